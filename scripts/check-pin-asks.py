@@ -78,6 +78,7 @@ NOT_MONEY = {
     A + "personal/ticketing/ticket_event_screen_state.cpp": (1, "a gate mandate"),
     A + "personal/tournaments/tournament_screen_state.cpp": (1, "a registration confirmed again, with no new debit"),
     A + "professional/bankdesk/bank_ticket_processing.cpp": (1, "a ticket's code verified and taken in charge by the cashier, its holder named (its payout is a step)"),
+    A + "personal/savings/savings_goal_screen_state.cpp": (2, "a goal's scheduled deposits authorised or resumed: nothing debited then"),
 }
 
 # Money roads still asking their PIN themselves: file -> (asks, which).
@@ -91,8 +92,7 @@ NOT_YET = {
     A + "personal/family/family_detail_screen_state.cpp": (1, "a household's payment"),
     A + "personal/history/financial_intents_screen_state.cpp": (1, "an action on a kept financial intent"),
     A + "personal/history/transactions_screen_state.cpp": (1, "a transfer cancelled from the history"),
-    A + "personal/reservations/reservations_screen_state.cpp": (1, "a reservation's deposit or balance"),
-    A + "personal/savings/savings_goal_screen_state.cpp": (3, "scheduled deposits authorised and resumed; a dealer paid"),
+    A + "personal/savings/savings_goal_screen_state.cpp": (1, "a dealer paid"),
     A + "personal/statements/account_statement_screen_state.cpp": (1, "a statement under its terms"),
     A + "personal/ticketing/ticket_event_screen_state.cpp": (3, "a refund, the takings paid out, an event cancelled"),
     A + "personal/tontines/tontine_detail_actions.cpp": (1, "a tontine's other writes (a loan, a member, a cancellation)"),

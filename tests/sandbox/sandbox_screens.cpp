@@ -11,6 +11,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -355,6 +356,29 @@ bool SandboxScreens::click(const QString &label)
 {
     QQuickItem *button = window_ ? findButton(window_->contentItem(), label) : nullptr;
     return button && QMetaObject::invokeMethod(button, "clicked");
+}
+
+bool SandboxScreens::clickNamed(const QString &objectName)
+{
+    QQuickItem *item = window_ ? itemNamed(window_->contentItem(), objectName) : nullptr;
+    if (!item || !item->isVisible() || !item->isEnabled())
+        return false;
+    // A page just pushed slides in: the item is where the person sees it
+    // once it has stayed in place for a few frames.
+    const auto centreOf = [item] { return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)); };
+    QPointF centre = centreOf();
+    QElapsedTimer still;
+    still.start();
+    (void)QTest::qWaitFor([&] {
+        const QPointF now = centreOf();
+        if (now != centre) {
+            centre = now;
+            still.restart();
+        }
+        return still.elapsed() >= 150;
+    }, 3000);
+    QTest::mouseClick(window_.get(), Qt::LeftButton, Qt::KeyboardModifiers(), centre.toPoint());
+    return true;
 }
 
 bool SandboxScreens::typePin(const QString &digits)

@@ -109,6 +109,9 @@ public:
     bool waitForText(const QString &expected, int timeoutMs = 15000) const;
     // Presses the visible, enabled button that shows `label`.
     bool click(const QString &label);
+    // Clicks the visible, enabled item named `objectName` with the mouse at
+    // its centre, as the person does (a check box toggles).
+    bool clickNamed(const QString &objectName);
     // Answers the real PIN dialog, as the user types the four digits.
     bool typePin(const QString &digits);
     // The review a money step shows before its PIN: it must be the first

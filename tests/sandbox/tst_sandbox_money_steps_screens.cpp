@@ -42,6 +42,7 @@
 #include "personal/payments/exchange_screen_state.h"
 #include "personal/payments/pay_institution_screen_state.h"
 #include "personal/rentals/rentals_screen_state.h"
+#include "personal/reservations/reservations_screen_state.h"
 #include "personal/savings/savings_form_state.h"
 #include "personal/savings/savings_goal_screen_state.h"
 #include "personal/tontines/tontine_detail_screen_state.h"
@@ -2357,20 +2358,28 @@ class TestSandboxMoneyStepsScreens : public QObject
         }
     }
 
-    // The id of Bintou's agreement for `label`, else empty.
-    QString bintouRental(const QString &label)
+    // The id (`idKey`) of the row of Bintou's list at `path` (under
+    // `listKey`) whose `labelKey` is `label`, else empty.
+    QString bintouRowId(const QString &path, QStringView listKey, QStringView labelKey, const QString &label,
+                        QStringView idKey)
     {
-        SandboxClient tenant(screens_.sandbox().baseUrl());
-        tenant.signIn(bintou);
+        SandboxClient holder(screens_.sandbox().baseUrl());
+        holder.signIn(bintou);
         try {
-            const HttpResponse listed = runTask(tenant.http.get(QStringLiteral("/v1/rentals?role=tenant&offset=0&limit=50")));
-            const OrderedJson rentals = listed.data.value(u"rentals");
-            for (const OrderedJson &rental : rentals.elements())
-                if (rental.value(u"unit_label").toString() == label)
-                    return rental.value(u"rental_id").toString();
+            const HttpResponse listed = runTask(holder.http.get(path));
+            for (const OrderedJson &row : listed.data.value(listKey).elements())
+                if (row.value(labelKey).toString() == label)
+                    return row.value(idKey).toString();
         } catch (...) {
         }
         return QString();
+    }
+
+    // The id of Bintou's agreement for `label`, else empty.
+    QString bintouRental(const QString &label)
+    {
+        return bintouRowId(QStringLiteral("/v1/rentals?role=tenant&offset=0&limit=50"), u"rentals", u"unit_label", label,
+                           u"rental_id");
     }
 
     // A tenant's money steps.
@@ -2387,16 +2396,10 @@ class TestSandboxMoneyStepsScreens : public QObject
             const auto open = [this, page](const QString &id) -> QString {
                 if (id.isEmpty())
                     return QStringLiteral("no agreement");
-                const QString route = QStringLiteral("/rentals/") + id;
-                if (!*page || screens_.location() != route)
-                    *page = screens_.open<RentalsScreenState>(route);
-                QPointer<RentalsScreenState> shown = *page;
-                if (!shown || !QTest::qWaitFor([&] {
-                        return shown && !shown->loading() && !shown->busy() && !shown->installments().isEmpty()
-                            && shown->installmentValues().first().toMap().value(QStringLiteral("canPay")).toBool();
-                    }, 15000))
-                    return QStringLiteral("no installment to pay");
-                return QString();
+                return openUntil<RentalsScreenState>(page, QStringLiteral("/rentals/") + id, [](RentalsScreenState &shown) {
+                    return !shown.loading() && !shown.busy() && !shown.installments().isEmpty()
+                        && shown.installmentValues().first().toMap().value(QStringLiteral("canPay")).toBool();
+                }, QStringLiteral("no installment to pay"));
             };
             step.fillWithMistake = [this, ids, open] {
                 if (ids->first.isEmpty())
@@ -2425,6 +2428,20 @@ class TestSandboxMoneyStepsScreens : public QObject
             step.pinRestates = {QStringLiteral("Amani Mukendi")};
             rows.emplace(MoneyStepNames::commerceRent, step);
         }
+    }
+
+    // Opens `route` in `page` (again only when another route is shown) and
+    // waits until `ready` holds; `missing` when it does not.
+    template <typename State>
+    QString openUntil(const std::shared_ptr<QPointer<State>> &page, const QString &route,
+                      const std::function<bool(State &)> &ready, const QString &missing)
+    {
+        if (!*page || screens_.location() != route)
+            *page = screens_.open<State>(route);
+        QPointer<State> shown = *page;
+        if (!shown || !QTest::qWaitFor([&] { return shown && ready(*shown); }, 15000))
+            return missing;
+        return QString();
     }
 
     // An invoice of `amount` USD that root issues to Amani's account
@@ -3141,6 +3158,101 @@ class TestSandboxMoneyStepsScreens : public QObject
         }
     }
 
+    // A reservation that Amani proposes to Bintou outside the page (a
+    // deposit of `deposit` on twice as much); its id, else empty.
+    QString reservationForBintou(const QString &label, const QString &deposit)
+    {
+        SandboxClient provider(screens_.sandbox().baseUrl());
+        provider.signIn(amani);
+        provider.bindMoneyContext();
+        try {
+            const QDate day = QDateTime::currentDateTimeUtc().addSecs(3600).date().addDays(60);
+            OrderedJson proposal = OrderedJson::object();
+            proposal.set(QStringLiteral("customer_contact_id"), OrderedJson(bintou.id));
+            proposal.set(QStringLiteral("receiving_account_id"), OrderedJson(provider.accountId));
+            proposal.set(QStringLiteral("category"), OrderedJson(QStringLiteral("venue")));
+            proposal.set(QStringLiteral("service_label"), OrderedJson(label));
+            proposal.set(QStringLiteral("booking_date"), OrderedJson(day.toString(Qt::ISODate)));
+            proposal.set(QStringLiteral("total_amount"), OrderedJson(QString::number(deposit.toLongLong() * 2)));
+            proposal.set(QStringLiteral("deposit_amount"), OrderedJson(deposit));
+            proposal.set(QStringLiteral("currency"), OrderedJson(QStringLiteral("USD")));
+            proposal.set(QStringLiteral("cancellation_terms"), OrderedJson(QStringLiteral("Acompte non remboursable.")));
+            proposal.set(QStringLiteral("idempotency_key"), OrderedJson(FinancialFundingService::newIdempotencyKey()));
+            const HttpResponse made =
+                runTask(HttpClientTestAccess::post(provider.http, QStringLiteral("/v1/reservations"), proposal));
+            return made.data.value(u"reservation").value(u"reservation_id").toString();
+        } catch (...) {
+            return QString();
+        }
+    }
+
+    // The id of the reservation of Bintou's for `label`, else empty.
+    QString bintouReservation(const QString &label)
+    {
+        return bintouRowId(QStringLiteral("/v1/reservations?role=customer&offset=0&limit=24"), u"reservations",
+                           u"service_label", label, u"reservation_id");
+    }
+
+    // An individual's payments of a service booked or subscribed.
+    void personalServicesWalks(std::map<QString, MoneyStepWalk> &rows)
+    {
+        // Bintou pays the deposit of the venue Amani proposed (40 USD) from
+        // her 300 USD, the terms accepted on the page; the deposit of a
+        // garden at 4 000 USD is beyond them.
+        {
+            auto page = std::make_shared<QPointer<ReservationsScreenState>>();
+            auto ids = std::make_shared<QPair<QString, QString>>();
+            MoneyStepWalk step;
+            step.who = bintou;
+            step.home = QStringLiteral("/dashboard");
+            const auto open = [this, page](const QString &id) -> QString {
+                if (id.isEmpty())
+                    return QStringLiteral("no reservation");
+                const QString fault = openUntil<ReservationsScreenState>(
+                    page, QStringLiteral("/reservations/") + id,
+                    [](ReservationsScreenState &shown) {
+                        return shown.hasReservation() && !shown.loading() && !shown.busy() && shown.asksTerms();
+                    },
+                    QStringLiteral("no deposit to pay"));
+                if (!fault.isEmpty())
+                    return fault;
+                QPointer<ReservationsScreenState> shown = *page;
+                if (!shown->termsAccepted()
+                    && !screens_.clickNamed(QStringLiteral("reservation-terms-accepted")))
+                    return QStringLiteral("no \"J’accepte ces conditions.\"");
+                if (!QTest::qWaitFor([&] { return shown && shown->termsAccepted(); }, 5000))
+                    return QStringLiteral("the terms do not tick");
+                return QString();
+            };
+            step.fillWithMistake = [this, ids, open] {
+                if (ids->first.isEmpty())
+                    ids->first = reservationForBintou(QStringLiteral("Jardin du fleuve, Kintambo"), QStringLiteral("4000"));
+                return open(ids->first);
+            };
+            step.fillRight = [this, ids, open] {
+                if (ids->second.isEmpty())
+                    ids->second = bintouReservation(QStringLiteral("Salle des fêtes Gombe"));
+                return open(ids->second);
+            };
+            step.press = [this] {
+                if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Payer l’acompte")); }, 5000))
+                    return QStringLiteral("no \"Payer l’acompte\"");
+                return QString();
+            };
+            // The terms accepted and the deposit still offered.
+            step.formFilled = [page] {
+                if (!*page || !(*page)->termsAccepted() || !(*page)->reservation())
+                    return false;
+                for (const ReservationPayment &p : (*page)->reservation()->payments)
+                    if (p.stage == ReservationPaymentStage::deposit && p.canPay)
+                        return true;
+                return false;
+            };
+            step.pinRestates = {QStringLiteral("Amani Mukendi")};
+            rows.emplace(MoneyStepNames::reservationPayment, step);
+        }
+    }
+
     // The rows, one table over every audience.
     std::map<QString, MoneyStepWalk> walks()
     {
@@ -3160,6 +3272,7 @@ class TestSandboxMoneyStepsScreens : public QObject
         businessWalks(rows);
         organizationWalks(rows);
         bookedWalks(rows);
+        personalServicesWalks(rows);
         return rows;
     }
 

@@ -120,11 +120,16 @@ private Q_SLOTS:
                  qPrintable(page->errorText()));
         QVERIFY(screens_.waitForText(QStringLiteral("Payer l’acompte")));
         screens_.screenshot(QStringLiteral("proposal"));
+        // The terms first: without them the payment is refused on the page,
+        // before any review.
         QVERIFY(screens_.click(QStringLiteral("Payer l’acompte")));
-        QVERIFY(QTest::qWaitFor([&] { return page->review()->isOpen(); }, 15000));
-        QVERIFY(!page->review()->canConfirm()); // the terms first
-        page->review()->setTermsAccepted(true);
-        QVERIFY(reviewThenPin());
+        QVERIFY2(screens_.waitForText(ReservationsScreenState::termsText), qPrintable(screens_.screenText()));
+        QVERIFY(!screens_.showsText(QStringLiteral("Continuer avec mon PIN")));
+        QVERIFY(screens_.clickNamed(QStringLiteral("reservation-terms-accepted")));
+        QVERIFY(QTest::qWaitFor([&] { return page->termsAccepted(); }, 5000));
+        QVERIFY(!screens_.showsText(ReservationsScreenState::termsText));
+        QVERIFY(screens_.click(QStringLiteral("Payer l’acompte")));
+        QVERIFY2(reviewThenPin(), qPrintable(screens_.screenText()));
         QVERIFY2(QTest::qWaitFor([&] {
                      return !page->busy() && page->reservation() && page->reservation()->status == ReservationStatus::reserved;
                  }, 30000),
@@ -168,10 +173,9 @@ private Q_SLOTS:
         QVERIFY2(QTest::qWaitFor([&] { return page->hasReservation() && !page->loading(); }, 15000),
                  qPrintable(page->errorText()));
         QVERIFY2(screens_.waitForText(QStringLiteral("Payer le solde")), qPrintable(screens_.screenText()));
+        QVERIFY(screens_.clickNamed(QStringLiteral("reservation-terms-accepted")));
+        QVERIFY(QTest::qWaitFor([&] { return page->termsAccepted(); }, 5000));
         QVERIFY(screens_.click(QStringLiteral("Payer le solde")));
-        QVERIFY(QTest::qWaitFor([&] { return page->review()->isOpen(); }, 15000));
-        if (!page->review()->canConfirm())
-            page->review()->setTermsAccepted(true);
         QVERIFY2(reviewThenPin(), qPrintable(screens_.screenText()));
         QVERIFY2(QTest::qWaitFor([&] {
                      return !page->busy() && page->reservation() && page->reservation()->status == ReservationStatus::paid;

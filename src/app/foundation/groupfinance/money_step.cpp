@@ -54,6 +54,7 @@ const QStringList &all()
         weekendPassPurchase,
         standingOrder,
         cabineDepositRequest, cabineDepositApproval,
+        reservationPayment,
     };
     return names;
 }

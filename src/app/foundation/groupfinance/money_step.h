@@ -144,6 +144,9 @@ inline const QString cabineDepositRequest = QStringLiteral("desk.cabine.deposit_
 // That request controlled by the cash point's manager: the customer is
 // credited from the cash point's account.
 inline const QString cabineDepositApproval = QStringLiteral("desk.cabine.deposit_approval");
+// A reservation's deposit or balance, paid to its provider under the
+// cancellation terms the customer accepted.
+inline const QString reservationPayment = QStringLiteral("personal.reservation");
 
 // Every name, in the order above.
 const QStringList &all();

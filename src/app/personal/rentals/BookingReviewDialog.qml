@@ -38,28 +38,6 @@ BookingDialog {
                     Layout.fillWidth: true
                 }
             }
-            Label {
-                visible: root.review !== null && root.review.hasTerms
-                text: "Conditions d’annulation"
-                font.bold: true
-                color: ZorvaneTheme.palette.textPrimary
-                Layout.topMargin: 6
-            }
-            Label {
-                visible: root.review !== null && root.review.hasTerms
-                text: root.review ? root.review.terms : ""
-                textFormat: Text.PlainText
-                wrapMode: Text.Wrap
-                color: ZorvaneTheme.palette.textSecondary
-                Layout.fillWidth: true
-            }
-            ZorvaneCheckBox {
-                objectName: "booking-review-terms"
-                visible: root.review !== null && root.review.hasTerms
-                text: "J’accepte ces conditions."
-                checked: root.review !== null && root.review.termsAccepted
-                onToggled: root.review.termsAccepted = checked
-            }
         }
     }
 

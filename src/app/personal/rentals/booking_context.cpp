@@ -46,39 +46,3 @@ std::optional<BookingPaymentStart> BookingPaymentStart::open(const BookingContex
     return std::nullopt;
 }
 
-namespace {
-
-// True when the page must show its own success notice.
-QCoro::Task<bool> acknowledgeBookingPayment(QPointer<FinancialIntentProvider> intents, QPointer<QObject> page,
-                                            OrderedJson answer)
-{
-    OperationFeedbackHost *host = OperationFeedbackHost::current();
-    OperationFeedbackController *controller = host && host->active() ? host->controller() : nullptr;
-    const OrderedJson *key = answer.find(u"_client_intent_key");
-    const OrderedJson *confirmed = answer.find(u"_client_intent_confirmed_notice");
-    const OrderedJson *shown = answer.find(u"_client_intent_notice_shown");
-    if (key && key->isString() && confirmed && confirmed->toBool() && controller
-        && controller->hasPresentedAuthoritativeConfirmation(key->toString())) {
-        const std::optional<QString> acknowledged = key->toString();
-        QCoro::Task<void> acknowledging = acknowledgeFinancialResult(intents, page, acknowledged);
-        co_await std::move(acknowledging);
-        co_return false;
-    }
-    co_return !controller && !(shown && shown->toBool());
-}
-
-} // namespace
-
-QCoro::Task<void> finishBookingPayment(QPointer<FinancialIntentProvider> intents, QPointer<WalletProvider> wallet,
-                                       QPointer<QObject> page, OrderedJson answer, std::function<bool()> current,
-                                       std::function<void()> ownNotice)
-{
-    QCoro::Task<bool> finishing = acknowledgeBookingPayment(intents, page, std::move(answer));
-    const bool own = co_await std::move(finishing);
-    if (own && current())
-        ownNotice();
-    if (current() && wallet) {
-        QCoro::Task<void> balance = wallet->loadBalance(true);
-        co_await std::move(balance);
-    }
-}

@@ -46,11 +46,3 @@ struct BookingPaymentStart {
                                                    std::function<bool()> scopeCurrent);
 };
 
-// After a confirmed payment and the page's own update: acknowledges the
-// result when the feedback host has already shown its confirmation, calls
-// ownNotice when the page must show its own success notice (no feedback
-// host, and no notice was shown for it), then reloads the wallet balance;
-// both only while current() holds.
-QCoro::Task<void> finishBookingPayment(QPointer<FinancialIntentProvider> intents, QPointer<WalletProvider> wallet,
-                                       QPointer<QObject> page, OrderedJson answer, std::function<bool()> current,
-                                       std::function<void()> ownNotice);

@@ -7,6 +7,7 @@
 #include "foundation/wallet/wallet_provider.h"
 #include "foundation/shell/exact_money.h"
 #include "client/core/wallet_exception.h"
+#include "foundation/groupfinance/money_step_intent.h"
 #include "personal/rentals/booking_rules.h"
 #include "widgets/operation_feedback_host.h"
 #include "widgets/operation_feedback_notice.h"
@@ -194,57 +195,80 @@ QString BookingPageState::shortfallText(const OrderedJson &spending, double bala
         .arg(name, financialMoneyText(QString::number(balance, 'f', 2), currency), financialMoneyText(total, currency));
 }
 
-QCoro::Task<void> BookingPageState::requireBalance(QPointer<WalletProvider> wallet, OrderedJson spending,
-                                                   QString currency, QString total)
+QCoro::Task<void> BookingPageState::readBalance(QPointer<WalletProvider> wallet, QString currency)
 {
-    if (wallet && !wallet->hasBalance()) {
-        try {
-            co_await wallet->loadBalance(true);
-        } catch (...) {
-            // Unread: the service decides.
-        }
-    }
-    if (!wallet || !wallet->hasBalance())
+    if (!wallet || wallet->exactBalanceFor(currency))
         co_return;
-    const double balance = wallet->balanceFor(currency);
-    BookingUnits asked = 0;
     try {
-        asked = BookingRules::units(total, true);
+        QCoro::Task<void> reading = wallet->loadBalance(true);
+        co_await std::move(reading);
     } catch (...) {
-        co_return;
+        // Unread: the service decides.
     }
-    if (!std::isfinite(balance))
-        co_return;
-    const BookingUnits held = BookingUnits(std::llround(balance * 10000.0));
-    // A short balance is a definite refusal, before the review: never a
-    // result to check.
-    if (asked > held)
-        throw WalletException(shortfallText(spending, balance, currency, total), 422, QStringLiteral("insufficient_funds"));
 }
 
-void BookingPageState::paymentFailed(std::exception_ptr failure, const std::function<bool()> &current,
-                                     bool definitiveIsError)
+void BookingPageState::balanceFacts(MoneyStep &step, const Payment &payment, const QString &currency,
+                                    const QString &total)
+{
+    if (!payment.wallet)
+        return;
+    const std::optional<QString> available = payment.wallet->exactBalanceFor(currency);
+    if (!available)
+        return;
+    step.facts.available = *available;
+    step.facts.availableCurrency = currency;
+    step.facts.shortBalanceText = shortfallText(payment.spending, payment.wallet->balanceFor(currency), currency, total);
+}
+
+void BookingPageState::preparePaymentStep(MoneyStep &step, const Payment &payment, const QDateTime &expiresAt,
+                                          const QString &currency, const QString &total)
+{
+    step.quoteExpiresAt = expiresAt.toUTC().toString(Qt::ISODateWithMs);
+    step.clock = payment.clock;
+    balanceFacts(step, payment, currency, total);
+    if (context_.auth)
+        step.receiptPayer = context_.auth->displayNameText();
+    step.current = payment.current;
+    QPointer<BookingPageState> self(this);
+    step.reload = [self] {
+        if (self)
+            self->reload();
+    };
+    step.askReview = stepReview_;
+    step.askPin = stepPin_;
+}
+
+MoneyStep::Send BookingPageState::paymentSend(FinancialIntentKind kind, const Payment &payment, OrderedJson body,
+                                              OrderedJson presentation, QString doneText)
+{
+    const std::function<bool()> current = payment.current;
+    const FinancialIntentProvider::SessionCheck check = [current]() -> std::optional<bool> { return current(); };
+    return intentMoneyStepSend(kind, payment.intents, payment.wallet, std::move(body), std::move(presentation), check,
+                               current, [doneText](const OrderedJson &) { return doneText; });
+}
+
+QCoro::Task<void> BookingPageState::runPaymentStep(MoneyStepOutcome *outcome, std::optional<MoneyStep> step)
+{
+    QPointer<BookingPageState> self(this);
+    if (step) {
+        QCoro::Task<MoneyStepOutcome::Result> running = outcome->run(this, std::move(*step));
+        co_await std::move(running);
+    }
+    if (self)
+        settle();
+}
+
+void BookingPageState::quoteFailed(MoneyStepOutcome *outcome, const QString &name, std::exception_ptr failure) const
 {
     try {
         std::rethrow_exception(failure);
     } catch (const Stopped &) {
         // Stopped: nothing more to say.
-    } catch (const FinancialIntentFeedbackException &e) {
-        // The feedback host, when there is one, has said it already.
-        OperationFeedbackHost *host = OperationFeedbackHost::current();
-        if (current() && !(host && host->active() && host->controller()))
-            notice(e.message(), OperationFeedbackTone::Warning);
     } catch (...) {
-        if (current())
-            notice(BookingRules::failureText(failure, failureText_),
-                   definitiveIsError && BookingRules::definitive(failure) ? OperationFeedbackTone::Error
-                                                                          : OperationFeedbackTone::Warning);
+        const QString text = BookingRules::failureText(failure, failureText_);
+        if (BookingRules::definitive(failure))
+            outcome->refuse(name, PageToldOutcome::Place::Action, text);
+        else
+            outcome->tell(PageToldOutcome::Place::Action, text, OperationFeedbackTone::Warning);
     }
-}
-
-QCoro::Task<PinValidationResult> BookingPageState::checkedPin(bool current, QString pin, QString staleText)
-{
-    if (current)
-        co_return PinValidationResult::accepted(pin);
-    co_return PinValidationResult::refused(staleText);
 }

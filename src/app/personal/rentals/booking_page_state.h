@@ -11,8 +11,10 @@
 // customer's booking of a provider's service, paid by a deposit and a
 // balance under terms the customer accepts, withdrawn or declined.
 
+#include "foundation/groupfinance/money_step.h"
 #include "personal/rentals/booking_context.h"
 #include "personal/rentals/booking_rules.h"
+#include "client/core/wallet_exception.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -23,6 +25,7 @@
 #include <functional>
 #include <optional>
 
+enum class FinancialIntentKind;
 class FinancialIntentProvider;
 class WalletProvider;
 
@@ -69,6 +72,13 @@ public:
     QString errorText() const { return error_.value_or(QString()); }
     bool hasMore() const { return hasMore_; }
     bool pinMissing() const { return pinMissing_; }
+    // A test's review and PIN of the page's payments, instead of the shared
+    // dialogs.
+    void setStepDialogs(decltype(MoneyStep::askReview) review, decltype(MoneyStep::askPin) pin)
+    {
+        stepReview_ = std::move(review);
+        stepPin_ = std::move(pin);
+    }
     BookingReviewState *review() const { return review_; }
     // The page still belongs to the session it was built in.
     bool scopeCurrent() const;
@@ -120,16 +130,68 @@ protected:
     // none when the account may not pay or the PIN is missing (the page has
     // said which with accountText or pinText).
     std::optional<Payment> openPayment(const QString &accountText, const QString &pinText);
-    // Says why a payment stopped; a refusal the service will repeat shows as
-    // an error where definitiveIsError, as a warning otherwise.
-    void paymentFailed(std::exception_ptr failure, const std::function<bool()> &current, bool definitiveIsError);
-    static QCoro::Task<PinValidationResult> checkedPin(bool current, QString pin, QString staleText);
-    // Before the review opens: a total the active account's balance does
-    // not cover is refused there, in the words that name the account as the
-    // person knows it (a WalletException). A balance not read yet is read
-    // first; one that cannot be read leaves the decision to the service.
-    static QCoro::Task<void> requireBalance(QPointer<WalletProvider> wallet, OrderedJson spending, QString currency,
-                                            QString total);
+    // Before a payment's review: a balance in `currency` not read yet is
+    // read first; one that cannot be read leaves it to the service.
+    static QCoro::Task<void> readBalance(QPointer<WalletProvider> wallet, QString currency);
+    // What the payment's step checks before its PIN: the active account's
+    // balance against `total`, refused in the words that name the account
+    // as the person knows it.
+    static void balanceFacts(MoneyStep &step, const Payment &payment, const QString &currency, const QString &total);
+    // A quote that could not be read, told by `outcome` under the step's
+    // `name`: a definite refusal as the step's, anything else to check.
+    void quoteFailed(MoneyStepOutcome *outcome, const QString &name, std::exception_ptr failure) const;
+    // What every payment's step takes from its payment: the quote's end of
+    // validity on the page's clock, the balance against `total`, the payer
+    // as signed in, the page's scope, the page read again after success,
+    // and the test's review and PIN if any.
+    void preparePaymentStep(MoneyStep &step, const Payment &payment, const QDateTime &expiresAt, const QString &currency,
+                            const QString &total);
+    // The step's send: the financial intent of `kind`, once under the PIN,
+    // an applied answer the service says nothing of told `doneText`.
+    static MoneyStep::Send paymentSend(FinancialIntentKind kind, const Payment &payment, OrderedJson body,
+                                       OrderedJson presentation, QString doneText);
+    // Runs a payment's step through `outcome` once its quote was read and
+    // checked (none: the quote failed and was told, or the page moved),
+    // then ends the payment.
+    QCoro::Task<void> runPaymentStep(MoneyStepOutcome *outcome, std::optional<MoneyStep> step);
+    // A payment opened by openPayment, under the step's `name`: its quote
+    // read, held to what the page shows (else `mismatchText`, refused) and
+    // the balance read, all before the step built of it (`stepOf`) runs
+    // its review and PIN.
+    template <typename Quote>
+    QCoro::Task<void> payQuoted(MoneyStepOutcome *outcome, QString name, Payment payment,
+                                std::function<QCoro::Task<Quote>()> quoting, std::function<bool(const Quote &)> matches,
+                                QString mismatchText, std::function<MoneyStep(const Quote &, const Payment &)> stepOf)
+    {
+        QPointer<BookingPageState> self(this);
+        const std::function<bool()> current = payment.current;
+        std::optional<Quote> quoted;
+        try {
+            QCoro::Task<Quote> reading = quoting();
+            const Quote quote = co_await std::move(reading);
+            if (!current())
+                throw Stopped();
+            if (!matches(quote))
+                throw WalletException(mismatchText, 422, QStringLiteral("quote_mismatch"));
+            // The balance is checked before the review.
+            QCoro::Task<void> balance = readBalance(payment.wallet, quote.currency);
+            co_await std::move(balance);
+            if (!current())
+                throw Stopped();
+            quoted = quote;
+        } catch (...) {
+            const std::exception_ptr failure = std::current_exception();
+            if (self && current())
+                quoteFailed(outcome, name, failure);
+        }
+        if (!self)
+            co_return;
+        std::optional<MoneyStep> step;
+        if (quoted && current())
+            step = stepOf(*quoted, payment);
+        QCoro::Task<void> running = runPaymentStep(outcome, std::move(step));
+        co_await std::move(running);
+    }
     static QString shortfallText(const OrderedJson &spending, double balance, const QString &currency,
                                  const QString &total);
 
@@ -153,6 +215,8 @@ private:
 
     SessionStamp stamp_;
     QString failureText_;
+    decltype(MoneyStep::askReview) stepReview_;
+    decltype(MoneyStep::askPin) stepPin_;
     std::optional<Scope> scope_;
     QString itemId_;
     bool started_ = false;

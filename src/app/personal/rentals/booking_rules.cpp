@@ -225,16 +225,14 @@ void BookingReviewState::watch(QObject *holder, const char *signal)
 }
 
 QCoro::Task<bool> BookingReviewState::ask(QString title, QString confirmLabel, QList<Line> lines,
-                                          std::function<bool()> stillCurrent, std::optional<QString> terms)
+                                          std::function<bool()> stillCurrent)
 {
     if (open_)
         finish(false);
     title_ = title;
     confirmLabel_ = confirmLabel;
     lines_ = lines;
-    terms_ = terms;
     stillCurrent_ = stillCurrent;
-    termsAccepted_ = false;
     confirmed_ = false;
     open_ = true;
     Q_EMIT changed();
@@ -256,17 +254,9 @@ QStringList BookingReviewState::lines() const
     return out;
 }
 
-void BookingReviewState::setTermsAccepted(bool accepted)
-{
-    if (termsAccepted_ == accepted)
-        return;
-    termsAccepted_ = accepted;
-    Q_EMIT changed();
-}
-
 void BookingReviewState::confirm()
 {
-    if (!open_ || (terms_ && !termsAccepted_))
+    if (!open_)
         return;
     finish(isCurrent());
 }

@@ -76,8 +76,8 @@ QCoro::Task<OrderedJson> request(HttpClient &client, QByteArray method, QString 
 } // namespace BookingRules
 
 // The review before a decision or a payment: the title, "label : value"
-// lines, the confirm label, an optional terms text to accept, and the
-// still-current test asked at every rebuild and at the press.
+// lines, the confirm label, and the still-current test asked at every
+// rebuild and at the press.
 class BookingReviewState : public QObject
 {
     Q_OBJECT
@@ -88,9 +88,6 @@ class BookingReviewState : public QObject
     Q_PROPERTY(QString title READ title NOTIFY changed)
     Q_PROPERTY(QStringList lines READ lines NOTIFY changed)
     Q_PROPERTY(QString confirmLabel READ confirmLabel NOTIFY changed)
-    Q_PROPERTY(bool hasTerms READ hasTerms NOTIFY changed)
-    Q_PROPERTY(QString terms READ terms NOTIFY changed)
-    Q_PROPERTY(bool termsAccepted READ termsAccepted WRITE setTermsAccepted NOTIFY changed)
     Q_PROPERTY(bool canConfirm READ canConfirm NOTIFY changed)
 
 public:
@@ -104,19 +101,14 @@ public:
     void watch(QObject *holder, const char *signal);
 
     // True only when confirmed while `stillCurrent` held.
-    QCoro::Task<bool> ask(QString title, QString confirmLabel, QList<Line> lines, std::function<bool()> stillCurrent,
-                          std::optional<QString> terms = std::nullopt);
+    QCoro::Task<bool> ask(QString title, QString confirmLabel, QList<Line> lines, std::function<bool()> stillCurrent);
 
     bool isOpen() const { return open_; }
     bool isCurrent() const { return open_ && stillCurrent_ && stillCurrent_(); }
     QString title() const { return isCurrent() ? title_ : expiredTitle; }
     QStringList lines() const;
     const QString &confirmLabel() const { return confirmLabel_; }
-    bool hasTerms() const { return terms_.has_value(); }
-    QString terms() const { return terms_.value_or(QString()); }
-    bool termsAccepted() const { return termsAccepted_; }
-    void setTermsAccepted(bool accepted);
-    bool canConfirm() const { return isCurrent() && (!terms_ || termsAccepted_); }
+    bool canConfirm() const { return isCurrent(); }
 
     Q_INVOKABLE void confirm();
     Q_INVOKABLE void close();
@@ -133,9 +125,7 @@ private:
     QString title_;
     QString confirmLabel_;
     QList<Line> lines_;
-    std::optional<QString> terms_;
     std::function<bool()> stillCurrent_;
-    bool termsAccepted_ = false;
     bool open_ = false;
     bool confirmed_ = false;
 };

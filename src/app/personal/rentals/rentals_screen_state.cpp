@@ -322,67 +322,27 @@ QCoro::Task<void> RentalsScreenState::payInstallment(RentInstallment installment
     if (busy_ || loading_ || outcome_->busy() || !agreement_ || !scopeCurrent() || !installment.canPay
         || agreement_->myRole != RentalRole::tenant)
         co_return;
-    QPointer<RentalsScreenState> self(this);
     const RentalAgreement agreement = *agreement_;
     outcome_->dismiss();
     const std::optional<Payment> opened = openPayment(accountText, pinText);
     if (!opened)
         co_return;
-    const Payment payment = *opened;
-    const std::function<bool()> current = payment.current;
-    std::optional<RentPaymentQuote> quoted;
-    try {
-        QCoro::Task<RentPaymentQuote> quoting =
-            service().quote(payment.actor, agreement.rentalId, installment.period, payment.sourceId);
-        const RentPaymentQuote quote = co_await std::move(quoting);
-        if (!current())
-            throw Stopped();
-        if (!quote.matches(agreement, installment, payment.sourceId))
-            throw WalletException(mismatchText, 422, QStringLiteral("quote_mismatch"));
-        // The balance is checked before the review: one not read yet is
-        // read first; one that cannot be read leaves it to the service.
-        const QString currency = quote.currency;
-        if (payment.wallet && !payment.wallet->exactBalanceFor(currency)) {
-            try {
-                QCoro::Task<void> reading = payment.wallet->loadBalance(true);
-                co_await std::move(reading);
-            } catch (...) {
-            }
-        }
-        if (!current())
-            throw Stopped();
-        quoted = quote;
-    } catch (...) {
-        const std::exception_ptr failure = std::current_exception();
-        if (self && current())
-            quoteFailed(failure);
-    }
-    if (!self)
-        co_return;
-    if (!quoted || !current()) {
-        settle();
-        co_return;
-    }
-    MoneyStep step = paymentStep(*quoted, agreement, payment);
-    QCoro::Task<MoneyStepOutcome::Result> running = outcome_->run(this, std::move(step));
-    co_await std::move(running);
-    if (self)
-        settle();
-}
-
-void RentalsScreenState::quoteFailed(std::exception_ptr failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const Stopped &) {
-        // Stopped: nothing more to say.
-    } catch (...) {
-        const QString text = BookingRules::failureText(failure, genericText);
-        if (BookingRules::definitive(failure))
-            outcome_->refuse(MoneyStepNames::commerceRent, PageToldOutcome::Place::Action, text);
-        else
-            outcome_->tell(PageToldOutcome::Place::Action, text, OperationFeedbackTone::Warning);
-    }
+    const QString actor = opened->actor;
+    const QString sourceId = opened->sourceId;
+    RentalService *rentals = &service();
+    QCoro::Task<void> paying = payQuoted<RentPaymentQuote>(
+        outcome_, MoneyStepNames::commerceRent, *opened,
+        [rentals, actor, agreement, installment, sourceId] {
+            return rentals->quote(actor, agreement.rentalId, installment.period, sourceId);
+        },
+        [agreement, installment, sourceId](const RentPaymentQuote &quote) {
+            return quote.matches(agreement, installment, sourceId);
+        },
+        mismatchText,
+        [this, agreement](const RentPaymentQuote &quote, const Payment &paid) {
+            return paymentStep(quote, agreement, paid);
+        });
+    co_await std::move(paying);
 }
 
 MoneyStep RentalsScreenState::paymentStep(const RentPaymentQuote &quote, const RentalAgreement &agreement,
@@ -400,21 +360,9 @@ MoneyStep RentalsScreenState::paymentStep(const RentPaymentQuote &quote, const R
                       .amount(quote.amount, currency, QStringLiteral("Loyer"))
                       .fee(quote.feeAmount)
                       .total(quote.totalDebited);
-    step.quoteExpiresAt = quote.expiresAt.toUTC().toString(Qt::ISODateWithMs);
-    step.clock = payment.clock;
-    if (payment.wallet) {
-        if (const std::optional<QString> available = payment.wallet->exactBalanceFor(currency)) {
-            step.facts.available = *available;
-            step.facts.availableCurrency = currency;
-            step.facts.shortBalanceText =
-                shortfallText(payment.spending, payment.wallet->balanceFor(currency), currency, quote.totalDebited);
-        }
-    }
+    preparePaymentStep(step, payment, quote.expiresAt, currency, quote.totalDebited);
     step.pinTitle = QStringLiteral("PIN du loyer");
     step.receiptTitle = QStringLiteral("Paiement de loyer");
-    if (context_.auth)
-        step.receiptPayer = context_.auth->displayNameText();
-    step.current = payment.current;
     OrderedJson body = OrderedJson::object();
     body.set(QStringLiteral("quote_id"), quote.quoteId);
     body.set(QStringLiteral("source_account_id"), quote.sourceAccountId);
@@ -428,10 +376,7 @@ MoneyStep RentalsScreenState::paymentStep(const RentPaymentQuote &quote, const R
     presentation.set(QStringLiteral("amount"), quote.amount);
     presentation.set(QStringLiteral("currency"), quote.currency);
     const std::function<bool()> current = payment.current;
-    const FinancialIntentProvider::SessionCheck check = [current]() -> std::optional<bool> { return current(); };
-    const MoneyStep::Send sending =
-        intentMoneyStepSend(FinancialIntentKind::rentPayment, payment.intents, payment.wallet, body, presentation, check,
-                            current, [](const OrderedJson &) { return paidText; });
+    const MoneyStep::Send sending = paymentSend(FinancialIntentKind::rentPayment, payment, body, presentation, paidText);
     QPointer<RentalsScreenState> self(this);
     const QString period = quote.period;
     const QString installmentId = quote.installmentId;
@@ -462,12 +407,6 @@ MoneyStep RentalsScreenState::paymentStep(const RentPaymentQuote &quote, const R
     };
     // The card paid is the form: it no longer offers its payment.
     step.clear = [] {};
-    step.reload = [self] {
-        if (self)
-            self->reload();
-    };
-    step.askReview = stepReview_;
-    step.askPin = stepPin_;
     return step;
 }
 

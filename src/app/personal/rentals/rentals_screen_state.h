@@ -85,13 +85,6 @@ public:
     bool actionsEnabled() const { return !busy_ && !loading_; }
     RentalInvitationState *invitation() const { return invitation_; }
     MoneyStepOutcome *outcome() const { return outcome_; }
-    // A test's review and PIN of the rent payment, instead of the shared
-    // dialogs.
-    void setStepDialogs(decltype(MoneyStep::askReview) review, decltype(MoneyStep::askPin) pin)
-    {
-        stepReview_ = std::move(review);
-        stepPin_ = std::move(pin);
-    }
 
     Q_INVOKABLE void selectRole(int role);
     // The path of an agreement page.
@@ -117,16 +110,11 @@ private:
     RentalService &service();
     void startDecision(RentalAction action);
     void invitationDone(const QString &key, const QString &rentalId);
-    // A quote that could not be read: a definite refusal as the step's,
-    // anything else to check.
-    void quoteFailed(std::exception_ptr failure);
     MoneyStep paymentStep(const RentPaymentQuote &quote, const RentalAgreement &agreement, const Payment &payment);
 
     std::unique_ptr<RentalService> service_;
     RentalInvitationState *invitation_ = nullptr;
     MoneyStepOutcome *outcome_ = nullptr;
-    decltype(MoneyStep::askReview) stepReview_;
-    decltype(MoneyStep::askPin) stepPin_;
     RentalRole role_ = RentalRole::landlord;
     // Whether the role shown is settled: chosen by the person, or read from
     // the first list (someone with leases only as a tenant opens on them).

@@ -5,6 +5,7 @@ import Zorvane.Theme
 import Zorvane.Widgets
 import Zorvane.Rentals
 import Zorvane.Reservations
+import Zorvane.Receipts
 
 // The reservations ("Réservations") by role, and one reservation
 // ("Réservation") with its payments and the withdraw or decline decision.
@@ -215,6 +216,36 @@ FocusedFlowScaffold {
                     variant: ZorvaneButton.Outlined
                     onClicked: { root.screenState.dismissPinMissing(); WidgetNavigator.push("/change-pin") }
                 }
+                ZorvaneCheckBox {
+                    objectName: "reservation-terms-accepted"
+                    visible: root.screenState.asksTerms
+                    text: "J’accepte ces conditions."
+                    checked: root.screenState.termsAccepted
+                    enabled: root.screenState.actionsEnabled && !root.screenState.outcome.busy
+                    onToggled: root.screenState.termsAccepted = checked
+                    Layout.fillWidth: true
+                }
+                // The payment's outcome, told once whatever its cause (the
+                // terms, the balance, the PIN, the service), and its receipt.
+                OperationStatusBanner {
+                    id: paymentOutcome
+                    objectName: "reservation-payment-outcome"
+                    readonly property ZorvaneScrollIntoView reveal: ZorvaneScrollIntoView {
+                        target: paymentOutcome
+                        shown: paymentOutcome.visible
+                    }
+                    visible: root.screenState.outcome.shown
+                    title: root.screenState.outcome.title
+                    message: root.screenState.outcome.text
+                    tone: root.screenState.outcome.tone
+                    retryable: false
+                    Layout.fillWidth: true
+                }
+                ReceiptOfferButton {
+                    objectName: "reservation-payment-receipt"
+                    offered: root.screenState.outcome.hasReceipt
+                    onClicked: root.screenState.outcome.openReceipt()
+                }
                 Repeater {
                     model: root.screenState.payments
                     delegate: Rectangle {
@@ -250,7 +281,7 @@ FocusedFlowScaffold {
                                 visible: paymentCard.modelData.payLabel.length > 0
                                 text: paymentCard.modelData.payLabel
                                 variant: ZorvaneButton.Filled
-                                enabled: root.screenState.actionsEnabled
+                                enabled: root.screenState.actionsEnabled && !root.screenState.outcome.busy
                                 onClicked: root.screenState.pay(paymentCard.modelData.index)
                             }
                         }

@@ -8,6 +8,7 @@
 #include "client/core/wallet_exception.h"
 #include "client/intents/financial_intent_kind.h"
 #include "client/outcomes/operation_feedback_key.h"
+#include "foundation/groupfinance/money_step_intent.h"
 #include "foundation/groupfinance/personal_savings_accounts.h"
 #include "personal/rentals/rental_records.h"
 #include "personal/reservations/reservation_form_state.h"
@@ -43,7 +44,10 @@ ReservationsScreenState::ReservationsScreenState(QObject *parent)
 
 ReservationsScreenState::ReservationsScreenState(BookingContext context, QObject *parent)
     : BookingPageState(std::move(context), SessionStamp::clientEpoch, genericText, parent)
+    , outcome_(new MoneyStepOutcome(this))
 {
+    outcome_->setContext(context_);
+    connect(outcome_, &MoneyStepOutcome::changed, this, &ReservationsScreenState::changed);
 }
 
 ReservationsScreenState::~ReservationsScreenState()
@@ -57,6 +61,8 @@ void ReservationsScreenState::clearPage()
     rows_.clear();
     reservation_.reset();
     closeKeys_.clear();
+    termsAccepted_ = false;
+    outcome_->dismiss();
     role_ = ReservationRole::customer;
 }
 
@@ -247,87 +253,92 @@ void ReservationsScreenState::pay(int index)
 
 QCoro::Task<void> ReservationsScreenState::payStage(ReservationPayment payment)
 {
-    if (busy_ || loading_ || !reservation_ || !scopeCurrent() || !payment.canPay
+    if (busy_ || loading_ || outcome_->busy() || !reservation_ || !scopeCurrent() || !payment.canPay
         || reservation_->myRole != ReservationRole::customer)
         co_return;
-    QPointer<ReservationsScreenState> self(this);
     const Reservation reservation = *reservation_;
+    outcome_->dismiss();
+    // The terms are accepted before anything is asked of the service.
+    if (!termsAccepted_) {
+        outcome_->refuse(MoneyStepNames::reservationPayment, PageToldOutcome::Place::Action, termsText);
+        co_return;
+    }
     const std::optional<Payment> opened = openPayment(accountText, pinText);
     if (!opened)
         co_return;
-    const Payment &paying = *opened;
-    const std::function<bool()> current = paying.current;
-    const BookingContext::Clock clock = paying.clock;
-    QPointer<FinancialIntentProvider> intents = paying.intents;
-    try {
-        QCoro::Task<ReservationQuote> quoting = service().quote(paying.actor, reservation, payment, paying.sourceId);
-        const ReservationQuote quote = co_await std::move(quoting);
-        if (!current())
-            throw Stopped();
-        if (!quote.matches(reservation, payment, paying.sourceId))
-            throw WalletException(mismatchText);
-        const QDateTime expires = quote.expiresAt;
-        std::function<bool()> valid = [current, clock, expires] { return current() && clock() < expires; };
-        const QString currency = quote.currency;
-        QList<BookingReviewState::Line> lines{
-            {QStringLiteral("Service"), reservation.serviceLabel},
-            {QStringLiteral("Date de la prestation"), reservationDateLabel(quote.bookingDate)},
-            {QStringLiteral("Prestataire"), quote.providerName},
-            {QStringLiteral("Compte bénéficiaire"), BookingRules::receivingAccountLabel(quote.receivingAccountMasked)},
-            {QStringLiteral("Compte débité"), BookingRules::accountLabel(paying.spending)},
-            {ReservationWords::stageLabel(payment.stage), financialMoneyText(quote.amount, currency)},
-            {QStringLiteral("Frais"), financialMoneyText(quote.feeAmount, currency)},
-            {QStringLiteral("Total débité"), financialMoneyText(quote.totalDebited, currency)},
-            {QStringLiteral("Solde après paiement"), financialMoneyText(quote.remainingAmount, currency)}};
-        QCoro::Task<void> covering = requireBalance(paying.wallet, paying.spending, currency, quote.totalDebited);
-        co_await std::move(covering);
-        if (!current())
-            throw Stopped();
-        if (payment.stage == ReservationPaymentStage::deposit)
-            lines.append({QStringLiteral("Date limite du solde"), reservationDateLabel(quote.balanceDueDate)});
-        const std::optional<QString> terms = quote.cancellationTerms;
-        QCoro::Task<bool> reviewing = review_->ask(QStringLiteral("Vérifier le paiement"),
-                                                   QStringLiteral("Continuer avec mon PIN"), lines, valid, terms);
-        const bool confirmed = co_await std::move(reviewing);
-        if (!current() || !confirmed)
-            throw Stopped();
-        if (!(clock() < expires))
-            throw WalletException(expiredText);
-        PinValidator validator = [valid](QString pin) { return checkedPin(valid(), pin, pinStaleText); };
-        QCoro::Task<std::optional<PinValidationResult>> asking =
-            context_.askPin(QPointer<QObject>(this), QStringLiteral("PIN de la réservation"), validator);
-        std::optional<PinValidationResult> typed = co_await std::move(asking);
-        if (!current() || !typed || !typed->isValid || !intents)
-            throw Stopped();
-        if (!(clock() < expires))
-            throw WalletException(expiredText);
-        OrderedJson presentation = OrderedJson::object();
-        presentation.set(QStringLiteral("amount"), quote.amount);
-        presentation.set(QStringLiteral("currency"), quote.currency);
-        presentation.set(QStringLiteral("payment_stage"), ReservationWords::stage(quote.stage));
-        FinancialIntentProvider::SessionCheck check = [current]() -> std::optional<bool> { return current(); };
-        const QString pin = typed->pin;
-        typed.reset();
-        const OrderedJson body = quote.intentBody();
-        QCoro::Task<OrderedJson> running =
-            intents->execute(body, FinancialIntentKind::reservationPayment, pin, std::nullopt, presentation, check);
-        const OrderedJson answer = co_await std::move(running);
-        if (!current())
-            throw Stopped();
-        QCoro::Task<void> reloading = load(false);
-        co_await std::move(reloading);
-        if (!current())
-            throw Stopped();
-        QCoro::Task<void> finishing = finishBookingPayment(intents, paying.wallet, QPointer<QObject>(this), answer, current,
-                                                           [this] { notice(paidText, OperationFeedbackTone::Success); });
-        co_await std::move(finishing);
-    } catch (...) {
-        // A refusal the service or the client stated (a short balance, an
-        // unknown code) is told as such; only an open outcome is "à vérifier".
-        paymentFailed(std::current_exception(), current, true);
-    }
-    if (self)
-        settle();
+    const QString actor = opened->actor;
+    const QString sourceId = opened->sourceId;
+    ReservationService *reservations = &service();
+    QCoro::Task<void> paying = payQuoted<ReservationQuote>(
+        outcome_, MoneyStepNames::reservationPayment, *opened,
+        [reservations, actor, reservation, payment, sourceId] {
+            return reservations->quote(actor, reservation, payment, sourceId);
+        },
+        [reservation, payment, sourceId](const ReservationQuote &quote) {
+            return quote.matches(reservation, payment, sourceId);
+        },
+        mismatchText,
+        [this, reservation](const ReservationQuote &quote, const Payment &paid) {
+            return paymentStep(quote, reservation, paid);
+        });
+    co_await std::move(paying);
+}
+
+MoneyStep ReservationsScreenState::paymentStep(const ReservationQuote &quote, const Reservation &reservation,
+                                               const Payment &payment)
+{
+    const QString currency = quote.currency;
+    MoneyStep step(MoneyStepNames::reservationPayment);
+    MoneyStepReview review(QStringLiteral("Vérifier le paiement"));
+    review.line(QStringLiteral("Service"), reservation.serviceLabel)
+        .line(QStringLiteral("Date de la prestation"), reservationDateLabel(quote.bookingDate))
+        .recipient(quote.providerName, QStringLiteral("Prestataire"))
+        .line(QStringLiteral("Compte bénéficiaire"), BookingRules::receivingAccountLabel(quote.receivingAccountMasked))
+        .debited(BookingRules::accountLabel(payment.spending))
+        .amount(quote.amount, currency, ReservationWords::stageLabel(quote.stage))
+        .fee(quote.feeAmount)
+        .total(quote.totalDebited)
+        .line(QStringLiteral("Solde après paiement"), financialMoneyText(quote.remainingAmount, currency));
+    if (quote.stage == ReservationPaymentStage::deposit)
+        review.line(QStringLiteral("Date limite du solde"), reservationDateLabel(quote.balanceDueDate));
+    review.line(QStringLiteral("Conditions d’annulation acceptées"), quote.cancellationTerms);
+    step.review = review;
+    preparePaymentStep(step, payment, quote.expiresAt, currency, quote.totalDebited);
+    step.pinTitle = QStringLiteral("PIN de la réservation");
+    step.receiptTitle = QStringLiteral("Paiement de réservation");
+    OrderedJson presentation = OrderedJson::object();
+    presentation.set(QStringLiteral("amount"), quote.amount);
+    presentation.set(QStringLiteral("currency"), quote.currency);
+    presentation.set(QStringLiteral("payment_stage"), ReservationWords::stage(quote.stage));
+    step.send = paymentSend(FinancialIntentKind::reservationPayment, payment, quote.intentBody(), presentation, paidText);
+    QPointer<ReservationsScreenState> self(this);
+    // The payment card paid is the form: it no longer offers its payment;
+    // the terms are accepted again for the next one.
+    step.clear = [self] {
+        if (self)
+            self->setTermsAccepted(false);
+    };
+    return step;
+}
+
+void ReservationsScreenState::setTermsAccepted(bool accepted)
+{
+    if (termsAccepted_ == accepted)
+        return;
+    termsAccepted_ = accepted;
+    if (accepted && outcome_->refused() && outcome_->text() == termsText)
+        outcome_->dismiss();
+    Q_EMIT changed();
+}
+
+bool ReservationsScreenState::asksTerms() const
+{
+    if (!reservation_ || reservation_->myRole != ReservationRole::customer)
+        return false;
+    for (const ReservationPayment &p : reservation_->payments)
+        if (p.canPay)
+            return true;
+    return false;
 }
 
 void ReservationsScreenState::propose()

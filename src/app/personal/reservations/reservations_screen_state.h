@@ -3,10 +3,13 @@
 // The reservations pages: without an id the user's reservations as
 // customer or provider, with one the reservation with its payments, the
 // withdraw or decline decision (keyed per version) and the payment of the
-// deposit or the balance (quote, review with the terms accepted, PIN,
-// financial intent). The page is bound to the session it was built in
+// deposit or the balance: the cancellation terms accepted on the page, then
+// the quote and the balance checked before the shared money step's review
+// and PIN, the financial intent sent once and its outcome told once on the
+// reservation with its receipt. The page is bound to the session it was built in
 // (user, user type, session epoch): when any of them moves, it starts over.
 
+#include "foundation/groupfinance/money_step.h"
 #include "personal/rentals/booking_page_state.h"
 #include "personal/reservations/reservation_form_state.h"
 #include "personal/reservations/reservation_records.h"
@@ -38,6 +41,13 @@ class ReservationsScreenState : public BookingPageState
     Q_PROPERTY(QString closeLabel READ closeLabel NOTIFY changed)
     Q_PROPERTY(bool actionsEnabled READ actionsEnabled NOTIFY changed)
     Q_PROPERTY(ReservationFormState *form READ form NOTIFY formChanged)
+    // The customer accepted the cancellation terms shown: a payment starts
+    // only then (its confirmation carries them as accepted).
+    Q_PROPERTY(bool termsAccepted READ termsAccepted WRITE setTermsAccepted NOTIFY changed)
+    // Whether the terms are to be accepted here (a payment is offered).
+    Q_PROPERTY(bool asksTerms READ asksTerms NOTIFY changed)
+    // The payment's told outcome and its receipt.
+    Q_PROPERTY(MoneyStepOutcome *outcome READ outcome CONSTANT)
 
 public:
     static inline const QString genericText = QStringLiteral("Actualisez pour vérifier le résultat de cette demande.");
@@ -48,6 +58,7 @@ public:
     static inline const QString expiredText = QStringLiteral("Le devis a expiré. Demandez un nouveau devis.");
     static inline const QString pinStaleText = QStringLiteral("Le devis ou le compte a changé.");
     static inline const QString paidText = QStringLiteral("Paiement confirmé. Consultez le reçu dans la réservation.");
+    static inline const QString termsText = QStringLiteral("Acceptez les conditions d’annulation pour payer.");
     static inline const QString proposedText =
         QStringLiteral("Proposition envoyée. Le client peut consulter les conditions.");
 
@@ -69,6 +80,10 @@ public:
     QString closeLabel() const;
     bool actionsEnabled() const { return !busy_ && !loading_ && !error_; }
     ReservationFormState *form() const { return form_; }
+    bool termsAccepted() const { return termsAccepted_; }
+    void setTermsAccepted(bool accepted);
+    bool asksTerms() const;
+    MoneyStepOutcome *outcome() const { return outcome_; }
 
     Q_INVOKABLE void selectRole(int role);
     Q_INVOKABLE QString reservationRoute(const QString &id) const;
@@ -90,6 +105,7 @@ Q_SIGNALS:
 private:
     ReservationService &service();
     void proposed(const QString &key, const QString &reservationId);
+    MoneyStep paymentStep(const ReservationQuote &quote, const Reservation &reservation, const Payment &payment);
 
     std::unique_ptr<ReservationService> service_;
     ReservationFormState *form_ = nullptr;
@@ -97,4 +113,6 @@ private:
     QList<Reservation> rows_;
     std::optional<Reservation> reservation_;
     QMap<qint64, QString> closeKeys_;
+    MoneyStepOutcome *outcome_ = nullptr;
+    bool termsAccepted_ = false;
 };

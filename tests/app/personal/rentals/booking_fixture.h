@@ -3,12 +3,14 @@
 // What the rent and reservation pages' test worlds share: the savings pages'
 // signed-in user-1 and accounts over the fake wallet service, a PIN dialog
 // that types a PIN, a clock the test moves, and the quote route with the
-// test's changes laid over the served quote.
+// test's changes laid over the served quote; the payment step's review and
+// PIN answered as the shared dialogs would.
 
 #include "app/personal/savings/savings_fixture.h"
 
 #include "personal/rentals/booking_context.h"
 #include "foundation/shell/wallet_app.h"
+#include "widgets/operation_review.h"
 
 #include <QJsonObject>
 
@@ -65,6 +67,32 @@ struct World {
     QString pinTitle;
     std::function<void()> whilePin;
 };
+
+// Answers a payment step's review (its lines into `lines` as "label :
+// value") and its PIN card (the world's PIN, counted) as the shared dialogs
+// would; `before` runs while the review is open.
+template <typename Page>
+void answerPayment(Page &state, World &w, QStringList *lines = nullptr, std::function<void()> before = {})
+{
+    state.setStepDialogs(
+        [lines, before](QObject *, OperationReview review, QString) -> QCoro::Task<bool> {
+            if (lines) {
+                lines->clear();
+                for (const auto &[label, value] : review.lines)
+                    lines->append(label + QStringLiteral(" : ") + value);
+            }
+            if (before)
+                before();
+            co_return true;
+        },
+        [&w](QObject *, QString title, QString, std::function<bool()>) -> QCoro::Task<std::optional<QString>> {
+            w.pinTitle = title;
+            ++w.pinAsked;
+            if (w.whilePin)
+                w.whilePin();
+            co_return QStringLiteral("9173");
+        });
+}
 
 // A page world behind a WalletApp that serves its session, financial-intent
 // and money-account holders, for the pages that read them from the app.

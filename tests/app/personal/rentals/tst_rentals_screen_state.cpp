@@ -42,31 +42,6 @@ void answerReviews(BookingReviewState *review, bool confirm, std::function<void(
     });
 }
 
-// Answers the rent payment's review (its lines into `lines` as "label :
-// value") and its PIN card (the world's PIN, counted) as the shared dialogs
-// would; `before` runs while the review is open.
-void answerPayment(RentalsScreenState &state, World &w, QStringList *lines = nullptr, std::function<void()> before = {})
-{
-    state.setStepDialogs(
-        [lines, before](QObject *, OperationReview review, QString) -> QCoro::Task<bool> {
-            if (lines) {
-                lines->clear();
-                for (const auto &[label, value] : review.lines)
-                    lines->append(label + QStringLiteral(" : ") + value);
-            }
-            if (before)
-                before();
-            co_return true;
-        },
-        [&w](QObject *, QString title, QString, std::function<bool()>) -> QCoro::Task<std::optional<QString>> {
-            w.pinTitle = title;
-            ++w.pinAsked;
-            if (w.whilePin)
-                w.whilePin();
-            co_return QStringLiteral("9173");
-        });
-}
-
 QList<Notice> *recordNotices(RentalsScreenState &state)
 {
     auto *notices = new QList<Notice>;

@@ -90,13 +90,25 @@ private Q_SLOTS:
         QML_VERIFY_NO_WARNINGS(detailHarness);
         QVERIFY(!detailHarness.saveScreenshot(QStringLiteral("reservations-proposal") + suffix).isEmpty());
 
-        QCoro::Task<void> paying = detailState->payStage(detailState->reservation()->payments.first());
-        QTRY_VERIFY(detailState->review()->isOpen());
-        QVERIFY(detailHarness.render(560, 1000));
+        // Paid before the terms were accepted: refused on the page, beside
+        // the box to tick.
+        runTask(detailState->payStage(detailState->reservation()->payments.first()));
+        QVERIFY(detailState->outcome()->refused());
+        QVERIFY(detailHarness.render(560, 1200));
         QML_VERIFY_NO_WARNINGS(detailHarness);
-        QVERIFY(!detailHarness.saveScreenshot(QStringLiteral("reservations-payment-review") + suffix).isEmpty());
-        detailState->review()->close();
-        QTRY_VERIFY(!detailState->busy());
+        QVERIFY(!detailHarness.saveScreenshot(QStringLiteral("reservations-terms-first") + suffix).isEmpty());
+
+        // The terms accepted and the payment confirmed: its outcome told on
+        // the page, with its receipt.
+        detailState->setTermsAccepted(true);
+        detailState->setStepDialogs([](QObject *, OperationReview, QString) -> QCoro::Task<bool> { co_return true; },
+                                    [](QObject *, QString, QString, std::function<bool()>)
+                                        -> QCoro::Task<std::optional<QString>> { co_return QStringLiteral("9173"); });
+        QCoro::Task<void> paying = detailState->payStage(detailState->reservation()->payments.first());
+        QTRY_VERIFY(detailState->outcome()->hasReceipt() && !detailState->busy());
+        QVERIFY(detailHarness.render(560, 1300));
+        QML_VERIFY_NO_WARNINGS(detailHarness);
+        QVERIFY(!detailHarness.saveScreenshot(QStringLiteral("reservations-payment-paid") + suffix).isEmpty());
 
         w.served = reservation(QStringLiteral("customer"), QStringLiteral("reserved"), 3);
         detailState->reload();

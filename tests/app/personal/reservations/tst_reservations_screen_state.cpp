@@ -1,6 +1,7 @@
 // The reservation pages' states over the fake wallet service: the empty
-// texts by role, the deposit paid once after the terms were accepted, the
-// account and quote checks before any PIN, the close keyed per version,
+// texts by role, the deposit paid once after the terms were accepted on the
+// page (none asked of the service before), the account and quote checks
+// before any PIN, the close keyed per version,
 // and the proposal form (amount checks, the missing choices, the body and
 // key kept after a time-out and dropped after a definite refusal).
 
@@ -30,8 +31,6 @@ void answerReviews(BookingReviewState *review, std::function<void()> before = {}
                 return;
             if (before)
                 before();
-            if (review->hasTerms())
-                review->setTermsAccepted(true);
             review->confirm();
         }, Qt::QueuedConnection);
     });
@@ -77,22 +76,29 @@ private Q_SLOTS:
         QVERIFY(w.f.started);
         ReservationsScreenState state(w.context());
         QStringList *notices = recordNotices(state);
-        bool termsShown = false;
-        bool blockedBeforeTerms = false;
         QStringList lines;
-        answerReviews(state.review(), [&] {
-            termsShown = state.review()->hasTerms() && state.review()->terms() == terms;
-            blockedBeforeTerms = !state.review()->canConfirm();
-            lines = state.review()->lines();
-        });
+        answerPayment(state, w, &lines);
         state.setReservationId(reservationId);
         QTRY_VERIFY(state.hasReservation() && !state.loading());
         QCOMPARE(state.paymentValues().size(), 1); // the balance is neither paid nor payable
+        QVERIFY(state.asksTerms());
+        // The terms not accepted: refused on the page, nothing asked of the
+        // service, no review, no PIN.
+        const QByteArray quotePath = "/v1/reservations/" + reservationId.toUtf8() + "/payments/deposit/quote";
         runTask(state.payStage(state.reservation()->payments.first()));
-        QVERIFY(termsShown);
-        QVERIFY(blockedBeforeTerms);
+        QVERIFY(state.outcome()->refused());
+        QCOMPARE(state.outcome()->text(), ReservationsScreenState::termsText);
+        QVERIFY(lines.isEmpty());
+        QCOMPARE(w.pinAsked, 0);
+        QCOMPARE(w.f.service().countOf("POST", quotePath), 0);
+        state.setTermsAccepted(true);
+        QVERIFY(!state.outcome()->shown());
+        runTask(state.payStage(state.reservation()->payments.first()));
+        QVERIFY2(lines.contains(QStringLiteral("Conditions d’annulation acceptées : ") + terms), qPrintable(lines.join(u'\n')));
         QVERIFY(lines.contains(QStringLiteral("Solde après paiement : 60,00 USD")));
         QVERIFY(lines.contains(QStringLiteral("Date limite du solde : 29/01/2027")));
+        QVERIFY2(lines.contains(QStringLiteral("Prestataire : Amani Mukendi")), qPrintable(lines.join(u'\n')));
+        QCOMPARE(w.pinTitle, QStringLiteral("PIN de la réservation"));
         QCOMPARE(w.executions, 1);
         QCOMPARE(w.pinAsked, 1);
         const QJsonObject body = w.confirmBodies.first();
@@ -108,6 +114,12 @@ private Q_SLOTS:
         QVERIFY(deposit.value("reference").toString().isEmpty());
         QVERIFY(!state.busy());
         QVERIFY2(!notices->contains(ReservationsScreenState::genericText), qPrintable(notices->join(u'\n')));
+        // Told once by the page, with its receipt; the next payment asks
+        // the terms again.
+        QCOMPARE(state.outcome()->tone(), OperationFeedbackTone::Success);
+        QCOMPARE(state.outcome()->text(), ReservationsScreenState::paidText);
+        QVERIFY(state.outcome()->hasReceipt());
+        QVERIFY(!state.termsAccepted());
     }
 
     void checksBeforeThePin_data()
@@ -134,13 +146,19 @@ private Q_SLOTS:
             w.quoteChanges.insert(key, value);
         ReservationsScreenState state(w.context());
         QStringList *notices = recordNotices(state);
-        answerReviews(state.review());
+        answerPayment(state, w);
         state.setReservationId(reservationId);
         QTRY_VERIFY(state.hasReservation() && !state.loading());
+        state.setTermsAccepted(true);
         if (otherBinding)
             w.f.session.client.bindBusinessAccount(QStringLiteral("acc-03"), 3);
         runTask(state.payStage(state.reservation()->payments.first()));
-        QCOMPARE(notices->last(), message);
+        // The account is a precondition told by a notice; the quote's
+        // mismatch a refusal of the step, on the page.
+        const QString told = otherBinding ? notices->last() : state.outcome()->text();
+        QCOMPARE(told, message);
+        if (!otherBinding)
+            QVERIFY(state.outcome()->refused());
         QCOMPARE(w.pinAsked, 0);
         QCOMPARE(w.executions, 0);
         if (otherBinding)
@@ -170,21 +188,18 @@ private Q_SLOTS:
         BookingContext context = w.context();
         context.wallet = &wallet;
         ReservationsScreenState state(context);
-        QStringList *notices = recordNotices(state);
-        QList<int> tones;
-        connect(&state, &ReservationsScreenState::noticeRequested, this,
-                [&tones](const QString &, int tone, const QString &) { tones.append(tone); });
         int reviews = 0;
-        answerReviews(state.review(), [&] { ++reviews; });
+        answerPayment(state, w, nullptr, [&] { ++reviews; });
         state.setReservationId(reservationId);
         QTRY_VERIFY(state.hasReservation() && !state.loading());
+        state.setTermsAccepted(true);
         runTask(state.payStage(state.reservation()->payments.first()));
         if (refused) {
-            QVERIFY(!notices->isEmpty());
             // A definite refusal: told in the refusal tone, never as a
             // result to check.
-            QCOMPARE(tones.last(), int(OperationFeedbackTone::Error));
-            QCOMPARE(notices->last(),
+            QVERIFY(state.outcome()->refused());
+            QCOMPARE(state.outcome()->title(), MoneyStepOutcome::refusedTitle);
+            QCOMPARE(state.outcome()->text(),
                      QStringLiteral("Solde insuffisant sur « Compte principal » : 40,39 USD disponibles pour 40,40 USD à débiter."));
             QCOMPARE(reviews, 0);
             QCOMPARE(w.pinAsked, 0);
