@@ -135,6 +135,10 @@ inline const QString loanRepayment = QStringLiteral("trust.loan.repayment");
 inline const QString loanFunding = QStringLiteral("trust.loan");
 // A weekend pass bought: its price held for the merchants of its parts.
 inline const QString weekendPassPurchase = QStringLiteral("personal.weekend_pass");
+// A buyer's airtime order, still pending at its cash point: cancelled
+// (its reservation back to the buyer) or confirmed again as it stands.
+inline const QString commerceAirtimeCancel = QStringLiteral("commerce.airtime.cancel");
+inline const QString commerceAirtimeReconfirm = QStringLiteral("commerce.airtime.reconfirm");
 
 // Every name, in the order above.
 const QStringList &all();
