@@ -938,7 +938,7 @@ QCoro::Task<void> AirtimeBuyerScreenState::orderActionTask(int index, QString ac
         review.amount(amount, currency)
             .fee(fee)
             .total(total)
-            .recipient(cabineName, QStringLiteral("Cabine"))
+            .recipient(cabineName)
             .debited(money)
             .closing(QStringLiteral("Vous reconfirmez la réservation existante, sans nouvel achat et sans nouvelle "
                                     "livraison automatique."));
