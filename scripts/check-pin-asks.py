@@ -84,7 +84,6 @@ NOT_MONEY = {
 # Money roads still asking their PIN themselves: file -> (asks, which).
 NOT_YET = {
     A + "operators/manualfulfillment/manual_fulfillment_admin_screen_state.cpp": (1, "a manager's decision on a manual request"),
-    A + "personal/airtime/airtime_buyer_screen_state.cpp": (1, "an airtime order cancelled or confirmed again"),
     A + "personal/airtime/airtime_cabine_screen_state.cpp": (1, "a cash point's airtime delivery"),
     A + "personal/airtime/airtime_cabine_session.cpp": (1, "a cash point's decision on an airtime order"),
     A + "personal/draws/tirage_games_screen_state.cpp": (2, "a paid draw"),

@@ -418,6 +418,39 @@ class TestSandboxMoneyStepsScreens : public QObject
         return QString();
     }
 
+    // A step on one item of a list (a request, an order): `listed` puts a
+    // fresh item on the page's list; the mistake is that item acted on
+    // elsewhere since the list was read (`actedElsewhere`, false when it
+    // could not be), refused before any review; `at` finds the item's row,
+    // `act` presses its action, `offered` says it still offers it.
+    static MoneyStepWalk listedItemWalk(const Demo &who, std::function<QString()> listed,
+                                        std::function<bool()> actedElsewhere, std::function<int()> at,
+                                        std::function<void(int row)> act, std::function<bool()> offered)
+    {
+        MoneyStepWalk walk;
+        walk.who = who;
+        walk.home = QStringLiteral("/dashboard");
+        walk.fillWithMistake = [listed, actedElsewhere]() -> QString {
+            const QString fault = listed();
+            if (!fault.isEmpty())
+                return fault;
+            // Acted on from another device: the list shown is stale.
+            if (!actedElsewhere())
+                return QStringLiteral("the item could not be acted on outside the page");
+            return QString();
+        };
+        walk.fillRight = listed;
+        walk.press = [at, act] {
+            const int row = at();
+            if (row < 0)
+                return QStringLiteral("the item is not listed");
+            act(row);
+            return QString();
+        };
+        walk.formFilled = std::move(offered);
+        return walk;
+    }
+
     // A row with no walk yet is one whose page is still to come onto the
     // contract.
     static MoneyStepWalk pending(const Demo &who)
@@ -463,10 +496,17 @@ class TestSandboxMoneyStepsScreens : public QObject
     // false when refused.
     bool mobileMoneyAction(const Demo &who, const QString &path, const QString &id, const QString &action, qint64 revision)
     {
+        return actedOutside(who, path, QStringLiteral("request_id"), id, action, revision);
+    }
+    // `action` on the item `id` (named by `idKey` in the body) sent by
+    // `who` to `path` outside the page, at `revision`; false when refused.
+    bool actedOutside(const Demo &who, const QString &path, const QString &idKey, const QString &id,
+                      const QString &action, qint64 revision)
+    {
         SandboxClient client(screens_.sandbox().baseUrl());
         client.signIn(who);
         OrderedJson body = OrderedJson::object();
-        body.set(QStringLiteral("request_id"), OrderedJson(id));
+        body.set(idKey, OrderedJson(id));
         body.set(QStringLiteral("action"), OrderedJson(action));
         body.set(QStringLiteral("expected_revision"), OrderedJson::integer(revision));
         body.set(QStringLiteral("reason"), OrderedJson(QStringLiteral("Demandée depuis un autre appareil.")));
@@ -478,6 +518,71 @@ class TestSandboxMoneyStepsScreens : public QObject
         } catch (...) {
             return false;
         }
+    }
+
+    // Amani's reservation of `amount` USD of Orange credit at Cabine
+    // Matonge, made outside the page (from her other device): its id, else
+    // empty.
+    QString airtimeOrder(const QString &amount)
+    {
+        SandboxClient phone(screens_.sandbox().baseUrl());
+        phone.signIn(amani);
+        phone.bindMoneyContext();
+        OrderedJson quote = OrderedJson::object();
+        quote.set(QStringLiteral("cabine_id"), OrderedJson(QStringLiteral("c4b1e000-0005-4a00-9000-000000000005")));
+        quote.set(QStringLiteral("offer_id"), OrderedJson(QStringLiteral("a17e0000-0004-4a00-9000-000000000004")));
+        quote.set(QStringLiteral("source_account_id"), OrderedJson(phone.accountId));
+        quote.set(QStringLiteral("phone_number"), OrderedJson(QStringLiteral("+243810000001")));
+        quote.set(QStringLiteral("accept_terms"), OrderedJson(true));
+        quote.set(QStringLiteral("terms_version"), OrderedJson(QStringLiteral("airtime-cabine-v2")));
+        quote.set(QStringLiteral("amount"), OrderedJson(amount));
+        try {
+            const HttpResponse quoted = runTask(
+                HttpClientTestAccess::post(phone.http, QStringLiteral("/v1/services/airtime/purchase/quote"), quote));
+            OrderedJson confirm = OrderedJson::object();
+            confirm.set(QStringLiteral("quote_id"), quoted.data.value(u"data").value(u"quote_id"));
+            confirm.set(QStringLiteral("idempotency_key"), OrderedJson(FinancialFundingService::newIdempotencyKey()));
+            confirm.set(QStringLiteral("transaction_pin"), OrderedJson(pin));
+            const HttpResponse sent = runTask(
+                HttpClientTestAccess::post(phone.http, QStringLiteral("/v1/services/airtime/purchase/confirm"), confirm));
+            return sent.data.value(u"data").value(u"order_id").toString();
+        } catch (...) {
+            return QString();
+        }
+    }
+
+    // Amani's `action` on her order `id` at `revision`, outside the page;
+    // false when refused.
+    bool airtimeOrderAction(const QString &id, const QString &action, qint64 revision)
+    {
+        return actedOutside(amani, QStringLiteral("/v1/services/airtime/orders/") + id + QStringLiteral("/actions"),
+                            QStringLiteral("order_id"), id, action, revision);
+    }
+
+    // The order `id` as the airtime page lists it: its index (its card's
+    // small print is the whole id), and whether it offers `word`.
+    static int airtimeOrderAt(AirtimeBuyerScreenState *page, const QString &id)
+    {
+        const QVariantList cards = page ? page->orders() : QVariantList();
+        for (int i = 0; i < cards.size(); ++i)
+            for (const QVariant &line : cards.at(i).toMap().value(QStringLiteral("lines")).toList())
+                if (line.toMap().value(QStringLiteral("text")).toString() == QStringLiteral("Suivi : ") + id)
+                    return i;
+        return -1;
+    }
+    static bool airtimeOrderOffers(AirtimeBuyerScreenState *page, const QString &id, const QString &word)
+    {
+        const int at = airtimeOrderAt(page, id);
+        return at >= 0 && rowOffers(page->orders().at(at), QStringLiteral("action"), word);
+    }
+    // A listed row's actions (`actions`, each naming its word under `key`)
+    // hold `word`.
+    static bool rowOffers(const QVariant &row, const QString &key, const QString &word)
+    {
+        for (const QVariant &action : row.toMap().value(QStringLiteral("actions")).toList())
+            if (action.toMap().value(key).toString() == word)
+                return true;
+        return false;
     }
 
     // The request `id` as the Mobile Money page lists it: its index, and
@@ -493,12 +598,7 @@ class TestSandboxMoneyStepsScreens : public QObject
     static bool offers(ManualServiceScreenState *page, const QString &id, const QString &word)
     {
         const int at = listedAt(page, id);
-        if (at < 0)
-            return false;
-        for (const QVariant &action : page->requests().at(at).toMap().value(QStringLiteral("actions")).toList())
-            if (action.toMap().value(QStringLiteral("word")).toString() == word)
-                return true;
-        return false;
+        return at >= 0 && rowOffers(page->requests().at(at), QStringLiteral("word"), word);
     }
 
     // The bills page, with the sheet of the biller named `label` open
@@ -896,9 +996,6 @@ class TestSandboxMoneyStepsScreens : public QObject
             auto mobile = std::make_shared<QPointer<ManualServiceScreenState>>();
             auto target = std::make_shared<QString>();
             const QString word = cancelling ? QStringLiteral("cancel") : QStringLiteral("reauthorize");
-            MoneyStepWalk walk;
-            walk.who = amani;
-            walk.home = QStringLiteral("/dashboard");
             // A request waiting on the list: one to cancel, or one an
             // operator asked her to reconfirm.
             const auto listed = [this, mobile, target, word, cancelling]() -> QString {
@@ -922,26 +1019,16 @@ class TestSandboxMoneyStepsScreens : public QObject
                     return QStringLiteral("the request does not offer ") + word;
                 return QString();
             };
-            walk.fillWithMistake = [this, listed, target, word, cancelling]() -> QString {
-                const QString fault = listed();
-                if (!fault.isEmpty())
-                    return fault;
-                // Acted on from her other device: the list shown is stale.
-                const QString path = QStringLiteral("/v1/mobile-money/requests/") + *target + u'/' + word;
-                if (!mobileMoneyAction(amani, path, *target, word, cancelling ? 1 : 3))
-                    return QStringLiteral("the request could not be acted on outside the page");
-                return QString();
-            };
-            walk.fillRight = listed;
-            walk.press = [mobile, target, word] {
-                const int at = listedAt(*mobile, *target);
-                if (at < 0)
-                    return QStringLiteral("the request is not listed");
-                (*mobile)->action(at, word);
-                return QString();
-            };
             // The request still offers its action.
-            walk.formFilled = [mobile, target, word] { return *mobile && offers(*mobile, *target, word); };
+            MoneyStepWalk walk = listedItemWalk(
+                amani, listed,
+                [this, target, word, cancelling] {
+                    const QString path = QStringLiteral("/v1/mobile-money/requests/") + *target + u'/' + word;
+                    return mobileMoneyAction(amani, path, *target, word, cancelling ? 1 : 3);
+                },
+                [mobile, target] { return listedAt(*mobile, *target); },
+                [mobile, word](int row) { (*mobile)->action(row, word); },
+                [mobile, target, word] { return *mobile && offers(*mobile, *target, word); });
             rows.emplace(cancelling ? MoneyStepNames::mobileMoneyCancel : MoneyStepNames::mobileMoneyReconfirm, walk);
         }
     }
@@ -2281,6 +2368,41 @@ class TestSandboxMoneyStepsScreens : public QObject
             };
             step.pinRestates = {QStringLiteral("Cabine Matonge")};
             rows.emplace(MoneyStepNames::commerceAirtime, step);
+        }
+
+        // Amani's airtime orders, on the same page: a cancellation and a
+        // reconfirmation. An order acted on from her other device since the
+        // list was read is refused before any review; one still pending is
+        // cancelled (its 1 USD back) or reconfirmed once.
+        for (const bool cancelling : {true, false}) {
+            auto airtime = std::make_shared<QPointer<AirtimeBuyerScreenState>>();
+            auto target = std::make_shared<QString>();
+            const QString word = cancelling ? QStringLiteral("cancel") : QStringLiteral("reauthorize");
+            const auto listed = [this, airtime, target, word]() -> QString {
+                const QString id = airtimeOrder(QStringLiteral("1"));
+                if (id.isEmpty())
+                    return QStringLiteral("no airtime order");
+                *target = id;
+                if (!*airtime || screens_.location() != u"/airtime")
+                    *airtime = screens_.open<AirtimeBuyerScreenState>(QStringLiteral("/airtime"));
+                if (!*airtime || !QTest::qWaitFor([&] { return *airtime && !(*airtime)->occupied(); }, 15000))
+                    return QStringLiteral("no airtime page");
+                (*airtime)->reload();
+                if (!QTest::qWaitFor([&] { return *airtime && airtimeOrderOffers(*airtime, id, word); }, 15000))
+                    return QStringLiteral("the order does not offer ") + word;
+                return QString();
+            };
+            // The order still offers its action.
+            MoneyStepWalk walk = listedItemWalk(
+                amani, listed, [this, target, word] { return airtimeOrderAction(*target, word, 1); },
+                [airtime, target] { return airtimeOrderAt(*airtime, *target); },
+                [airtime, word](int row) { (*airtime)->orderAction(row, word); },
+                [airtime, target, word] { return *airtime && airtimeOrderOffers(*airtime, *target, word); });
+            // Reconfirmed, the order stays pending with its price reserved.
+            walk.held = !cancelling;
+            walk.pinRestates = {cancelling ? QStringLiteral("Compte crédité") : QStringLiteral("Cabine Matonge")};
+            rows.emplace(cancelling ? MoneyStepNames::commerceAirtimeCancel : MoneyStepNames::commerceAirtimeReconfirm,
+                         walk);
         }
 
         // A free amount paid to the Ecole Amani: 5 000 USD is above Amani's

@@ -149,7 +149,9 @@ QJsonObject orderJson(const QSqlQuery &q, bool seller)
             actions.append(QStringLiteral("settle"));
     } else if (status == u"pending") {
         actions.append(QStringLiteral("cancel"));
-        actions.append(QStringLiteral("reauthorize"));
+        // Reconfirmed once, a reservation asks no other consent.
+        if (!q.value(14).toBool())
+            actions.append(QStringLiteral("reauthorize"));
     }
     return {{QStringLiteral("order_id"), q.value(0).toString()},
             {QStringLiteral("cabine_id"), q.value(1).toString()},
@@ -171,7 +173,7 @@ QJsonObject orderJson(const QSqlQuery &q, bool seller)
 
 const QString orderSelect = QStringLiteral(
     "SELECT o.id, o.cabine_id, c.name, o.phone_number, o.amount_units, o.status, o.revision, o.currency, o.snapshot,"
-    " o.payout_status, o.delivery_status, o.external_reference, c.account_number, o.product_type"
+    " o.payout_status, o.delivery_status, o.external_reference, c.account_number, o.product_type, o.reconfirmed"
     " FROM airtime_orders o JOIN airtime_cabines c ON c.id = o.cabine_id");
 
 SandboxReply listPage(const QString &key, QJsonArray rows, int limit)
@@ -544,8 +546,8 @@ SandboxReply action(SandboxContext &c)
         const QString word = body.value(QLatin1String("action")).toString();
         const QJsonValue expected = body.value(QLatin1String("expected_revision"));
         QSqlQuery q = c.store().exec(QStringLiteral("SELECT o.user_id, o.account_id, o.status, o.revision, o.amount_units,"
-                                                    " o.currency, c.agency_user_id, o.payout_status, c.zorvane_owned"
-                                                    " FROM airtime_orders o JOIN airtime_cabines c ON c.id = o.cabine_id"
+                                                    " o.currency, c.agency_user_id, o.payout_status, c.zorvane_owned,"
+                                                    " o.reconfirmed FROM airtime_orders o JOIN airtime_cabines c ON c.id = o.cabine_id"
                                                     " WHERE o.id = ?"),
                                      {orderId});
         if (!q.next())
@@ -560,6 +562,7 @@ SandboxReply action(SandboxContext &c)
         const qint64 revision = q.value(3).toLongLong();
         const qint64 amount = q.value(4).toLongLong();
         const QString currency = q.value(5).toString();
+        const bool alreadyReconfirmed = q.value(9).toBool();
         if (!expected.isDouble() || expected.toDouble() != double(revision))
             throw refusal(409, QStringLiteral("La commande a changé. Actualisez avant une autre action."),
                           QStringLiteral("airtime_revision_conflict"));
@@ -572,8 +575,9 @@ SandboxReply action(SandboxContext &c)
             releaseOrder(c, orderId, q.value(1).toString(), currency, amount, QStringLiteral("airtime_refund"),
                          QStringLiteral("Crédit ou forfait annulé"));
             message = QStringLiteral("Demande annulée ; les fonds sont restitués.");
-        } else if (buyer && word == u"reauthorize" && status == u"pending") {
+        } else if (buyer && word == u"reauthorize" && status == u"pending" && !alreadyReconfirmed) {
             next = status;
+            c.store().exec(QStringLiteral("UPDATE airtime_orders SET reconfirmed = 1 WHERE id = ?"), {orderId});
             message = QStringLiteral("Réservation reconfirmée.");
         } else if (seller && word == u"claim" && status == u"pending") {
             next = QStringLiteral("processing");
@@ -1248,7 +1252,7 @@ const SandboxFeatureRegistration registration{[] {
                        " revision INTEGER NOT NULL, payout_status TEXT NOT NULL, delivery_status TEXT NOT NULL,"
                        " external_reference TEXT NOT NULL, created_at TEXT NOT NULL,"
                        " processor_user_id TEXT NOT NULL DEFAULT '', evidence_id TEXT NOT NULL DEFAULT '',"
-                       " note TEXT NOT NULL DEFAULT '')"),
+                       " note TEXT NOT NULL DEFAULT '', reconfirmed INTEGER NOT NULL DEFAULT 0)"),
         QStringLiteral("CREATE TABLE IF NOT EXISTS airtime_cabine_offers (cabine_id TEXT NOT NULL, offer_id TEXT NOT NULL,"
                        " available INTEGER NOT NULL, revision INTEGER NOT NULL, PRIMARY KEY (cabine_id, offer_id))"),
         QStringLiteral("CREATE TABLE IF NOT EXISTS airtime_listing_quotes (id TEXT PRIMARY KEY, user_id TEXT NOT NULL,"

@@ -55,6 +55,7 @@ const QStringList &all()
         standingOrder,
         cabineDepositRequest, cabineDepositApproval,
         reservationPayment,
+        commerceAirtimeCancel, commerceAirtimeReconfirm,
     };
     return names;
 }

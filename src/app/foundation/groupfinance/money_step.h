@@ -147,6 +147,10 @@ inline const QString cabineDepositApproval = QStringLiteral("desk.cabine.deposit
 // A reservation's deposit or balance, paid to its provider under the
 // cancellation terms the customer accepted.
 inline const QString reservationPayment = QStringLiteral("personal.reservation");
+// A buyer's airtime order, still pending at its cash point: cancelled
+// (its reservation back to the buyer) or confirmed again as it stands.
+inline const QString commerceAirtimeCancel = QStringLiteral("commerce.airtime.cancel");
+inline const QString commerceAirtimeReconfirm = QStringLiteral("commerce.airtime.reconfirm");
 
 // Every name, in the order above.
 const QStringList &all();

@@ -276,7 +276,7 @@ ZorvaneSliverScaffold {
                 // the receipt of the reservation.
                 OperationStatusBanner {
                     objectName: "airtime-outcome"
-                    visible: root.screenState.outcome.actionText.length > 0
+                    visible: !root.screenState.orderActionTold && root.screenState.outcome.actionText.length > 0
                     title: root.screenState.outcome.title
                     message: root.screenState.outcome.actionText
                     tone: root.screenState.outcome.tone
@@ -285,7 +285,7 @@ ZorvaneSliverScaffold {
                 }
                 ReceiptOfferButton {
                     objectName: "airtime-receipt"
-                    offered: root.screenState.outcome.hasReceipt
+                    offered: !root.screenState.orderActionTold && root.screenState.outcome.hasReceipt
                     onClicked: root.screenState.outcome.openReceipt()
                 }
             }
@@ -333,6 +333,24 @@ ZorvaneSliverScaffold {
             retryable: true
             Layout.fillWidth: true
             onRetry: root.screenState.reload()
+        }
+
+        // An order's cancellation or reconfirmation, told once above the
+        // orders, with its receipt.
+        OperationStatusBanner {
+            objectName: "airtime-order-outcome"
+            visible: root.screenState.orderActionTold && root.screenState.outcome.actionText.length > 0
+            title: root.screenState.outcome.title
+            message: root.screenState.outcome.actionText
+            tone: root.screenState.outcome.tone
+            retryable: false
+            Layout.fillWidth: true
+        }
+        ReceiptOfferButton {
+            objectName: "airtime-order-receipt"
+            offered: root.screenState.orderActionTold && root.screenState.outcome.hasReceipt
+            about: "Ouvrir le reçu de l’action sur la commande"
+            onClicked: root.screenState.outcome.openReceipt()
         }
 
         Repeater {

@@ -7,6 +7,7 @@
 #include "client/core/http_client.h"
 #include "client/core/wallet_exception.h"
 #include "personal/contacts/contact_intents.h"
+#include "foundation/shell/display_labels.h"
 #include "foundation/shell/exact_money.h"
 #include "foundation/shell/holder_interfaces.h"
 #include "foundation/wallet/financial_intent_provider.h"
@@ -69,6 +70,26 @@ bool quoteMatches(const OrderedJson &quote, const OrderedJson &offer, const QStr
             return false;
     }
     return true;
+}
+
+const QString orderNotCancellable = QStringLiteral(
+    "Cette commande ne peut plus être annulée : une cabine l’a peut-être déjà prise en charge. La liste est actualisée.");
+const QString orderNotReconfirmable =
+    QStringLiteral("Cette commande ne peut plus être reconfirmée. La liste est actualisée.");
+const QString orderMoved =
+    QStringLiteral("Cette commande a changé depuis son affichage. Vérifiez-la dans la liste actualisée.");
+
+// The receipt of an answer about an order (the order is its reference),
+// completed by `review` as it stands when the answer comes.
+MoneyStep::ReceiptOf orderReceiptOf(std::shared_ptr<MoneyStepReview> review, QString title, QString payer)
+{
+    return [review, title, payer](const OrderedJson &answer) {
+        const OrderedJson *data = answer.find(u"data");
+        OrderedJson order = data && data->isObject() ? *data : answer;
+        if (!order.contains(u"reference") && !Airtime::text(order, u"order_id").isEmpty())
+            order.set(QStringLiteral("reference"), OrderedJson(Airtime::text(order, u"order_id")));
+        return moneyStepReceipt(order, *review, title, payer);
+    };
 }
 
 } // namespace
@@ -798,24 +819,14 @@ QCoro::Task<void> AirtimeBuyerScreenState::buyTask()
         presentation.set(QStringLiteral("offer_name"), str(Airtime::text(Airtime::snapshotOf(quote), u"offer_name")));
         presentation.set(QStringLiteral("amount"), str(Airtime::text(quote, u"amount")));
         presentation.set(QStringLiteral("currency"), str(Airtime::text(quote, u"currency")));
-        QCoro::Task<OrderedJson> running =
-            self->session_->command(QStringLiteral("airtime_purchase"), intent, pin, guard, presentation);
+        QCoro::Task<WriteOutcome> running = self->session_->stepCommand(QStringLiteral("airtime_purchase"), intent, pin,
+                                                                        guard, presentation, answered);
         pin.fill(u'0');
-        QCoro::Task<WriteOutcome> reading = WriteOutcome::of(std::move(running));
-        const WriteOutcome outcome = co_await std::move(reading);
-        *answered = outcome.answer();
+        const WriteOutcome outcome = co_await std::move(running);
         co_return outcome;
     };
     // The receipt names the order the reservation opened.
-    const QString receiptTitle = step.receiptTitle;
-    const QString payer = step.receiptPayer;
-    step.receiptOf = [reviewed, receiptTitle, payer](const OrderedJson &answer) {
-        const OrderedJson *data = answer.find(u"data");
-        OrderedJson order = data && data->isObject() ? *data : answer;
-        if (!order.contains(u"reference") && !Airtime::text(order, u"order_id").isEmpty())
-            order.set(QStringLiteral("reference"), str(Airtime::text(order, u"order_id")));
-        return moneyStepReceipt(order, *reviewed, receiptTitle, payer);
-    };
+    step.receiptOf = orderReceiptOf(reviewed, step.receiptTitle, step.receiptPayer);
     step.clear = [self] {
         if (self)
             self->clearForm();
@@ -847,6 +858,26 @@ QCoro::Task<void> AirtimeBuyerScreenState::buyTask()
     }
 }
 
+void AirtimeBuyerScreenState::spendOrderAction(const QString &orderId, const QString &action)
+{
+    for (OrderedJson &order : orderRows_) {
+        if (Airtime::text(order, u"order_id") != orderId)
+            continue;
+        OrderedJson left = OrderedJson::array();
+        for (const QString &word : Airtime::orderActions(order))
+            if (word != action && (action != u"cancel" || word != u"reauthorize"))
+                left.append(str(word));
+        order.set(QStringLiteral("allowed_actions"), left);
+    }
+    Q_EMIT changed();
+}
+
+bool AirtimeBuyerScreenState::orderActionTold() const
+{
+    const QString &name = outcome_->stepName();
+    return name == MoneyStepNames::commerceAirtimeCancel || name == MoneyStepNames::commerceAirtimeReconfirm;
+}
+
 void AirtimeBuyerScreenState::orderAction(int index, const QString &action)
 {
     QCoro::Task<void> running = orderActionTask(index, action);
@@ -855,7 +886,7 @@ void AirtimeBuyerScreenState::orderAction(int index, const QString &action)
 
 QCoro::Task<void> AirtimeBuyerScreenState::orderActionTask(int index, QString action)
 {
-    if (!session_->canMutate() || index < 0 || index >= orderRows_.size())
+    if (!session_->canMutate() || outcome_->busy() || index < 0 || index >= orderRows_.size())
         co_return;
     const OrderedJson order = orderRows_.at(index);
     if ((action != u"cancel" && action != u"reauthorize") || !Airtime::orderActions(order).contains(action))
@@ -867,42 +898,131 @@ QCoro::Task<void> AirtimeBuyerScreenState::orderActionTask(int index, QString ac
     QPointer<AirtimeBuyerScreenState> self(this);
     const AirtimeCabineSession::Guard guard = session_->guardFor(g);
     const BusyEnd ending = session_->busyUntilEnd(g);
+    const bool cancel = action == u"cancel";
+    const QString orderId = Airtime::text(order, u"order_id");
+    const QString actor = session_->actorId();
+    const qint64 shown = *revision;
+    const int offset = ordersOffset_;
+    const QString currency = Airtime::text(order, u"currency");
+    const QString amount = Airtime::text(order, u"amount");
+    QString fee = Airtime::text(order, u"fee_amount");
+    if (fee.isEmpty())
+        fee = QStringLiteral("0");
+    QString total = Airtime::text(order, u"total_debited");
+    if (total.isEmpty())
+        total = addExactDecimals(amount, fee).value_or(QString());
+    const QString cabineName = Airtime::cabineName(order);
+    const QString money = paymentDebitedAccount(holders_);
+
+    // The shared road: the order read again before the review (still open
+    // to this action, at the revision shown), the review of what moves and
+    // to whom, the PIN, the action sent once as a financial intent, one
+    // told outcome above the orders, the orders read again.
+    MoneyStep step(cancel ? MoneyStepNames::commerceAirtimeCancel : MoneyStepNames::commerceAirtimeReconfirm);
+    MoneyStepReview review(cancel ? QStringLiteral("Annuler avant livraison ?")
+                                  : QStringLiteral("Reconfirmer la réservation ?"));
+    review.line(QStringLiteral("Commande"), DisplayLabels::shortReference(orderId));
+    if (const QString offer = Airtime::text(Airtime::snapshotOf(order), u"offer_name"); !offer.isEmpty())
+        review.line(QStringLiteral("Offre"), offer);
+    review.line(QStringLiteral("Numéro"), Airtime::text(order, u"phone_number"));
+    if (cancel) {
+        // The reservation comes back to the account, fee included.
+        review.amount(amount, currency, QStringLiteral("Montant réservé"))
+            .fee(fee)
+            .total(total)
+            .debited(QStringLiteral("Réservation · ") + cabineName)
+            .recipient(money, QStringLiteral("Compte crédité"))
+            .closing(QStringLiteral("Zorvane vérifiera que la demande peut encore être annulée. Une livraison déjà "
+                                    "déclarée ne peut pas être annulée par ce parcours."));
+    } else {
+        review.amount(amount, currency)
+            .fee(fee)
+            .total(total)
+            .recipient(cabineName)
+            .debited(money)
+            .closing(QStringLiteral("Vous reconfirmez la réservation existante, sans nouvel achat et sans nouvelle "
+                                    "livraison automatique."));
+    }
+    review.confirmLabel(QStringLiteral("Continuer"));
+    step.review = review;
+    step.pinTitle = QStringLiteral("PIN de confirmation");
+    step.receiptTitle = cancel ? QStringLiteral("Réservation annulée") : QStringLiteral("Réservation reconfirmée");
+    if (holders_.auth)
+        step.receiptPayer = holders_.auth->displayNameText();
+    // A reconfirmed order stays pending with its price reserved: the hold
+    // offers the receipt of what it keeps.
+    step.receiptWhenHeld = !cancel;
+    step.current = guard;
+    step.check = [self, g, actor, orderId, action, shown, offset,
+                  cancel]() -> QCoro::Task<std::optional<MoneyStepRefusal>> {
+        if (!self)
+            co_return std::nullopt;
+        QCoro::Task<OrderedJson> reading = self->service().mine(actor, offset);
+        const OrderedJson page = co_await std::move(reading);
+        std::optional<OrderedJson> now;
+        for (const OrderedJson &entry : Airtime::rows(page, u"orders"))
+            if (Airtime::text(entry, u"order_id") == orderId)
+                now = entry;
+        QString refusal;
+        if (!now || !Airtime::orderActions(*now).contains(action))
+            refusal = cancel ? orderNotCancellable : orderNotReconfirmable;
+        else if (Airtime::integer(*now, u"revision") != shown)
+            refusal = orderMoved;
+        if (refusal.isEmpty())
+            co_return std::nullopt;
+        // The list says what the order is now.
+        if (self && self->session_->current(g)) {
+            Airtime::takePage(page, u"orders", offset, self->orderRows_, self->ordersOffset_, self->ordersHasMore_);
+            Q_EMIT self->changed();
+        }
+        // Named first: a braced value in a co_return is destroyed twice by
+        // GCC 12.
+        std::optional<MoneyStepRefusal> refused = MoneyStepRefusal();
+        refused->text = refusal;
+        co_return refused;
+    };
+    auto answered = std::make_shared<OrderedJson>(OrderedJson::object());
+    step.send = [self, guard, orderId, action, shown, cancel, answered](QString pin) -> QCoro::Task<WriteOutcome> {
+        if (!self) {
+            pin.fill(u'0');
+            co_return WriteOutcome::notConfirmed();
+        }
+        OrderedJson body = OrderedJson::object();
+        body.set(QStringLiteral("order_id"), str(orderId));
+        body.set(QStringLiteral("action"), str(action));
+        body.set(QStringLiteral("expected_revision"), OrderedJson::integer(shown));
+        if (cancel)
+            body.set(QStringLiteral("reason"), str(QStringLiteral("Annulation demandée avant prise en charge.")));
+        OrderedJson presentation = OrderedJson::object();
+        presentation.set(QStringLiteral("order_id"), str(orderId));
+        presentation.set(QStringLiteral("action"), str(action));
+        QCoro::Task<WriteOutcome> running = self->session_->stepCommand(QStringLiteral("airtime_action"), body, pin,
+                                                                        guard, presentation, answered);
+        pin.fill(u'0');
+        const WriteOutcome outcome = co_await std::move(running);
+        co_return outcome;
+    };
+    step.receiptOf = orderReceiptOf(std::make_shared<MoneyStepReview>(review), step.receiptTitle, step.receiptPayer);
+    // Nothing was typed: the order's card no longer offers what was done,
+    // at once, before the list is read again.
+    step.clear = [self, orderId, action] {
+        if (self)
+            self->spendOrderAction(orderId, action);
+    };
+    scriptPaymentStep(step, scriptedPin_, stepReview_);
     try {
-        const bool cancel = action == u"cancel";
-        QString title = QStringLiteral("Reconfirmer la réservation ?");
-        QStringList lines{QStringLiteral("Vous reconfirmez la réservation existante, sans nouvel achat et sans nouvelle "
-                                         "livraison automatique.")};
-        if (cancel) {
-            title = QStringLiteral("Annuler avant livraison ?");
-            lines = QStringList{QStringLiteral("Zorvane vérifiera que la demande peut encore être annulée. Une livraison "
-                                               "déjà déclarée ne peut pas être annulée par ce parcours.")};
-        }
-        const bool confirmed = co_await session_->ask(guard, title, lines, QStringLiteral("Continuer"));
-        if (confirmed && guard()) {
-            std::optional<QString> pin = co_await session_->requestPin(guard);
-            if (pin) {
-                OrderedJson body = OrderedJson::object();
-                body.set(QStringLiteral("order_id"), str(Airtime::text(order, u"order_id")));
-                body.set(QStringLiteral("action"), str(action));
-                body.set(QStringLiteral("expected_revision"), OrderedJson::integer(*revision));
-                if (cancel)
-                    body.set(QStringLiteral("reason"), str(QStringLiteral("Annulation demandée avant prise en charge.")));
-                OrderedJson presentation = OrderedJson::object();
-                presentation.set(QStringLiteral("order_id"), str(Airtime::text(order, u"order_id")));
-                presentation.set(QStringLiteral("action"), str(action));
-                const OrderedJson result =
-                    co_await session_->command(QStringLiteral("airtime_action"), body, *pin, guard, presentation);
-                pin->fill(u'0');
-                if (guard()) {
-                    session_->showNotice(QStringLiteral("Le résultat de la demande a été actualisé."));
-                    co_await session_->acknowledge(result);
-                    if (guard())
-                        co_await loadOrders(g, false);
-                }
-            }
-        }
-    } catch (...) {
+        QCoro::Task<MoneyStepOutcome::Result> running = outcome_->run(this, std::move(step));
+        const MoneyStepOutcome::Result result = co_await std::move(running);
+        if (!self || !guard())
+            co_return;
+        using Result = MoneyStepOutcome::Result;
+        if (result != Result::Applied && result != Result::Held)
+            co_return;
+        co_await session_->acknowledge(*answered);
         if (guard())
+            co_await loadOrders(g, false);
+    } catch (...) {
+        if (self && guard())
             session_->showFailure(std::current_exception());
     }
 }

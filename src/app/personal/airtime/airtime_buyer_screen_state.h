@@ -71,6 +71,9 @@ class AirtimeBuyerScreenState : public AirtimeDialogPage
     Q_PROPERTY(bool ordersPaged READ ordersPaged NOTIFY changed)
     // The purchase's told outcome and its receipt.
     Q_PROPERTY(MoneyStepOutcome *outcome READ outcome CONSTANT)
+    // The outcome told is an order's cancellation or reconfirmation (told
+    // above the orders), not the purchase's.
+    Q_PROPERTY(bool orderActionTold READ orderActionTold NOTIFY changed)
 
 public:
     using Clock = std::function<QDateTime()>;
@@ -119,6 +122,7 @@ public:
     bool ordersHasMore() const { return ordersHasMore_; }
     bool ordersPaged() const { return ordersOffset_ > 0; }
     MoneyStepOutcome *outcome() const { return outcome_; }
+    bool orderActionTold() const;
 
     Q_INVOKABLE void reload();
     Q_INVOKABLE void chooseCabine(const QString &cabineId);
@@ -146,6 +150,9 @@ private:
     void clearForm();
     // The person changed the form: what was told of the last purchase goes.
     void formChanged();
+    // The order's card no longer offers `action`, done (a cancelled order
+    // offers nothing).
+    void spendOrderAction(const QString &orderId, const QString &action);
     void applyContactIntent();
     QList<QVariantMap> personalAccounts() const;
     QList<OrderedJson> visibleOffers() const;

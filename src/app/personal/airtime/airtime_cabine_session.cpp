@@ -235,6 +235,20 @@ QCoro::Task<OrderedJson> AirtimeCabineSession::command(QString kind, OrderedJson
     co_return result;
 }
 
+QCoro::Task<WriteOutcome> AirtimeCabineSession::stepCommand(QString kind, OrderedJson body, QString pin, Guard guard,
+                                                            OrderedJson presentation,
+                                                            std::shared_ptr<OrderedJson> answered)
+{
+    QCoro::Task<OrderedJson> running = command(std::move(kind), std::move(body), pin, std::move(guard),
+                                               std::move(presentation));
+    pin.fill(u'0');
+    QCoro::Task<WriteOutcome> reading = WriteOutcome::of(std::move(running));
+    const WriteOutcome outcome = co_await std::move(reading);
+    if (answered)
+        *answered = outcome.answer();
+    co_return outcome;
+}
+
 QCoro::Task<void> AirtimeCabineSession::acknowledge(OrderedJson result)
 {
     const OrderedJson *key = result.find(u"_client_intent_key");

@@ -10,6 +10,7 @@
 
 #include "personal/airtime/airtime_flow.h"
 #include "client/json/ordered_json.h"
+#include "client/outcomes/write_outcome.h"
 #include "personal/payments/guarded_confirmation.h"
 #include "personal/payments/payment_context.h"
 
@@ -20,6 +21,7 @@
 
 #include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class AirtimeCabineSession : public QObject
@@ -81,6 +83,11 @@ public:
                                                    QString title = QStringLiteral("PIN de confirmation"));
     QCoro::Task<OrderedJson> command(QString kind, OrderedJson body, QString pin, Guard guard,
                                      OrderedJson presentation);
+    // The command as a money step sends it: its outcome as the client
+    // library reads it (applied, held, refused, not confirmed), its answer
+    // kept in `answered` (the intent's key, for its acknowledgement).
+    QCoro::Task<WriteOutcome> stepCommand(QString kind, OrderedJson body, QString pin, Guard guard,
+                                          OrderedJson presentation, std::shared_ptr<OrderedJson> answered);
     QCoro::Task<void> acknowledge(OrderedJson result);
     // After a command: false when the guard no longer holds, else the
     // result is acknowledged and the guard is asked again.

@@ -349,7 +349,80 @@ private Q_SLOTS:
         QCOMPARE(body.value("action").toString(), QStringLiteral("cancel"));
         QCOMPARE(body.value("expected_revision").toInt(), 2);
         QCOMPARE(body.value("reason").toString(), QStringLiteral("Annulation demandée avant prise en charge."));
-        QCOMPARE(page.state->notice(), QStringLiteral("Le résultat de la demande a été actualisé."));
+        // Reviewed as the shared review shows it, told once above the
+        // orders, with the receipt of the order.
+        QCOMPARE(page.reviews, QStringList{QStringLiteral("Annuler avant livraison ?")});
+        QVERIFY(page.reviewed.contains(QStringLiteral("Compte crédité")));
+        QVERIFY(page.reviewed.contains(QStringLiteral("1 500,00 CDF")));
+        QCOMPARE(page.fixture.pin.asked, 1);
+        QVERIFY(page.state->orderActionTold());
+        QCOMPARE(page.state->outcome()->title(), MoneyStepOutcome::appliedTitle);
+        QVERIFY(page.state->outcome()->hasReceipt());
+        QVERIFY(page.state->notice().isEmpty());
+    }
+
+    // The order read again before the review: one a cash point took, or
+    // one that moved since it was listed, is refused before any PIN, once,
+    // and the list shows it as it is now.
+    void staleOrderIsRefusedBeforeThePin_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QJsonArray>("allowed");
+        QTest::addColumn<int>("revision");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("taken by the cash point") << QStringLiteral("cancel") << QJsonArray{} << 3
+                                                 << QStringLiteral("Cette commande ne peut plus être annulée : une cabine "
+                                                                   "l’a peut-être déjà prise en charge. La liste est "
+                                                                   "actualisée.");
+        QTest::newRow("moved since it was listed") << QStringLiteral("cancel") << QJsonArray{"cancel"} << 3
+                                                   << QStringLiteral("Cette commande a changé depuis son affichage. "
+                                                                     "Vérifiez-la dans la liste actualisée.");
+        QTest::newRow("no longer to reconfirm") << QStringLiteral("reauthorize") << QJsonArray{"cancel"} << 2
+                                                << QStringLiteral("Cette commande ne peut plus être reconfirmée. La "
+                                                                  "liste est actualisée.");
+    }
+    void staleOrderIsRefusedBeforeThePin()
+    {
+        QFETCH(QString, action);
+        QFETCH(QJsonArray, allowed);
+        QFETCH(int, revision);
+        QFETCH(QString, told);
+        Page page;
+        const QByteArray path = "/v1/services/airtime/orders/" + order.toUtf8() + "/actions";
+        if (action == u"reauthorize") {
+            page.fixture.service().on(
+                "GET", "/v1/services/airtime/orders/mine",
+                FakeResponse::json({{"success", true},
+                                    {"orders", QJsonArray{QJsonObject{{"order_id", order},
+                                                                      {"fulfillment_model", "cabine"},
+                                                                      {"status", "pending"},
+                                                                      {"allowed_actions", QJsonArray{"cancel", "reauthorize"}},
+                                                                      {"revision", 2},
+                                                                      {"amount", "1500.0000"},
+                                                                      {"currency", "CDF"}}}}}));
+            runTask(page.state->reloadTask());
+        }
+        page.fixture.service().on("GET", "/v1/services/airtime/orders/mine",
+                                  FakeResponse::json({{"success", true},
+                                                      {"orders", QJsonArray{QJsonObject{{"order_id", order},
+                                                                                        {"fulfillment_model", "cabine"},
+                                                                                        {"status", "processing"},
+                                                                                        {"allowed_actions", allowed},
+                                                                                        {"revision", revision},
+                                                                                        {"amount", "1500.0000"},
+                                                                                        {"currency", "CDF"}}}}}));
+        runTask(page.state->orderActionTask(0, action));
+        QCOMPARE(page.posts(path).size(), 0);
+        QCOMPARE(page.fixture.pin.asked, 0);
+        QVERIFY(page.reviews.isEmpty());
+        QVERIFY(page.state->orderActionTold());
+        QVERIFY(page.state->outcome()->refused());
+        QCOMPARE(page.state->outcome()->actionText(), told);
+        QVERIFY(page.state->failure().isEmpty());
+        QVERIFY(page.state->notice().isEmpty());
+        // The card shows the order as the service has it now.
+        QCOMPARE(page.state->orders().first().toMap().value("actions").toList().size(),
+                 allowed.contains(QStringLiteral("cancel")) ? 1 : 0);
     }
 
     void orderWithoutIntegerRevisionDoesNothing()
