@@ -94,8 +94,6 @@ NOT_YET = {
     A + "personal/savings/savings_goal_screen_state.cpp": (3, "scheduled deposits authorised and resumed; a dealer paid"),
     A + "personal/statements/account_statement_screen_state.cpp": (1, "a statement under its terms"),
     A + "personal/ticketing/ticket_event_screen_state.cpp": (3, "a refund, the takings paid out, an event cancelled"),
-    A + "personal/tontines/tontine_detail_actions.cpp": (1, "a tontine's other writes (a loan, a member, a cancellation)"),
-    A + "personal/tontines/tontine_detail_screen_state.cpp": (1, "a tontine's other writes"),
     A + "personal/tournaments/tournament_screen_state.cpp": (1, "a tournament's refund, cancellation and payout"),
     A + "personal/trust/standing_orders_screen_state.cpp": (1, "a standing order"),
     A + "personal/trust/trust_flow.cpp": (2, "the trust pages' other writes"),

@@ -83,6 +83,9 @@ using namespace sandbox_demo;
 
 const QString moneyStepsMatonge = QStringLiteral("7d1e0000-0019-4a00-8000-000000000001");
 const QString moneyStepsWrongPin = QStringLiteral("0000");
+// Amani's credit group, whose cash has lent Bintou 20 USD.
+const QString moneyStepsLemba = QStringLiteral("7d1e0000-0019-4a00-8000-000000000003");
+const QString moneyStepsLembaLoan = QStringLiteral("7d1e0000-0019-4e00-8000-000000000301");
 const QString moneyStepsPot = QStringLiteral("c0a1e000-0001-4a00-8000-000000000001");
 const QString moneyStepsConcert = QStringLiteral("7e0e0000-0001-4a00-8000-000000000001");
 const QString moneyStepsSavingsGoal = QStringLiteral("/savings/1");
@@ -2974,12 +2977,64 @@ class TestSandboxMoneyStepsScreens : public QObject
         }
     }
 
+    // The groups' other writes: a tontine cancelled by its manager.
+    void groupWritesWalks(std::map<QString, MoneyStepWalk> &rows)
+    {
+        // Amani cancels her credit group: while Bintou's loan is out the
+        // cash cannot give back what was paid in; once it is repaid, both
+        // parts of the first cycle go back.
+        {
+            auto detail = std::make_shared<QPointer<TontineDetailScreenState>>();
+            MoneyStepWalk step;
+            step.who = amani;
+            step.home = QStringLiteral("/dashboard");
+            const auto open = [this, detail]() -> TontineProvider * {
+                if (!*detail || screens_.location() != QStringLiteral("/tontines/") + moneyStepsLemba)
+                    *detail = screens_.open<TontineDetailScreenState>(QStringLiteral("/tontines/") + moneyStepsLemba);
+                if (!*detail || !QTest::qWaitFor([&] { return *detail && (*detail)->hasRecord(); }, 15000))
+                    return nullptr;
+                return screens_.app()->holderAs<TontineProvider>(HolderSlot::tontines);
+            };
+            const auto offersCancel = [detail] {
+                if (!*detail)
+                    return false;
+                for (const QVariant &entry : (*detail)->panelButtons())
+                    if (entry.toMap().value(QStringLiteral("key")).toString() == u"cancel")
+                        return entry.toMap().value(QStringLiteral("enabled")).toBool();
+                return false;
+            };
+            step.fillWithMistake = [open] { return open() ? QString() : QStringLiteral("no tontine page"); };
+            step.fillRight = [open]() -> QString {
+                TontineProvider *holder = open();
+                if (!holder)
+                    return QStringLiteral("no tontine page");
+                // The loan comes back to the cash first (its manager repays it).
+                if (holder->currentTontineMap().value(QStringLiteral("outstanding_loans")).toDouble() > 0) {
+                    if (!runTask(holder->repayRequest(QStringLiteral("20"), pin, moneyStepsLembaLoan, moneyStepsLemba)))
+                        return QStringLiteral("the loan could not be repaid: ") + holder->errorText();
+                    runTask(holder->loadDetail(moneyStepsLemba, true));
+                }
+                return QString();
+            };
+            step.press = [detail] {
+                if (!*detail)
+                    return QStringLiteral("the tontine page went");
+                (*detail)->panelAction(QStringLiteral("cancel"));
+                return QString();
+            };
+            step.formFilled = offersCancel;
+            step.pinRestates = {QStringLiteral("Amani Mukendi, Bintou Kalala")};
+            rows.emplace(MoneyStepNames::tontineCancellation, step);
+        }
+    }
+
     // The rows, one table over every audience.
     std::map<QString, MoneyStepWalk> walks()
     {
         std::map<QString, MoneyStepWalk> rows;
         personalWalks(rows);
         groupWalks(rows);
+        groupWritesWalks(rows);
         potPayoutWalks(rows);
         deskWalks(rows);
         trustWalks(rows);

@@ -135,6 +135,9 @@ inline const QString loanRepayment = QStringLiteral("trust.loan.repayment");
 inline const QString loanFunding = QStringLiteral("trust.loan");
 // A weekend pass bought: its price held for the merchants of its parts.
 inline const QString weekendPassPurchase = QStringLiteral("personal.weekend_pass");
+// A tontine cancelled by its manager: what its unpaid cycles collected
+// goes from its cash back to each member who paid it in.
+inline const QString tontineCancellation = QStringLiteral("group.tontine.cancel");
 
 // Every name, in the order above.
 const QStringList &all();
