@@ -77,6 +77,7 @@ NOT_MONEY = {
     A + "personal/airtime/airtime_cabine_screen_state.cpp": (1, "a cash point's airtime availability"),
     A + "personal/ticketing/ticket_event_screen_state.cpp": (1, "a gate mandate"),
     A + "personal/tournaments/tournament_screen_state.cpp": (1, "a registration confirmed again, with no new debit"),
+    A + "personal/expenses/sharemix_detail_screen_state.cpp": (2, "a shared part declined or the parts still open closed, with no refund or debit; the creator's consent to receive confirmed again"),
 }
 
 # Money roads still asking their PIN themselves: file -> (asks, which).
@@ -86,7 +87,7 @@ NOT_YET = {
     A + "personal/airtime/airtime_cabine_screen_state.cpp": (1, "a cash point's airtime delivery"),
     A + "personal/airtime/airtime_cabine_session.cpp": (1, "a cash point's decision on an airtime order"),
     A + "personal/draws/tirage_games_screen_state.cpp": (2, "a paid draw"),
-    A + "personal/expenses/sharemix_detail_screen_state.cpp": (3, "a shared expense's part paid, shared or confirmed again"),
+    A + "personal/expenses/sharemix_detail_screen_state.cpp": (1, "a shared expense's part paid"),
     A + "personal/family/family_detail_screen_state.cpp": (1, "a household's payment"),
     A + "personal/history/financial_intents_screen_state.cpp": (1, "an action on a kept financial intent"),
     A + "personal/history/transactions_screen_state.cpp": (1, "a transfer cancelled from the history"),
