@@ -87,7 +87,6 @@ NOT_YET = {
     A + "personal/airtime/airtime_cabine_screen_state.cpp": (1, "a cash point's airtime delivery"),
     A + "personal/airtime/airtime_cabine_session.cpp": (1, "a cash point's decision on an airtime order"),
     A + "personal/draws/tirage_games_screen_state.cpp": (2, "a paid draw"),
-    A + "personal/expenses/sharemix_detail_screen_state.cpp": (1, "a shared expense's part paid"),
     A + "personal/family/family_detail_screen_state.cpp": (1, "a household's payment"),
     A + "personal/history/financial_intents_screen_state.cpp": (1, "an action on a kept financial intent"),
     A + "personal/history/transactions_screen_state.cpp": (1, "a transfer cancelled from the history"),

@@ -51,6 +51,7 @@ const QStringList &all()
         loanRepayment, loanFunding,
         weekendPassPurchase,
         tontineCancellation,
+        sharedExpensePart,
     };
     return names;
 }

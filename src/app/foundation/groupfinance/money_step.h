@@ -138,6 +138,9 @@ inline const QString weekendPassPurchase = QStringLiteral("personal.weekend_pass
 // A tontine cancelled by its manager: what its unpaid cycles collected
 // goes from its cash back to each member who paid it in.
 inline const QString tontineCancellation = QStringLiteral("group.tontine.cancel");
+// A participant's whole share of an expense paid to its creator, from one
+// of her personal accounts, under a quote.
+inline const QString sharedExpensePart = QStringLiteral("group.shared_expense");
 
 // Every name, in the order above.
 const QStringList &all();
