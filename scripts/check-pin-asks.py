@@ -79,6 +79,7 @@ NOT_MONEY = {
     A + "personal/tournaments/tournament_screen_state.cpp": (1, "a registration confirmed again, with no new debit"),
     A + "professional/bankdesk/bank_ticket_processing.cpp": (1, "a ticket's code verified and taken in charge by the cashier, its holder named (its payout is a step)"),
     A + "personal/savings/savings_goal_screen_state.cpp": (2, "a goal's scheduled deposits authorised or resumed: nothing debited then"),
+    A + "personal/expenses/sharemix_detail_screen_state.cpp": (2, "a shared part declined or the parts still open closed, with no refund or debit; the creator's consent to receive confirmed again"),
 }
 
 # Money roads still asking their PIN themselves: file -> (asks, which).
@@ -87,15 +88,12 @@ NOT_YET = {
     A + "personal/airtime/airtime_cabine_screen_state.cpp": (1, "a cash point's airtime delivery"),
     A + "personal/airtime/airtime_cabine_session.cpp": (1, "a cash point's decision on an airtime order"),
     A + "personal/draws/tirage_games_screen_state.cpp": (2, "a paid draw"),
-    A + "personal/expenses/sharemix_detail_screen_state.cpp": (3, "a shared expense's part paid, shared or confirmed again"),
     A + "personal/family/family_detail_screen_state.cpp": (1, "a household's payment"),
     A + "personal/history/financial_intents_screen_state.cpp": (1, "an action on a kept financial intent"),
     A + "personal/history/transactions_screen_state.cpp": (1, "a transfer cancelled from the history"),
     A + "personal/savings/savings_goal_screen_state.cpp": (1, "a dealer paid"),
     A + "personal/statements/account_statement_screen_state.cpp": (1, "a statement under its terms"),
     A + "personal/ticketing/ticket_event_screen_state.cpp": (3, "a refund, the takings paid out, an event cancelled"),
-    A + "personal/tontines/tontine_detail_actions.cpp": (1, "a tontine's other writes (a loan, a member, a cancellation)"),
-    A + "personal/tontines/tontine_detail_screen_state.cpp": (1, "a tontine's other writes"),
     A + "personal/tournaments/tournament_screen_state.cpp": (1, "a tournament's refund, cancellation and payout"),
     A + "personal/trust/trust_flow.cpp": (2, "the trust pages' other writes"),
     A + "personal/votes/vote_detail_screen_state.cpp": (2, "a paid vote"),

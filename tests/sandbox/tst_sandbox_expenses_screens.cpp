@@ -5,6 +5,8 @@
 
 #include "sandbox/sandbox_screens.h"
 
+#include "foundation/groupfinance/money_step.h"
+
 #include "foundation/auth/auth_provider.h"
 #include "personal/expenses/sharemix_create_state.h"
 #include "personal/expenses/sharemix_detail_screen_state.h"
@@ -99,20 +101,20 @@ private Q_SLOTS:
         QVERIFY2(QTest::qWaitFor([&] { return source->isOpen(); }, 15000), qPrintable(detail->guard()->noticeText()));
         source->setConsent(true);
         source->quote();
-        ShareMixReviewState *review = detail->flow()->review();
-        QVERIFY2(QTest::qWaitFor([&] { return review->isOpen(); }, 15000), qPrintable(detail->guard()->errorValue()));
-        QVERIFY(review->canConfirm());
+        // The shared review states the quote: her part, its fee, the total
+        // and the creator who receives it.
+        QVERIFY2(screens_.waitForText(QStringLiteral("Vérifier le paiement de ma part")),
+                 qPrintable(detail->outcome()->text() + u' ' + screens_.screenText()));
+        QVERIFY(screens_.showsText(QStringLiteral("Amani Mukendi")));
+        QVERIFY(screens_.showsText(QStringLiteral("Total débité")));
         screens_.screenshot(QStringLiteral("quote"));
-        review->confirm();
+        QVERIFY(QTest::qWaitFor([&] { return screens_.click(MoneyStepReview::confirmText); }, 5000));
         QVERIFY(screens_.typePin(pin));
-        ShareMixReceiptState *result = detail->flow()->receipt();
-        QVERIFY2(QTest::qWaitFor([&] { return result->isOpen(); }, 15000), qPrintable(detail->guard()->errorValue()));
-        QVERIFY(result->hasReceipt());
-        QVERIFY(screens_.waitForText(QStringLiteral("Ma part est payée")));
-        QTest::qWait(400); // the dialog's opening
+        QVERIFY2(QTest::qWaitFor([&] { return detail->outcome()->hasReceipt() && !detail->outcome()->busy(); }, 15000),
+                 qPrintable(detail->outcome()->text() + u' ' + detail->guard()->errorValue()));
+        QVERIFY(screens_.waitForText(QStringLiteral("Reçu")));
         QVERIFY2(screens_.pastTheRightEdge().isEmpty(), qPrintable(screens_.pastTheRightEdge()));
         screens_.screenshot(QStringLiteral("receipt"));
-        result->close();
         QVERIFY2(QTest::qWaitFor([&] {
                      return !detail->guard()->busy() && detail->view().value("myPartStatus").toString() == u"Part payée";
                  }, 15000),

@@ -30,6 +30,7 @@
 #include "client/services/financial_funding_service.h"
 #include "client/core/identifiers.h"
 #include "personal/collectionpots/cagnotte_detail_screen_state.h"
+#include "personal/expenses/sharemix_detail_screen_state.h"
 #include "personal/draws/tirage_games_screen_state.h"
 #include "personal/ticketing/ticket_event_screen_state.h"
 #include "personal/ticketing/ticket_operation_states.h"
@@ -86,6 +87,12 @@ using namespace sandbox_demo;
 
 const QString moneyStepsMatonge = QStringLiteral("7d1e0000-0019-4a00-8000-000000000001");
 const QString moneyStepsWrongPin = QStringLiteral("0000");
+// Amani's credit group, whose cash has lent Bintou 20 USD.
+const QString moneyStepsLemba = QStringLiteral("7d1e0000-0019-4a00-8000-000000000003");
+const QString moneyStepsLembaLoan = QStringLiteral("7d1e0000-0019-4e00-8000-000000000301");
+// Amani's shared expenses: Bintou owes half of each.
+const QString moneyStepsDinner = QStringLiteral("5e0a1e00-0001-4a00-8000-000000000001");
+const QString moneyStepsMinibus = QStringLiteral("5e0a1e00-0002-4a00-8000-000000000002");
 const QString moneyStepsPot = QStringLiteral("c0a1e000-0001-4a00-8000-000000000001");
 const QString moneyStepsConcert = QStringLiteral("7e0e0000-0001-4a00-8000-000000000001");
 const QString moneyStepsSavingsGoal = QStringLiteral("/savings/1");
@@ -3375,12 +3382,99 @@ class TestSandboxMoneyStepsScreens : public QObject
         }
     }
 
+    // The groups' other writes: a tontine cancelled by its manager.
+    void groupWritesWalks(std::map<QString, MoneyStepWalk> &rows)
+    {
+        // Amani cancels her credit group: while Bintou's loan is out the
+        // cash cannot give back what was paid in; once it is repaid, both
+        // parts of the first cycle go back.
+        {
+            auto detail = std::make_shared<QPointer<TontineDetailScreenState>>();
+            MoneyStepWalk step;
+            step.who = amani;
+            step.home = QStringLiteral("/dashboard");
+            const auto open = [this, detail]() -> TontineProvider * {
+                if (!*detail || screens_.location() != QStringLiteral("/tontines/") + moneyStepsLemba)
+                    *detail = screens_.open<TontineDetailScreenState>(QStringLiteral("/tontines/") + moneyStepsLemba);
+                if (!*detail || !QTest::qWaitFor([&] { return *detail && (*detail)->hasRecord(); }, 15000))
+                    return nullptr;
+                return screens_.app()->holderAs<TontineProvider>(HolderSlot::tontines);
+            };
+            const auto offersCancel = [detail] {
+                if (!*detail)
+                    return false;
+                for (const QVariant &entry : (*detail)->panelButtons())
+                    if (entry.toMap().value(QStringLiteral("key")).toString() == u"cancel")
+                        return entry.toMap().value(QStringLiteral("enabled")).toBool();
+                return false;
+            };
+            step.fillWithMistake = [open] { return open() ? QString() : QStringLiteral("no tontine page"); };
+            step.fillRight = [open]() -> QString {
+                TontineProvider *holder = open();
+                if (!holder)
+                    return QStringLiteral("no tontine page");
+                // The loan comes back to the cash first (its manager repays it).
+                if (holder->currentTontineMap().value(QStringLiteral("outstanding_loans")).toDouble() > 0) {
+                    if (!runTask(holder->repayRequest(QStringLiteral("20"), pin, moneyStepsLembaLoan, moneyStepsLemba)))
+                        return QStringLiteral("the loan could not be repaid: ") + holder->errorText();
+                    runTask(holder->loadDetail(moneyStepsLemba, true));
+                }
+                return QString();
+            };
+            step.press = [detail] {
+                if (!*detail)
+                    return QStringLiteral("the tontine page went");
+                (*detail)->panelAction(QStringLiteral("cancel"));
+                return QString();
+            };
+            step.formFilled = offersCancel;
+            step.pinRestates = {QStringLiteral("Amani Mukendi, Bintou Kalala")};
+            rows.emplace(MoneyStepNames::tontineCancellation, step);
+        }
+
+        // Bintou pays her share of an expense of Amani's: the minibus's
+        // (450 USD) is above her balance, the dinner's (15 USD) within it.
+        {
+            auto detail = std::make_shared<QPointer<ShareMixDetailScreenState>>();
+            MoneyStepWalk step;
+            step.who = bintou;
+            step.home = QStringLiteral("/dashboard");
+            const auto fill = [this, detail](const QString &expense) -> QString {
+                const QString route = QStringLiteral("/sharemix/") + expense;
+                if (!*detail || screens_.location() != route)
+                    *detail = screens_.open<ShareMixDetailScreenState>(route);
+                if (!*detail || !QTest::qWaitFor([&] {
+                        return *detail && (*detail)->hasExpense() && !(*detail)->guard()->loading();
+                    }, 15000))
+                    return QStringLiteral("no shared expense ") + expense;
+                return QString();
+            };
+            step.fillWithMistake = [fill] { return fill(moneyStepsMinibus); };
+            step.fillRight = [fill] { return fill(moneyStepsDinner); };
+            step.press = [detail] {
+                if (!*detail)
+                    return QStringLiteral("the shared expense went");
+                (*detail)->pay();
+                ShareMixSourceState *source = (*detail)->sourceDialog();
+                if (!QTest::qWaitFor([&] { return source->isOpen(); }, 10000))
+                    return QStringLiteral("no source account to choose");
+                source->setConsent(true);
+                source->quote();
+                return QString();
+            };
+            step.formFilled = [detail] { return *detail && (*detail)->view().value(QStringLiteral("canPay")).toBool(); };
+            step.pinRestates = {QStringLiteral("Amani Mukendi")};
+            rows.emplace(MoneyStepNames::sharedExpensePart, step);
+        }
+    }
+
     // The rows, one table over every audience.
     std::map<QString, MoneyStepWalk> walks()
     {
         std::map<QString, MoneyStepWalk> rows;
         personalWalks(rows);
         groupWalks(rows);
+        groupWritesWalks(rows);
         potPayoutWalks(rows);
         deskWalks(rows);
         trustWalks(rows);

@@ -113,7 +113,8 @@ private Q_SLOTS:
         QVERIFY2(screens_.waitForText(QStringLiteral("Likilimba Matonge")), qPrintable(screens_.screenText()));
         QVERIFY(screens_.showsText(QStringLiteral("25,00 USD par membre - 2 membres")));
         QVERIFY(screens_.showsText(QStringLiteral("A payer: 25,00")));
-        QCOMPARE(list->activeCount(), 1);
+        // Her neighbours' group and her credit group.
+        QCOMPARE(list->activeCount(), 2);
         screens_.screenshot(QStringLiteral("list"));
 
         TontineDetailScreenState *detail =
@@ -145,7 +146,7 @@ private Q_SLOTS:
     {
         TontinesScreenState *list = screens_.open<TontinesScreenState>(QStringLiteral("/tontines"));
         QVERIFY2(list, qPrintable(screens_.location()));
-        QVERIFY(QTest::qWaitFor([&] { return list->groupCount() == 1 && !list->flowRunning(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return list->groupCount() == 2 && !list->flowRunning(); }, 15000));
 
         list->startCreation();
         QVERIFY(list->flowRunning());
@@ -188,13 +189,13 @@ private Q_SLOTS:
     {
         TontinesScreenState *list = screens_.open<TontinesScreenState>(QStringLiteral("/tontines"));
         QVERIFY2(list, qPrintable(screens_.location()));
-        QVERIFY(QTest::qWaitFor([&] { return list->groupCount() == 2 && !list->flowRunning(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return list->groupCount() == 3 && !list->flowRunning(); }, 15000));
 
         // Bintou's payment code is no invitation.
         list->joinWith(QStringLiteral("ZORVANE:USER:V3:5a1c0d2e-0002-4a00-8000-000000000002:243000000000025:3"));
         QVERIFY2(screens_.waitForText(QStringLiteral("QR tontine invalide.")), qPrintable(screens_.screenText()));
         QVERIFY(QTest::qWaitFor([&] { return !list->flowRunning(); }, 5000));
-        QCOMPARE(list->groupCount(), 2);
+        QCOMPARE(list->groupCount(), 3);
         QVERIFY(QTest::qWaitFor([&] { return !screens_.showsText(QStringLiteral("QR tontine invalide.")); }, 10000));
 
         QStringList notices;
@@ -208,7 +209,7 @@ private Q_SLOTS:
                  qPrintable(screens_.screenText()));
         // The list is reloaded: the group is there, its chip open.
         QVERIFY2(screens_.waitForText(QStringLiteral("Épargne scolaire Kalala")), qPrintable(screens_.screenText()));
-        QCOMPARE(list->groupCount(), 3);
+        QCOMPARE(list->groupCount(), 4);
         screens_.screenshot(QStringLiteral("joined"));
 
         // A second request for the same group is the service's refusal.

@@ -501,6 +501,18 @@ const SandboxFeatureRegistration registration{[] {
                                   " amount_cents, status) VALUES (?, ?, ?, ?, 0, 1500, 'own'), (?, ?, ?, ?, 1, 1500, 'pending')"),
                    {QStringLiteral("5e0a1e00-0001-4a00-8000-0000000000a1"), dinner, amani.id, amani.accountId,
                     QStringLiteral("5e0a1e00-0001-4a00-8000-0000000000b1"), dinner, bintou.id, bintou.accountId});
+        // A share above what Bintou holds: refused before her PIN.
+        const QString minibus = QStringLiteral("5e0a1e00-0002-4a00-8000-000000000002");
+        store.exec(QStringLiteral("INSERT INTO shared_expenses (id, creator_id, title, description, currency, total_cents,"
+                                  " status, destination_account_id, consent_required, created_at)"
+                                  " VALUES (?, ?, ?, ?, 'USD', 90000, 'open', ?, 0, ?)"),
+                   {minibus, amani.id, QStringLiteral("Minibus pour Kisantu"),
+                    QStringLiteral("Location du minibus et du chauffeur pour le week-end au jardin botanique."),
+                    amani.accountId, SandboxStore::seedTime()});
+        store.exec(QStringLiteral("INSERT INTO shared_expense_parts (id, expense_id, user_id, account_id, position,"
+                                  " amount_cents, status) VALUES (?, ?, ?, ?, 0, 45000, 'own'), (?, ?, ?, ?, 1, 45000, 'pending')"),
+                   {QStringLiteral("5e0a1e00-0002-4a00-8000-0000000000a2"), minibus, amani.id, amani.accountId,
+                    QStringLiteral("5e0a1e00-0002-4a00-8000-0000000000b2"), minibus, bintou.id, bintou.accountId});
     };
     feature.routes = {
         {"GET", "/v1/shared-expenses/mine", mine},

@@ -37,10 +37,12 @@ QString potOf(const QString &tontineId)
     return SandboxLedger::heldPot(QStringLiteral("tontine:") + tontineId);
 }
 
-// Amani's running group with Bintou, and Bintou's public group whose
-// invitation any demo user can paste.
+// Amani's running group with Bintou, Bintou's public group whose
+// invitation any demo user can paste, and Amani's credit group whose cash
+// has lent Bintou part of what it collected.
 const QString matongeId = QStringLiteral("7d1e0000-0019-4a00-8000-000000000001");
 const QString kalalaId = QStringLiteral("7d1e0000-0019-4a00-8000-000000000002");
+const QString lembaId = QStringLiteral("7d1e0000-0019-4a00-8000-000000000003");
 const QString invitationPrefix = QStringLiteral("zorvane:tontine:");
 
 struct TypeWord {
@@ -1039,7 +1041,27 @@ SandboxReply cancel(SandboxContext &c)
     setStatus(c, t, QStringLiteral("cancelled"));
     addEvent(c, t.id, QStringLiteral("Tontine annulée"),
              caller.user.name() + QStringLiteral(" a annulé le groupe ; les cotisations non versées sont rendues."));
-    return done(QStringLiteral("Tontine annulée."));
+    // What went back, in all and to whom; the first refund's reference
+    // stands for the cancellation.
+    QJsonArray back;
+    qint64 total = 0;
+    QStringList references;
+    for (const Refund &refund : refunded) {
+        total += refund.units;
+        references.append(refund.reference);
+        back.append(QJsonObject{{QStringLiteral("member_name"), refund.name},
+                                 {QStringLiteral("amount"), SandboxMoney::text(refund.units)},
+                                 {QStringLiteral("reference"), refund.reference}});
+    }
+    QJsonObject answer{{QStringLiteral("success"), true},
+                       {QStringLiteral("message"), QStringLiteral("Tontine annulée.")},
+                       {QStringLiteral("amount"), SandboxMoney::text(total)},
+                       {QStringLiteral("currency"), t.currency},
+                       {QStringLiteral("refunds"), back},
+                       {QStringLiteral("completed_at"), SandboxStore::now()}};
+    if (!references.isEmpty())
+        answer.insert(QStringLiteral("reference"), references.first());
+    return SandboxReply::ok(answer);
 }
 
 struct Contribution {
@@ -1718,6 +1740,48 @@ void seed(SandboxStore &store)
                               QStringLiteral("owner"), 0, created});
     store.exec(insertEvent, {kalalaId, QStringLiteral("Tontine créée"),
                              bintou.displayName() + QStringLiteral(" a créé le groupe."), created});
+
+    // Amani's credit group: both parts of its first cycle paid in, 20 USD
+    // of them lent to Bintou and not yet repaid. It cannot be cancelled
+    // before the loan comes back.
+    store.exec(insertTontine, {lembaId, amani.id, QStringLiteral("Crédit solidaire Lemba"), QStringLiteral("internal_credit"),
+                               QStringLiteral("Petits prêts entre commerçantes du marché de Lemba."),
+                               25 * SandboxMoney::unitsPerWhole, QStringLiteral("USD"), QStringLiteral("monthly"), 10, 2, 1,
+                               QStringLiteral("private"), QStringLiteral("manager"), QStringLiteral("active"), QString(),
+                               created});
+    const QString lembaMembers[] = {QStringLiteral("7d1e0000-0019-4b00-8000-000000000031"),
+                                    QStringLiteral("7d1e0000-0019-4b00-8000-000000000032")};
+    store.exec(insertMember, {lembaMembers[0], lembaId, amani.id, QStringLiteral("owner"), 0, created});
+    store.exec(insertMember, {lembaMembers[1], lembaId, bintou.id, QStringLiteral("member"), 1, created});
+    store.exec(insertEvent, {lembaId, QStringLiteral("Tontine créée"),
+                             amani.displayName() + QStringLiteral(" a créé le groupe."), created});
+    for (int n = 1; n <= 2; ++n)
+        store.exec(QStringLiteral("INSERT INTO tontine_cycles (id, tontine_id, number, member_id, status) VALUES (?, ?, ?, ?, ?)"),
+                   {QStringLiteral("7d1e0000-0019-4c00-8000-00000000030") + QString::number(n), lembaId, n,
+                    lembaMembers[n - 1], n == 1 ? QStringLiteral("ready") : QStringLiteral("scheduled")});
+    const QString lembaNames[] = {amani.displayName(), bintou.displayName()};
+    for (int i = 0; i < 2; ++i) {
+        store.exec(insertContribution, {QStringLiteral("7d1e0000-0019-4d00-8000-00000000031") + QString::number(i + 1),
+                                        lembaId, QStringLiteral("7d1e0000-0019-4c00-8000-000000000301"), lembaMembers[i],
+                                        QStringLiteral("paid"), share, share});
+        store.exec(QStringLiteral("INSERT INTO tontine_cash_movements (tontine_id, kind, label, member_name, amount_units,"
+                                  " balance_units, reference, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                   {lembaId, QStringLiteral("contribution"), QStringLiteral("Cotisation du cycle 1"), lembaNames[i], share,
+                    share * (i + 1), QString(), created});
+    }
+    const qint64 lent = 20 * SandboxMoney::unitsPerWhole;
+    store.exec(QStringLiteral("INSERT INTO tontine_requests (id, tontine_id, member_id, request_type, title, reason,"
+                              " amount_units, status, repayment_count, due_date, target_user, repaid_units, created_at)"
+                              " VALUES (?, ?, ?, 'loan', ?, ?, ?, 'disbursed', 1, '', '', 0, ?)"),
+               {QStringLiteral("7d1e0000-0019-4e00-8000-000000000301"), lembaId, lembaMembers[1],
+                QStringLiteral("Pagnes pour l’étal"), QStringLiteral("Réassort avant la rentrée."), lent, created});
+    store.exec(QStringLiteral("INSERT INTO tontine_cash_movements (tontine_id, kind, label, member_name, amount_units,"
+                              " balance_units, reference, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+               {lembaId, QStringLiteral("request_payout"), QStringLiteral("Prêt interne payé"), bintou.displayName(), -lent,
+                2 * share - lent, QString(), created});
+    // Both parts are out of the members' seeded balances, the loan in
+    // Bintou's: the group holds what is left.
+    SandboxLedger::open(store, potOf(lembaId), QStringLiteral("USD"), 2 * share - lent);
 }
 
 const SandboxFeatureRegistration registration{[] {

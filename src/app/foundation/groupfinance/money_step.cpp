@@ -56,6 +56,8 @@ const QStringList &all()
         cabineDepositRequest, cabineDepositApproval,
         reservationPayment,
         commerceAirtimeCancel, commerceAirtimeReconfirm,
+        tontineCancellation,
+        sharedExpensePart,
     };
     return names;
 }

@@ -151,6 +151,12 @@ inline const QString reservationPayment = QStringLiteral("personal.reservation")
 // (its reservation back to the buyer) or confirmed again as it stands.
 inline const QString commerceAirtimeCancel = QStringLiteral("commerce.airtime.cancel");
 inline const QString commerceAirtimeReconfirm = QStringLiteral("commerce.airtime.reconfirm");
+// A tontine cancelled by its manager: what its unpaid cycles collected
+// goes from its cash back to each member who paid it in.
+inline const QString tontineCancellation = QStringLiteral("group.tontine.cancel");
+// A participant's whole share of an expense paid to its creator, from one
+// of her personal accounts, under a quote.
+inline const QString sharedExpensePart = QStringLiteral("group.shared_expense");
 
 // Every name, in the order above.
 const QStringList &all();

@@ -20,6 +20,30 @@ FocusedFlowScaffold {
         token: root.token
     }
     readonly property var guard: screenState.guard
+
+    // The last money step's outcome and its receipt, told once, beside the
+    // control that started it (`here`).
+    component ToldOutcome: ColumnLayout {
+        id: told
+        property bool here: false
+        visible: here && (root.screenState.outcome.actionText.length > 0 || root.screenState.outcome.hasReceipt)
+        spacing: 6
+        Layout.fillWidth: true
+        OperationStatusBanner {
+            objectName: "cagnotte-detail-outcome"
+            visible: root.screenState.outcome.actionText.length > 0
+            title: root.screenState.outcome.title
+            message: root.screenState.outcome.actionText
+            tone: root.screenState.outcome.tone
+            retryable: false
+            Layout.fillWidth: true
+        }
+        ReceiptOfferButton {
+            objectName: "cagnotte-detail-receipt"
+            offered: told.here && root.screenState.outcome.hasReceipt
+            onClicked: root.screenState.outcome.openReceipt()
+        }
+    }
     readonly property var view: screenState.view
 
     title: root.screenState.hasCampaign && root.view.card.title.length > 0 ? root.view.card.title : "Cagnotte"
@@ -61,22 +85,6 @@ FocusedFlowScaffold {
                 retryable: root.guard.canRetry
                 onRetry: root.guard.retry()
                 Layout.fillWidth: true
-            }
-            // The contribution's outcome, told once beside its action, and
-            // its receipt.
-            OperationStatusBanner {
-                objectName: "cagnotte-detail-outcome"
-                visible: root.screenState.outcome.actionText.length > 0
-                title: root.screenState.outcome.title
-                message: root.screenState.outcome.actionText
-                tone: root.screenState.outcome.tone
-                retryable: false
-                Layout.fillWidth: true
-            }
-            ReceiptOfferButton {
-                objectName: "cagnotte-detail-receipt"
-                offered: root.screenState.outcome.hasReceipt
-                onClicked: root.screenState.outcome.openReceipt()
             }
             ProgressBar {
                 visible: root.guard.loading
@@ -185,6 +193,9 @@ FocusedFlowScaffold {
                         onClicked: root.screenState.contribute()
                     }
                 }
+                ToldOutcome {
+                    here: root.screenState.toldAt === CagnotteDetailScreenState.AtContribute
+                }
 
                 ColumnLayout {
                     objectName: "cagnotte-detail-organiser"
@@ -261,6 +272,9 @@ FocusedFlowScaffold {
                             enabled: root.screenState.canAct && root.view.payoutPossible === true
                             onClicked: root.screenState.payout()
                         }
+                    }
+                    ToldOutcome {
+                        here: root.screenState.toldAt === CagnotteDetailScreenState.AtPayout
                     }
                 }
 
@@ -343,6 +357,9 @@ FocusedFlowScaffold {
                                 text: "Demander mon remboursement"
                                 enabled: root.screenState.canAct
                                 onClicked: root.screenState.refund(contribution.modelData.contributionId)
+                            }
+                            ToldOutcome {
+                                here: contribution.modelData.toldHere === true
                             }
                         }
                     }

@@ -382,6 +382,7 @@ QVariantList CagnotteDetailScreenState::contributions() const
             outcome = QStringLiteral("Participation conservée pour cette collecte.");
         card.insert(QStringLiteral("outcomeText"), outcome);
         card.insert(QStringLiteral("refundable"), refund);
+        card.insert(QStringLiteral("toldHere"), toldAt() == AtRefund && refundedId_ == text(item, u"contribution_id"));
         cards.append(card);
     }
     return cards;
@@ -566,7 +567,19 @@ QCoro::Task<> CagnotteDetailScreenState::runOnThePage(MoneyStep step, std::funct
 
 void CagnotteDetailScreenState::refund(const QString &contributionId)
 {
+    if (!outcome_->busy())
+        refundedId_ = contributionId;
     doRefund(contributionId);
+}
+
+CagnotteDetailScreenState::ToldAt CagnotteDetailScreenState::toldAt() const
+{
+    const QString step = outcome_->stepName();
+    if (step == MoneyStepNames::potRefund)
+        return AtRefund;
+    if (step == MoneyStepNames::potPayout)
+        return AtPayout;
+    return AtContribute;
 }
 
 QCoro::Task<> CagnotteDetailScreenState::doRefund(QString contributionId)

@@ -68,10 +68,17 @@ class CagnotteDetailScreenState : public QObject
     Q_PROPERTY(MoneyReviewState *review READ review CONSTANT)
     Q_PROPERTY(CagnotteContributionState *contributionForm READ contributionForm CONSTANT)
     Q_PROPERTY(CagnotteReceiptState *receiptDialog READ receiptDialog CONSTANT)
-    // The told outcome of a contribution, and its receipt.
+    // The told outcome of a contribution, a refund or a payout, and its
+    // receipt; told beside the control of its step (a refund's: on its
+    // contribution's card, whose `toldHere` says so).
     Q_PROPERTY(MoneyStepOutcome *outcome READ outcome CONSTANT)
+    Q_PROPERTY(ToldAt toldAt READ toldAt NOTIFY changed)
 
 public:
+    // Where the page tells its last money step's outcome.
+    enum ToldAt { AtContribute, AtPayout, AtRefund };
+    Q_ENUM(ToldAt)
+
     static inline const QString signInText = QStringLiteral("Connectez-vous pour consulter vos participations.");
     static inline const QString mismatchText =
         QStringLiteral("Le lien et la cagnotte confirmée ne correspondent pas.");
@@ -99,6 +106,7 @@ public:
     // An actor, nothing loading, nothing busy.
     bool canAct() const;
     qint64 generation() const { return guard_->generation(); }
+    ToldAt toldAt() const;
 
     static inline const QString notConfirmedText = QStringLiteral("Le serveur n’a pas confirmé la modification.");
 
@@ -184,6 +192,8 @@ private:
     CagnotteContributionState *contribution_ = nullptr;
     CagnotteReceiptState *receipt_ = nullptr;
     MoneyStepOutcome *outcome_ = nullptr;
+    // The contribution whose refund ran last.
+    QString refundedId_;
     void onThePage(MoneyStep &step, const std::function<bool()> &still);
     QCoro::Task<> runOnThePage(MoneyStep step, std::function<bool()> still, std::shared_ptr<bool> stale);
     decltype(MoneyStep::askReview) stepReview_;

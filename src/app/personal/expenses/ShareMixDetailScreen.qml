@@ -5,6 +5,7 @@ import Zorvane.Theme
 import Zorvane.Widgets
 import Zorvane.Wallet
 import Zorvane.Receipts
+import Zorvane.GroupFinance
 import Zorvane.Expenses
 
 // One shared expense: its card, description and terms, the user's own
@@ -163,6 +164,23 @@ FocusedFlowScaffold {
                                 enabled: root.screenState.canAct
                                 onClicked: root.screenState.decline()
                             }
+                        }
+                        // The payment's outcome (the share is its one field),
+                        // told once beside it, and its receipt.
+                        OperationStatusBanner {
+                            objectName: "sharemix-detail-outcome"
+                            visible: root.screenState.outcome.shown
+                            title: root.screenState.outcome.title
+                            message: root.screenState.outcome.text
+                            tone: root.screenState.outcome.tone
+                            retryable: false
+                            Layout.fillWidth: true
+                        }
+                        ReceiptOfferButton {
+                            objectName: "sharemix-detail-receipt"
+                            offered: root.screenState.outcome.hasReceipt
+                            about: "Ouvrir le reçu de ma part"
+                            onClicked: root.screenState.outcome.openReceipt()
                         }
                     }
                 }

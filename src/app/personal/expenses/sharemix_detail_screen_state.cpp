@@ -9,6 +9,9 @@
 #include "foundation/receipts/confirmed_receipt.h"
 #include "foundation/shell/exact_money.h"
 #include "personal/transfers/account_identity_text.h"
+#include "foundation/groupfinance/money_step_intent.h"
+#include "foundation/wallet/wallet_provider.h"
+#include "client/intents/financial_intent_kind.h"
 
 #include <QPointer>
 #include <QSet>
@@ -180,6 +183,9 @@ ShareMixDetailScreenState::ShareMixDetailScreenState(ExpenseContext context, QOb
     guard_ = new GroupFinanceGuard([this] { load(); }, [this] { clearPrivate(); }, this);
     flow_ = new ShareMixFlow(context_, this);
     source_ = new ShareMixSourceState(flow_, this);
+    outcome_ = new MoneyStepOutcome(this);
+    outcome_->setContext(context_);
+    connect(outcome_, &MoneyStepOutcome::changed, this, &ShareMixDetailScreenState::changed);
     connect(guard_, &GroupFinanceGuard::changed, this, &ShareMixDetailScreenState::changed);
     guard_->attach(context_.auth);
 }
@@ -331,7 +337,7 @@ ShareMixFlow::SessionCheck ShareMixDetailScreenState::contextCheck(qint64 genera
 
 void ShareMixDetailScreenState::pay()
 {
-    if (!canAct())
+    if (!canAct() || outcome_->busy())
         return;
     doPay();
 }
@@ -359,61 +365,80 @@ QCoro::Task<> ShareMixDetailScreenState::doPay()
     const std::optional<QString> chosen = co_await std::move(choosing);
     if (!chosen || !still())
         co_return;
-    guard_->setBusy(true);
-    guard_->setError(std::nullopt);
-    try {
-        const QString participantId = text(*part, u"participant_id");
-        QCoro::Task<OrderedJson> quoting = service()->paymentQuote(operation.actorId, expenseId_, participantId, *chosen);
-        const OrderedJson quote = co_await std::move(quoting);
-        if (still()) {
-            const QString currency = text(quote, u"currency");
-            const QStringList lines{
-                QStringLiteral("Dépense : ") + text(quote, u"title"),
-                QStringLiteral("Créateur destinataire (nom du profil) : ") + text(quote, u"creator_display_name"),
-                accountAliasText(quote.value(u"creator_account_label")),
-                QStringLiteral("Compte destinataire fixe : ") + text(quote, u"destination_account_number"),
-                QStringLiteral("Compte source : ") + text(quote, u"source_account_label") + QStringLiteral(" · ")
-                    + text(quote, u"source_account_number"),
-                QStringLiteral("Ma part entière : ") + money(quote, u"amount", currency),
-                QStringLiteral("Frais : ") + money(quote, u"fee_amount", currency),
-                QStringLiteral("Total débité : ") + money(quote, u"total_debited", currency),
-                QString(),
-                ShareMixTexts::terms(quote),
-                QStringLiteral("Devis valable jusqu’au ") + ShareMixTexts::date(quote.value(u"expires_at"))
-                    + QStringLiteral(" (Kinshasa)."),
-            };
-            const std::optional<QString> expiresAt = text(quote, u"expires_at");
-            QCoro::Task<bool> reviewing = flow_->confirm(operation, QStringLiteral("Vérifier le paiement de ma part"),
-                                                         lines.join(u'\n'), expiresAt);
-            const bool reviewed = co_await std::move(reviewing);
-            std::optional<QString> typed;
-            if (reviewed && still()) {
-                QCoro::Task<std::optional<QString>> asking = guard_->pin(QStringLiteral("Payer ma part Sharemix"), generation);
-                typed = co_await std::move(asking);
-            }
-            if (typed && still()) {
-                OrderedJson body = OrderedJson::object();
-                body.set(QStringLiteral("quote_id"), quote.value(u"quote_id"));
-                OrderedJson presentation = OrderedJson::object();
-                presentation.set(QStringLiteral("expense_id"), expenseId_);
-                presentation.set(QStringLiteral("participant_id"), participantId);
-                presentation.set(QStringLiteral("title"), expense.value(u"title"));
-                presentation.set(QStringLiteral("amount"), quote.value(u"amount"));
-                presentation.set(QStringLiteral("currency"), quote.value(u"currency"));
-                QCoro::Task<std::optional<OrderedJson>> running =
-                    flow_->execute(operation, body, FinancialIntentKind::sharedExpensePay, *typed, presentation,
-                                   QStringLiteral("Ma part est payée"), check);
-                const std::optional<OrderedJson> result = co_await std::move(running);
-                if (result && self && guard_->current(generation))
-                    load();
-            }
+    const QString participantId = text(*part, u"participant_id");
+    const QString expenseId = expenseId_;
+    const QString sourceId = *chosen;
+    const QPointer<ShareMixDetailScreenState> page = self;
+    const std::function<bool()> holds = [page, check] { return page && check() == std::optional<bool>(true); };
+    // The quote, read within the press: what the review states and what
+    // the payment confirms.
+    auto quote = std::make_shared<OrderedJson>();
+    MoneyStep step(MoneyStepNames::sharedExpensePart);
+    step.pinTitle = QStringLiteral("Payer ma part Sharemix");
+    step.receiptTitle = QStringLiteral("Ma part est payée");
+    step.clock = [page] { return page ? page->flow_->now() : QDateTime::currentDateTimeUtc(); };
+    step.prepare = [page, operation, expenseId, participantId, sourceId,
+                    quote](MoneyStep &prepared) -> QCoro::Task<std::optional<MoneyStepRefusal>> {
+        if (!page || !page->service())
+            co_return std::nullopt;
+        QCoro::Task<OrderedJson> quoting = page->service()->paymentQuote(operation.actorId, expenseId, participantId, sourceId);
+        *quote = co_await std::move(quoting);
+        if (!page)
+            co_return std::nullopt;
+        const OrderedJson &q = *quote;
+        const QString currency = text(q, u"currency");
+        const QString alias = accountAliasText(q.value(u"creator_account_label"));
+        MoneyStepReview review(QStringLiteral("Vérifier le paiement de ma part"));
+        review.line(QStringLiteral("Dépense"), text(q, u"title"))
+            .amount(text(q, u"amount"), currency, QStringLiteral("Ma part entière"))
+            .fee(text(q, u"fee_amount"))
+            .total(text(q, u"total_debited"))
+            .recipient(text(q, u"creator_display_name"), QStringLiteral("Créateur destinataire (nom du profil)"))
+            .line(QStringLiteral("Compte destinataire fixe"), text(q, u"destination_account_number"))
+            .debited(text(q, u"source_account_label") + QStringLiteral(" · ") + text(q, u"source_account_number"),
+                     QStringLiteral("Compte source"))
+            .closing((alias.isEmpty() ? QString() : alias + u'\n') + ShareMixTexts::terms(q)
+                     + QStringLiteral("\nDevis valable jusqu’au ") + ShareMixTexts::date(q.value(u"expires_at"))
+                     + QStringLiteral(" (Kinshasa)."));
+        prepared.review = review;
+        prepared.quoteExpiresAt = text(q, u"expires_at");
+        // The balance the client holds is the active account's: it answers
+        // for the share paid from that account.
+        const MoneyAccountsProvider *accounts = page->context_.accounts;
+        const std::optional<QJsonObject> active = accounts ? accounts->activeAccount() : std::nullopt;
+        const WalletProvider *wallet = page->context_.wallet;
+        if (wallet && active && active->value(QLatin1String("account_id")).toString() == sourceId) {
+            prepared.facts.available = wallet->exactBalanceFor(currency);
+            prepared.facts.availableCurrency = currency;
         }
-    } catch (...) {
-        if (self && guard_->current(generation))
-            guard_->fail(std::current_exception());
-    }
-    if (self && !guard_->disposed())
-        guard_->setBusy(false);
+        co_return std::nullopt;
+    };
+    OrderedJson presentation = OrderedJson::object();
+    presentation.set(QStringLiteral("expense_id"), expenseId_);
+    presentation.set(QStringLiteral("participant_id"), participantId);
+    presentation.set(QStringLiteral("title"), expense.value(u"title"));
+    presentation.set(QStringLiteral("currency"), expense.value(u"currency"));
+    const QPointer<FinancialIntentProvider> intents = context_.intents;
+    const QPointer<WalletProvider> wallet = context_.wallet;
+    step.send = [quote, presentation, intents, wallet, check, holds](QString pin) -> QCoro::Task<WriteOutcome> {
+        OrderedJson body = OrderedJson::object();
+        body.set(QStringLiteral("quote_id"), quote->value(u"quote_id"));
+        OrderedJson shown = presentation;
+        shown.set(QStringLiteral("amount"), quote->value(u"amount"));
+        const MoneyStep::Send send = intentMoneyStepSend(FinancialIntentKind::sharedExpensePay, intents, wallet, body,
+                                                         shown, check, holds, [](const OrderedJson &) {
+                                                             return QStringLiteral("Ma part est payée.");
+                                                         });
+        QCoro::Task<WriteOutcome> sending = send(std::move(pin));
+        const WriteOutcome outcome = co_await std::move(sending);
+        co_return outcome;
+    };
+    closedFormMoneyStep(step, holds, [page] {
+        if (page)
+            page->load();
+    }, stepReview_, stepPin_);
+    QCoro::Task<MoneyStepOutcome::Result> running = outcome_->run(this, std::move(step));
+    co_await std::move(running);
 }
 
 void ShareMixDetailScreenState::decline()
@@ -549,7 +574,7 @@ QVariantMap ShareMixDetailScreenState::view() const
         view.insert(QStringLiteral("myPartStatus"), ShareMixTexts::status(part->value(u"status")));
         const bool actionable = text(*part, u"status") == u"pending" && open;
         view.insert(QStringLiteral("showPartActions"), actionable);
-        view.insert(QStringLiteral("canPay"), actionable && canAct() && !consent);
+        view.insert(QStringLiteral("canPay"), actionable && canAct() && !consent && !outcome_->busy());
     }
     view.insert(QStringLiteral("showClose"), creator && open);
     view.insert(QStringLiteral("paymentsHeading"),

@@ -12,6 +12,7 @@
 #include "personal/expenses/expense_context.h"
 #include "personal/expenses/sharemix_flow.h"
 #include "foundation/groupfinance/group_finance_guard.h"
+#include "foundation/groupfinance/money_step.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -104,6 +105,8 @@ class ShareMixDetailScreenState : public QObject
     Q_PROPERTY(bool hasMore READ hasMore NOTIFY changed)
     Q_PROPERTY(bool loadingMore READ loadingMore NOTIFY changed)
     Q_PROPERTY(bool canAct READ canAct NOTIFY changed)
+    // The told outcome of a share paid, and its receipt.
+    Q_PROPERTY(MoneyStepOutcome *outcome READ outcome CONSTANT)
 
 public:
     static inline const QString noAccountText = QStringLiteral("Un compte Money personnel actif est requis.");
@@ -128,6 +131,14 @@ public:
     bool loadingMore() const { return loadingMore_; }
     // An actor, nothing loading, nothing running.
     bool canAct() const { return guard_->signedIn() && !guard_->loading() && !guard_->busy(); }
+    MoneyStepOutcome *outcome() const { return outcome_; }
+    // The review and PIN of the share's payment (a test's; the shared
+    // dialogs when empty).
+    void setStepDialogs(decltype(MoneyStep::askReview) review, decltype(MoneyStep::askPin) pin)
+    {
+        stepReview_ = std::move(review);
+        stepPin_ = std::move(pin);
+    }
 
     Q_INVOKABLE void load();
     Q_INVOKABLE void loadMore();
@@ -163,4 +174,7 @@ private:
     QList<OrderedJson> payments_;
     bool hasMore_ = false;
     bool loadingMore_ = false;
+    MoneyStepOutcome *outcome_ = nullptr;
+    decltype(MoneyStep::askReview) stepReview_;
+    decltype(MoneyStep::askPin) stepPin_;
 };

@@ -196,22 +196,6 @@ ZorvaneSliverScaffold {
                 }
             }
         }
-        // The outcome of the page's last money step, told once, and its
-        // receipt.
-        OperationStatusBanner {
-            objectName: "tontine-detail-outcome"
-            visible: root.screenState.outcome.actionText.length > 0
-            title: root.screenState.outcome.title
-            message: root.screenState.outcome.actionText
-            tone: root.screenState.outcome.tone
-            retryable: false
-            Layout.fillWidth: true
-        }
-        ReceiptOfferButton {
-            objectName: "tontine-detail-receipt"
-            offered: root.screenState.outcome.hasReceipt
-            onClicked: root.screenState.outcome.openReceipt()
-        }
         OperationStatusBanner {
             objectName: "tontine-detail-error"
             visible: root.screenState.errorText.length > 0
@@ -250,6 +234,22 @@ ZorvaneSliverScaffold {
             buttons: root.screenState.panelButtons
             onTriggered: key => root.screenState.panelAction(key)
             Layout.fillWidth: true
+        }
+        // The outcome of the page's last money step, told once under the
+        // actions that start them, and its receipt.
+        OperationStatusBanner {
+            objectName: "tontine-detail-outcome"
+            visible: root.screenState.outcome.actionText.length > 0
+            title: root.screenState.outcome.title
+            message: root.screenState.outcome.actionText
+            tone: root.screenState.outcome.tone
+            retryable: false
+            Layout.fillWidth: true
+        }
+        ReceiptOfferButton {
+            objectName: "tontine-detail-receipt"
+            offered: root.screenState.outcome.hasReceipt
+            onClicked: root.screenState.outcome.openReceipt()
         }
 
         ColumnLayout {

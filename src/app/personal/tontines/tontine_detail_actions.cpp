@@ -471,20 +471,6 @@ void TontineDetailScreenState::sheetRefused(const QString &message)
     Q_EMIT notice(message, true);
 }
 
-QCoro::Task<void> TontineDetailScreenState::reloadBalance()
-{
-    WalletApp *app = WalletApp::current();
-    WalletProvider *wallet = app ? app->holderAs<WalletProvider>(HolderSlot::wallet) : nullptr;
-    if (!wallet)
-        co_return;
-    const QPointer<WalletProvider> kept(wallet);
-    try {
-        co_await kept->loadBalance(true);
-    } catch (...) {
-        // A silent reload: the balance card shows its own state.
-    }
-}
-
 void TontineDetailScreenState::panelAction(const QString &key)
 {
     bool enabled = false;
@@ -523,9 +509,7 @@ void TontineDetailScreenState::panelAction(const QString &key)
     else if (key == u"resume")
         running = simpleAction([holder, id] { return holder->resume(id); }, QStringLiteral("Tontine reprise."));
     else if (key == u"cancel")
-        running = doPinWrite(QStringLiteral("PIN annulation"),
-                             [holder, id](QString pin) { return holder->cancel(id, std::move(pin)); },
-                             QStringLiteral("Tontine annulee."), false, std::nullopt);
+        running = doCancel();
     Q_UNUSED(running);
 }
 
@@ -820,14 +804,11 @@ MoneyStep TontineDetailScreenState::payoutStep(const QString &title, const QStri
     // cover is refused here, never after the PIN.
     const QPointer<TontineDetailScreenState> self(this);
     step.check = [self, amount, what]() -> QCoro::Task<std::optional<MoneyStepRefusal>> {
-        if (!self || !self->holder_)
+        QCoro::Task<std::optional<QVariantMap>> reading = readAgain(self);
+        const std::optional<QVariantMap> t = co_await std::move(reading);
+        if (!t)
             co_return std::nullopt;
-        const QString id = self->tontineId_;
-        QCoro::Task<void> reading = self->holder_->loadDetail(id, true);
-        co_await std::move(reading);
-        if (!self)
-            co_return std::nullopt;
-        const QString refused = cashShortfall(self->tontine().value_or(QVariantMap()), amount, what);
+        const QString refused = cashShortfall(*t, amount, what);
         if (refused.isEmpty())
             co_return std::nullopt;
         MoneyStepRefusal refusal;
@@ -836,6 +817,72 @@ MoneyStep TontineDetailScreenState::payoutStep(const QString &title, const QStri
         co_return refusal;
     };
     return step;
+}
+
+QCoro::Task<std::optional<QVariantMap>> TontineDetailScreenState::readAgain(QPointer<TontineDetailScreenState> self)
+{
+    if (!self || !self->holder_)
+        co_return std::nullopt;
+    const QString id = self->tontineId_;
+    QCoro::Task<void> reading = self->holder_->loadDetail(id, true);
+    co_await std::move(reading);
+    if (!self)
+        co_return std::nullopt;
+    std::optional<QVariantMap> read = self->tontine().value_or(QVariantMap());
+    co_return read;
+}
+
+QCoro::Task<void> TontineDetailScreenState::doCancel()
+{
+    const std::optional<qint64> g = beginFlow();
+    if (!g || !holder_)
+        co_return;
+    const QPointer<TontineDetailScreenState> self(this);
+    const FlowEnd ending(self, *g);
+    MoneyStep step(MoneyStepNames::tontineCancellation);
+    step.pinTitle = QStringLiteral("PIN annulation");
+    step.receiptTitle = QStringLiteral("Annulation de tontine");
+    // What goes back is read again within the press: a loan still out, or
+    // a cash short of the refunds, is refused before the review.
+    step.prepare = [self](MoneyStep &prepared) -> QCoro::Task<std::optional<MoneyStepRefusal>> {
+        MoneyStepRefusal refusal;
+        refusal.place = PageToldOutcome::Place::Action;
+        QCoro::Task<std::optional<QVariantMap>> reading = readAgain(self);
+        const std::optional<QVariantMap> read = co_await std::move(reading);
+        if (!read || !self)
+            co_return std::nullopt;
+        const QVariantMap &t = *read;
+        const std::optional<int> owed = RecordReaders::compareDecimalTexts(text(t, "outstanding_loans"), u"0");
+        if (owed && *owed > 0) {
+            refusal.text = loansOutstandingText;
+            co_return refusal;
+        }
+        const CancellationRefunds refunds = cancellationRefunds(self->wholeList("cycles"), self->wholeList("contributions"));
+        const QString shortfall = cashShortfall(t, refunds.total, QStringLiteral("le retour des cotisations"));
+        if (!shortfall.isEmpty()) {
+            refusal.text = shortfall;
+            co_return refusal;
+        }
+        const QString currency = text(t, "currency");
+        prepared.review = MoneyStepReview(QStringLiteral("Vérifier l’annulation de la tontine"))
+                              .amount(refunds.total, currency, QStringLiteral("Cotisations rendues"))
+                              .fee(QStringLiteral("0"))
+                              .total(refunds.total)
+                              .recipient(refunds.members.isEmpty() ? QStringLiteral("Aucun membre : rien à rendre")
+                                                                   : refunds.members.join(QStringLiteral(", ")),
+                                         QStringLiteral("Rendues à"))
+                              .debited(QStringLiteral("Caisse de la tontine ") + self->title())
+                              .closing(QStringLiteral("La tontine sera close : ses cycles non versés sont annulés "
+                                                      "et chaque membre retrouve ce qu’il y a cotisé."));
+        prepared.receiptPayer = QStringLiteral("Caisse de la tontine ") + self->title();
+        co_return std::nullopt;
+    };
+    const QPointer<TontineProvider> holder = holder_;
+    const QString id = tontineId_;
+    step.send = HolderMoneyStep::send(holder, [holder, id](QString pin) { return holder->cancel(id, std::move(pin)); },
+                                      QStringLiteral("Tontine annulée."));
+    QCoro::Task<MoneyStepOutcome::Result> running = runStep(*g, std::move(step));
+    co_await std::move(running);
 }
 
 QCoro::Task<void> TontineDetailScreenState::doAddMember()
@@ -847,30 +894,6 @@ QCoro::Task<void> TontineDetailScreenState::doAddMember()
         [holder, id](OrderedJson body) { return holder->addMember(id, std::move(body)); },
         QStringLiteral("Membre ajoute."));
     co_await std::move(adding);
-}
-
-QCoro::Task<void> TontineDetailScreenState::doPinWrite(QString pinTitle, PinCall call, QString successText,
-                                                       bool reloadsBalance, std::optional<OperationReview> review)
-{
-    const std::optional<qint64> g = beginFlow();
-    if (!g || !holder_ || !call)
-        co_return;
-    const QPointer<TontineDetailScreenState> self(this);
-    const FlowEnd ending(self, *g);
-    bool done = false;
-    try {
-        const std::optional<QString> pin = co_await requestPin(pinTitle, review);
-        if (!self || !pin || !flowHolds(*g))
-            co_return;
-        QCoro::Task<bool> calling = call(*pin);
-        done = co_await std::move(calling);
-        if (self && done && reloadsBalance && flowHolds(*g))
-            co_await reloadBalance();
-    } catch (...) {
-        done = false;
-    }
-    if (self)
-        tell(*g, done, successText);
 }
 
 QCoro::Task<void> TontineDetailScreenState::doSheetWrite(QString kind, QVariantMap record, bool withRecord,

@@ -2,7 +2,6 @@
 
 #include "foundation/auth/auth_provider.h"
 #include "personal/deposit/funding_proof_preview_state.h"
-#include "foundation/auth/pin_dialog.h"
 #include "foundation/wallet/financial_intent_provider.h"
 #include "foundation/shell/wallet_app.h"
 #include "widgets/operation_feedback_host.h"
@@ -362,49 +361,6 @@ void TontineDetailScreenState::feedback(bool success, const std::optional<QStrin
         return;
     }
     Q_EMIT notice(text, !success);
-}
-
-QCoro::Task<std::optional<QString>> TontineDetailScreenState::requestPin(QString title,
-                                                                         std::optional<OperationReview> review)
-{
-    if (!auth_ || auth_->transactionPinStatus() != TransactionPinStatus::present) {
-        sticky_ = QStringLiteral("Définissez votre PIN avant cette opération.");
-        stickyAction_ = QStringLiteral("Configurer");
-        Q_EMIT changed();
-        co_return std::nullopt;
-    }
-    if (askPin_) {
-        QCoro::Task<std::optional<QString>> typed = askPin_(title);
-        const std::optional<QString> pin = co_await std::move(typed);
-        co_return pin;
-    }
-    if (review) {
-        const QPointer<TontineDetailScreenState> self(this);
-        QCoro::Task<bool> reviewing = showOperationReview(this, *review);
-        const bool confirmed = co_await std::move(reviewing);
-        if (!self || !confirmed)
-            co_return std::nullopt;
-    }
-    // The PIN card restates what moves and to whom.
-    QString subtitle = QStringLiteral("Confirmez cette operation.");
-    if (review) {
-        QString amount;
-        QString to;
-        for (const auto &[label, value] : review->lines) {
-            if (amount.isEmpty() && label == u"Montant")
-                amount = value;
-            if (to.isEmpty() && label == u"Bénéficiaire")
-                to = value;
-        }
-        if (!amount.isEmpty())
-            subtitle = amount + (to.isEmpty() ? QString() : QStringLiteral(" à ") + to) + QStringLiteral(". ") + subtitle;
-    }
-    QCoro::Task<std::optional<PinValidationResult>> asking =
-        showPinDialog(this, PinDialogState::acceptWellFormed(), title, subtitle);
-    const std::optional<PinValidationResult> result = co_await std::move(asking);
-    if (!result || !result->isValid)
-        co_return std::nullopt;
-    co_return result->pin;
 }
 
 QCoro::Task<void> TontineDetailScreenState::simpleAction(HolderCall call, QString successText)

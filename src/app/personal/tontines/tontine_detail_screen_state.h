@@ -139,15 +139,15 @@ public:
     // "Echec."; after a success that left a financial-intent key, a notice
     // with "OK" that stays until pressed or dismissed.
     void feedback(bool success, const std::optional<QString> &message = std::nullopt);
-    // The transaction PIN typed in the shared dialog under `title`, or
-    // nothing (cancelled, or no PIN set: then the "Configurer" notice).
-    // The PIN, after `review` when there is one (the person's own dialogs;
-    // a scripted PIN stands for both).
-    QCoro::Task<std::optional<QString>> requestPin(QString title, std::optional<OperationReview> review);
     // Runs a holder call as a flow of the page and tells its outcome: the
     // success text, else the holder's error.
     using HolderCall = std::function<QCoro::Task<bool>()>;
     QCoro::Task<void> simpleAction(HolderCall call, QString successText);
+    // Runs a money step through the page's outcome (the scripted PIN
+    // stands for the dialogs); without a transaction PIN, nothing is asked
+    // and the "Configurer" notice shows. After an applied step its
+    // financial intent is acknowledged.
+    QCoro::Task<MoneyStepOutcome::Result> runStep(qint64 generation, MoneyStep step);
     // The generation of a flow started now, or nothing (one runs, or the
     // session does not hold); endFlow() frees the page again.
     std::optional<qint64> beginFlow();
@@ -255,16 +255,15 @@ private:
                                const QString &dueText) const;
     MoneyStep payoutStep(const QString &title, const QString &amount, const QString &beneficiary,
                          const QList<std::pair<QString, QString>> &lines, const QString &what);
-    // Runs a step through the page's outcome (the scripted PIN stands for
-    // the dialogs); after an applied step its financial intent is
-    // acknowledged.
-    QCoro::Task<MoneyStepOutcome::Result> runStep(qint64 generation, MoneyStep step);
     QCoro::Task<void> doPayContribution(std::optional<QVariantMap> contribution);
-    // A holder call after the PIN, and a holder call with a sheet's result.
-    using PinCall = std::function<QCoro::Task<bool>(QString pin)>;
+    // A holder call with a sheet's result.
     using BodyCall = std::function<QCoro::Task<bool>(OrderedJson body)>;
-    QCoro::Task<void> doPinWrite(QString pinTitle, PinCall call, QString successText, bool reloadsBalance,
-                                 std::optional<OperationReview> review);
+    // The tontine cancelled: what its unpaid cycles collected goes back
+    // to the members who paid it, from its cash.
+    QCoro::Task<void> doCancel();
+    // The tontine as the service holds it now, read again (none once the
+    // page went).
+    static QCoro::Task<std::optional<QVariantMap>> readAgain(QPointer<TontineDetailScreenState> self);
 
     QCoro::Task<void> doSheetWrite(QString kind, QVariantMap record, bool withRecord, BodyCall call,
                                    QString successText);
@@ -275,7 +274,6 @@ private:
     QCoro::Task<void> doUpload(QString requestId);
     QCoro::Task<void> doOpenAttachment(QVariantMap attachment);
     QCoro::Task<void> doMove(int index, int step);
-    QCoro::Task<void> reloadBalance();
     QVariantList wholeList(const char *key) const;
 
     QPointer<TontineProvider> holder_;

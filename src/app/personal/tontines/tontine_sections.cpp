@@ -3,6 +3,7 @@
 #include "tontine_rules.h"
 
 #include "client/records/record_readers.h"
+#include "foundation/groupfinance/money_step.h"
 #include "foundation/shell/exact_money.h"
 #include "foundation/shell/formatter.h"
 
@@ -257,6 +258,30 @@ QString cashShortfall(const QVariantMap &tontine, const QString &amount, const Q
     if (owed && *owed > 0)
         message += QStringLiteral(" Des prêts internes restent à rembourser.");
     return message;
+}
+
+CancellationRefunds cancellationRefunds(const QVariantList &cycles, const QVariantList &contributions)
+{
+    QStringList paidOut;
+    for (const QVariant &entry : cycles) {
+        const QVariantMap cycle = entry.toMap();
+        if (text(cycle, "status") == u"paid")
+            paidOut.append(text(cycle, "cycle_id"));
+    }
+    CancellationRefunds refunds{QStringLiteral("0"), {}};
+    for (const QVariant &entry : contributions) {
+        const QVariantMap contribution = entry.toMap();
+        const QString paid = text(contribution, "amount_paid");
+        const std::optional<int> some = RecordReaders::compareDecimalTexts(paid, u"0");
+        if (!some || *some <= 0 || paidOut.contains(text(contribution, "cycle_id")))
+            continue;
+        if (const std::optional<QString> sum = addExactDecimals(refunds.total, paid))
+            refunds.total = *sum;
+        const QString name = text(contribution, "member_name");
+        if (!name.isEmpty() && !refunds.members.contains(name))
+            refunds.members.append(name);
+    }
+    return refunds;
 }
 
 QVariantList eventRows(const QVariantList &events)

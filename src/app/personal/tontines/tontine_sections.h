@@ -63,6 +63,18 @@ QVariantMap cashFigures(const QVariantMap &tontine);
 // Why `amount` cannot be taken out of the cash the record shows, before
 // any PIN ("" when the cash covers it or the record does not tell it).
 QString cashShortfall(const QVariantMap &tontine, const QString &amount, const QString &what);
+// The service's refusal of a cancellation while loans are out: the
+// refunds come out of the cash.
+inline const QString loansOutstandingText = QStringLiteral(
+    "Des prêts internes restent à rembourser : la tontine ne peut être annulée qu’une fois sa caisse reconstituée.");
+// What a cancellation gives back: what the cycles not yet paid out
+// collected (exact), and the members who paid it, as the service names
+// them, in the order of the list.
+struct CancellationRefunds {
+    QString total;
+    QStringList members;
+};
+CancellationRefunds cancellationRefunds(const QVariantList &cycles, const QVariantList &contributions);
 QVariantList eventRows(const QVariantList &events);
 QVariantList memberRows(const QVariantList &members);
 

@@ -65,6 +65,27 @@ ShareMixCreateState *openForm(Fixture &fx, ShareMixScreenState &list)
     return form;
 }
 
+// The share's payment answered here: its review taken as read (after
+// `whileReview`, counted in `reviews`), its PIN card as the guard's PIN is.
+void scriptStep(Fixture &fx, ShareMixDetailScreenState &state, std::shared_ptr<int> reviews = {},
+                std::function<void()> whileReview = {})
+{
+    state.setStepDialogs(
+        [reviews, whileReview](QObject *, OperationReview, QString) -> QCoro::Task<bool> {
+            if (reviews)
+                ++*reviews;
+            if (whileReview)
+                whileReview();
+            co_return true;
+        },
+        [&fx](QObject *, QString title, QString, std::function<bool()>) -> QCoro::Task<std::optional<QString>> {
+            ++fx.pinAsked;
+            fx.pinTitle = title;
+            std::optional<QString> answer = fx.pinAnswer;
+            co_return answer;
+        });
+}
+
 std::unique_ptr<ShareMixDetailScreenState> openDetail(Fixture &fx, const QJsonObject &e,
                                                      const QJsonArray &payments = {})
 {
@@ -73,6 +94,7 @@ std::unique_ptr<ShareMixDetailScreenState> openDetail(Fixture &fx, const QJsonOb
                     ok(QJsonObject{{"payments", payments}, {"has_more", false}}));
     auto state = std::make_unique<ShareMixDetailScreenState>(contextOf(fx));
     state->guard()->setPinAsk(pinOf(fx));
+    scriptStep(fx, *state);
     state->setExpenseId(expenseId);
     if (!QTest::qWaitFor([&] { return state->hasExpense() && !state->guard()->loading(); }, 5000))
         return nullptr;
@@ -360,6 +382,7 @@ private Q_SLOTS:
         fx.service().on("GET", expensePath + "/payments", ok(QJsonObject{{"payments", QJsonArray{}}, {"has_more", false}}));
         auto state = std::make_unique<ShareMixDetailScreenState>(context);
         state->guard()->setPinAsk(pinOf(fx));
+        scriptStep(fx, *state);
         state->setExpenseId(expenseId);
         QTRY_VERIFY(state->hasExpense() && !state->guard()->loading());
         whenOpen<ShareMixSourceState>(state->sourceDialog(), [](ShareMixSourceState *s) {
@@ -385,14 +408,15 @@ private Q_SLOTS:
             state->decline();
         else
             state->pay();
-        QTRY_VERIFY(desk.sent.size() == 1 || state->guard()->hasFeedback());
-        QVERIFY2(desk.sent.size() == 1, qPrintable(state->guard()->errorValue()));
+        QTRY_VERIFY(desk.sent.size() == 1 || state->guard()->hasFeedback() || state->outcome()->refused());
+        QVERIFY2(desk.sent.size() == 1, qPrintable(state->guard()->errorValue() + state->outcome()->text()));
         QTRY_COMPARE(fx.service().countOf("GET", expensePath), 2); // reloaded after the result
         QTRY_VERIFY(!state->guard()->busy());
         QCOMPARE(desk.sent.first().path, path);
         QCOMPARE(desk.sent.first().json.value(bodyKey).toString(), bodyValue);
         QCOMPARE(fx.pinTitle, pinTitle);
-        QCOMPARE(hadReceipt, receipt);
+        // The share paid is told on the page, with its receipt.
+        QCOMPARE(hadReceipt || state->outcome()->hasReceipt(), receipt);
         // The balance is read again once after a payment only (asked before
         // the page reloads, so already seen here).
         QCOMPARE(fx.service().countOf("GET", "/wallet/balance"), receipt ? 1 : 0);
@@ -424,19 +448,15 @@ private Q_SLOTS:
             s->setConsent(true);
             s->quote();
         });
-        whenOpen<ShareMixReviewState>(state->flow()->review(), [](ShareMixReviewState *r) { r->confirm(); });
-        QStringList lines;
-        whenOpen<ShareMixReceiptState>(state->flow()->receipt(), [&lines](ShareMixReceiptState *r) {
-            lines = r->lines();
-            r->close();
-        });
         state->pay();
-        QTRY_VERIFY_WITH_TIMEOUT(!lines.isEmpty() || state->guard()->hasFeedback(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(state->outcome()->shown() && !state->outcome()->busy(), 15000);
         QTRY_VERIFY(!state->guard()->busy());
         QCOMPARE(desk.sent.size(), 1);
         QCOMPARE(desk.executions.size(), 1);
         QCOMPARE(desk.executions.begin().value(), 1);
-        QVERIFY2(lines.contains(QStringLiteral("Part payée")), qPrintable(lines.join(u'|')));
+        // Found by its key: told paid once, with its receipt.
+        QVERIFY2(state->outcome()->tone() == OperationFeedbackTone::Success, qPrintable(state->outcome()->text()));
+        QVERIFY(state->outcome()->hasReceipt());
         QCOMPARE(fx.intents->followUpCount(), 0);
     }
 
@@ -462,23 +482,22 @@ private Q_SLOTS:
         fx.service().on("POST", expensePath + "/participants/" + myPart.toUtf8() + "/payment/quote", ok(quote(expiresAt)));
         auto state = openDetail(fx, expense(QStringLiteral("participant")));
         QVERIFY(state);
+        auto reviews = std::make_shared<int>(0);
+        scriptStep(fx, *state, reviews);
         whenOpen<ShareMixSourceState>(state->sourceDialog(), [](ShareMixSourceState *s) {
             s->setConsent(true);
             s->quote();
         });
-        ShareMixReviewState *review = state->flow()->review();
-        whenOpen<ShareMixReceiptState>(state->flow()->receipt(), [](ShareMixReceiptState *r) { r->close(); });
         state->pay();
-        QTRY_VERIFY(review->isOpen());
-        QCOMPARE(review->canConfirm(), confirmable);
-        QCOMPARE(review->message().endsWith(ShareMixReviewState::expiredText), !confirmable);
-        review->confirm();
-        if (!confirmable) {
-            QVERIFY(review->isOpen());
-            review->cancel();
-        }
+        QTRY_VERIFY(state->outcome()->shown() && !state->outcome()->busy());
+        // A quote that is over or unreadable is refused before its review.
+        QCOMPARE(*reviews, confirmable ? 1 : 0);
+        QCOMPARE(state->outcome()->refused(), !confirmable);
+        if (!confirmable)
+            QCOMPARE(state->outcome()->text(), ShareMixReviewState::expiredText);
         QTRY_VERIFY(!state->guard()->busy());
         QCOMPARE(fx.pinAsked, confirmable ? 1 : 0);
+        QCOMPARE(desk.sent.size(), confirmable ? 1 : 0);
     }
 
     // The active account changes while the review is open: it turns stale,
@@ -493,24 +512,21 @@ private Q_SLOTS:
                         ok(quote(QDateTime::currentDateTimeUtc().addSecs(600).toString(Qt::ISODate))));
         auto state = openDetail(fx, expense(QStringLiteral("participant")));
         QVERIFY(state);
+        auto reviews = std::make_shared<int>(0);
+        scriptStep(fx, *state, reviews, [&fx] {
+            fx.accounts->bindActor(QStringLiteral("user-1"), false, false, fx.session.client.sessionEpoch() + 1);
+        });
         whenOpen<ShareMixSourceState>(state->sourceDialog(), [](ShareMixSourceState *s) {
             s->setConsent(true);
             s->quote();
         });
-        ShareMixReviewState *review = state->flow()->review();
         state->pay();
-        QTRY_VERIFY(review->isOpen());
-        QVERIFY(review->isCurrent());
-        fx.accounts->bindActor(QStringLiteral("user-1"), false, false, fx.session.client.sessionEpoch() + 1);
-        QVERIFY(!review->isCurrent());
-        QCOMPARE(review->title(), ShareMixReviewState::staleTitle);
-        QCOMPARE(review->message(), ShareMixReviewState::staleText);
-        review->confirm();
-        QVERIFY(review->isOpen());
-        review->cancel();
-        QTRY_VERIFY(!state->guard()->busy());
+        QTRY_COMPARE(*reviews, 1);
+        QTRY_VERIFY(!state->outcome()->busy() && !state->guard()->busy());
+        // Confirmed after the switch: no PIN, nothing sent, nothing told.
         QCOMPARE(fx.pinAsked, 0);
         QVERIFY(desk.sent.isEmpty());
+        QVERIFY(!state->outcome()->shown());
     }
 
     // A switch while the declaration form is open makes it stale for good.

@@ -224,7 +224,20 @@ private Q_SLOTS:
         if (role == u"creator")
             return;
 
-        // The payment's dialogs, current then stale.
+        // The payment's source dialog, then its review, which the session
+        // leaves before it is confirmed: nothing is sent.
+        QString reviewed;
+        state->setStepDialogs(
+            [&fixture, &reviewed](QObject *, OperationReview review, QString) -> QCoro::Task<bool> {
+                reviewed = review.title;
+                fixture.f.accounts->bindActor(QStringLiteral("user-1"), false, false,
+                                              fixture.f.session.client.sessionEpoch() + 1);
+                co_return true;
+            },
+            [](QObject *, QString, QString, std::function<bool()>) -> QCoro::Task<std::optional<QString>> {
+                std::optional<QString> pin = QStringLiteral("9173");
+                co_return pin;
+            });
         ShareMixSourceState *source = state->sourceDialog();
         state->pay();
         QTRY_VERIFY(source->isOpen());
@@ -233,19 +246,8 @@ private Q_SLOTS:
         QML_VERIFY_NO_WARNINGS(harness);
         QVERIFY(!harness.saveScreenshot(QStringLiteral("sharemix-source") + suffixOf(dark)).isEmpty());
         source->quote();
-        ShareMixReviewState *review = state->flow()->review();
-        QTRY_VERIFY(review->isOpen());
-        QVERIFY(harness.render(520, 1200));
-        QML_VERIFY_NO_WARNINGS(harness);
-        QVERIFY(!harness.saveScreenshot(QStringLiteral("sharemix-review") + suffixOf(dark)).isEmpty());
-        fixture.f.accounts->bindActor(QStringLiteral("user-1"), false, false,
-                                      fixture.f.session.client.sessionEpoch() + 1);
-        QVERIFY(!review->isCurrent());
-        QVERIFY(harness.render(520, 1200));
-        QML_VERIFY_NO_WARNINGS(harness);
-        QVERIFY(!harness.saveScreenshot(QStringLiteral("sharemix-review-stale") + suffixOf(dark)).isEmpty());
-        review->cancel();
-        QTRY_VERIFY(!state->guard()->busy());
+        QTRY_COMPARE(reviewed, QStringLiteral("Vérifier le paiement de ma part"));
+        QTRY_VERIFY(!state->outcome()->busy() && !state->guard()->busy());
         QVERIFY(fixture.desk.sent.isEmpty());
     }
 
@@ -266,32 +268,30 @@ private Q_SLOTS:
         QVERIFY2(page, qPrintable(harness.warnings().join(u'\n')));
         auto *state = page->property("screenState").value<ShareMixDetailScreenState *>();
         QTRY_VERIFY(state->hasExpense() && !state->guard()->loading());
-        state->guard()->setPinAsk([](QString, QString) -> QCoro::Task<std::optional<QString>> {
-            std::optional<QString> pin = QStringLiteral("9173");
-            co_return pin;
-        });
+        state->setStepDialogs(
+            [](QObject *, OperationReview, QString) -> QCoro::Task<bool> { co_return true; },
+            [](QObject *, QString, QString, std::function<bool()>) -> QCoro::Task<std::optional<QString>> {
+                std::optional<QString> pin = QStringLiteral("9173");
+                co_return pin;
+            });
         whenOpen<ShareMixSourceState>(state->sourceDialog(), [](ShareMixSourceState *s) {
             s->setConsent(true);
             s->quote();
         });
-        whenOpen<ShareMixReviewState>(state->flow()->review(), [](ShareMixReviewState *r) { r->confirm(); });
-        ShareMixReceiptState *result = state->flow()->receipt();
         state->pay();
-        QTRY_VERIFY(result->isOpen());
-        QVERIFY(result->hasReceipt());
+        QTRY_VERIFY(state->outcome()->shown() && !state->outcome()->busy());
+        QVERIFY(state->outcome()->hasReceipt());
+        // Told on the page beside the share, with its "Reçu".
+        QQuickItem *told = QmlHarness::findNamed(page, QStringLiteral("sharemix-detail-outcome"));
+        QQuickItem *offer = QmlHarness::findNamed(page, QStringLiteral("sharemix-detail-receipt"));
+        QVERIFY(told && offer);
+        QTRY_VERIFY(told->isVisible() && offer->isVisible());
         QVERIFY(harness.render(520, 1200));
         QML_VERIFY_NO_WARNINGS(harness);
         QVERIFY(!harness.saveScreenshot(QStringLiteral("sharemix-receipt") + suffixOf(dark)).isEmpty());
-        fixture.f.session.auth->lock();
-        QVERIFY(!result->isCurrent());
-        QVERIFY(!result->hasReceipt());
-        QVERIFY(harness.render(520, 1200));
-        QML_VERIFY_NO_WARNINGS(harness);
-        QVERIFY(!harness.saveScreenshot(QStringLiteral("sharemix-receipt-stale") + suffixOf(dark)).isEmpty());
-        result->close();
         QTRY_VERIFY(!state->guard()->busy());
-        // Closed after the session moved: left in the journal, unacknowledged.
-        QCOMPARE(fixture.f.intents->followUpCount(), 1);
+        // Told by the page: acknowledged, nothing left to follow up.
+        QTRY_COMPARE(fixture.f.intents->followUpCount(), 0);
     }
 };
 

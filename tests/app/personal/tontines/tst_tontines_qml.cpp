@@ -597,7 +597,8 @@ ColumnLayout {
         QString pushed;
         connect(&state, &TontineDetailScreenState::navigate, this, [&pushed](const QString &route) { pushed = route; });
         if (fixture.f.session.auth->transactionPinStatus() != TransactionPinStatus::present) {
-            QCOMPARE(runTask(state.requestPin(QStringLiteral("PIN cotisation"), std::nullopt)), std::optional<QString>());
+            QCOMPARE(runTask(state.runStep(0, MoneyStep(MoneyStepNames::tontineContribution))),
+                     MoneyStepOutcome::Result::Abandoned);
             QCOMPARE(state.stickyNotice(), QStringLiteral("Définissez votre PIN avant cette opération."));
             QCOMPARE(state.stickyAction(), QStringLiteral("Configurer"));
             state.pressStickyAction();
