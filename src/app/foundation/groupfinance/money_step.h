@@ -135,6 +135,9 @@ inline const QString loanRepayment = QStringLiteral("trust.loan.repayment");
 inline const QString loanFunding = QStringLiteral("trust.loan");
 // A weekend pass bought: its price held for the merchants of its parts.
 inline const QString weekendPassPurchase = QStringLiteral("personal.weekend_pass");
+// An operation reversed by root: its amount taken back from its payee and
+// given back to its payer.
+inline const QString rootReversal = QStringLiteral("root.reversal");
 
 // Every name, in the order above.
 const QStringList &all();
@@ -280,6 +283,10 @@ struct MoneyStep {
     std::optional<QString> quoteExpiresAt;
     // The clock the quote's validity is read on; the system's when none.
     std::function<QDateTime()> clock;
+    // The service takes this step on the session alone (an operator's
+    // reversal): the review's confirmation sends it, with no PIN card, and
+    // `send` gets an empty PIN. Everything else of the contract holds.
+    bool asksPin = true;
     // The PIN card's title.
     QString pinTitle = QStringLiteral("PIN de transaction");
     // The page's own words on the PIN card, above what it restates of the
