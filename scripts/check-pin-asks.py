@@ -106,7 +106,6 @@ NOT_YET = {
     A + "professional/cashpointdesk/cabine_deposit_screen_state.cpp": (2, "a deposit approved by the manager, counted by the cashier"),
     A + "professional/cashpointnetwork/cabine_cash_sending.cpp": (1, "a cash sending"),
     A + "professional/cashpointnetwork/cabine_network_screen_state.cpp": (1, "a network sending's handover, restitution or release"),
-    A + "professional/payroll/organization_payroll_screen_state.cpp": (1, "a payroll withdrawal cancelled"),
     A + "professional/structures/structure_activation_panel_state.cpp": (1, "a structure's activation funded"),
 }
 

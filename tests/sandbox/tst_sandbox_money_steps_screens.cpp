@@ -850,6 +850,7 @@ class TestSandboxMoneyStepsScreens : public QObject
                 body.set(QStringLiteral("reason"), OrderedJson(QStringLiteral("Annulée depuis un autre appareil.")));
                 body.set(QStringLiteral("idempotency_key"), OrderedJson(FinancialFundingService::newIdempotencyKey()));
                 body.set(QStringLiteral("pin"), OrderedJson(pin));
+                body.set(QStringLiteral("idempotency_key"), OrderedJson(FinancialFundingService::newIdempotencyKey()));
                 try {
                     runTask(HttpClientTestAccess::post(
                         phone.http, QStringLiteral("/v1/services/bills/payments/") + *target + QStringLiteral("/cancel"), body));
@@ -3049,6 +3050,114 @@ class TestSandboxMoneyStepsScreens : public QObject
         rows.emplace(MoneyStepNames::rootReversal, step);
     }
 
+    // A payroll lot of the Ecole Amani with one cash withdrawal of
+    // `amount` USD paid from its `account`, confirmed by Amani from her
+    // other device: the lot's id and its ticket's, else empty.
+    QPair<QString, QString> cashPayrollLot(const QString &account, const QString &amount, const QString &reference)
+    {
+        SandboxClient phone(screens_.sandbox().baseUrl());
+        phone.signIn(amani);
+        const QString base = QStringLiteral("/v1/organization-payroll/org-ecole-amani");
+        const auto member = [](const OrderedJson &answer, QStringView key) {
+            const QString top = answer.value(key).scalarText();
+            return top.isEmpty() ? answer.value(u"data").value(key).scalarText() : top;
+        };
+        try {
+            OrderedJson ask = OrderedJson::object();
+            ask.set(QStringLiteral("currency"), OrderedJson(QStringLiteral("USD")));
+            ask.set(QStringLiteral("source_account_id"), OrderedJson(account));
+            ask.set(QStringLiteral("reference"), OrderedJson(reference));
+            ask.set(QStringLiteral("csv"), OrderedJson(QStringLiteral("mode;beneficiaire;montant;compte;cabine\r\n"
+                                                                      "espèces;Joël Tshimanga;%1;;CAB-KIN-0001\r\n")
+                                                           .arg(amount)));
+            const HttpResponse quoted = runTask(HttpClientTestAccess::post(phone.http, base + QStringLiteral("/quote"), ask));
+            const QString quoteId = member(quoted.data, u"quote_id");
+            OrderedJson confirm = OrderedJson::object();
+            confirm.set(QStringLiteral("quote_id"), OrderedJson(quoteId));
+            confirm.set(QStringLiteral("idempotency_key"), OrderedJson(quoteId));
+            confirm.set(QStringLiteral("pin"), OrderedJson(pin));
+            const HttpResponse sent = runTask(HttpClientTestAccess::post(phone.http, base + QStringLiteral("/confirm"), confirm));
+            const QString batchId = member(sent.data, u"batch_id");
+            const HttpResponse batch = runTask(phone.http.get(base + QStringLiteral("/batches/") + batchId));
+            QString ticket;
+            const OrderedJson lot = batch.data.contains(u"batch") ? batch.data : batch.data.value(u"data");
+            const OrderedJson lines = lot.value(u"batch").value(u"lines");
+            for (const OrderedJson &line : lines.elements())
+                ticket = line.value(u"ticket").value(u"ticket_id").toString();
+            return {batchId, ticket};
+        } catch (const std::exception &failure) {
+            qWarning() << "the cash lot was not confirmed:" << failure.what();
+            return {};
+        }
+    }
+
+    // The Ecole Amani's cash withdrawal of a payroll lot cancelled by
+    // Amani: one cancelled meanwhile from her other device is refused
+    // before any review; a wrong PIN keeps the withdrawal to cancel; the
+    // right one cancels it, the reserved amount back to the school.
+    void payrollCancelWalks(std::map<QString, MoneyStepWalk> &rows)
+    {
+        auto payroll = std::make_shared<QPointer<OrganizationPayrollScreenState>>();
+        auto lots = std::make_shared<int>(0);
+        MoneyStepWalk step;
+        step.who = amani;
+        step.home = QStringLiteral("/dashboard");
+        const auto open = [this, payroll, lots](bool cancelledElsewhere) -> QString {
+            const QString route = QStringLiteral("/organizations/org-ecole-amani/payroll");
+            if (!*payroll || screens_.location() != route)
+                *payroll = screens_.open<OrganizationPayrollScreenState>(route);
+            QPointer<OrganizationPayrollScreenState> page = *payroll;
+            if (!page || !QTest::qWaitFor([&] { return page && page->mode().size() > 0 && !page->busy(); }, 15000))
+                return QStringLiteral("no payroll page");
+            page->setCurrency(QStringLiteral("USD"));
+            if (!QTest::qWaitFor([&] { return page && !page->busy() && page->selectedAccount().has_value(); }, 15000))
+                return QStringLiteral("no account of the school");
+            const QPair<QString, QString> lot = cashPayrollLot(*page->selectedAccount(), QStringLiteral("5"),
+                                                               QStringLiteral("PAIE-ESPECES-%1").arg(++*lots));
+            if (lot.first.isEmpty() || lot.second.isEmpty())
+                return QStringLiteral("no cash lot confirmed");
+            page->refresh();
+            if (!QTest::qWaitFor([&] { return page && !page->busy(); }, 15000))
+                return QStringLiteral("the lots are not read again");
+            page->openBatch(lot.first);
+            if (!QTest::qWaitFor([&] {
+                    return page && !page->busy() && page->detailLines().size() == 1
+                        && page->detailLines().at(0).toMap().value(QStringLiteral("canCancel")).toBool();
+                }, 15000))
+                return QStringLiteral("the lot's withdrawal is not offered to cancel");
+            if (QQuickItem *line = named(QStringLiteral("payroll-line-0")))
+                QMetaObject::invokeMethod(line, "clicked");
+            if (cancelledElsewhere) {
+                SandboxClient phone(screens_.sandbox().baseUrl());
+                phone.signIn(amani);
+                OrderedJson body = OrderedJson::object();
+                body.set(QStringLiteral("pin"), OrderedJson(pin));
+                body.set(QStringLiteral("idempotency_key"), OrderedJson(FinancialFundingService::newIdempotencyKey()));
+                try {
+                    runTask(HttpClientTestAccess::post(
+                        phone.http, QStringLiteral("/v1/withdrawals/tickets/") + lot.second + QStringLiteral("/cancel"), body));
+                } catch (...) {
+                    return QStringLiteral("the other device could not cancel it");
+                }
+            }
+            return QString();
+        };
+        step.fillWithMistake = [open] { return open(true); };
+        step.fillRight = [open] { return open(false); };
+        step.press = [this]() -> QString {
+            if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Annuler le retrait")); }, 5000))
+                return QStringLiteral("no \"Annuler le retrait\"");
+            return QString();
+        };
+        // The withdrawal is still offered to cancel.
+        step.formFilled = [payroll] {
+            return *payroll && (*payroll)->detailLines().size() == 1
+                && (*payroll)->detailLines().at(0).toMap().value(QStringLiteral("canCancel")).toBool();
+        };
+        step.pinRestates = {QStringLiteral("Montant réservé 5,00 USD"), QStringLiteral("Compte crédité")};
+        rows.emplace(MoneyStepNames::payrollCancel, step);
+    }
+
     void bookedWalks(std::map<QString, MoneyStepWalk> &rows)
     {
         // Bintou buys a pass: the river one (400 USD) is beyond her 300
@@ -3114,6 +3223,7 @@ class TestSandboxMoneyStepsScreens : public QObject
         organizationWalks(rows);
         bookedWalks(rows);
         rootReversalWalks(rows);
+        payrollCancelWalks(rows);
         return rows;
     }
 

@@ -50,7 +50,7 @@ const QStringList &all()
         cabinePickup,
         loanRepayment, loanFunding,
         weekendPassPurchase,
-        rootReversal,
+        rootReversal, payrollCancel,
     };
     return names;
 }

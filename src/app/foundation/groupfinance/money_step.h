@@ -138,6 +138,9 @@ inline const QString weekendPassPurchase = QStringLiteral("personal.weekend_pass
 // An operation reversed by root: its amount taken back from its payee and
 // given back to its payer.
 inline const QString rootReversal = QStringLiteral("root.reversal");
+// A cash withdrawal of a payroll lot cancelled before its pick-up: its
+// reserved amount goes back to the account that funded the lot.
+inline const QString payrollCancel = QStringLiteral("organization.payroll.cancel");
 
 // Every name, in the order above.
 const QStringList &all();
