@@ -101,7 +101,6 @@ NOT_YET = {
     A + "personal/weekendpass/weekend_pass_screen_state.cpp": (1, "a pass refunded, a part redeemed; a partner's acceptance, an offer cancelled"),
     A + "professional/cashpointnetwork/cabine_cash_sending.cpp": (1, "a cash sending"),
     A + "professional/cashpointnetwork/cabine_network_screen_state.cpp": (1, "a network sending's handover, restitution or release"),
-    A + "professional/payroll/organization_payroll_screen_state.cpp": (1, "a payroll withdrawal cancelled"),
     A + "professional/structures/structure_activation_panel_state.cpp": (1, "a structure's activation funded"),
 }
 

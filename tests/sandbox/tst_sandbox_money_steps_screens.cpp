@@ -66,6 +66,7 @@
 #include "professional/organizations/organization_detail_screen_state.h"
 #include "personal/transfers/zorvane_qr_payload.h"
 #include "personal/transfers/zorvane_qr_identity.h"
+#include "operators/root/audit/root_audit_screen_state.h"
 #include "operators/root/finance/root_partner_bank_payment_state.h"
 #include "operators/root/finance/root_partner_banks_screen_state.h"
 #include "sandbox/sandbox_client.h"
@@ -125,6 +126,11 @@ struct MoneyStepWalk {
     // What the PIN card must restate besides the total (who receives, the
     // account credited), as shown.
     QStringList pinRestates;
+    // A step the service takes with no PIN (an operator's reversal): the
+    // review's confirmation sends it. In place of the wrong PIN, this is
+    // done while its review is open (another device acting first) so that
+    // the service refuses what was reviewed.
+    std::function<QString()> beforeConfirmWithoutPin;
 };
 
 const QString notOnContract = QStringLiteral("page not on the shared money-step contract yet");
@@ -238,7 +244,8 @@ class TestSandboxMoneyStepsScreens : public QObject
 
     // The review, confirmed by its own button, then the PIN card of the
     // step; what went wrong, else empty.
-    QString reviewThenPin(const QString &name, const QString &digits, const QStringList &restates = {})
+    QString reviewThenPin(const QString &name, const QString &digits, const QStringList &restates = {},
+                          const std::function<QString()> &withoutPin = {})
     {
         QObject *review = nullptr;
         const bool opened = QTest::qWaitFor([&] { return pinShown() || (review = reviewShown()); }, 15000);
@@ -253,9 +260,19 @@ class TestSandboxMoneyStepsScreens : public QObject
                 return QStringLiteral("the review does not say \"") + part + QStringLiteral("\"");
         QTest::qWait(300);
         screens_.screenshot(name + QStringLiteral("-review"));
+        if (withoutPin) {
+            const QString fault = withoutPin();
+            if (!fault.isEmpty())
+                return fault;
+        }
         const QString confirm = review->property("confirmText").toString();
         if (!QTest::qWaitFor([&] { return screens_.click(confirm); }, 5000))
             return QStringLiteral("no \"") + confirm + QStringLiteral("\" on the review");
+        if (withoutPin) {
+            // Sent by the review's confirmation: no PIN card follows.
+            QTest::qWait(300);
+            return pinShown() ? QStringLiteral("a PIN was asked for a step the service takes without one") : QString();
+        }
         PinDialogState *pin = nullptr;
         if (!QTest::qWaitFor([&] { return (pin = pinShown()) != nullptr; }, 15000))
             return QStringLiteral("no PIN after the review");
@@ -332,7 +349,7 @@ class TestSandboxMoneyStepsScreens : public QObject
         fault = step.press();
         if (!fault.isEmpty())
             return QStringLiteral("wrong PIN: ") + fault;
-        fault = reviewThenPin(name, moneyStepsWrongPin, step.pinRestates);
+        fault = reviewThenPin(name, moneyStepsWrongPin, step.pinRestates, step.beforeConfirmWithoutPin);
         if (!fault.isEmpty())
             return QStringLiteral("wrong PIN: ") + fault;
         if (!QTest::qWaitFor([&] { outcome = outcomeOf(name); return outcome && !outcome->busy() && outcome->refused(); },
@@ -352,7 +369,8 @@ class TestSandboxMoneyStepsScreens : public QObject
         fault = step.press();
         if (!fault.isEmpty())
             return QStringLiteral("success: ") + fault;
-        fault = reviewThenPin(name, pin, step.pinRestates);
+        const std::function<QString()> nothingFirst = [] { return QString(); };
+        fault = reviewThenPin(name, pin, step.pinRestates, step.beforeConfirmWithoutPin ? nothingFirst : nullptr);
         if (!fault.isEmpty())
             return QStringLiteral("success: ") + fault;
         // Told by the page, or, by a page that closes on success, by one
@@ -942,6 +960,7 @@ class TestSandboxMoneyStepsScreens : public QObject
                 body.set(QStringLiteral("reason"), OrderedJson(QStringLiteral("Annulée depuis un autre appareil.")));
                 body.set(QStringLiteral("idempotency_key"), OrderedJson(FinancialFundingService::newIdempotencyKey()));
                 body.set(QStringLiteral("pin"), OrderedJson(pin));
+                body.set(QStringLiteral("idempotency_key"), OrderedJson(FinancialFundingService::newIdempotencyKey()));
                 try {
                     runTask(HttpClientTestAccess::post(
                         phone.http, QStringLiteral("/v1/services/bills/payments/") + *target + QStringLiteral("/cancel"), body));
@@ -3241,6 +3260,217 @@ class TestSandboxMoneyStepsScreens : public QObject
     }
 
     // The steps of what an individual books ahead: a weekend pass.
+    // A transfer of `amount` USD from Amani to Bintou, made outside the
+    // page (from her phone): its operation id, else empty.
+    QString amaniPaysBintou(const QString &amount)
+    {
+        SandboxClient phone(screens_.sandbox().baseUrl());
+        phone.signIn(amani);
+        OrderedJson body = OrderedJson::object();
+        body.set(QStringLiteral("recipient_id"), OrderedJson(bintou.id));
+        body.set(QStringLiteral("amount"), OrderedJson(amount));
+        body.set(QStringLiteral("currency"), OrderedJson(QStringLiteral("USD")));
+        body.set(QStringLiteral("note"), OrderedJson(QStringLiteral("Part du loyer")));
+        body.set(QStringLiteral("transaction_pin"), OrderedJson(pin));
+        body.set(QStringLiteral("idempotency_key"), OrderedJson(FinancialFundingService::newIdempotencyKey()));
+        try {
+            const HttpResponse sent = runTask(HttpClientTestAccess::post(phone.http, QStringLiteral("/wallet/transfer"), body));
+            QString id = sent.data.value(u"operation_id").toString();
+            if (id.isEmpty())
+                id = sent.data.value(u"receipt").value(u"operation_id").toString();
+            return id;
+        } catch (...) {
+            return QString();
+        }
+    }
+
+    // Root's own reversal of an operation, from his other device; false
+    // when refused.
+    bool reversedElsewhere(const QString &operation)
+    {
+        SandboxClient other(screens_.sandbox().baseUrl());
+        other.signIn(root);
+        OrderedJson body = OrderedJson::object();
+        body.set(QStringLiteral("operation_id"), OrderedJson(operation));
+        body.set(QStringLiteral("reason"), OrderedJson(QStringLiteral("Doublon signalé par la cliente")));
+        body.set(QStringLiteral("idempotency_key"), OrderedJson(FinancialFundingService::newIdempotencyKey()));
+        try {
+            runTask(HttpClientTestAccess::post(other.http, QStringLiteral("/v1/root/operations/reverse"), body));
+            return true;
+        } catch (...) {
+            return false;
+        }
+    }
+
+    // Root's reversal of an operation: an operation already reversed is
+    // refused beside its field before any review; reversed from his other
+    // device while the review is open, the service refuses it and the form
+    // stays; reversed here, the form is emptied and the receipt offered.
+    void rootReversalWalks(std::map<QString, MoneyStepWalk> &rows)
+    {
+        auto audit = std::make_shared<QPointer<RootAuditScreenState>>();
+        auto raced = std::make_shared<QString>();
+        auto fresh = std::make_shared<QString>();
+        MoneyStepWalk step;
+        step.who = root;
+        step.home = QStringLiteral("/dashboard");
+        const auto fill = [this, audit](const QString &operation) -> QString {
+            if (operation.isEmpty())
+                return QStringLiteral("Amani's transfer to Bintou could not be made");
+            if (!*audit || screens_.location() != u"/root/audit")
+                *audit = screens_.open<RootAuditScreenState>(QStringLiteral("/root/audit"));
+            if (!*audit)
+                return QStringLiteral("no audit page");
+            (*audit)->selectTab(1);
+            if (QQuickItem *entry = named(QStringLiteral("root-audit-reversal")))
+                entry->setProperty("expanded", true);
+            (*audit)->setOperationId(operation);
+            (*audit)->setReason(QStringLiteral("Transfert envoyé deux fois"));
+            return QString();
+        };
+        step.fillWithMistake = [this, fill] {
+            const QString operation = amaniPaysBintou(QStringLiteral("3"));
+            if (operation.isEmpty() || !reversedElsewhere(operation))
+                return QStringLiteral("no operation reversed already");
+            return fill(operation);
+        };
+        step.fillRight = [this, fill, raced, fresh] {
+            *raced = amaniPaysBintou(QStringLiteral("4"));
+            *fresh = amaniPaysBintou(QStringLiteral("5"));
+            return fresh->isEmpty() ? QStringLiteral("Amani's transfer to Bintou could not be made") : fill(*raced);
+        };
+        // The first review is overtaken: its operation reversed from the
+        // other device before the confirmation. The next is not.
+        auto overtaken = std::make_shared<bool>(false);
+        step.beforeConfirmWithoutPin = [this, raced, overtaken]() -> QString {
+            if (*overtaken)
+                return QString();
+            *overtaken = true;
+            return reversedElsewhere(*raced) ? QString() : QStringLiteral("the other device could not reverse it");
+        };
+        step.press = [this, audit, raced, fresh]() -> QString {
+            if (!*audit)
+                return QStringLiteral("the audit page went");
+            // The operation overtaken is reversed: root types the next one
+            // of the same kind, which is still to reverse.
+            if (!raced->isEmpty() && (*audit)->operationId() == *raced && (*audit)->outcome()->refused())
+                (*audit)->setOperationId(*fresh);
+            if (!screens_.click(QStringLiteral("Préparer l’extourne")))
+                return QStringLiteral("no \"Préparer l’extourne\"");
+            return QString();
+        };
+        step.formFilled = [audit] { return *audit && !(*audit)->operationId().isEmpty() && !(*audit)->reason().isEmpty(); };
+        rows.emplace(MoneyStepNames::rootReversal, step);
+    }
+
+    // A payroll lot of the Ecole Amani with one cash withdrawal of
+    // `amount` USD paid from its `account`, confirmed by Amani from her
+    // other device: the lot's id and its ticket's, else empty.
+    QPair<QString, QString> cashPayrollLot(const QString &account, const QString &amount, const QString &reference)
+    {
+        SandboxClient phone(screens_.sandbox().baseUrl());
+        phone.signIn(amani);
+        const QString base = QStringLiteral("/v1/organization-payroll/org-ecole-amani");
+        const auto member = [](const OrderedJson &answer, QStringView key) {
+            const QString top = answer.value(key).scalarText();
+            return top.isEmpty() ? answer.value(u"data").value(key).scalarText() : top;
+        };
+        try {
+            OrderedJson ask = OrderedJson::object();
+            ask.set(QStringLiteral("currency"), OrderedJson(QStringLiteral("USD")));
+            ask.set(QStringLiteral("source_account_id"), OrderedJson(account));
+            ask.set(QStringLiteral("reference"), OrderedJson(reference));
+            ask.set(QStringLiteral("csv"), OrderedJson(QStringLiteral("mode;beneficiaire;montant;compte;cabine\r\n"
+                                                                      "espèces;Joël Tshimanga;%1;;CAB-KIN-0001\r\n")
+                                                           .arg(amount)));
+            const HttpResponse quoted = runTask(HttpClientTestAccess::post(phone.http, base + QStringLiteral("/quote"), ask));
+            const QString quoteId = member(quoted.data, u"quote_id");
+            OrderedJson confirm = OrderedJson::object();
+            confirm.set(QStringLiteral("quote_id"), OrderedJson(quoteId));
+            confirm.set(QStringLiteral("idempotency_key"), OrderedJson(quoteId));
+            confirm.set(QStringLiteral("pin"), OrderedJson(pin));
+            const HttpResponse sent = runTask(HttpClientTestAccess::post(phone.http, base + QStringLiteral("/confirm"), confirm));
+            const QString batchId = member(sent.data, u"batch_id");
+            const HttpResponse batch = runTask(phone.http.get(base + QStringLiteral("/batches/") + batchId));
+            QString ticket;
+            const OrderedJson lot = batch.data.contains(u"batch") ? batch.data : batch.data.value(u"data");
+            const OrderedJson lines = lot.value(u"batch").value(u"lines");
+            for (const OrderedJson &line : lines.elements())
+                ticket = line.value(u"ticket").value(u"ticket_id").toString();
+            return {batchId, ticket};
+        } catch (const std::exception &failure) {
+            qWarning() << "the cash lot was not confirmed:" << failure.what();
+            return {};
+        }
+    }
+
+    // The Ecole Amani's cash withdrawal of a payroll lot cancelled by
+    // Amani: one cancelled meanwhile from her other device is refused
+    // before any review; a wrong PIN keeps the withdrawal to cancel; the
+    // right one cancels it, the reserved amount back to the school.
+    void payrollCancelWalks(std::map<QString, MoneyStepWalk> &rows)
+    {
+        auto payroll = std::make_shared<QPointer<OrganizationPayrollScreenState>>();
+        auto lots = std::make_shared<int>(0);
+        MoneyStepWalk step;
+        step.who = amani;
+        step.home = QStringLiteral("/dashboard");
+        const auto open = [this, payroll, lots](bool cancelledElsewhere) -> QString {
+            const QString route = QStringLiteral("/organizations/org-ecole-amani/payroll");
+            if (!*payroll || screens_.location() != route)
+                *payroll = screens_.open<OrganizationPayrollScreenState>(route);
+            QPointer<OrganizationPayrollScreenState> page = *payroll;
+            if (!page || !QTest::qWaitFor([&] { return page && page->mode().size() > 0 && !page->busy(); }, 15000))
+                return QStringLiteral("no payroll page");
+            page->setCurrency(QStringLiteral("USD"));
+            if (!QTest::qWaitFor([&] { return page && !page->busy() && page->selectedAccount().has_value(); }, 15000))
+                return QStringLiteral("no account of the school");
+            const QPair<QString, QString> lot = cashPayrollLot(*page->selectedAccount(), QStringLiteral("5"),
+                                                               QStringLiteral("PAIE-ESPECES-%1").arg(++*lots));
+            if (lot.first.isEmpty() || lot.second.isEmpty())
+                return QStringLiteral("no cash lot confirmed");
+            page->refresh();
+            if (!QTest::qWaitFor([&] { return page && !page->busy(); }, 15000))
+                return QStringLiteral("the lots are not read again");
+            page->openBatch(lot.first);
+            if (!QTest::qWaitFor([&] {
+                    return page && !page->busy() && page->detailLines().size() == 1
+                        && page->detailLines().at(0).toMap().value(QStringLiteral("canCancel")).toBool();
+                }, 15000))
+                return QStringLiteral("the lot's withdrawal is not offered to cancel");
+            if (QQuickItem *line = named(QStringLiteral("payroll-line-0")))
+                QMetaObject::invokeMethod(line, "clicked");
+            if (cancelledElsewhere) {
+                SandboxClient phone(screens_.sandbox().baseUrl());
+                phone.signIn(amani);
+                OrderedJson body = OrderedJson::object();
+                body.set(QStringLiteral("pin"), OrderedJson(pin));
+                body.set(QStringLiteral("idempotency_key"), OrderedJson(FinancialFundingService::newIdempotencyKey()));
+                try {
+                    runTask(HttpClientTestAccess::post(
+                        phone.http, QStringLiteral("/v1/withdrawals/tickets/") + lot.second + QStringLiteral("/cancel"), body));
+                } catch (...) {
+                    return QStringLiteral("the other device could not cancel it");
+                }
+            }
+            return QString();
+        };
+        step.fillWithMistake = [open] { return open(true); };
+        step.fillRight = [open] { return open(false); };
+        step.press = [this]() -> QString {
+            if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Annuler le retrait")); }, 5000))
+                return QStringLiteral("no \"Annuler le retrait\"");
+            return QString();
+        };
+        // The withdrawal is still offered to cancel.
+        step.formFilled = [payroll] {
+            return *payroll && (*payroll)->detailLines().size() == 1
+                && (*payroll)->detailLines().at(0).toMap().value(QStringLiteral("canCancel")).toBool();
+        };
+        step.pinRestates = {QStringLiteral("Montant réservé 5,00 USD"), QStringLiteral("Compte crédité")};
+        rows.emplace(MoneyStepNames::payrollCancel, step);
+    }
+
     void bookedWalks(std::map<QString, MoneyStepWalk> &rows)
     {
         // Bintou buys a pass: the river one (400 USD) is beyond her 300
@@ -3489,6 +3719,8 @@ class TestSandboxMoneyStepsScreens : public QObject
         organizationWalks(rows);
         bookedWalks(rows);
         personalServicesWalks(rows);
+        rootReversalWalks(rows);
+        payrollCancelWalks(rows);
         return rows;
     }
 

@@ -102,7 +102,12 @@ private Q_SLOTS:
         // past its right edge.
         QCOMPARE(screens_.pastTheRightEdge(QStringLiteral("organization-payroll-screen")), QString());
 
+        // The money steps' review of what comes back, then the PIN.
         page->cancelTicket(1);
+        QCOMPARE(screens_.reviewBeforePin({QStringLiteral("Annuler le retrait"), QStringLiteral("Montant réservé"),
+                                           QStringLiteral("Compte crédité")},
+                                          QStringLiteral("Continuer avec mon PIN")),
+                 QString());
         QVERIFY(screens_.typePin(pin));
         QVERIFY2(QTest::qWaitFor([&] {
                      return page && !page->busy() && page->detailLines().size() == 2

@@ -8,9 +8,10 @@
 // the teller to Rawbank's "Agence Limete" branch, root2@ approves it in
 // "Double validation", and the teller’s page then shows the new branch;
 // root’s audit workspace then reads its journal under a risk filter, and
-// root@ reverses a seeded transfer typed by its reference, whose answer is
-// lost: reversed once; typed again by its id or its reference, the
-// service's refusal is told beside the button.
+// root@ reverses a seeded transfer typed by its reference, reviewed first
+// with what moves back, whose answer is lost: reversed once; typed again by
+// its id or its reference, it is told reversed already beside the field
+// and reviewed no more.
 
 #include "sandbox/sandbox_screens.h"
 
@@ -24,6 +25,7 @@
 #include "operators/root/personnel/root_personnel_assignment_editor_state.h"
 #include "operators/root/audit/root_admin_permissions_screen_state.h"
 #include "operators/root/audit/root_audit_screen_state.h"
+#include "foundation/groupfinance/money_step.h"
 #include "foundation/shell/display_labels.h"
 #include "foundation/shell/wallet_app.h"
 #include "support/task_runner.h"
@@ -317,79 +319,82 @@ private Q_SLOTS:
         QVERIFY2(shown.contains(QStringLiteral(" USD")) || shown.contains(QStringLiteral(" CDF")), qPrintable(shown));
         screens_.screenshot(QStringLiteral("audit-risk-detail"));
         QVERIFY(detailSheet->setProperty("shown", false));
-        // Before anything is sent, the confirmation says what moves back:
+        // Before anything is sent, the shared review says what moves back:
         // the amount, from the payee to the payer, and the reference.
+        const auto reviewOpen = [this] {
+            for (QObject *dialog : screens_.window()->contentItem()->findChildren<QObject *>(QStringLiteral("operation-review")))
+                if (dialog->property("opened").toBool())
+                    return true;
+            return false;
+        };
         audit->prepareReversal(operation, QStringLiteral("Transfert en double"));
-        QTRY_VERIFY_WITH_TIMEOUT(!audit->preparing(), 15000);
-        const QString confirm = audit->pendingConfirmation();
-        QVERIFY2(confirm.startsWith(QStringLiteral("Extourner l’opération ") + reference + QStringLiteral(" ?")),
-                 qPrintable(confirm + audit->message()));
-        QVERIFY2(!confirm.contains(operation), qPrintable(confirm));
-        QVERIFY2(confirm.contains(QRegularExpression(QStringLiteral("\nMontant : [0-9][^\n]*,\\d\\d (USD|CDF)\n"))),
-                 qPrintable(confirm));
-        const QStringList confirmLines = confirm.split(u'\n');
-        const qsizetype from = confirmLines.indexOf(QRegularExpression(QStringLiteral("^De : .+ · [0-9]{15}$")));
-        QVERIFY2(from > 0 && confirmLines.value(from + 1).contains(QRegularExpression(QStringLiteral("^À : .+ · [0-9]{15}$"))),
-                 qPrintable(confirm));
-        QVERIFY2(confirm.contains(QStringLiteral("\nRéférence : ")), qPrintable(confirm));
-        QVERIFY2(screens_.waitForText(QStringLiteral("Confirmer l’extourne")), qPrintable(screens_.screenText()));
-        QQuickItem *confirmText = nullptr;
-        QVERIFY(QTest::qWaitFor([&] { return (confirmText = SandboxScreens::itemNamed(screens_.window()->contentItem(),
-                                                                                     QStringLiteral("root-audit-confirm-text"))); },
-                                5000));
-        QCOMPARE(confirmText->property("text").toString(), confirm);
+        QVERIFY2(QTest::qWaitFor(reviewOpen, 15000), qPrintable(screens_.screenText()));
+        QVERIFY2(screens_.waitForText(QStringLiteral("Extourner l’opération ") + reference + QStringLiteral(" ?")),
+                 qPrintable(screens_.screenText()));
+        const QString reviewText = screens_.screenText();
+        QVERIFY2(!reviewText.contains(operation), qPrintable(reviewText));
+        QVERIFY2(reviewText.contains(QRegularExpression(QStringLiteral("Montant\\s+[0-9][^\n]*,\\d\\d (USD|CDF)"))),
+                 qPrintable(reviewText));
+        QVERIFY2(reviewText.contains(QRegularExpression(QStringLiteral("Compte crédité\\s+.+ · [0-9]{15}")))
+                     && reviewText.contains(QRegularExpression(QStringLiteral("Compte débité\\s+.+ · [0-9]{15}"))),
+                 qPrintable(reviewText));
+        QVERIFY(screens_.showsText(QStringLiteral("Cette action modifie les soldes liés à l’opération.")));
+        QVERIFY(screens_.showsText(QStringLiteral("Confirmer l’extourne")));
         screens_.screenshot(QStringLiteral("audit-reversal-confirmation"));
-        audit->cancelConfirmation();
-        QVERIFY(audit->pendingConfirmation().isEmpty());
-        // An id the service does not know is never offered for confirmation;
-        // it is said beside the reversal's button.
+        QVERIFY(screens_.click(QStringLiteral("Revenir")));
+        QTRY_VERIFY_WITH_TIMEOUT(!audit->reversing() && !reviewOpen(), 15000);
+        QCOMPARE(screens_.proxy().keysOf("POST /zorvane/api/v1/root/operations/reverse HTTP").size(), 0);
+        // An id the service does not know is never reviewed; it is said
+        // beside the reversal's field.
         audit->prepareReversal(QStringLiteral("00000000-0000-4000-8000-000000000000"), QString());
-        QTRY_VERIFY_WITH_TIMEOUT(!audit->preparing(), 15000);
-        QVERIFY(audit->pendingConfirmation().isEmpty());
-        QCOMPARE(audit->reversalError(), RootAuditScreenState::operationUnread);
+        QTRY_VERIFY_WITH_TIMEOUT(!audit->reversing(), 15000);
+        QVERIFY(!reviewOpen());
+        QCOMPARE(audit->outcome()->codeText(), RootAuditScreenState::operationUnread);
         // Typed by the reference a receipt gives: the same operation is
-        // confirmed, and the reversal names it by its id. Its answer lost.
+        // reviewed, and the reversal names it by its id. Its answer lost.
         audit->prepareReversal(reference, QStringLiteral("Transfert en double"));
-        QTRY_VERIFY_WITH_TIMEOUT(!audit->preparing(), 15000);
-        QCOMPARE(audit->pendingConfirmation(), confirm);
-        QVERIFY(audit->reversalError().isEmpty());
+        QVERIFY2(QTest::qWaitFor(reviewOpen, 15000), qPrintable(screens_.screenText()));
+        QVERIFY(!audit->outcome()->shown());
         screens_.proxy().dropAnswerOnce("POST /zorvane/api/v1/root/operations/reverse HTTP");
-        audit->reverse(reference, QStringLiteral("Transfert en double"));
+        QVERIFY(screens_.click(QStringLiteral("Confirmer l’extourne")));
         QTRY_VERIFY_WITH_TIMEOUT(!audit->reversing(), 30000);
         QCOMPARE(screens_.proxy().dropped(), 1);
-        QCOMPARE(audit->message(), RootAuditScreenState::lostAnswer);
+        QCOMPARE(audit->outcome()->text(), RootAuditScreenState::lostAnswer);
         QTRY_VERIFY_WITH_TIMEOUT(!audit->auditLoading() && !audit->riskLoading(), 15000);
         screens_.screenshot(QStringLiteral("audit-reversal-lost-answer"));
         // Tried again by its id after that read, it is the same reversal
         // (sent under the same key): whichever way the first one went, the
         // operation ends reversed exactly once.
-        audit->reverse(operation, QStringLiteral("Transfert en double"));
+        audit->prepareReversal(operation, QStringLiteral("Transfert en double"));
+        QVERIFY2(QTest::qWaitFor(reviewOpen, 15000), qPrintable(screens_.screenText()));
+        QVERIFY(screens_.click(QStringLiteral("Confirmer l’extourne")));
         QTRY_VERIFY_WITH_TIMEOUT(!audit->reversing(), 30000);
-        QVERIFY2(audit->message() == RootAuditScreenState::reversed
-                     || audit->reversalError() == QStringLiteral("Cette opération a déjà été annulée."),
-                 qPrintable(audit->message() + audit->reversalError()));
+        QCOMPARE(audit->outcome()->text(), RootAuditScreenState::reversed);
         QTRY_VERIFY_WITH_TIMEOUT(!audit->auditLoading() && !audit->riskLoading(), 15000);
-        // By its reference again, through the page's own buttons: the
-        // service refuses it, and its reason is told beside the button.
+        // By its reference again, through the page's own buttons: read
+        // reversed already, it is refused beside the field before any
+        // review, and nothing is sent.
+        const int sent = screens_.proxy().keysOf("POST /zorvane/api/v1/root/operations/reverse HTTP").size();
         QQuickItem *entry = SandboxScreens::itemNamed(auditPage, QStringLiteral("root-audit-reversal"));
         QVERIFY(entry && entry->setProperty("expanded", true));
         QQuickItem *operationField = nullptr;
         QVERIFY(QTest::qWaitFor([&] { return (operationField = SandboxScreens::itemNamed(auditPage, QStringLiteral("root-audit-operation-id"))); }, 5000));
         QVERIFY(operationField);
-        QVERIFY(operationField->setProperty("text", reference));
-        QVERIFY(audit->reversalError().isEmpty());
+        audit->setOperationId(reference);
+        QVERIFY(!audit->outcome()->shown());
         QVERIFY(screens_.click(QStringLiteral("Préparer l’extourne")));
-        QTRY_VERIFY_WITH_TIMEOUT(!audit->pendingConfirmation().isEmpty(), 15000);
-        QVERIFY(screens_.click(QStringLiteral("Confirmer l’extourne")));
-        QTRY_VERIFY_WITH_TIMEOUT(!audit->reversalError().isEmpty(), 30000);
-        QCOMPARE(audit->reversalError(), QStringLiteral("Cette opération a déjà été annulée."));
+        QTRY_VERIFY_WITH_TIMEOUT(audit->outcome()->refused(), 15000);
+        QVERIFY(!reviewOpen());
+        QCOMPARE(audit->outcome()->text(), RootAuditScreenState::alreadyReversed);
+        QCOMPARE(screens_.proxy().keysOf("POST /zorvane/api/v1/root/operations/reverse HTTP").size(), sent);
         // Told once, beside the button: no banner nor notice of the same
         // refusal elsewhere on the page, and the field keeps what was typed.
-        QVERIFY(screens_.waitForText(QStringLiteral("Cette opération a déjà été annulée.")));
+        QVERIFY(screens_.waitForText(RootAuditScreenState::alreadyReversed));
         QTest::qWait(300);
+        QCOMPARE(int(screens_.screenText().count(RootAuditScreenState::alreadyReversed)), 1);
         QVERIFY(audit->message().isEmpty());
         QCOMPARE(operationField->property("text").toString(), reference);
-        QQuickItem *refusal = SandboxScreens::itemNamed(auditPage, QStringLiteral("root-audit-reversal-error"));
+        QQuickItem *refusal = SandboxScreens::itemNamed(auditPage, QStringLiteral("root-audit-reversal-outcome"));
         QQuickItem *button = SandboxScreens::itemNamed(auditPage, QStringLiteral("root-audit-prepare-reversal"));
         QVERIFY(refusal && button && refusal->isVisible());
         const QRectF below = refusal->mapRectToScene(QRectF(0, 0, refusal->width(), refusal->height()));

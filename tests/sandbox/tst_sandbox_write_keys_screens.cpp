@@ -15,6 +15,7 @@
 #include "foundation/auth/auth_provider.h"
 #include "foundation/shell/wallet_app.h"
 #include "operators/root/audit/root_audit_screen_state.h"
+#include "foundation/groupfinance/money_step.h"
 #include "operators/root/enterpriseaccounts/enterprise_revenue_screen_state.h"
 #include "operators/root/workspace/root_dashboard_screen_state.h"
 #include "operators/root/workspace/root_provider.h"
@@ -192,19 +193,26 @@ private Q_SLOTS:
                     operation = line.mid(29);
         QVERIFY2(!operation.isEmpty(), qPrintable(screens_.screenText()));
         const QString reason = QStringLiteral("Transfert en double");
+        // The shared review of the reversal, confirmed: false when none opened.
+        const auto reviewOpen = [this] {
+            for (QObject *dialog : screens_.window()->contentItem()->findChildren<QObject *>(QStringLiteral("operation-review")))
+                if (dialog->property("opened").toBool())
+                    return true;
+            return false;
+        };
         const auto reverse = [&](RootAuditScreenState *page) {
             page->prepareReversal(operation, reason);
-            if (!QTest::qWaitFor([&] { return !page->preparing(); }, 15000) || page->pendingConfirmation().isEmpty())
+            if (!QTest::qWaitFor([&] { return reviewOpen() || (!page->reversing() && page->outcome()->shown()); }, 15000)
+                || !reviewOpen() || !screens_.click(QStringLiteral("Confirmer l’extourne")))
                 return false;
-            page->reverse(operation, reason);
             return QTest::qWaitFor([&] { return !page->reversing(); }, 30000);
         };
 
         const int dropped = screens_.proxy().dropped();
         screens_.proxy().dropAnswerOnce(keysReverseRoute);
-        QVERIFY2(reverse(audit), qPrintable(audit->message() + audit->reversalError()));
+        QVERIFY2(reverse(audit), qPrintable(audit->outcome()->text()));
         QCOMPARE(screens_.proxy().dropped(), dropped + 1);
-        QCOMPARE(audit->message(), RootAuditScreenState::lostAnswer);
+        QCOMPARE(audit->outcome()->text(), RootAuditScreenState::lostAnswer);
         screens_.screenshot(QStringLiteral("reversal-lost"));
 
         // The same root signs out and in again, and reverses it again: the
@@ -212,22 +220,23 @@ private Q_SLOTS:
         signOut();
         audit = rootAudit();
         QVERIFY2(audit, qPrintable(screens_.location() + u'\n' + screens_.screenText()));
-        QVERIFY2(reverse(audit), qPrintable(audit->message() + audit->reversalError()));
-        QCOMPARE(audit->message(), RootAuditScreenState::reversed);
+        QVERIFY2(reverse(audit), qPrintable(audit->outcome()->text()));
+        QCOMPARE(audit->outcome()->text(), RootAuditScreenState::reversed);
         screens_.screenshot(QStringLiteral("reversal-again"));
         QList<QByteArray> keys = screens_.proxy().keysOf(keysReverseRoute);
         QCOMPARE(keys.size(), 2);
         QVERIFY(!keys.at(0).isEmpty());
         QCOMPARE(keys.at(1), keys.at(0));
 
-        // Settled: asked once more, it is a new reversal, which the service
-        // refuses since the operation was reversed already.
+        // Settled: asked once more, the operation reads reversed already:
+        // refused before its review, and nothing is sent.
         QTRY_VERIFY_WITH_TIMEOUT(!audit->auditLoading() && !audit->riskLoading(), 15000);
-        QVERIFY(reverse(audit));
-        QCOMPARE(audit->reversalError(), QStringLiteral("Cette opération a déjà été annulée."));
+        QVERIFY(!reverse(audit));
+        QTRY_VERIFY_WITH_TIMEOUT(!audit->reversing(), 15000);
+        QCOMPARE(audit->outcome()->text(), RootAuditScreenState::alreadyReversed);
+        QVERIFY(audit->outcome()->refused());
         keys = screens_.proxy().keysOf(keysReverseRoute);
-        QCOMPARE(keys.size(), 3);
-        QVERIFY(keys.at(2) != keys.at(0));
+        QCOMPARE(keys.size(), 2);
         QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
     }
 

@@ -58,6 +58,7 @@ const QStringList &all()
         commerceAirtimeCancel, commerceAirtimeReconfirm,
         tontineCancellation,
         sharedExpensePart,
+        rootReversal, payrollCancel,
     };
     return names;
 }
@@ -751,7 +752,10 @@ QCoro::Task<MoneyStepOutcome::Result> MoneyStepOutcome::run(QObject *where, Mone
         co_return finish(Result::Refused);
     }
 
-    const OperationReview review = step.review.review();
+    OperationReview review = step.review.review();
+    // No PIN follows: the review's confirmation sends.
+    if (!step.asksPin && review.confirmLabel.isEmpty())
+        review.confirmLabel = QStringLiteral("Confirmer");
     bool confirmed = false;
     if (step.askReview) {
         QCoro::Task<bool> asking = step.askReview(where, review, review.description);
@@ -775,7 +779,10 @@ QCoro::Task<MoneyStepOutcome::Result> MoneyStepOutcome::run(QObject *where, Mone
     if (!step.pinNote.isEmpty())
         subtitle = step.pinNote + u'\n' + restated;
     std::optional<QString> pin;
-    if (step.askPin) {
+    if (!step.asksPin) {
+        // Confirmed at the review: the service asks no PIN for it.
+        pin = QString();
+    } else if (step.askPin) {
         QCoro::Task<std::optional<QString>> asking = step.askPin(where, step.pinTitle, subtitle, holds);
         pin = co_await std::move(asking);
     } else {

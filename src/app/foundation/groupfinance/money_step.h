@@ -157,6 +157,12 @@ inline const QString tontineCancellation = QStringLiteral("group.tontine.cancel"
 // A participant's whole share of an expense paid to its creator, from one
 // of her personal accounts, under a quote.
 inline const QString sharedExpensePart = QStringLiteral("group.shared_expense");
+// An operation reversed by root: its amount taken back from its payee and
+// given back to its payer.
+inline const QString rootReversal = QStringLiteral("root.reversal");
+// A cash withdrawal of a payroll lot cancelled before its pick-up: its
+// reserved amount goes back to the account that funded the lot.
+inline const QString payrollCancel = QStringLiteral("organization.payroll.cancel");
 
 // Every name, in the order above.
 const QStringList &all();
@@ -302,6 +308,10 @@ struct MoneyStep {
     std::optional<QString> quoteExpiresAt;
     // The clock the quote's validity is read on; the system's when none.
     std::function<QDateTime()> clock;
+    // The service takes this step on the session alone (an operator's
+    // reversal): the review's confirmation sends it, with no PIN card, and
+    // `send` gets an empty PIN. Everything else of the contract holds.
+    bool asksPin = true;
     // The PIN card's title.
     QString pinTitle = QStringLiteral("PIN de transaction");
     // The page's own words on the PIN card, above what it restates of the

@@ -15,6 +15,8 @@ ZorvaneSliverScaffold {
         orgId: root.orgId
     }
     readonly property bool busy: screenState.busy
+    // What the page tells last is a withdrawal's cancellation (told in the lot's card).
+    readonly property bool cancelTold: screenState.outcome.stepName === "organization.payroll.cancel"
 
     title: "Paie groupée"
     refreshEnabled: true
@@ -273,7 +275,7 @@ ZorvaneSliverScaffold {
         // refusal (the quote kept), or its success with the receipt.
         OperationStatusBanner {
             objectName: "payroll-outcome"
-            visible: root.screenState.outcome.shown
+            visible: root.screenState.outcome.shown && !root.cancelTold
             title: root.screenState.outcome.title
             message: root.screenState.outcome.text
             tone: root.screenState.outcome.tone
@@ -282,7 +284,7 @@ ZorvaneSliverScaffold {
         }
         ReceiptOfferButton {
             objectName: "payroll-receipt"
-            offered: root.screenState.outcome.hasReceipt && root.screenState.outcome.shown
+            offered: root.screenState.outcome.hasReceipt && root.screenState.outcome.shown && !root.cancelTold
             about: "Ouvrir le reçu du lot"
             onClicked: root.screenState.outcome.openReceipt()
         }
@@ -418,6 +420,25 @@ ZorvaneSliverScaffold {
                             }
                         }
                     }
+                }
+                // A withdrawal's cancellation, told once here, under the
+                // lines: its refusal, or its success with the receipt.
+                OperationStatusBanner {
+                    id: cancelOutcome
+                    objectName: "payroll-cancel-outcome"
+                    readonly property ZorvaneScrollIntoView reveal: ZorvaneScrollIntoView { target: cancelOutcome; shown: cancelOutcome.visible }
+                    visible: root.screenState.outcome.shown && root.cancelTold
+                    title: root.screenState.outcome.title
+                    message: root.screenState.outcome.text
+                    tone: root.screenState.outcome.tone
+                    retryable: false
+                    Layout.fillWidth: true
+                }
+                ReceiptOfferButton {
+                    objectName: "payroll-cancel-receipt"
+                    offered: root.screenState.outcome.hasReceipt && root.screenState.outcome.shown && root.cancelTold
+                    about: "Ouvrir le reçu de l’annulation"
+                    onClicked: root.screenState.outcome.openReceipt()
                 }
             }
         }

@@ -208,9 +208,8 @@ QCoro::Task<void> OrganizationPayrollScreenState::guarded(Step step, QString arg
             const QString batchId = detail_ ? payrollText(detail_->value(QStringLiteral("batch")).toMap(), "batch_id") : QString();
             if (line < 0 || line >= lines.size())
                 break;
-            const QVariantMap ticket = lines.at(line).toMap().value(QStringLiteral("ticket")).toMap();
-            const QString ticketId = payrollText(ticket, "ticket_id");
-            co_await stepCancel(key, ticketId, batchId);
+            const QVariantMap batch = detail_->value(QStringLiteral("batch")).toMap();
+            co_await stepCancel(key, lines.at(line).toMap(), batch);
             break;
         }
         }
@@ -338,27 +337,6 @@ QCoro::Task<void> OrganizationPayrollScreenState::stepPreview(Key key)
     Q_EMIT changed();
 }
 
-QCoro::Task<std::optional<QString>> OrganizationPayrollScreenState::askPin(Key key, QString title, QString subtitle)
-{
-    QPointer<OrganizationPayrollScreenState> self(this);
-    QPointer<AuthProvider> auth = auth_;
-    if (!auth)
-        co_return std::nullopt;
-    QCoro::Task<bool> status = auth->refreshTransactionPinStatus();
-    co_await std::move(status);
-    if (!self || !auth || !current(key))
-        co_return std::nullopt;
-    if (auth->transactionPinStatus() == TransactionPinStatus::absent)
-        throw CheckFailure{noPinText};
-    const std::function<bool()> stillCurrent = [this, self, key] { return self && current(key); };
-    PinAsk ask = pinAsk_;
-    QCoro::Task<std::optional<QString>> asking = ask(title, subtitle, stillCurrent);
-    std::optional<QString> pin = co_await std::move(asking);
-    if (!self || !current(key))
-        co_return std::nullopt;
-    co_return pin;
-}
-
 MoneyStep OrganizationPayrollScreenState::payrollStep(const QVariantMap &quote) const
 {
     const QString currency = payrollText(quote, "currency");
@@ -403,17 +381,12 @@ QCoro::Task<void> OrganizationPayrollScreenState::stepConfirm(Key key)
     step.pinTitle = QStringLiteral("Confirmer les versements");
     step.receiptTitle = QStringLiteral("Paie groupée");
     step.current = [self, key] { return self && self->current(key); };
-    QPointer<AuthProvider> auth = auth_;
-    step.check = [self, auth, key]() -> QCoro::Task<std::optional<MoneyStepRefusal>> {
-        if (!auth)
-            co_return MoneyStepRefusal{PageToldOutcome::Place::Action, noPinText};
-        QCoro::Task<bool> status = auth->refreshTransactionPinStatus();
-        co_await std::move(status);
-        if (!self || !auth || !self->current(key))
+    step.check = [self, key]() -> QCoro::Task<std::optional<MoneyStepRefusal>> {
+        if (!self)
             co_return std::nullopt;
-        if (auth->transactionPinStatus() == TransactionPinStatus::absent)
-            co_return MoneyStepRefusal{PageToldOutcome::Place::Action, noPinText};
-        co_return std::nullopt;
+        QCoro::Task<std::optional<MoneyStepRefusal>> asking = self->pinMissing(key);
+        const std::optional<MoneyStepRefusal> refused = co_await std::move(asking);
+        co_return refused;
     };
     std::shared_ptr<OrganizationPayrollService> service = service_;
     const QString org = orgId_;
@@ -461,17 +434,7 @@ QCoro::Task<void> OrganizationPayrollScreenState::stepConfirm(Key key)
         self->reference_.clear();
         Q_EMIT self->changed();
     };
-    if (pinScripted_) {
-        // A test types the PIN through its script, the review taken as read.
-        PinAsk ask = pinAsk_;
-        step.askReview = [](QObject *, OperationReview, QString) -> QCoro::Task<bool> { co_return true; };
-        step.askPin = [ask](QObject *, QString title, QString subtitle,
-                            std::function<bool()> still) -> QCoro::Task<std::optional<QString>> {
-            QCoro::Task<std::optional<QString>> typed = ask(std::move(title), std::move(subtitle), std::move(still));
-            const std::optional<QString> pin = co_await std::move(typed);
-            co_return pin;
-        };
-    }
+    scriptStep(step);
     QCoro::Task<MoneyStepOutcome::Result> running = outcome_->run(this, std::move(step));
     const MoneyStepOutcome::Result result = co_await std::move(running);
     if (!self || !current(key) || result != MoneyStepOutcome::Result::Applied)
@@ -516,39 +479,150 @@ QCoro::Task<void> OrganizationPayrollScreenState::loadBatch(Key key, QString bat
     Q_EMIT changed();
 }
 
-QCoro::Task<void> OrganizationPayrollScreenState::stepCancel(Key key, QString ticketId, QString batchId)
+QCoro::Task<void> OrganizationPayrollScreenState::stepCancel(Key key, QVariantMap line, QVariantMap batch)
 {
     QPointer<OrganizationPayrollScreenState> self(this);
-    QCoro::Task<std::optional<QString>> asking = askPin(
-        key, QStringLiteral("Annuler le retrait"), QStringLiteral("Le montant réservé reviendra au compte qui a financé le lot."));
-    std::optional<QString> pin = co_await std::move(asking);
-    if (!self || !pin || !current(key))
-        co_return;
+    const QString ticketId = payrollText(line.value(QStringLiteral("ticket")).toMap(), "ticket_id");
+    const QString batchId = payrollText(batch, "batch_id");
+    const QString reference = payrollText(batch, "reference");
+    const QString currency = payrollText(batch, "currency");
+    const QString principal = payrollText(line, "principal");
+    // The account that funded the lot, as the page knows the organisation's
+    // paying account.
+    QString funding;
+    for (const QVariant &a : options_ ? rows(options_->value(QStringLiteral("accounts"))) : QVariantList()) {
+        const QVariantMap m = a.toMap();
+        if (selectedAccount_ && payrollText(m, "account_id") == *selectedAccount_)
+            funding = payrollText(m, "label") + QStringLiteral(" · ")
+                + ZorvaneAccountNumber::format(payrollText(m, "zorvane_account_number"));
+    }
+    if (funding.isEmpty())
+        funding = QStringLiteral("Compte qui a financé le lot");
+
+    // What comes back and where, reviewed before the PIN; the ticket read
+    // again first (still cancellable), the cancellation sent once under its
+    // key, one outcome on the page.
+    MoneyStep step(MoneyStepNames::payrollCancel);
+    step.review = MoneyStepReview(QStringLiteral("Annuler le retrait"))
+                      .line(QStringLiteral("Bénéficiaire du retrait"), payrollText(line, "beneficiary_name"))
+                      .amount(principal, currency, QStringLiteral("Montant réservé"))
+                      .fee(QStringLiteral("0"))
+                      .total(principal)
+                      .debited(QStringLiteral("Réservation · lot ") + reference)
+                      .recipient(funding, QStringLiteral("Compte crédité"))
+                      .closing(QStringLiteral("Le montant réservé reviendra au compte qui a financé le lot."));
+    step.pinTitle = QStringLiteral("Annuler le retrait");
+    step.pinNote = QStringLiteral("Le montant réservé reviendra au compte qui a financé le lot.");
+    // The receipt is the cancelled ticket's, under its own identifier.
+    const MoneyStepReview review = step.review;
+    step.receiptOf = [review, ticketId, reference](const OrderedJson &answer) {
+        const OrderedJson *ticket = answer.find(u"ticket");
+        OrderedJson named = ticket && ticket->isObject() ? *ticket : answer;
+        if (!named.isObject())
+            named = OrderedJson::object();
+        const QString id = named.value(u"ticket_id").scalarText();
+        named.set(QStringLiteral("operation_id"), OrderedJson(id.isEmpty() ? ticketId : id));
+        return moneyStepReceipt(named, review, QStringLiteral("Retrait annulé"), QStringLiteral("Réservation · lot ") + reference);
+    };
+    step.notConfirmedText = noAnswerText;
+    step.current = [self, key] { return self && self->current(key); };
     std::shared_ptr<OrganizationPayrollService> service = service_;
-    QCoro::Task<WriteOutcome> sending = service->cancelTicket(ticketId, *pin, key.actor);
-    pin.reset();
-    const WriteOutcome outcome = co_await std::move(sending);
+    step.check = [self, batchId, ticketId, key]() -> QCoro::Task<std::optional<MoneyStepRefusal>> {
+        if (!self)
+            co_return std::nullopt;
+        QCoro::Task<std::optional<MoneyStepRefusal>> asking = self->pinMissing(key);
+        const std::optional<MoneyStepRefusal> noPin = co_await std::move(asking);
+        if (noPin || !self || !self->current(key))
+            co_return noPin;
+        // The ticket as it stands now: one paid or cancelled meanwhile goes
+        // no further, and the lot shows where it stands.
+        QCoro::Task<void> reading = self->loadBatch(key, batchId);
+        co_await std::move(reading);
+        if (!self || !self->current(key))
+            co_return std::nullopt;
+        for (const QVariant &l : self->detailLineMaps()) {
+            const QVariantMap t = l.toMap().value(QStringLiteral("ticket")).toMap();
+            if (payrollText(t, "ticket_id") == ticketId && t.value(QStringLiteral("can_cancel")).toBool())
+                co_return std::nullopt;
+        }
+        std::optional<MoneyStepRefusal> refused = MoneyStepRefusal();
+        refused->text = notCancellableText;
+        co_return refused;
+    };
+    step.send = [service, ticketId, actor = key.actor](QString pin) -> QCoro::Task<WriteOutcome> {
+        QCoro::Task<WriteOutcome> sending = service->cancelTicket(ticketId, pin, actor);
+        pin.fill(u'0');
+        const WriteOutcome outcome = co_await std::move(sending);
+        if (outcome.isNotConfirmed()) {
+            const WriteOutcome open = WriteOutcome::notConfirmed(noAnswerText);
+            co_return open;
+        }
+        if (outcome.isApplied()) {
+            const WriteOutcome done = WriteOutcome::applied(outcome.answer(), cancelledText);
+            co_return done;
+        }
+        co_return outcome;
+    };
+    // Nothing typed to empty: the lot is read again, the ticket no longer
+    // cancellable.
+    step.clear = [] {};
+    step.reload = [self, key, batchId] {
+        if (self && self->current(key)) {
+            QCoro::Task<void> reading = self->followBatch(key, batchId);
+            Q_UNUSED(reading)
+        }
+    };
+    scriptStep(step);
+    QCoro::Task<MoneyStepOutcome::Result> running = outcome_->run(this, std::move(step));
+    const MoneyStepOutcome::Result result = co_await std::move(running);
     if (!self || !current(key))
         co_return;
-    if (outcome.isRefused())
-        throw CheckFailure{outcome.text()};
-    if (outcome.isHeld())
-        notice_ = outcome.text();
-    // Whatever came, the batch is read again: a cancellation not confirmed
-    // shows where the ticket stands, and the ticket takes a new action once
-    // that reading succeeded.
-    std::exception_ptr readFailure;
+    // Not confirmed: the lot read again shows where the ticket stands, and
+    // the ticket takes a new action once that reading succeeded.
+    if (result == MoneyStepOutcome::Result::NotConfirmed)
+        co_await followBatch(key, batchId);
+}
+
+QCoro::Task<std::optional<MoneyStepRefusal>> OrganizationPayrollScreenState::pinMissing(Key key)
+{
+    QPointer<OrganizationPayrollScreenState> self(this);
+    QPointer<AuthProvider> auth = auth_;
+    std::optional<MoneyStepRefusal> missing = MoneyStepRefusal();
+    missing->text = noPinText;
+    if (!auth)
+        co_return missing;
+    QCoro::Task<bool> status = auth->refreshTransactionPinStatus();
+    co_await std::move(status);
+    if (!self || !auth || !current(key) || auth->transactionPinStatus() != TransactionPinStatus::absent)
+        missing.reset();
+    co_return missing;
+}
+
+void OrganizationPayrollScreenState::scriptStep(MoneyStep &step) const
+{
+    if (!pinScripted_)
+        return;
+    PinAsk ask = pinAsk_;
+    step.askReview = [](QObject *, OperationReview, QString) -> QCoro::Task<bool> { co_return true; };
+    step.askPin = [ask](QObject *, QString title, QString subtitle,
+                        std::function<bool()> still) -> QCoro::Task<std::optional<QString>> {
+        QCoro::Task<std::optional<QString>> typed = ask(std::move(title), std::move(subtitle), std::move(still));
+        const std::optional<QString> pin = co_await std::move(typed);
+        co_return pin;
+    };
+}
+
+QCoro::Task<void> OrganizationPayrollScreenState::followBatch(Key key, QString batchId)
+{
+    QPointer<OrganizationPayrollScreenState> self(this);
     try {
         co_await loadBatch(key, batchId);
     } catch (...) {
-        readFailure = std::current_exception();
+        if (self && current(key)) {
+            notice_ = QStringLiteral("Actualisez pour afficher le détail du lot.");
+            Q_EMIT changed();
+        }
     }
-    if (!self || !current(key))
-        co_return;
-    if (outcome.isNotConfirmed())
-        throw CheckFailure{noAnswerText};
-    if (readFailure)
-        std::rethrow_exception(readFailure);
 }
 
 // Actions.

@@ -175,9 +175,14 @@ private:
     QCoro::Task<void> stepSaveTemplate(Key key);
     QCoro::Task<void> stepPreview(Key key);
     QCoro::Task<void> stepConfirm(Key key);
-    QCoro::Task<void> stepCancel(Key key, QString ticketId, QString batchId);
+    QCoro::Task<void> stepCancel(Key key, QVariantMap line, QVariantMap batch);
+    // The lot read again; a failed reading asks for a refresh.
+    QCoro::Task<void> followBatch(Key key, QString batchId);
+    // A test types the PIN through its script, the review taken as read.
+    void scriptStep(MoneyStep &step) const;
+    // The refusal of a money step while the person has no transaction PIN.
+    QCoro::Task<std::optional<MoneyStepRefusal>> pinMissing(Key key);
     QCoro::Task<void> loadBatch(Key key, QString batchId);
-    QCoro::Task<std::optional<QString>> askPin(Key key, QString title, QString subtitle);
     static QString failureText(std::exception_ptr failure);
     QVariantList detailLineMaps() const;
 

@@ -30,6 +30,11 @@ inline const QString badFileText =
 inline const QString tooLongText = QStringLiteral("Le fichier dépasse 64 Ko.");
 inline const QString notUtf8Text = QStringLiteral("Enregistrez le fichier au format CSV UTF-8.");
 inline const QString noPinText = QStringLiteral("Configurez votre PIN transactionnel dans Sécurité.");
+// A lot's cash withdrawal cancelled, and one that can no longer be.
+inline const QString cancelledText =
+    QStringLiteral("Retrait annulé. Le montant réservé revient au compte qui a financé le lot.");
+inline const QString notCancellableText =
+    QStringLiteral("Ce retrait ne peut plus être annulé : il a été retiré ou annulé entre-temps.");
 inline const QString confirmUnclearText = QStringLiteral("Résultat à vérifier dans vos lots confirmés.");
 
 // A check of the screen itself failed: its message is shown as it is.

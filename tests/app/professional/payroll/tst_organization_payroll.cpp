@@ -8,6 +8,7 @@
 #include "payroll_fixture.h"
 
 #include "professional/payroll/payroll_rules.h"
+#include "foundation/groupfinance/money_step.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -235,14 +236,18 @@ private Q_SLOTS:
         QCOMPARE(f.copied, QStringList{QStringLiteral("483920")});
         QCOMPARE(state->brief(), QStringLiteral("Code copié"));
 
+        // Read again before the review (still to cancel), then after it.
+        f.service().enqueue("GET", base + "/batches/b-1", FakeResponse::json(batchDetail()));
         f.service().on("GET", base + "/batches/b-1", FakeResponse::json(batchDetail(true)));
         state->cancelTicket(1);
-        QVERIFY(QTest::qWaitFor([&] { return f.service().countOf("GET", base + "/batches/b-1") == 2 && !state->busy(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return f.service().countOf("GET", base + "/batches/b-1") == 3 && !state->busy(); }, 10000));
+        QCOMPARE(state->outcome()->text(), PayrollRules::cancelledText);
+        QCOMPARE(state->outcome()->stepName(), MoneyStepNames::payrollCancel);
         const RecordedRequest cancelled = f.service().requestsTo("POST", "/v1/withdrawals/tickets/t%2F1/cancel").first();
         QCOMPARE(cancelled.json(), (QJsonObject{{"pin", "4821"}}));
         // The cancellation goes under its intent's key.
         QVERIFY(!cancelled.header("idempotency-key").isEmpty());
-        QCOMPARE(state->detailLines().at(1).toMap().value("subtitle").toString(), QStringLiteral("Pris en charge par la cabine"));
+        QTRY_COMPARE(state->detailLines().at(1).toMap().value("subtitle").toString(), QStringLiteral("Pris en charge par la cabine"));
         QVERIFY(!state->detailLines().at(1).toMap().value("canCancel").toBool());
     }
 
@@ -260,12 +265,14 @@ private Q_SLOTS:
         const QByteArray path = "/v1/withdrawals/tickets/t%2F1/cancel";
         f.service().on("POST", path, FakeResponse::dropped());
         state->cancelTicket(1);
-        QVERIFY(QTest::qWaitFor([&] { return f.service().countOf("GET", base + "/batches/b-1") == 2 && !state->busy(); }, 15000));
-        QVERIFY(state->messageIsError());
-        QCOMPARE(state->message(), PayrollRules::noAnswerText);
+        QVERIFY(QTest::qWaitFor([&] { return f.service().countOf("GET", base + "/batches/b-1") == 3 && !state->busy(); }, 15000));
+        QCOMPARE(state->outcome()->text(), PayrollRules::noAnswerText);
+        QCOMPARE(state->outcome()->tone(), OperationFeedbackTone::Warning);
+        QVERIFY(!state->outcome()->refused());
         QVERIFY(state->detailLines().at(1).toMap().value("canCancel").toBool());
 
         f.service().on("POST", path, FakeResponse::json({{"success", true}}));
+        f.service().enqueue("GET", base + "/batches/b-1", FakeResponse::json(batchDetail()));
         f.service().on("GET", base + "/batches/b-1", FakeResponse::json(batchDetail(true)));
         state->cancelTicket(1);
         QVERIFY(QTest::qWaitFor([&] { return f.service().countOf("POST", path) == 2 && !state->busy(); }, 15000));
@@ -273,7 +280,9 @@ private Q_SLOTS:
         QVERIFY(!sent.at(0).header("idempotency-key").isEmpty());
         QCOMPARE(sent.at(1).header("idempotency-key"), sent.at(0).header("idempotency-key"));
         QVERIFY(!state->messageIsError());
-        QVERIFY(!state->detailLines().at(1).toMap().value("canCancel").toBool());
+        QCOMPARE(state->outcome()->text(), PayrollRules::cancelledText);
+        // The lot read again after the success: nothing left to cancel.
+        QVERIFY(QTest::qWaitFor([&] { return !state->detailLines().at(1).toMap().value("canCancel").toBool(); }, 10000));
     }
 
     // A lock while the quote is on its way: the page is wiped and the late

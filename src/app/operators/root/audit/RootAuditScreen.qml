@@ -21,7 +21,13 @@ RootScaffold {
 
     // A detail shows nothing of a former session or of rows read before.
     readonly property RootAuditScreenState screenState: RootAuditScreenState {
-        onRowsChanged: detail.shown = false
+        onRowsChanged: {
+            detail.shown = false
+            // The journal read again after a reversal moves its panel down:
+            // the receipt it offers stays in sight with the keys.
+            if (reversalReceipt.activeFocus)
+                ScrollReveal.revealWhenPlaced(reversalReceipt, 16)
+        }
     }
 
     actions: [
@@ -56,12 +62,9 @@ RootScaffold {
         OperationStatusBanner {
             objectName: "root-audit-message"
             visible: root.screenState.message.length > 0
-            title: root.screenState.messageTone === "success" ? "Extourne"
-                : root.screenState.messageTone === "pending" ? "Extourne en attente" : "Attention"
+            title: "Attention"
             message: root.screenState.message
-            tone: root.screenState.messageTone === "success" ? OperationFeedbackTone.Success
-                : root.screenState.messageTone === "pending" ? OperationFeedbackTone.Pending
-                : root.screenState.messageTone === "warning" ? OperationFeedbackTone.Warning : OperationFeedbackTone.Error
+            tone: OperationFeedbackTone.Error
             Layout.fillWidth: true
         }
 
@@ -166,71 +169,54 @@ RootScaffold {
                         objectName: "root-audit-operation-id"
                         label: "Identifiant de l’opération"
                         iconName: "receipt"
+                        text: root.screenState.operationId
+                        onTextEdited: root.screenState.operationId = text
                         Layout.fillWidth: true
-                        onTextChanged: root.screenState.clearReversalError()
                     }
                     ZorvaneTextField {
                         id: reasonField
                         objectName: "root-audit-reason"
                         label: "Motif"
                         iconName: "notes"
+                        text: root.screenState.reason
+                        onTextEdited: root.screenState.reason = text
                         Layout.fillWidth: true
                     }
                     ZorvaneButton {
                         objectName: "root-audit-prepare-reversal"
                         text: root.screenState.reversing ? "Extourne en cours…" : "Préparer l’extourne"
                         iconName: "undo"
-                        enabled: !root.screenState.reversing && !root.screenState.preparing
+                        enabled: !root.screenState.reversing
                         Layout.fillWidth: true
                         onClicked: root.screenState.prepareReversal(operationField.text, reasonField.text)
                     }
-                    // Why this operation is not reversed, beside its button.
+                    // What became of the reversal, beside its button: a
+                    // refusal in the service's words, a reversal held for a
+                    // second root, or done with its receipt.
                     OperationStatusBanner {
-                        id: reversalError
-                        objectName: "root-audit-reversal-error"
-                        readonly property ZorvaneScrollIntoView reveal: ZorvaneScrollIntoView { target: reversalError; shown: reversalError.visible }
-                        visible: root.screenState.reversalError.length > 0
-                        title: "Extourne impossible"
-                        message: root.screenState.reversalError
-                        tone: OperationFeedbackTone.Error
+                        id: reversalOutcome
+                        objectName: "root-audit-reversal-outcome"
+                        readonly property ZorvaneScrollIntoView reveal: ZorvaneScrollIntoView { target: reversalOutcome; shown: reversalOutcome.visible }
+                        visible: root.screenState.outcome.shown
+                        title: root.screenState.outcome.refused ? "Extourne impossible"
+                            : root.screenState.outcome.tone === OperationFeedbackTone.Pending ? "Extourne en attente"
+                            : root.screenState.outcome.tone === OperationFeedbackTone.Success ? "Extourne"
+                            : root.screenState.outcome.title
+                        message: root.screenState.outcome.text
+                        tone: root.screenState.outcome.tone
+                        retryable: false
                         Accessible.role: Accessible.AlertMessage
                         Accessible.name: title + " · " + message
                         Layout.fillWidth: true
                     }
+                    ReceiptOfferButton {
+                        id: reversalReceipt
+                        objectName: "root-audit-reversal-receipt"
+                        offered: root.screenState.outcome.hasReceipt
+                        about: "Ouvrir le reçu de l’extourne"
+                        onClicked: root.screenState.outcome.openReceipt()
+                    }
                 }
-            }
-        }
-    }
-
-    ZorvaneDialogSheet {
-        id: confirm
-        objectName: "root-audit-confirm"
-        parent: Overlay.overlay
-        title: "Confirmer l’extourne"
-        shown: root.screenState.pendingConfirmation.length > 0
-        onDismissed: root.screenState.cancelConfirmation()
-        Label {
-            objectName: "root-audit-confirm-text"
-            text: root.screenState.pendingConfirmation
-            textFormat: Text.PlainText
-            wrapMode: Text.WordWrap
-            color: ZorvaneTheme.palette.textPrimary
-            Layout.fillWidth: true
-        }
-        RowLayout {
-            spacing: 8
-            Layout.fillWidth: true
-            Item { Layout.fillWidth: true }
-            ZorvaneButton {
-                objectName: "root-audit-confirm-cancel"
-                text: "Annuler"
-                variant: ZorvaneButton.Text
-                onClicked: root.screenState.cancelConfirmation()
-            }
-            ZorvaneButton {
-                objectName: "root-audit-confirm-reversal"
-                text: "Confirmer l’extourne"
-                onClicked: root.screenState.reverse(operationField.text, reasonField.text)
             }
         }
     }

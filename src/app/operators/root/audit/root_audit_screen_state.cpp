@@ -3,8 +3,10 @@
 #include "client/outcomes/unsettled_items.h"
 #include "client/wallet/financial_intent_operations.h"
 #include "client/wallet/wallet_root_control_operations.h"
+#include "client/wallet/wallet_service_base.h"
 #include "operators/root/workspace/root_provider.h"
 #include "client/core/identifiers.h"
+#include "foundation/groupfinance/money_step.h"
 #include "foundation/shell/display_labels.h"
 #include "foundation/shell/exact_money.h"
 #include "foundation/shell/formatter.h"
@@ -207,6 +209,8 @@ QString reversalItem(const QString &operationId)
 RootAuditScreenState::RootAuditScreenState(QObject *parent)
     : QObject(parent)
 {
+    outcome_ = new MoneyStepOutcome(this);
+    connect(outcome_, &MoneyStepOutcome::changed, this, &RootAuditScreenState::changed);
     root_ = RootProvider::current();
     epoch_ = root_ ? root_->sessionEpoch() : -1;
     if (root_)
@@ -224,9 +228,9 @@ RootAuditScreenState::RootAuditScreenState(QObject *parent)
             auditError_.clear();
             riskError_.clear();
             message_.clear();
-            reversalError_.clear();
-            preparedTyped_.clear();
-            preparedOperation_.clear();
+            operationId_.clear();
+            reason_.clear();
+            outcome_->dismiss();
             previewTitle_.clear();
             previewText_.clear();
             Q_EMIT changed();
@@ -500,76 +504,66 @@ QString RootAuditScreenState::confirmation(const QString &operationId, const QSt
         + (why.isEmpty() ? QStringLiteral("Non renseigné") : why);
 }
 
-QString RootAuditScreenState::confirmationWithMovement(const QString &confirmation, const OrderedJson &proof)
+QString RootAuditScreenState::operationOf(const OrderedJson &proof)
 {
     const OrderedJson *receipt = proof.isObject() ? proof.find(u"receipt") : nullptr;
-    if (confirmation.isEmpty() || !receipt || !receipt->isObject())
-        return {};
-    auto field = [&](QStringView key) {
-        const OrderedJson *value = receipt->find(key);
-        return value && value->isString() ? value->toString().trimmed() : QString();
-    };
-    const QString amount = field(u"amount");
-    const QString currency = field(u"currency");
-    if (amount.isEmpty() || currency.isEmpty())
-        return {};
-    QStringList lines{QStringLiteral("Montant : ") + financialMoneyText(amount, currency)};
-    // A reversal takes the amount back from the payee and gives it to the payer.
-    if (const QString payee = field(u"payee_label"); !payee.isEmpty())
-        lines << QStringLiteral("De : ") + payee;
-    if (const QString payer = field(u"payer_label"); !payer.isEmpty())
-        lines << QStringLiteral("À : ") + payer;
-    QString question = confirmation;
-    if (const QString reference = field(u"reference"); !reference.isEmpty()) {
-        lines << QStringLiteral("Référence : ") + reference;
-        // The operation named by the reference a person reads, not its id.
-        const QString asked = QStringLiteral("Extourner l’opération ");
-        const qsizetype end = question.indexOf(QStringLiteral(" ?"));
-        if (question.startsWith(asked) && end > asked.size())
-            question = asked + reference + question.mid(end);
-    }
-    return question + QStringLiteral("\n\n") + lines.join(u'\n');
+    const OrderedJson *id = receipt && receipt->isObject() ? receipt->find(u"operation_id") : nullptr;
+    return id && id->isString() ? id->toString().trimmed() : QString();
+}
+
+void RootAuditScreenState::setOperationId(const QString &text)
+{
+    if (text == operationId_)
+        return;
+    operationId_ = text;
+    // Another operation typed: what was told of the earlier one goes.
+    if (!outcome_->busy())
+        outcome_->dismiss();
+    Q_EMIT changed();
+}
+
+void RootAuditScreenState::setReason(const QString &text)
+{
+    if (text == reason_)
+        return;
+    reason_ = text;
+    Q_EMIT changed();
+}
+
+bool RootAuditScreenState::reversing() const
+{
+    return preparing_ || outcome_->busy();
 }
 
 void RootAuditScreenState::prepareReversal(const QString &operationId, const QString &reason)
 {
     const QString id = operationId.trimmed();
-    if (id.isEmpty() || reversing_ || preparing_)
+    if (id.isEmpty() || reversing())
         return;
-    QCoro::Task<void> running = doPrepare(id, reason.trimmed());
+    operationId_ = operationId;
+    reason_ = reason;
+    QCoro::Task<void> running = doReversal(id, reason.trimmed());
     Q_UNUSED(running);
 }
 
-void RootAuditScreenState::cancelConfirmation()
-{
-    ++prepared_;
-    pendingConfirmation_.clear();
-    Q_EMIT changed();
-}
-
-void RootAuditScreenState::clearReversalError()
-{
-    if (reversalError_.isEmpty())
-        return;
-    reversalError_.clear();
-    Q_EMIT changed();
-}
-
-QCoro::Task<void> RootAuditScreenState::doPrepare(QString operationId, QString reason)
+QCoro::Task<void> RootAuditScreenState::doReversal(QString operationId, QString reason)
 {
     if (!root_ || !root_->isCurrent(epoch_))
         co_return;
+    const QString name = MoneyStepNames::rootReversal;
     QPointer<RootAuditScreenState> self(this);
     QPointer<RootProvider> root = root_;
     const qint64 epoch = epoch_;
-    const qint64 asked = ++prepared_;
+    const qint64 generation = generation_;
+    const auto still = [self, root, epoch, generation] {
+        return self && root && root->isCurrent(epoch) && self->generation_ == generation;
+    };
     preparing_ = true;
-    pendingConfirmation_.clear();
-    preparedTyped_.clear();
-    preparedOperation_.clear();
     message_.clear();
-    reversalError_.clear();
+    outcome_->dismiss();
     Q_EMIT changed();
+    // What moves back is read first: the operation's amount, its parties
+    // and whether it was reversed already.
     std::optional<OrderedJson> proof;
     try {
         QCoro::Task<std::optional<OrderedJson>> reading = root->receiptProofDetail(operationId);
@@ -580,89 +574,105 @@ QCoro::Task<void> RootAuditScreenState::doPrepare(QString operationId, QString r
     if (!self)
         co_return;
     preparing_ = false;
-    if (!root || !root->isCurrent(epoch) || asked != prepared_) {
-        Q_EMIT changed();
+    Q_EMIT changed();
+    if (!still())
         co_return;
-    }
-    const QString text = proof ? confirmationWithMovement(confirmation(operationId, reason), *proof) : QString();
+    const OrderedJson *receipt = proof && proof->isObject() ? proof->find(u"receipt") : nullptr;
+    const auto field = [receipt](QStringView key) {
+        const OrderedJson *value = receipt && receipt->isObject() ? receipt->find(key) : nullptr;
+        return value && !value->isNull() ? value->scalarText().trimmed() : QString();
+    };
     const QString found = proof ? operationOf(*proof) : QString();
-    if (text.isEmpty() || found.isEmpty()) {
-        reversalError_ = operationUnread;
-        Q_EMIT changed();
+    const QString amount = field(u"amount");
+    const QString currency = field(u"currency");
+    if (found.isEmpty() || amount.isEmpty() || currency.isEmpty()) {
+        outcome_->refuse(name, PageToldOutcome::Place::Code, operationUnread);
         co_return;
     }
-    // What was typed may be the reference a receipt gives (UNI-…): the
-    // reversal names the operation by the id the proof gives.
-    preparedTyped_ = operationId;
-    preparedOperation_ = found;
-    pendingConfirmation_ = text;
-    Q_EMIT changed();
-}
-
-QString RootAuditScreenState::operationOf(const OrderedJson &proof)
-{
-    const OrderedJson *receipt = proof.isObject() ? proof.find(u"receipt") : nullptr;
-    const OrderedJson *id = receipt && receipt->isObject() ? receipt->find(u"operation_id") : nullptr;
-    return id && id->isString() ? id->toString().trimmed() : QString();
-}
-
-void RootAuditScreenState::reverse(const QString &operationId, const QString &reason)
-{
-    const QString typed = operationId.trimmed();
-    // The operation confirmed, by its id, when the typed text is the one
-    // read for the confirmation (a reference or an id).
-    const QString id = !typed.isEmpty() && typed == preparedTyped_ ? preparedOperation_ : typed;
-    if (id.isEmpty() || reversing_)
-        return;
-    reversalError_.clear();
-    // Its outcome is unknown until the journal was read again: never sent twice blindly.
-    if (root_ && root_->unsettledItems().holds(reversalItem(id))) {
-        say(lostAnswer, QStringLiteral("warning"));
-        return;
-    }
-    pendingConfirmation_.clear();
-    QCoro::Task<void> running = doReverse(id, reason.trimmed());
-    Q_UNUSED(running);
-}
-
-QCoro::Task<void> RootAuditScreenState::doReverse(QString operationId, QString reason)
-{
-    if (!root_ || !root_->isCurrent(epoch_))
+    const QString status = field(u"status");
+    // Reversed already, or not (or no longer) completed: nothing to give
+    // back. Unless its reversal went from here and its answer was lost:
+    // sent again under its key, the service tells what became of it.
+    OrderedJson asked = OrderedJson::object();
+    asked.set(QStringLiteral("operation_id"), OrderedJson(found));
+    if (!reason.isEmpty())
+        asked.set(QStringLiteral("reason"), OrderedJson(reason));
+    const bool lostHere = root->unsettledItems().unsettled(
+        UnsettledItems::intentOf("POST", WalletServiceBase::rootPath("operations/reverse"), asked));
+    if (status == u"reversed" && !lostHere) {
+        outcome_->refuse(name, PageToldOutcome::Place::Code, alreadyReversed);
         co_return;
-    QPointer<RootAuditScreenState> self(this);
-    QPointer<RootProvider> root = root_;
-    const qint64 epoch = epoch_;
-    reversing_ = true;
-    message_.clear();
-    Q_EMIT changed();
-    QCoro::Task<WriteOutcome> sending = root->reverseOperation(operationId, reason);
-    const WriteOutcome outcome = co_await std::move(sending);
+    }
+    if (!status.isEmpty() && status != u"completed" && status != u"reversed") {
+        outcome_->refuse(name, PageToldOutcome::Place::Code, notCompleted);
+        co_return;
+    }
+    // Its outcome is unknown until the journal was read again: never sent
+    // twice blindly.
+    if (root->unsettledItems().holds(reversalItem(found))) {
+        outcome_->tell(PageToldOutcome::Place::Action, lostAnswer, OperationFeedbackTone::Warning);
+        co_return;
+    }
+    const QString reference = field(u"reference");
+    // The operation named by the reference a person reads, not its id.
+    const QString named = reference.isEmpty() ? operationId : reference;
+
+    MoneyStep step(name);
+    // A reversal takes the amount back from the payee and gives it to the
+    // payer; it carries no fee.
+    step.review = MoneyStepReview(QStringLiteral("Confirmer l’extourne"))
+                      .line(QStringLiteral("Opération"), named)
+                      .amount(amount, currency)
+                      .fee(QStringLiteral("0"))
+                      .total(amount)
+                      .recipient(field(u"payer_label"), QStringLiteral("Compte crédité"))
+                      .debited(field(u"payee_label"), QStringLiteral("Compte débité"))
+                      .closing(confirmation(named, reason))
+                      .confirmLabel(QStringLiteral("Confirmer l’extourne"));
+    step.asksPin = false;
+    step.receiptTitle = QStringLiteral("Extourne");
+    step.receiptPayer = field(u"payee_label");
+    step.receiptLines = {{QStringLiteral("Opération extournée"), named}};
+    step.notConfirmedText = lostAnswer;
+    step.current = still;
+    step.send = [self, root, found, reason](QString) -> QCoro::Task<WriteOutcome> {
+        if (!root)
+            co_return WriteOutcome::refused(WriteOutcome::refusedText());
+        QCoro::Task<WriteOutcome> sending = root->reverseOperation(found, reason);
+        const WriteOutcome outcome = co_await std::move(sending);
+        if (root)
+            root->unsettledItems().record(reversalItem(found), reason, outcome);
+        if (outcome.isApplied()) {
+            const WriteOutcome done = WriteOutcome::applied(outcome.answer(), reversed);
+            co_return done;
+        }
+        co_return outcome;
+    };
+    step.clear = [self] {
+        if (!self)
+            return;
+        self->operationId_.clear();
+        self->reason_.clear();
+        Q_EMIT self->changed();
+    };
+    // The journal and the risk report read again.
+    step.reload = [self] {
+        if (self)
+            self->reload();
+    };
+    step.askReview = reviewAsk_;
+    // Started from the page: nothing may escape it.
+    MoneyStepOutcome::Result result = MoneyStepOutcome::Result::Abandoned;
+    try {
+        QCoro::Task<MoneyStepOutcome::Result> running = outcome_->run(this, std::move(step));
+        result = co_await std::move(running);
+    } catch (...) {
+    }
     if (!self)
         co_return;
-    reversing_ = false;
-    if (!root || !root->isCurrent(epoch)) {
-        Q_EMIT changed();
-        co_return;
-    }
-    root->unsettledItems().record(reversalItem(operationId), reason, outcome);
-    switch (outcome.kind()) {
-    case WriteOutcome::Kind::NotConfirmed:
-        say(lostAnswer, QStringLiteral("warning"));
-        break;
-    case WriteOutcome::Kind::Held:
-        // Recorded, not applied: the second root's decision moves the money.
-        say(outcome.text(), QStringLiteral("pending"));
-        break;
-    case WriteOutcome::Kind::Refused:
-        // Told beside the button, in the service's own words; the form stays.
-        reversalError_ = outcome.text().trimmed().isEmpty() ? WriteOutcome::refusedText() : outcome.text().trimmed();
-        Q_EMIT changed();
-        co_return;
-    case WriteOutcome::Kind::Applied:
-        say(reversed, QStringLiteral("success"));
-        break;
-    }
-    preparedTyped_.clear();
-    preparedOperation_.clear();
-    reload();
+    // Its outcome unknown: the journal read again tells what became of it
+    // (and until then the same operation takes no new reversal).
+    if (result == MoneyStepOutcome::Result::NotConfirmed && still())
+        reload();
+    Q_EMIT changed();
 }

@@ -2,12 +2,17 @@
 
 // Root's audit workspace: the critical alerts, and "Journal et risques"
 // with the risk report, the journal under a risk filter, the service's CSV
-// exports and the reversal of an operation. The reversal moves money: it
-// is confirmed first, sent once through the client's money path, and a
-// lost answer is told as such; the journal is then read again and the same
-// operation cannot be reversed again until that read ended.
+// exports and the reversal of an operation. The reversal moves money: the
+// operation is read first (one unknown or already reversed goes no
+// further), reviewed in full as a money step (amount, who is credited and
+// who is debited), sent once through the client's money path, and a lost
+// answer is told as such; the journal is then read again and the same
+// operation cannot be reversed again until that read ended. The service
+// asks no PIN for it: the review's confirmation sends it.
 
 #include "client/json/ordered_json.h"
+
+#include "widgets/operation_review.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -16,6 +21,9 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+#include <functional>
+
+class MoneyStepOutcome;
 class RootProvider;
 
 class RootAuditScreenState : public QObject
@@ -39,14 +47,14 @@ class RootAuditScreenState : public QObject
     Q_PROPERTY(bool exporting READ exporting NOTIFY changed)
     Q_PROPERTY(QString previewTitle READ previewTitle NOTIFY changed)
     Q_PROPERTY(QString previewText READ previewText NOTIFY changed)
+    // The reversal's form: the operation (its id or its reference) and why.
+    Q_PROPERTY(QString operationId READ operationId WRITE setOperationId NOTIFY changed)
+    Q_PROPERTY(QString reason READ reason WRITE setReason NOTIFY changed)
+    // The operation is being read, reviewed or reversed: the press is spent.
     Q_PROPERTY(bool reversing READ reversing NOTIFY changed)
-    // The operation is being read before its reversal is confirmed.
-    Q_PROPERTY(bool preparing READ preparing NOTIFY changed)
-    // The confirmation shown, with what the reversal moves; empty when none.
-    Q_PROPERTY(QString pendingConfirmation READ pendingConfirmation NOTIFY changed)
-    // Why the operation cannot be reversed (not found, or the service's
-    // refusal in its own words), told beside the reversal's button.
-    Q_PROPERTY(QString reversalError READ reversalError NOTIFY changed)
+    // The reversal's told outcome (a refusal beside its button, the
+    // success with its receipt).
+    Q_PROPERTY(MoneyStepOutcome *outcome READ outcome CONSTANT)
     Q_PROPERTY(QString message READ message NOTIFY changed)
     // "success", "danger" or "warning".
     Q_PROPERTY(QString messageTone READ messageTone NOTIFY changed)
@@ -55,6 +63,9 @@ public:
     static inline const QString lostAnswer = QStringLiteral("Connexion interrompue. Vérifiez le résultat avant de poursuivre.");
     static inline const QString reversed = QStringLiteral("Opération extournée");
     static inline const QString notReversed = QStringLiteral("Extourne impossible");
+    static inline const QString alreadyReversed = QStringLiteral("Cette opération a déjà été extournée.");
+    static inline const QString notCompleted =
+        QStringLiteral("Seule une opération terminée peut être extournée.");
     static inline const QString exportUnavailable = QStringLiteral("Export indisponible");
     static inline const QString operationUnread =
         QStringLiteral("Opération introuvable : son montant et ses parties n’ont pas pu être lus.");
@@ -76,11 +87,13 @@ public:
     bool exporting() const { return exporting_; }
     QString previewTitle() const { return previewTitle_; }
     QString previewText() const { return previewText_; }
-    bool reversing() const { return reversing_; }
-    bool preparing() const { return preparing_; }
-    QString pendingConfirmation() const { return pendingConfirmation_; }
+    QString operationId() const { return operationId_; }
+    QString reason() const { return reason_; }
+    void setOperationId(const QString &text);
+    void setReason(const QString &text);
+    bool reversing() const;
+    MoneyStepOutcome *outcome() const { return outcome_; }
     QString message() const { return message_; }
-    QString reversalError() const { return reversalError_; }
     QString messageTone() const { return tone_; }
 
     Q_INVOKABLE void selectTab(int tab);
@@ -93,21 +106,17 @@ public:
     Q_INVOKABLE void clearMessage();
     // The confirmation's text; empty when the id is blank (nothing to do).
     Q_INVOKABLE QString confirmation(const QString &operationId, const QString &reason) const;
-    // The confirmation followed by what the operation's receipt says moves
-    // back: "Montant : …", "De : …" (its payee), "À : …" (its payer) and
-    // "Référence : …"; empty when the receipt does not give its amount.
-    static QString confirmationWithMovement(const QString &confirmation, const OrderedJson &proof);
     // The operation id of a proof's receipt; empty when it gives none.
     static QString operationOf(const OrderedJson &proof);
-    // Reads the operation, then shows its confirmation (pendingConfirmation);
-    // nothing is confirmed while its amount and parties are unknown.
+    // Reverses the operation typed (its id or its reference) for `reason`:
+    // reads it, refuses one unknown, already reversed or not completed,
+    // then reviews what moves back (amount, the account credited, the
+    // account debited) and, once confirmed, sends it by the id its proof
+    // gives. Nothing is sent while its amount and parties are unknown.
     Q_INVOKABLE void prepareReversal(const QString &operationId, const QString &reason);
-    Q_INVOKABLE void cancelConfirmation();
-    // The reversal's field changed: its earlier refusal no longer applies.
-    Q_INVOKABLE void clearReversalError();
-    // Once confirmed: the operation read for the confirmation (by the id
-    // its proof gives, also when its reference was typed), else the text.
-    Q_INVOKABLE void reverse(const QString &operationId, const QString &reason);
+    // Tests answer the review through this.
+    using ReviewAsk = std::function<QCoro::Task<bool>(QObject *where, OperationReview review, QString description)>;
+    void setReviewAsk(ReviewAsk ask) { reviewAsk_ = std::move(ask); }
 
     // The rows of an answer, each {title, date, level, details}, by importance.
     static QVariantList journalOf(const OrderedJson &answer);
@@ -119,8 +128,7 @@ public:
 
     QCoro::Task<void> doReload();
     QCoro::Task<void> doExport(QString kind);
-    QCoro::Task<void> doReverse(QString operationId, QString reason);
-    QCoro::Task<void> doPrepare(QString operationId, QString reason);
+    QCoro::Task<void> doReversal(QString operationId, QString reason);
 
 Q_SIGNALS:
     void changed();
@@ -145,15 +153,12 @@ private:
     bool exporting_ = false;
     QString previewTitle_;
     QString previewText_;
-    bool reversing_ = false;
+    QString operationId_;
+    QString reason_;
+    // The operation is read before its review.
     bool preparing_ = false;
-    QString pendingConfirmation_;
-    qint64 prepared_ = 0;
-    // The text read for the confirmation and the operation its proof names.
-    QString preparedTyped_;
-    QString preparedOperation_;
-    QString reversalError_;
-    // The operation whose reversal's outcome is unknown, until the journal was read again.
+    MoneyStepOutcome *outcome_ = nullptr;
+    ReviewAsk reviewAsk_;
     QString message_;
     QString tone_;
 };

@@ -8,6 +8,7 @@
 #include "app/operators/root/workspace/root_app_fixture.h"
 
 #include "operators/root/audit/root_audit_screen_state.h"
+#include "foundation/groupfinance/money_step.h"
 #include "foundation/theme/theme_provider.h"
 
 #include "support/qml_harness.h"
@@ -38,6 +39,33 @@ QByteArray journalOf(int count)
         events += (i ? "," : "") + QByteArray(R"({"event_type":"role_change","risk_level":")") + (i == 7 ? "critical" : "low")
             + R"(","created_at":"2024-03-0)" + QByteArray::number(i % 9 + 1) + R"(","actor_email":"root@demo.zorvane.cd"})";
     return QByteArray(R"({"events":[)") + events + "]}";
+}
+
+// The proof of a completed operation `id` of 12,50 USD between two wallets.
+FakeResponse proofOf(const QByteArray &id, const QByteArray &status = "completed")
+{
+    return FakeResponse::raw(200, R"({"success":true,"receipt":{"operation_id":")" + id
+                                      + R"(","reference":"UNI-20261230-)" + id.toUpper()
+                                      + R"(","amount":"12.5000","currency":"USD","status":")" + status
+                                      + R"(","payer_label":"Amani Mbuyi · 243000000000011",)"
+                                        R"("payee_label":"Bintou Kalala · 243000000000025"}})");
+}
+
+// The review confirmed as shown; each one kept in `shown`.
+RootAuditScreenState::ReviewAsk confirming(QList<OperationReview> &shown)
+{
+    return [&shown](QObject *, OperationReview review, QString) -> QCoro::Task<bool> {
+        shown.append(review);
+        co_return true;
+    };
+}
+
+QString reviewed(const OperationReview &review, const QString &label)
+{
+    for (const auto &[name, value] : review.lines)
+        if (name == label)
+            return value;
+    return {};
 }
 
 } // namespace
@@ -192,9 +220,11 @@ private Q_SLOTS:
             QCOMPARE(state.message(), RootAuditScreenState::exportUnavailable);
     }
 
-    // The operation is read by what was typed (its reference or its id);
-    // the reversal names it by the id its proof gives, and a refusal is
-    // told beside the button in the service's words, the field kept.
+    // The operation is read by what was typed (its reference or its id)
+    // and reviewed in full before anything is sent; the reversal names it
+    // by the id its proof gives, and a refusal is told once beside the
+    // button in the service's words, the form kept. One unknown, already
+    // reversed or not completed goes no further than its reading.
     void reversalOfTheOperationRead_data()
     {
         QTest::addColumn<QString>("typed");
@@ -214,31 +244,54 @@ private Q_SLOTS:
                                               R"("payer_label":"Root Zorvane · 243000000000082",)"
                                               R"("payee_label":"Bintou Kalala · 243000000000025"}})"));
         RootAuditScreenState state;
-        state.prepareReversal(typed, QStringLiteral("Doublon"));
-        QTRY_VERIFY(!state.preparing());
-        QVERIFY2(state.pendingConfirmation().startsWith(QStringLiteral("Extourner l’opération UNI-20261229-3DF912 ?")),
-                 qPrintable(state.pendingConfirmation()));
-        QVERIFY(state.pendingConfirmation().contains(QStringLiteral("Montant : 550,00 USD")));
+        QList<OperationReview> shown;
+        state.setReviewAsk(confirming(shown));
         f.service().enqueue("POST", "/v1/root/operations/reverse",
                             FakeResponse::raw(409, R"({"error":"Cette opération a déjà été extournée.","error_code":"already_reversed"})"));
-        state.reverse(typed, QStringLiteral("Doublon"));
+        state.prepareReversal(typed, QStringLiteral("Doublon"));
+        QVERIFY(state.reversing());
         QTRY_VERIFY(!state.reversing());
+        QCOMPARE(shown.size(), 1);
+        const OperationReview &review = shown.constFirst();
+        QVERIFY2(review.closing.startsWith(QStringLiteral("Extourner l’opération UNI-20261229-3DF912 ?")), qPrintable(review.closing));
+        QVERIFY(review.closing.endsWith(QStringLiteral("Motif : Doublon")));
+        QCOMPARE(reviewed(review, QStringLiteral("Opération")), QStringLiteral("UNI-20261229-3DF912"));
+        QCOMPARE(reviewed(review, MoneyStepReview::amountLabel), QStringLiteral("550,00 USD"));
+        QCOMPARE(reviewed(review, MoneyStepReview::feeLabel), QStringLiteral("0,00 USD"));
+        QCOMPARE(reviewed(review, QStringLiteral("Compte crédité")), QStringLiteral("Root Zorvane · 243000000000082"));
+        QCOMPARE(reviewed(review, QStringLiteral("Compte débité")), QStringLiteral("Bintou Kalala · 243000000000025"));
+        QCOMPARE(review.confirmLabel, QStringLiteral("Confirmer l’extourne"));
         const QList<RecordedRequest> sent = f.service().requestsTo("POST", "/v1/root/operations/reverse");
         QCOMPARE(sent.size(), 1);
         QCOMPARE(sent.constLast().json().value("operation_id").toString(), QStringLiteral("7a0c0000-0001-4a00-8000-000000000077"));
-        QCOMPARE(state.reversalError(), QStringLiteral("Cette opération a déjà été extournée."));
+        QVERIFY(!sent.constLast().json().contains("transaction_pin"));
+        QVERIFY(state.outcome()->refused());
+        QCOMPARE(state.outcome()->text(), QStringLiteral("Cette opération a déjà été extournée."));
         QVERIFY(state.message().isEmpty());
-        QVERIFY(state.pendingConfirmation().isEmpty());
+        QCOMPARE(state.operationId(), typed);
+        QCOMPARE(state.reason(), QStringLiteral("Doublon"));
         // Another text typed: the refusal of the earlier one goes.
-        state.clearReversalError();
-        QVERIFY(state.reversalError().isEmpty());
-        // An operation the service does not know: said beside the button, nothing confirmed.
+        state.setOperationId(QStringLiteral("UNI-00000000-000000"));
+        QVERIFY(!state.outcome()->shown());
+        // An operation the service does not know: said beside the field, no review.
         f.service().on("GET", "/v1/root/receipt-proofs/UNI-00000000-000000",
                        FakeResponse::raw(404, R"({"error":"Opération introuvable.","error_code":"operation_not_found"})"));
         state.prepareReversal(QStringLiteral("UNI-00000000-000000"), {});
-        QTRY_VERIFY(!state.preparing());
-        QVERIFY(state.pendingConfirmation().isEmpty());
-        QCOMPARE(state.reversalError(), RootAuditScreenState::operationUnread);
+        QTRY_VERIFY(!state.reversing());
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(state.outcome()->codeText(), RootAuditScreenState::operationUnread);
+        QCOMPARE(state.outcome()->stepName(), MoneyStepNames::rootReversal);
+        // Reversed already, or not completed: refused before the review, nothing sent.
+        f.service().on("GET", "/v1/root/receipt-proofs/op-r", proofOf("op-r", "reversed"));
+        f.service().on("GET", "/v1/root/receipt-proofs/op-p", proofOf("op-p", "pending"));
+        state.prepareReversal(QStringLiteral("op-r"), {});
+        QTRY_VERIFY(!state.reversing());
+        QCOMPARE(state.outcome()->codeText(), RootAuditScreenState::alreadyReversed);
+        state.prepareReversal(QStringLiteral("op-p"), {});
+        QTRY_VERIFY(!state.reversing());
+        QCOMPARE(state.outcome()->codeText(), RootAuditScreenState::notCompleted);
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(f.service().countOf("POST", "/v1/root/operations/reverse"), 1);
         QTRY_VERIFY(!state.auditLoading() && !state.riskLoading());
     }
 
@@ -284,22 +337,33 @@ private Q_SLOTS:
         QVERIFY(state.confirmation(QStringLiteral("   "), {}).isEmpty());
         QCOMPARE(state.confirmation(QStringLiteral(" op-1 "), QStringLiteral("  ")),
                  QStringLiteral("Extourner l’opération op-1 ?\n\nCette action modifie les soldes liés à l’opération.\nMotif : Non renseigné"));
-        state.reverse(QStringLiteral("   "), {});
+        QList<OperationReview> shown;
+        state.setReviewAsk(confirming(shown));
+        for (const QByteArray id : {"op-1", "op-2", "op-3", "op-4", "op-5"})
+            f.service().on("GET", "/v1/root/receipt-proofs/" + id, proofOf(id));
+        state.prepareReversal(QStringLiteral("   "), {});
+        QVERIFY(!state.reversing());
         QCOMPARE(f.service().countOf("POST", "/v1/root/operations/reverse"), 0);
+        const auto told = [&state] { return state.outcome()->text(); };
 
         // A lost answer: told as such, the journal read again, the same id refused meanwhile.
         f.service().on("GET", "/v1/root/risk",
                        FakeResponse::raw(200, R"({"users":[],"transactions":[]})").withDelay(300));
         f.service().enqueue("POST", "/v1/root/operations/reverse", FakeResponse::dropped());
         const int journalReads = f.service().countOf("GET", "/v1/root/audit");
-        state.reverse(QStringLiteral("op-1"), {});
+        state.prepareReversal(QStringLiteral("op-1"), {});
         QVERIFY(state.reversing());
         QTRY_VERIFY(!state.reversing());
-        QCOMPARE(state.message(), RootAuditScreenState::lostAnswer);
+        QCOMPARE(told(), RootAuditScreenState::lostAnswer);
+        QCOMPARE(state.outcome()->tone(), OperationFeedbackTone::Warning);
         QCOMPARE(f.service().countOf("POST", "/v1/root/operations/reverse"), 1);
         QVERIFY(!f.service().requestsTo("POST", "/v1/root/operations/reverse").constLast().json().contains("reason"));
+        // Not confirmed: the form keeps what was typed.
+        QCOMPARE(state.operationId(), QStringLiteral("op-1"));
         QTRY_COMPARE(f.service().countOf("GET", "/v1/root/audit"), journalReads + 1);
-        state.reverse(QStringLiteral("op-1"), {});
+        state.prepareReversal(QStringLiteral("op-1"), {});
+        QTRY_VERIFY(!state.reversing());
+        QCOMPARE(told(), RootAuditScreenState::lostAnswer);
         QCOMPARE(f.service().countOf("POST", "/v1/root/operations/reverse"), 1);
         QTRY_VERIFY(!state.auditLoading() && !state.riskLoading());
         // It was read: a resend of the same reversal goes under its first key,
@@ -307,9 +371,9 @@ private Q_SLOTS:
         f.service().on("GET", "/v1/root/risk", FakeResponse::raw(200, R"({"users":[],"transactions":[]})"));
         f.service().enqueue("POST", "/v1/root/operations/reverse", FakeResponse::dropped());
         f.service().on("GET", "/v1/root/audit", FakeResponse::json(500, {{"error", "Erreur interne"}}));
-        state.reverse(QStringLiteral("op-1"), {});
+        state.prepareReversal(QStringLiteral("op-1"), {});
         QTRY_VERIFY(!state.reversing());
-        QCOMPARE(state.message(), RootAuditScreenState::lostAnswer);
+        QCOMPARE(told(), RootAuditScreenState::lostAnswer);
         QTRY_VERIFY(!state.auditLoading() && !state.riskLoading());
         const QList<RecordedRequest> lostTwice = f.service().requestsTo("POST", "/v1/root/operations/reverse");
         QCOMPARE(lostTwice.size(), 2);
@@ -317,8 +381,9 @@ private Q_SLOTS:
         QCOMPARE(lostTwice[1].header("Idempotency-Key"), lostTwice[0].header("Idempotency-Key"));
         state.reload();
         QTRY_VERIFY(!state.auditLoading() && !state.riskLoading());
-        state.reverse(QStringLiteral("op-1"), {});
-        QCOMPARE(state.message(), RootAuditScreenState::lostAnswer);
+        state.prepareReversal(QStringLiteral("op-1"), {});
+        QTRY_VERIFY(!state.reversing());
+        QCOMPARE(told(), RootAuditScreenState::lostAnswer);
         QCOMPARE(f.service().countOf("POST", "/v1/root/operations/reverse"), 2);
         f.service().on("GET", "/v1/root/audit", FakeResponse::raw(200, journalOf(12)));
         state.reload();
@@ -327,40 +392,51 @@ private Q_SLOTS:
         // After that read: a refusal, then a reversal done.
         f.service().enqueue("POST", "/v1/root/operations/reverse",
                             FakeResponse::raw(409, R"({"error":"Déjà extournée.","error_code":"already_reversed"})"));
-        state.reverse(QStringLiteral("op-1"), QStringLiteral(" doublon "));
+        state.prepareReversal(QStringLiteral("op-1"), QStringLiteral(" doublon "));
         QTRY_VERIFY(!state.reversing());
         // Told once, beside the button, in the service's words.
-        QCOMPARE(state.reversalError(), QStringLiteral("Déjà extournée."));
+        QCOMPARE(told(), QStringLiteral("Déjà extournée."));
+        QVERIFY(state.outcome()->refused());
         QVERIFY(state.message().isEmpty());
         QCOMPARE(f.service().requestsTo("POST", "/v1/root/operations/reverse").constLast().json().value("reason").toString(),
                  QStringLiteral("doublon"));
-        // Held for a second root: the service's text, never "extournée".
+        // Held for a second root: the service's text, never "extournée", never red.
         f.service().enqueue("POST", "/v1/root/operations/reverse",
                             FakeResponse::raw(200, R"({"success":true,"requires_second_approval":true,"approval_id":"a1",)"
                                                    R"("message":"Extourne proposée. Un autre root doit la valider."})"));
-        state.reverse(QStringLiteral("op-3"), {});
+        state.prepareReversal(QStringLiteral("op-3"), {});
         QTRY_VERIFY(!state.reversing());
-        QCOMPARE(state.message(), QStringLiteral("Extourne proposée. Un autre root doit la valider."));
-        QCOMPARE(state.messageTone(), QStringLiteral("pending"));
+        QCOMPARE(told(), QStringLiteral("Extourne proposée. Un autre root doit la valider."));
+        QCOMPARE(state.outcome()->tone(), OperationFeedbackTone::Pending);
         QTRY_VERIFY(!state.auditLoading() && !state.riskLoading());
         // Refused inside a 2xx: not "extournée" either.
         f.service().enqueue("POST", "/v1/root/operations/reverse",
                             FakeResponse::raw(200, R"({"success":false,"error":"Opération verrouillée."})"));
-        state.reverse(QStringLiteral("op-4"), {});
+        state.prepareReversal(QStringLiteral("op-4"), {});
         QTRY_VERIFY(!state.reversing());
-        QCOMPARE(state.reversalError(), QStringLiteral("Opération verrouillée."));
+        QCOMPARE(told(), QStringLiteral("Opération verrouillée."));
+        QVERIFY(state.outcome()->refused());
         QVERIFY(state.message().isEmpty());
         // Answered done without the operation that gave the money back: to verify.
         f.service().enqueue("POST", "/v1/root/operations/reverse", FakeResponse::raw(200, R"({"success":true})"));
-        state.reverse(QStringLiteral("op-5"), {});
+        state.prepareReversal(QStringLiteral("op-5"), {});
         QTRY_VERIFY(!state.reversing());
-        QCOMPARE(state.message(), RootAuditScreenState::lostAnswer);
+        QCOMPARE(told(), RootAuditScreenState::lostAnswer);
         QTRY_VERIFY(!state.auditLoading() && !state.riskLoading());
         f.service().enqueue("POST", "/v1/root/operations/reverse",
-                            FakeResponse::raw(200, R"({"success":true,"reversal_operation_id":"op-9"})"));
+                            FakeResponse::raw(200, R"({"success":true,"reversal_operation_id":"op-9","reference":"UNI-20261230-9A0C11"})"));
         const int before = f.service().countOf("GET", "/v1/root/audit");
-        state.reverse(QStringLiteral("op-2"), {});
-        QTRY_COMPARE(state.message(), RootAuditScreenState::reversed);
+        state.prepareReversal(QStringLiteral("op-2"), QStringLiteral("Erreur de saisie"));
+        QTRY_COMPARE(told(), RootAuditScreenState::reversed);
+        QCOMPARE(state.outcome()->tone(), OperationFeedbackTone::Success);
+        // Done: the form is empty and the receipt names the reversal.
+        QVERIFY(state.operationId().isEmpty());
+        QVERIFY(state.reason().isEmpty());
+        QVERIFY(state.outcome()->hasReceipt());
+        const QString receipt = state.outcome()->receiptView()->detailText;
+        QVERIFY2(receipt.contains(QStringLiteral("UNI-20261230-9A0C11")) && receipt.contains(QStringLiteral("12,50"))
+                     && receipt.contains(QStringLiteral("Amani Mbuyi")) && receipt.contains(QStringLiteral("Bintou Kalala")),
+                 qPrintable(receipt));
         QTRY_COMPARE(f.service().countOf("GET", "/v1/root/audit"), before + 1);
         // (The holder goes with the fixture: no read may still be on its way.)
         QTRY_VERIFY(!state.auditLoading() && !state.riskLoading());
@@ -413,8 +489,8 @@ private Q_SLOTS:
                 entry = item;
         QVERIFY(entry && entry->setProperty("expanded", true));
         state->prepareReversal(QStringLiteral("UNI-20261229-3DF912"), QString());
-        QTRY_VERIFY(!state->preparing());
-        QCOMPARE(state->reversalError(), RootAuditScreenState::operationUnread);
+        QTRY_VERIFY(!state->reversing());
+        QCOMPARE(state->outcome()->codeText(), RootAuditScreenState::operationUnread);
         for (const int width : {1440, 480}) {
             QVERIFY(harness.render(width, 1800));
             QML_VERIFY_NO_WARNINGS(harness);
