@@ -75,7 +75,7 @@ NOT_MONEY = {
     A + "professional/platformbilling/billing_screen_state.cpp": (1, "the invoices due generated: no account debited"),
     A + "personal/trust/debt_screen_state.cpp": (1, "a loan's terms signed, accepted or declined"),
     A + "personal/airtime/airtime_cabine_screen_state.cpp": (1, "a cash point's airtime availability"),
-    A + "personal/ticketing/ticket_event_screen_state.cpp": (1, "a gate mandate"),
+    A + "personal/ticketing/ticket_event_screen_state.cpp": (2, "a gate mandate; an event cancelled (sales stopped, each buyer's refund asked apart: nothing debited)"),
     A + "personal/tournaments/tournament_screen_state.cpp": (1, "a registration confirmed again, with no new debit"),
 }
 
@@ -93,7 +93,6 @@ NOT_YET = {
     A + "personal/reservations/reservations_screen_state.cpp": (1, "a reservation's deposit or balance"),
     A + "personal/savings/savings_goal_screen_state.cpp": (3, "scheduled deposits authorised and resumed; a dealer paid"),
     A + "personal/statements/account_statement_screen_state.cpp": (1, "a statement under its terms"),
-    A + "personal/ticketing/ticket_event_screen_state.cpp": (3, "a refund, the takings paid out, an event cancelled"),
     A + "personal/tontines/tontine_detail_actions.cpp": (1, "a tontine's other writes (a loan, a member, a cancellation)"),
     A + "personal/tontines/tontine_detail_screen_state.cpp": (1, "a tontine's other writes"),
     A + "personal/tournaments/tournament_screen_state.cpp": (1, "a tournament's refund, cancellation and payout"),

@@ -50,6 +50,7 @@ const QStringList &all()
         cabinePickup,
         loanRepayment, loanFunding,
         weekendPassPurchase,
+        ticketRefund, ticketPayout,
     };
     return names;
 }

@@ -135,6 +135,11 @@ inline const QString loanRepayment = QStringLiteral("trust.loan.repayment");
 inline const QString loanFunding = QStringLiteral("trust.loan");
 // A weekend pass bought: its price held for the merchants of its parts.
 inline const QString weekendPassPurchase = QStringLiteral("personal.weekend_pass");
+// A ticket order refunded from an event's reserve once the event is
+// cancelled, and the available orders paid out to the organiser once it
+// has ended.
+inline const QString ticketRefund = QStringLiteral("leisure.ticket.refund");
+inline const QString ticketPayout = QStringLiteral("leisure.ticket.payout");
 
 // Every name, in the order above.
 const QStringList &all();
