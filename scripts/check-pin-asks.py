@@ -95,7 +95,7 @@ NOT_YET = {
     A + "personal/statements/account_statement_screen_state.cpp": (1, "a statement under its terms"),
     A + "personal/tontines/tontine_detail_actions.cpp": (1, "a tontine's other writes (a loan, a member, a cancellation)"),
     A + "personal/tontines/tontine_detail_screen_state.cpp": (1, "a tontine's other writes"),
-    A + "personal/tournaments/tournament_screen_state.cpp": (1, "a tournament's refund, cancellation and payout"),
+    A + "personal/tournaments/tournament_screen_state.cpp": (1, "a tournament's payout (its cancellation, which moves no money, asks through the same routine)"),
     A + "personal/trust/standing_orders_screen_state.cpp": (1, "a standing order"),
     A + "personal/trust/trust_flow.cpp": (2, "the trust pages' other writes"),
     A + "personal/votes/vote_detail_screen_state.cpp": (2, "a paid vote"),

@@ -2603,6 +2603,64 @@ class TestSandboxMoneyStepsScreens : public QObject
         }
     }
 
+    // What `phone` bought at the event of `path` with its `choice`, under
+    // the PIN: the order's id (throws when refused).
+    static QString bought(SandboxClient &phone, const QString &path, const OrderedJson &choice)
+    {
+        const OrderedJson quote =
+            runTask(HttpClientTestAccess::post(phone.http, path + QStringLiteral("/purchase/quote"), choice)).data.value(u"data");
+        OrderedJson confirm = OrderedJson::object();
+        confirm.set(QStringLiteral("quote_id"), quote.value(u"quote_id"));
+        confirm.set(QStringLiteral("transaction_pin"), OrderedJson(pin));
+        confirm.set(QStringLiteral("idempotency_key"), OrderedJson(FinancialFundingService::newIdempotencyKey()));
+        return runTask(HttpClientTestAccess::post(phone.http, path + QStringLiteral("/purchase/confirm"), confirm))
+            .data.value(u"data").value(u"order_id").toString();
+    }
+    // The event `id` cancelled by its organiser on `phone` (throws when
+    // refused).
+    static void cancelled(SandboxClient &phone, const QString &id)
+    {
+        OrderedJson cancel = OrderedJson::object();
+        cancel.set(QStringLiteral("event_id"), OrderedJson(id));
+        cancel.set(QStringLiteral("transaction_pin"), OrderedJson(pin));
+        cancel.set(QStringLiteral("idempotency_key"), OrderedJson(FinancialFundingService::newIdempotencyKey()));
+        runTask(HttpClientTestAccess::post(phone.http, QStringLiteral("/v1/ticket-events/") + id + QStringLiteral("/cancel"), cancel));
+    }
+
+    // A tournament of Amani's (as readyTournament) whose fee of `price` USD
+    // Bintou paid for her team, then cancelled by Amani, each from their
+    // own phone: its id, else empty.
+    QString cancelledTournament(const QString &price)
+    {
+        const QString id = readyTournament(price);
+        if (id.isEmpty())
+            return QString();
+        SandboxClient captain(screens_.sandbox().baseUrl());
+        SandboxClient organiser(screens_.sandbox().baseUrl());
+        const QString path = QStringLiteral("/v1/ticket-events/") + id;
+        try {
+            captain.signIn(bintou);
+            captain.bindMoneyContext();
+            organiser.signIn(amani);
+            const OrderedJson detail = runTask(captain.http.get(QStringLiteral("/v1/tournaments/") + id)).data.value(u"data");
+            const std::vector<OrderedJson> categories = detail.value(u"categories").elements();
+            if (categories.empty())
+                return QString();
+            OrderedJson choice = OrderedJson::object();
+            choice.set(QStringLiteral("category_id"), categories.front().value(u"category_id"));
+            choice.set(QStringLiteral("source_account_id"), OrderedJson(captain.accountId));
+            choice.set(QStringLiteral("quantity"), OrderedJson::integer(1));
+            choice.set(QStringLiteral("accept_terms"), OrderedJson(true));
+            choice.set(QStringLiteral("terms_version"), detail.value(u"terms_version"));
+            choice.set(QStringLiteral("tournament_team_id"), detail.value(u"team").value(u"team_id"));
+            bought(captain, path, choice);
+            cancelled(organiser, id);
+        } catch (...) {
+            return QString();
+        }
+        return id;
+    }
+
     // Two orders of one ticket each Bintou bought for Amani's photo
     // workshop, then the workshop cancelled by Amani, each from their own
     // phone: the orders' ids, else none.
@@ -2628,21 +2686,9 @@ class TestSandboxMoneyStepsScreens : public QObject
                 choice.set(QStringLiteral("source_account_id"), OrderedJson(buyer.accountId));
                 choice.set(QStringLiteral("accept_terms"), OrderedJson(true));
                 choice.set(QStringLiteral("terms_version"), event.value(u"terms_version"));
-                const OrderedJson quote =
-                    runTask(HttpClientTestAccess::post(buyer.http, path + QStringLiteral("/purchase/quote"), choice))
-                        .data.value(u"data");
-                OrderedJson confirm = OrderedJson::object();
-                confirm.set(QStringLiteral("quote_id"), quote.value(u"quote_id"));
-                confirm.set(QStringLiteral("transaction_pin"), OrderedJson(pin));
-                confirm.set(QStringLiteral("idempotency_key"), OrderedJson(FinancialFundingService::newIdempotencyKey()));
-                orders.append(runTask(HttpClientTestAccess::post(buyer.http, path + QStringLiteral("/purchase/confirm"), confirm))
-                                  .data.value(u"data").value(u"order_id").toString());
+                orders.append(bought(buyer, path, choice));
             }
-            OrderedJson cancel = OrderedJson::object();
-            cancel.set(QStringLiteral("event_id"), OrderedJson(moneyStepsAtelier));
-            cancel.set(QStringLiteral("transaction_pin"), OrderedJson(pin));
-            cancel.set(QStringLiteral("idempotency_key"), OrderedJson(FinancialFundingService::newIdempotencyKey()));
-            runTask(HttpClientTestAccess::post(organiser.http, path + QStringLiteral("/cancel"), cancel));
+            cancelled(organiser, moneyStepsAtelier);
         } catch (...) {
             return {};
         }
@@ -2863,6 +2909,52 @@ class TestSandboxMoneyStepsScreens : public QObject
             step.pinRestates = {QStringLiteral("Titulaire organisateur Amani Mukendi"),
                                 QStringLiteral("Net versé 20,00 USD au compte 243 000000000017")};
             rows.emplace(MoneyStepNames::ticketPayout, step);
+        }
+
+        // Bintou's team's fee comes back from a cancelled tournament of
+        // Amani's: one refunded from her other phone since the page was
+        // read is refused before any review; another is refunded once.
+        {
+            auto page = std::make_shared<QPointer<TournamentScreenState>>();
+            auto order = std::make_shared<QString>();
+            MoneyStepWalk step;
+            step.who = bintou;
+            step.home = QStringLiteral("/dashboard");
+            const auto refundable = [page] {
+                return *page && !(*page)->locked() && (*page)->detail().value(QStringLiteral("canRefund")).toBool();
+            };
+            const auto opened = [this, page, order, refundable](QString &id) -> QString {
+                id = cancelledTournament(QStringLiteral("3"));
+                if (id.isEmpty())
+                    return QStringLiteral("no cancelled tournament with Bintou's fee held");
+                *page = screens_.open<TournamentScreenState>(QStringLiteral("/ticket-events/tournaments/") + id);
+                if (!*page || !QTest::qWaitFor(refundable, 15000))
+                    return QStringLiteral("the refund is not offered");
+                *order = (*page)->detail().value(QStringLiteral("orderReference")).toString().section(QStringLiteral(" · "), 1);
+                return QString();
+            };
+            step.fillWithMistake = [this, opened, order]() -> QString {
+                QString id;
+                const QString fault = opened(id);
+                if (!fault.isEmpty())
+                    return fault;
+                OrderedJson body = OrderedJson::object();
+                body.set(QStringLiteral("event_id"), OrderedJson(id));
+                body.set(QStringLiteral("order_id"), OrderedJson(*order));
+                return eventMoneyElsewhere(bintou, id, QStringLiteral("/orders/") + *order + QStringLiteral("/refund"), body);
+            };
+            step.fillRight = [opened] {
+                QString id;
+                return opened(id);
+            };
+            step.press = [this] {
+                if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Demander le remboursement")); }, 5000))
+                    return QStringLiteral("no \"Demander le remboursement\"");
+                return QString();
+            };
+            step.formFilled = refundable;
+            step.pinRestates = {QStringLiteral("Compte d’origine 243 000000000025")};
+            rows.emplace(MoneyStepNames::tournamentRefund, step);
         }
     }
 

@@ -50,7 +50,7 @@ const QStringList &all()
         cabinePickup,
         loanRepayment, loanFunding,
         weekendPassPurchase,
-        ticketRefund, ticketPayout,
+        ticketRefund, ticketPayout, tournamentRefund,
     };
     return names;
 }

@@ -140,6 +140,9 @@ inline const QString weekendPassPurchase = QStringLiteral("personal.weekend_pass
 // has ended.
 inline const QString ticketRefund = QStringLiteral("leisure.ticket.refund");
 inline const QString ticketPayout = QStringLiteral("leisure.ticket.payout");
+// A tournament team's entry fee refunded to its captain once the
+// tournament is cancelled.
+inline const QString tournamentRefund = QStringLiteral("leisure.tournament.refund");
 
 // Every name, in the order above.
 const QStringList &all();
