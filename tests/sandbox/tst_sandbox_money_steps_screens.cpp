@@ -2868,7 +2868,7 @@ class TestSandboxMoneyStepsScreens : public QObject
                 return QString();
             };
             step.formFilled = [sheet, target, refundable] { return refundable(*sheet, *target); };
-            step.pinRestates = {QStringLiteral("Compte d’origine"), bintou.accountNumber};
+            step.pinRestates = {QStringLiteral("Compte d’origine Compte principal · 243 000000000025")};
             rows.emplace(MoneyStepNames::ticketRefund, step);
         }
 

@@ -689,7 +689,7 @@ QCoro::Task<> TicketEventScreenState::doRefund(QString orderId)
     const QString currency = textOf(*order, u"currency");
     const QString amount = textOf(*order, u"amount");
     const QString origin = textOf(*order, u"source_account_label") + QStringLiteral(" · ")
-        + textOf(*order, u"source_account_number");
+        + ZorvaneAccountNumber::format(textOf(*order, u"source_account_number"));
     // The shared road: the order read again before the review (still held,
     // the event still cancelled), the review of what comes back from the
     // event's reserve and to which account, the PIN, the refund sent once

@@ -453,7 +453,7 @@ private Q_SLOTS:
             QVERIFY(state->outcome()->hasReceipt());
             QVERIFY2(fx.pinSubtitle.contains(QStringLiteral("Total")), qPrintable(fx.pinSubtitle));
             if (action == u"refund") {
-                QVERIFY2(fx.reviewed.contains(QStringLiteral("Compte d’origine : Compte principal · 243000000000101")),
+                QVERIFY2(fx.reviewed.contains(QStringLiteral("Compte d’origine : Compte principal · 243 000000000101")),
                          qPrintable(fx.reviewed));
                 QVERIFY2(fx.reviewed.contains(QStringLiteral("Débité de : Réserve de l’événement « Concert de la Gombe »")),
                          qPrintable(fx.reviewed));
