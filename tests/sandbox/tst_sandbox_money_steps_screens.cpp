@@ -96,6 +96,9 @@ const QString moneyStepsDinner = QStringLiteral("5e0a1e00-0001-4a00-8000-0000000
 const QString moneyStepsMinibus = QStringLiteral("5e0a1e00-0002-4a00-8000-000000000002");
 const QString moneyStepsPot = QStringLiteral("c0a1e000-0001-4a00-8000-000000000001");
 const QString moneyStepsConcert = QStringLiteral("7e0e0000-0001-4a00-8000-000000000001");
+const QString moneyStepsGala = QStringLiteral("7e0e0000-0003-4a00-8000-000000000003");
+const QString moneyStepsAtelier = QStringLiteral("7e0e0000-0004-4a00-8000-000000000004");
+const QString moneyStepsTales = QStringLiteral("7e0e0000-0006-4a00-8000-000000000006");
 const QString moneyStepsSavingsGoal = QStringLiteral("/savings/1");
 const QString moneyStepsPasses = QStringLiteral("/ticket-events/weekend-passes");
 const QString moneyStepsLakePass = QStringLiteral("Week-end au lac de Ma Vallée");
@@ -2876,6 +2879,120 @@ class TestSandboxMoneyStepsScreens : public QObject
         }
     }
 
+    // What `phone` bought at the event of `path` with its `choice`, under
+    // the PIN: the order's id (throws when refused).
+    static QString bought(SandboxClient &phone, const QString &path, const OrderedJson &choice)
+    {
+        const OrderedJson quote =
+            runTask(HttpClientTestAccess::post(phone.http, path + QStringLiteral("/purchase/quote"), choice)).data.value(u"data");
+        OrderedJson confirm = OrderedJson::object();
+        confirm.set(QStringLiteral("quote_id"), quote.value(u"quote_id"));
+        confirm.set(QStringLiteral("transaction_pin"), OrderedJson(pin));
+        confirm.set(QStringLiteral("idempotency_key"), OrderedJson(FinancialFundingService::newIdempotencyKey()));
+        return runTask(HttpClientTestAccess::post(phone.http, path + QStringLiteral("/purchase/confirm"), confirm))
+            .data.value(u"data").value(u"order_id").toString();
+    }
+    // The event `id` cancelled by its organiser on `phone` (throws when
+    // refused).
+    static void cancelled(SandboxClient &phone, const QString &id)
+    {
+        OrderedJson cancel = OrderedJson::object();
+        cancel.set(QStringLiteral("event_id"), OrderedJson(id));
+        cancel.set(QStringLiteral("transaction_pin"), OrderedJson(pin));
+        cancel.set(QStringLiteral("idempotency_key"), OrderedJson(FinancialFundingService::newIdempotencyKey()));
+        runTask(HttpClientTestAccess::post(phone.http, QStringLiteral("/v1/ticket-events/") + id + QStringLiteral("/cancel"), cancel));
+    }
+
+    // A tournament of Amani's (as readyTournament) whose fee of `price` USD
+    // Bintou paid for her team, then cancelled by Amani, each from their
+    // own phone: its id, else empty.
+    QString cancelledTournament(const QString &price)
+    {
+        const QString id = readyTournament(price);
+        if (id.isEmpty())
+            return QString();
+        SandboxClient captain(screens_.sandbox().baseUrl());
+        SandboxClient organiser(screens_.sandbox().baseUrl());
+        const QString path = QStringLiteral("/v1/ticket-events/") + id;
+        try {
+            captain.signIn(bintou);
+            captain.bindMoneyContext();
+            organiser.signIn(amani);
+            const OrderedJson detail = runTask(captain.http.get(QStringLiteral("/v1/tournaments/") + id)).data.value(u"data");
+            const std::vector<OrderedJson> categories = detail.value(u"categories").elements();
+            if (categories.empty())
+                return QString();
+            OrderedJson choice = OrderedJson::object();
+            choice.set(QStringLiteral("category_id"), categories.front().value(u"category_id"));
+            choice.set(QStringLiteral("source_account_id"), OrderedJson(captain.accountId));
+            choice.set(QStringLiteral("quantity"), OrderedJson::integer(1));
+            choice.set(QStringLiteral("accept_terms"), OrderedJson(true));
+            choice.set(QStringLiteral("terms_version"), detail.value(u"terms_version"));
+            choice.set(QStringLiteral("tournament_team_id"), detail.value(u"team").value(u"team_id"));
+            bought(captain, path, choice);
+            cancelled(organiser, id);
+        } catch (...) {
+            return QString();
+        }
+        return id;
+    }
+
+    // Two orders of one ticket each Bintou bought for Amani's photo
+    // workshop, then the workshop cancelled by Amani, each from their own
+    // phone: the orders' ids, else none.
+    QStringList cancelledWorkshopOrders()
+    {
+        SandboxClient buyer(screens_.sandbox().baseUrl());
+        SandboxClient organiser(screens_.sandbox().baseUrl());
+        const QString path = QStringLiteral("/v1/ticket-events/") + moneyStepsAtelier;
+        QStringList orders;
+        try {
+            buyer.signIn(bintou);
+            buyer.bindMoneyContext();
+            organiser.signIn(amani);
+            const OrderedJson event = runTask(buyer.http.get(path)).data.value(u"data");
+            const std::vector<OrderedJson> categories = event.value(u"categories").elements();
+            if (categories.empty())
+                return {};
+            const OrderedJson category = categories.front().value(u"category_id");
+            for (int i = 0; i < 2; ++i) {
+                OrderedJson choice = OrderedJson::object();
+                choice.set(QStringLiteral("category_id"), category);
+                choice.set(QStringLiteral("quantity"), OrderedJson::integer(1));
+                choice.set(QStringLiteral("source_account_id"), OrderedJson(buyer.accountId));
+                choice.set(QStringLiteral("accept_terms"), OrderedJson(true));
+                choice.set(QStringLiteral("terms_version"), event.value(u"terms_version"));
+                orders.append(bought(buyer, path, choice));
+            }
+            cancelled(organiser, moneyStepsAtelier);
+        } catch (...) {
+            return {};
+        }
+        return orders;
+    }
+
+    // `who` writes `suffix` of the event `id` from another phone (a refund,
+    // a payout), under the PIN; what went wrong, else empty.
+    QString eventMoneyElsewhere(const Demo &who, const QString &id, const QString &suffix, OrderedJson body)
+    {
+        SandboxClient phone(screens_.sandbox().baseUrl());
+        const QString path = QStringLiteral("/v1/ticket-events/") + id;
+        try {
+            phone.signIn(who);
+            if (suffix == u"/payout/confirm")
+                body.set(QStringLiteral("quote_id"),
+                         runTask(HttpClientTestAccess::post(phone.http, path + QStringLiteral("/payout/quote"),
+                                                            OrderedJson::object()))
+                             .data.value(u"data").value(u"quote_id"));
+            body.set(QStringLiteral("transaction_pin"), OrderedJson(pin));
+            body.set(QStringLiteral("idempotency_key"), OrderedJson(FinancialFundingService::newIdempotencyKey()));
+            runTask(HttpClientTestAccess::post(phone.http, path + suffix, body));
+        } catch (...) {
+            return QStringLiteral("could not write ") + suffix + QStringLiteral(" outside the page");
+        }
+        return QString();
+    }
+
     // The money steps of going out: tickets, draws, tournaments, votes.
     void leisureWalks(std::map<QString, MoneyStepWalk> &rows)
     {
@@ -2976,6 +3093,144 @@ class TestSandboxMoneyStepsScreens : public QObject
             step.formFilled = [page] { return *page && (*page)->detail().value(QStringLiteral("showPay")).toBool(); };
             step.pinRestates = {QStringLiteral("Prestataire Amani Mukendi")};
             rows.emplace(MoneyStepNames::tournamentStake, step);
+        }
+
+        // Bintou's two orders of the cancelled photo workshop come back to
+        // her account: one refunded from her other phone since the sheet was
+        // read is refused before any review; the other is refunded once.
+        {
+            auto sheet = std::make_shared<QPointer<TicketEventScreenState>>();
+            auto orders = std::make_shared<QStringList>();
+            auto target = std::make_shared<QString>();
+            const auto refundable = [](TicketEventScreenState *page, const QString &id) {
+                if (!page || page->guard()->loading())
+                    return false;
+                for (const QVariant &order : page->orders())
+                    if (order.toMap().value(QStringLiteral("orderId")).toString() == id)
+                        return order.toMap().value(QStringLiteral("refundable")).toBool();
+                return false;
+            };
+            MoneyStepWalk step;
+            step.who = bintou;
+            step.home = QStringLiteral("/dashboard");
+            const auto opened = [this, sheet, orders, target, refundable](int which) -> QString {
+                if (orders->isEmpty())
+                    *orders = cancelledWorkshopOrders();
+                if (orders->size() != 2)
+                    return QStringLiteral("no orders of the cancelled workshop");
+                *target = orders->at(which);
+                const QString route = QStringLiteral("/ticket-events/") + moneyStepsAtelier;
+                if (!*sheet || screens_.location() != route)
+                    *sheet = screens_.open<TicketEventScreenState>(route);
+                if (!*sheet || !QTest::qWaitFor([&] { return refundable(*sheet, *target) && (*sheet)->actions().value("allowed").toBool(); }, 15000))
+                    return QStringLiteral("the refund is not offered");
+                return QString();
+            };
+            step.fillWithMistake = [this, opened, target]() -> QString {
+                const QString fault = opened(0);
+                if (!fault.isEmpty())
+                    return fault;
+                OrderedJson body = OrderedJson::object();
+                body.set(QStringLiteral("event_id"), OrderedJson(moneyStepsAtelier));
+                body.set(QStringLiteral("order_id"), OrderedJson(*target));
+                return eventMoneyElsewhere(bintou, moneyStepsAtelier, QStringLiteral("/orders/") + *target + QStringLiteral("/refund"),
+                                           body);
+            };
+            step.fillRight = [opened] { return opened(1); };
+            step.press = [sheet, target] {
+                if (!*sheet)
+                    return QStringLiteral("the event sheet went");
+                (*sheet)->refund(*target);
+                return QString();
+            };
+            step.formFilled = [sheet, target, refundable] { return refundable(*sheet, *target); };
+            step.pinRestates = {QStringLiteral("Compte d’origine Compte principal · 243 000000000025")};
+            rows.emplace(MoneyStepNames::ticketRefund, step);
+        }
+
+        // Amani is paid the takings of her ended events: the tales' evening
+        // paid out from her other phone since the sheet was read is refused
+        // before any review (its quote is refused); the gala match pays its
+        // available order once, its protected one staying reserved.
+        {
+            auto sheet = std::make_shared<QPointer<TicketEventScreenState>>();
+            const auto payable = [](TicketEventScreenState *page) {
+                return page && !page->guard()->loading() && page->actions().value("payout").toBool()
+                    && page->actions().value("payoutEnabled").toBool();
+            };
+            MoneyStepWalk step;
+            step.who = amani;
+            step.home = QStringLiteral("/dashboard");
+            const auto opened = [this, sheet, payable](const QString &id) -> QString {
+                const QString route = QStringLiteral("/ticket-events/") + id;
+                if (!*sheet || screens_.location() != route)
+                    *sheet = screens_.open<TicketEventScreenState>(route);
+                if (!*sheet || !QTest::qWaitFor([&] { return payable(*sheet); }, 15000))
+                    return QStringLiteral("the payout is not offered");
+                return QString();
+            };
+            step.fillWithMistake = [this, opened]() -> QString {
+                const QString fault = opened(moneyStepsTales);
+                return fault.isEmpty()
+                    ? eventMoneyElsewhere(amani, moneyStepsTales, QStringLiteral("/payout/confirm"), OrderedJson::object())
+                    : fault;
+            };
+            step.fillRight = [opened] { return opened(moneyStepsGala); };
+            step.press = [this] {
+                if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Verser les commandes disponibles")); }, 5000))
+                    return QStringLiteral("no \"Verser les commandes disponibles\"");
+                return QString();
+            };
+            step.formFilled = [sheet, payable] { return payable(*sheet); };
+            step.pinRestates = {QStringLiteral("Titulaire organisateur Amani Mukendi"),
+                                QStringLiteral("Net versé 20,00 USD au compte 243 000000000017")};
+            rows.emplace(MoneyStepNames::ticketPayout, step);
+        }
+
+        // Bintou's team's fee comes back from a cancelled tournament of
+        // Amani's: one refunded from her other phone since the page was
+        // read is refused before any review; another is refunded once.
+        {
+            auto page = std::make_shared<QPointer<TournamentScreenState>>();
+            auto order = std::make_shared<QString>();
+            MoneyStepWalk step;
+            step.who = bintou;
+            step.home = QStringLiteral("/dashboard");
+            const auto refundable = [page] {
+                return *page && !(*page)->locked() && (*page)->detail().value(QStringLiteral("canRefund")).toBool();
+            };
+            const auto opened = [this, page, order, refundable](QString &id) -> QString {
+                id = cancelledTournament(QStringLiteral("3"));
+                if (id.isEmpty())
+                    return QStringLiteral("no cancelled tournament with Bintou's fee held");
+                *page = screens_.open<TournamentScreenState>(QStringLiteral("/ticket-events/tournaments/") + id);
+                if (!*page || !QTest::qWaitFor(refundable, 15000))
+                    return QStringLiteral("the refund is not offered");
+                *order = (*page)->detail().value(QStringLiteral("orderReference")).toString().section(QStringLiteral(" · "), 1);
+                return QString();
+            };
+            step.fillWithMistake = [this, opened, order]() -> QString {
+                QString id;
+                const QString fault = opened(id);
+                if (!fault.isEmpty())
+                    return fault;
+                OrderedJson body = OrderedJson::object();
+                body.set(QStringLiteral("event_id"), OrderedJson(id));
+                body.set(QStringLiteral("order_id"), OrderedJson(*order));
+                return eventMoneyElsewhere(bintou, id, QStringLiteral("/orders/") + *order + QStringLiteral("/refund"), body);
+            };
+            step.fillRight = [opened] {
+                QString id;
+                return opened(id);
+            };
+            step.press = [this] {
+                if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Demander le remboursement")); }, 5000))
+                    return QStringLiteral("no \"Demander le remboursement\"");
+                return QString();
+            };
+            step.formFilled = refundable;
+            step.pinRestates = {QStringLiteral("Compte d’origine 243 000000000025")};
+            rows.emplace(MoneyStepNames::tournamentRefund, step);
         }
     }
 

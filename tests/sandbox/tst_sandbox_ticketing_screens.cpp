@@ -98,8 +98,8 @@ class TestSandboxTicketingScreens : public QObject
             && state->receiptDialog()->title() == resultTitle;
     }
 
-    // The purchase's shared review (stating `reviewed`), confirmed, then the
-    // PIN: true once the sheet tells the purchase done with its receipt.
+    // A money step's shared review (stating `reviewed`), confirmed, then the
+    // PIN: true once the sheet tells the step done with its receipt.
     bool buyWithPin(TicketEventScreenState *state, const QString &reviewed)
     {
         QObject *review = nullptr;
@@ -140,7 +140,7 @@ private Q_SLOTS:
         const QString day = sixWeeks.addDays((13 - sixWeeks.dayOfWeek()) % 7).toString(QStringLiteral("dd/MM/yyyy"));
         QVERIFY2(screens_.showsText(QStringLiteral("Du %1 18:00 au %1 22:00 (Kinshasa)").arg(day)), qPrintable(screens_.screenText()));
         QCOMPARE(home->routeOf(0, 0).left(22), QStringLiteral("/ticket-events/invite/"));
-        QVERIFY(QTest::qWaitFor([&] { return home->items(2).size() == 3; }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return home->items(2).size() == 4; }, 15000));
         screens_.screenshot(QStringLiteral("home"));
         QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
     }
@@ -186,7 +186,7 @@ private Q_SLOTS:
         home = screens_.open<TicketingScreenState>(QStringLiteral("/ticket-events"));
         QVERIFY(home);
         home->load();
-        QVERIFY2(QTest::qWaitFor([&] { return !home->guard()->loading() && home->items(2).size() == 4; }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return !home->guard()->loading() && home->items(2).size() == 5; }, 15000),
                  qPrintable(QString::number(home->items(2).size()) + u' ' + screens_.location() + u' '
                             + home->guard()->errorValue()));
         QCOMPARE(countTitled(home->items(2), QStringLiteral("Atelier photo du samedi")), 1);
@@ -219,16 +219,22 @@ private Q_SLOTS:
         QVERIFY2(match, qPrintable(screens_.screenText()));
         QVERIFY(match->actions().value("payout").toBool());
         QVERIFY(screens_.click(QStringLiteral("Verser les commandes disponibles")));
-        QVERIFY2(screens_.waitForText(QStringLiteral("Commandes disponibles à verser : 20,00 USD")), qPrintable(screens_.screenText()));
-        QVERIFY(screens_.showsText(QStringLiteral("En attente de vérification après ce versement : 10,00 USD")));
-        screens_.screenshot(QStringLiteral("payout-review"));
-        QVERIFY(confirmWithPin(match, QStringLiteral("Recettes versées")));
-        QVERIFY(match->receiptDialog()->lines().contains(TicketReceiptState::partialText));
-        QVERIFY(opened(match->parent(), QStringLiteral("ticket-receipt-dialog")));
-        checkReceipt(match->receiptDialog(), QStringLiteral("Match de gala"), QStringLiteral("Amani Mukendi"));
+        // The shared review, whole, then the PIN; the outcome told once on
+        // the sheet with its receipt.
+        QVERIFY2(buyWithPin(match, QStringLiteral("Commandes disponibles à verser")), qPrintable(screens_.screenText()));
+        const ConfirmedReceipt record = match->outcome()->receipt().value<ConfirmedReceipt>();
+        QCOMPARE(record.payer(), std::optional<QString>(QStringLiteral("Match de gala")));
+        QCOMPARE(record.payee(), std::optional<QString>(QStringLiteral("Amani Mukendi")));
+        QVERIFY(record.date().has_value());
+        QVERIFY2(screens_.waitForText(QStringLiteral("Recettes versées")), qPrintable(screens_.screenText()));
+        match->outcome()->openReceipt();
+        QVERIFY2(screens_.waitForText(QStringLiteral("Reçu Zorvane")), qPrintable(screens_.screenText()));
+        // What stays reserved: the protected order.
+        QVERIFY2(screens_.showsText(QStringLiteral("Réserve après ce versement · 10,00 USD")), qPrintable(screens_.screenText()));
+        QVERIFY(screens_.showsText(QStringLiteral("Versement partiel")));
         screens_.screenshot(QStringLiteral("payout-receipt"));
         QVERIFY(pressWhenShown(QStringLiteral("Fermer")));
-        QTRY_VERIFY_WITH_TIMEOUT(!match->guard()->busy() && !match->guard()->loading(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(!match->guard()->busy() && !match->guard()->loading() && !match->payouts().isEmpty(), 15000);
         QCOMPARE(match->payouts().size(), 1);
         QCOMPARE(balanceUnits(demoUsdBalance(screens_.sandbox().baseUrl(), amani)) - balanceUnits(before), 200000);
 
@@ -353,9 +359,8 @@ private Q_SLOTS:
         TicketEventScreenState *state = sheet(QStringLiteral("/ticket-events/") + festival);
         QVERIFY2(state, qPrintable(screens_.screenText()));
         QVERIFY(screens_.click(QStringLiteral("Demander mon remboursement")));
-        QVERIFY2(screens_.waitForText(QStringLiteral("Rembourser ma commande ?")), qPrintable(screens_.screenText()));
-        QVERIFY(confirmWithPin(state, QStringLiteral("Commande remboursée")));
-        QVERIFY(pressWhenShown(QStringLiteral("Fermer")));
+        QVERIFY2(buyWithPin(state, QStringLiteral("Rembourser ma commande ?")), qPrintable(screens_.screenText()));
+        QVERIFY2(screens_.waitForText(QStringLiteral("Commande remboursée")), qPrintable(screens_.screenText()));
         QVERIFY2(screens_.waitForText(QStringLiteral("État : Remboursé")), qPrintable(screens_.screenText()));
         QCOMPARE(balanceUnits(demoUsdBalance(screens_.sandbox().baseUrl(), bintou)) - balanceUnits(before), 200000);
 

@@ -182,11 +182,14 @@ private Q_SLOTS:
         QVERIFY2(cancelled, qPrintable(screens_.screenText()));
         QVERIFY(cancelled->detail().value(QStringLiteral("canRefund")).toBool());
         QVERIFY(screens_.click(QStringLiteral("Demander le remboursement")));
+        // The shared review, then the PIN.
         QVERIFY(screens_.waitForText(QStringLiteral("Le remboursement intégral revient sur ce compte.")));
-        QVERIFY(acceptShown(cancelled, QStringLiteral("refund-review")));
+        screens_.screenshot(QStringLiteral("refund-review"));
+        QVERIFY(QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Continuer avec mon PIN")); }, 15000));
         QVERIFY(screens_.typePin(sandbox_demo::pin));
         QVERIFY2(screens_.waitForText(QStringLiteral("Les Étoiles de Bandal · Remboursée"), 30000),
                  qPrintable(cancelled->guard()->noticeText() + u'\n' + screens_.screenText()));
+        QTRY_VERIFY_WITH_TIMEOUT(cancelled->outcome()->hasReceipt(), 15000);
         QCOMPARE(balanceUnits(demoUsdBalance(base, sandbox_demo::bintou)) - balanceUnits(paid), 50000);
         QVERIFY(!cancelled->detail().value(QStringLiteral("canRefund")).toBool());
         screens_.screenshot(QStringLiteral("refunded"));

@@ -16,8 +16,9 @@
 //
 // Demo rows: Amani's "Concert de la Gombe" (Bintou holds two tickets and a
 // gate mandate, the boutique one ticket), her ended "Match de gala" (the
-// boutique's order available, Bintou's protected until she reconfirms it)
-// and her upcoming "Atelier photo"; the boutique is a transport operator
+// boutique's order available, Bintou's protected until she reconfirms it),
+// her "Veillée de contes" of the day before (the boutique's order
+// available) and her upcoming "Atelier photo"; the boutique is a transport operator
 // with "Kinshasa – Matadi" (Bintou's title is valid now) and the cancelled
 // "Festival des Grands Lacs", where Bintou's order waits for its refund.
 
@@ -1218,6 +1219,15 @@ const SandboxFeatureRegistration registration{[] {
                    isoAt(today.addDays(-3)), isoAt(today.addDays(-3).addSecs(3 * 3600)), isoAt(today.addDays(-3)),
                    QStringLiteral("active"), QStringLiteral("3c5e7b9d1f3a5c7e9b1d3f5a7c9e1b3d5f7a9c2e4b6d8f0a1c3e5b7d9f1a3c5e")},
                   {{QStringLiteral("Tribune"), 10 * whole, 500}});
+        const QString contes = QStringLiteral("7e0e0000-0006-4a00-8000-000000000006");
+        seedEvent(store,
+                  {contes, amani.id, QStringLiteral("event"), QString(), QString(), QStringLiteral("Veillée de contes"),
+                   QStringLiteral("Les conteurs du quartier, autour du feu, pour petits et grands."),
+                   QStringLiteral("Centre culturel de Bandal"), QStringLiteral("Kinshasa"), QStringLiteral("USD"),
+                   amani.accountId, isoAt(today.addDays(-1).addSecs(10 * 3600)), isoAt(today.addDays(-1).addSecs(12 * 3600)),
+                   isoAt(today.addDays(-1).addSecs(10 * 3600)), QStringLiteral("active"),
+                   QStringLiteral("8c1e3a5c7e9b1d3f5a7c9e1b3d5f7a9c2e4b6d8f0a1c3e5b7d9f1a3c5e7b9d1f")},
+                  {{QStringLiteral("Entrée"), 8 * whole, 80}});
         seedEvent(store,
                   {atelier, amani.id, QStringLiteral("event"), QString(), QString(), QStringLiteral("Atelier photo"),
                    QStringLiteral("Une matinée pour apprendre à photographier la ville."),
@@ -1246,6 +1256,8 @@ const SandboxFeatureRegistration registration{[] {
                   false, QStringLiteral("used"));
         seedOrder(store, QStringLiteral("7e0a0000-0005-4a00-8000-000000000005"), gala, bintou, 0, 1, 10 * whole, usd, true,
                   QStringLiteral("used"));
+        seedOrder(store, QStringLiteral("7e0a0000-0007-4a00-8000-000000000007"), contes, boutique, 0, 2, 16 * whole, usd,
+                  false, QStringLiteral("used"));
         seedOrder(store, QStringLiteral("7e0a0000-0006-4a00-8000-000000000006"), festival, bintou, 0, 1, 20 * whole, usd,
                   false, QStringLiteral("cancelled"));
         // Bintou checks tickets in at Amani's concert.

@@ -59,6 +59,7 @@ const QStringList &all()
         tontineCancellation,
         sharedExpensePart,
         rootReversal, payrollCancel,
+        ticketRefund, ticketPayout, tournamentRefund,
     };
     return names;
 }

@@ -163,6 +163,14 @@ inline const QString rootReversal = QStringLiteral("root.reversal");
 // A cash withdrawal of a payroll lot cancelled before its pick-up: its
 // reserved amount goes back to the account that funded the lot.
 inline const QString payrollCancel = QStringLiteral("organization.payroll.cancel");
+// A ticket order refunded from an event's reserve once the event is
+// cancelled, and the available orders paid out to the organiser once it
+// has ended.
+inline const QString ticketRefund = QStringLiteral("leisure.ticket.refund");
+inline const QString ticketPayout = QStringLiteral("leisure.ticket.payout");
+// A tournament team's entry fee refunded to its captain once the
+// tournament is cancelled.
+inline const QString tournamentRefund = QStringLiteral("leisure.tournament.refund");
 
 // Every name, in the order above.
 const QStringList &all();

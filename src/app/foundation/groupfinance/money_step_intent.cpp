@@ -41,3 +41,32 @@ void closedFormMoneyStep(MoneyStep &step, std::function<bool()> still, std::func
     step.askReview = std::move(review);
     step.askPin = std::move(pin);
 }
+
+WriteOutcome appliedWithRecord(const WriteOutcome &outcome, QStringView key)
+{
+    const OrderedJson *record = outcome.answer().find(key);
+    if (!outcome.isApplied() || !record || !record->isObject())
+        return outcome;
+    OrderedJson told = outcome.answer();
+    for (const OrderedJson::Member &member : record->members())
+        if (!told.find(member.first))
+            told.set(member.first, member.second);
+    return WriteOutcome::applied(told, outcome.text());
+}
+
+QCoro::Task<std::optional<MoneyStepRefusal>> moneyStepQuote(QCoro::Task<OrderedJson> reading, OrderedJson &into)
+{
+    QString refusal;
+    try {
+        into = co_await std::move(reading);
+    } catch (...) {
+        refusal = GroupFinanceGuard::failureText(std::current_exception());
+    }
+    if (refusal.isEmpty())
+        co_return std::nullopt;
+    // Named first: a braced value in a co_return is destroyed twice by
+    // GCC 12.
+    std::optional<MoneyStepRefusal> refused = MoneyStepRefusal();
+    refused->text = refusal;
+    co_return refused;
+}

@@ -28,6 +28,15 @@ MoneyStep::Send intentMoneyStepSend(FinancialIntentKind kind, QPointer<Financial
                                     std::function<QString(const OrderedJson &answer)> named,
                                     std::optional<QString> key = std::nullopt);
 
+// A quote read within a step's press (its `prepare`): its answer in
+// `into`, or the refusal to tell in the service's words (none when read).
+QCoro::Task<std::optional<MoneyStepRefusal>> moneyStepQuote(QCoro::Task<OrderedJson> reading, OrderedJson &into);
+
+// An applied outcome whose answer carries its record under `key` (a
+// payout's): the answer completed by the record's fields, for its receipt
+// (its amount, date and parties). Any other outcome as it is.
+WriteOutcome appliedWithRecord(const WriteOutcome &outcome, QStringView key);
+
 // A step sent from a form that closed when it was sent (nothing typed is
 // left to empty): `still` checked after every wait, `reload` after
 // success, the page's review and PIN (a test's; the shared ones when

@@ -721,21 +721,15 @@ QCoro::Task<> CagnotteDetailScreenState::doPayout()
         auto stale = std::make_shared<bool>(false);
         step.prepare = [self, service, actor, campaignId, title, still, quoteId,
                         stale](MoneyStep &running) -> QCoro::Task<std::optional<MoneyStepRefusal>> {
-            QString refusal;
             OrderedJson quote;
-            try {
-                QCoro::Task<OrderedJson> quoting = service->payoutQuote(actor, campaignId);
-                quote = co_await std::move(quoting);
-            } catch (...) {
-                refusal = GroupFinanceGuard::failureText(std::current_exception());
-            }
+            QCoro::Task<OrderedJson> quoting = service->payoutQuote(actor, campaignId);
+            QCoro::Task<std::optional<MoneyStepRefusal>> reading = moneyStepQuote(std::move(quoting), quote);
+            std::optional<MoneyStepRefusal> refused = co_await std::move(reading);
             if (!self || !still())
                 co_return std::nullopt;
-            if (!refusal.isEmpty()) {
+            if (refused) {
                 // Paid out or reopened since the page was read: read again.
                 *stale = true;
-                std::optional<MoneyStepRefusal> refused = MoneyStepRefusal();
-                refused->text = refusal;
                 co_return refused;
             }
             const QString currency = text(quote, u"currency");
@@ -802,15 +796,8 @@ QCoro::Task<> CagnotteDetailScreenState::doPayout()
                          [](const OrderedJson &) { return QStringLiteral("Versement confirmé."); });
             QCoro::Task<WriteOutcome> sent = sending(std::move(pin));
             const WriteOutcome outcome = co_await std::move(sent);
-            const OrderedJson *payout = outcome.answer().find(u"payout");
-            if (!outcome.isApplied() || !payout || !payout->isObject())
-                co_return outcome;
             // The receipt is the payout's: its amount, date and parties.
-            OrderedJson told = outcome.answer();
-            for (const OrderedJson::Member &member : payout->members())
-                if (!told.find(member.first))
-                    told.set(member.first, member.second);
-            const WriteOutcome receipted = WriteOutcome::applied(told, outcome.text());
+            const WriteOutcome receipted = appliedWithRecord(outcome, u"payout");
             co_return receipted;
         };
         QCoro::Task<> running = runOnThePage(std::move(step), still, stale);

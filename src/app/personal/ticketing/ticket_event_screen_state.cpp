@@ -2,6 +2,7 @@
 
 #include "foundation/accounts/money_accounts_provider.h"
 #include "foundation/auth/auth_provider.h"
+#include "client/core/identifiers.h"
 #include "client/core/wallet_exception.h"
 #include "client/intents/financial_intent_kind.h"
 #include "foundation/groupfinance/money_review_state.h"
@@ -39,6 +40,13 @@ QString textOf(const OrderedJson &object, QStringView key)
 {
     const OrderedJson *value = object.find(key);
     return value && !value->isNull() ? value->scalarText() : QString();
+}
+
+// The text at `key`, else `otherwise` when empty.
+QString textOf(const OrderedJson &object, QStringView key, const QString &otherwise)
+{
+    const QString text = textOf(object, key);
+    return text.isEmpty() ? otherwise : text;
 }
 
 // The objects of a list field; anything else counts as none.
@@ -616,9 +624,7 @@ MoneyStep TicketEventScreenState::purchaseStep(const OrderedJson &event, const O
     QString source = textOf(quote, u"source_account_number");
     if (source.isEmpty())
         source = textOf(input, u"source_account_id");
-    QString organizer = textOf(quote, u"organizer_display_name");
-    if (organizer.isEmpty())
-        organizer = textOf(event, u"organizer_display_name");
+    const QString organizer = textOf(quote, u"organizer_display_name", textOf(event, u"organizer_display_name"));
     // What is bought, from whom, out of which account, with its fee and
     // its total, as the quote states them.
     MoneyStepReview review(QStringLiteral("Vérifier mon achat"));
@@ -654,32 +660,13 @@ MoneyStep TicketEventScreenState::purchaseStep(const OrderedJson &event, const O
         step.receiptPayer = auth->displayNameText();
     OrderedJson body = OrderedJson::object();
     body.set(QStringLiteral("quote_id"), quote.value(u"quote_id"));
-    OrderedJson presentation = OrderedJson::object();
-    presentation.set(QStringLiteral("event_id"), event.value(u"event_id"));
-    presentation.set(QStringLiteral("title"), event.value(u"title"));
-    presentation.set(QStringLiteral("currency"), event.value(u"currency"));
-    if (const OrderedJson *amount = quote.find(u"amount"); amount && !amount->isNull())
-        presentation.set(QStringLiteral("amount"), *amount);
-    if (transport_) {
-        presentation.set(QStringLiteral("transport_mode"), event.value(u"transport_mode"));
-        presentation.set(QStringLiteral("quantity"), quote.value(u"quantity"));
-    }
-    const QPointer<TicketEventScreenState> self(this);
-    const QPointer<FinancialIntentProvider> intents = money_.intents;
-    const QPointer<WalletProvider> wallet = money_.wallet;
-    const std::function<bool()> still = stillCurrent(context);
-    const FinancialIntentProvider::SessionCheck check = [self, context]() -> std::optional<bool> {
-        return self && self->contextCurrent(context);
-    };
+    OrderedJson evidence = OrderedJson::object();
+    evidence.set(QStringLiteral("quantity"), quote.value(u"quantity"));
     const QString bought = transport_ ? QStringLiteral("Achat du titre confirmé.") : QStringLiteral("Achat de billets confirmé.");
-    step.send = intentMoneyStepSend(FinancialIntentKind::ticketPurchase, intents, wallet, body, presentation, check,
-                                    still, [bought](const OrderedJson &) { return bought; });
+    step.send = intentStepSend(FinancialIntentKind::ticketPurchase, std::move(body), quote.value(u"amount"), context, bought,
+                               std::move(evidence));
     // The choice closed when it was sent: the next one opens new.
-    const auto reload = [self] {
-        if (self)
-            self->load();
-    };
-    closedFormMoneyStep(step, still, reload, stepReview_, stepPin_);
+    runOnTheSheet(step, context);
     return step;
 }
 
@@ -697,32 +684,108 @@ QCoro::Task<> TicketEventScreenState::doRefund(QString orderId)
     const std::optional<Context> context = capture();
     if (!context)
         co_return;
-    const OrderedJson eventId = event_->value(u"event_id");
-    try {
-        const QString text = textOf(*order, u"quantity") + QStringLiteral(" billet(s) · ")
-            + financialMoneyText(textOf(*order, u"amount"), textOf(*order, u"currency"))
-            + QStringLiteral("\nCompte d’origine : ") + textOf(*order, u"source_account_label") + QStringLiteral(" · ")
-            + textOf(*order, u"source_account_number")
-            + QStringLiteral("\nFrais : 0. La commande entière sera remboursée ; aucun compte destinataire différent ne "
-                             "peut être choisi.");
-        QCoro::Task<bool> reviewing = confirm(*context, QStringLiteral("Rembourser ma commande ?"), text, std::nullopt);
-        const std::function<bool()> still = stillCurrent(*context);
-        QCoro::Task<std::optional<QString>> pinning = guard_->pinAfterReview(
-            std::move(reviewing), QStringLiteral("Confirmer mon remboursement"), context->generation, still);
-        const std::optional<QString> pin = co_await std::move(pinning);
-        if (!pin)
-            co_return;
-        OrderedJson body = OrderedJson::object();
-        body.set(QStringLiteral("event_id"), eventId);
-        body.set(QStringLiteral("order_id"), order->value(u"order_id"));
-        const std::optional<OrderedJson> amount = order->value(u"amount");
-        QCoro::Task<> running = execute(FinancialIntentKind::ticketRefund, std::move(body), *pin, *context,
-                                        QStringLiteral("Commande remboursée"), amount, OrderedJson::object());
-        co_await std::move(running);
-    } catch (...) {
-        if (self && guard_->current(context->generation))
-            guard_->fail(std::current_exception());
+    const OrderedJson event = *event_;
+    const QString eventId = textOf(event, u"event_id");
+    const QString currency = textOf(*order, u"currency");
+    const QString amount = textOf(*order, u"amount");
+    const QString origin = textOf(*order, u"source_account_label") + QStringLiteral(" · ")
+        + ZorvaneAccountNumber::format(textOf(*order, u"source_account_number"));
+    // The shared road: the order read again before the review (still held,
+    // the event still cancelled), the review of what comes back from the
+    // event's reserve and to which account, the PIN, the refund sent once
+    // as a financial intent, one outcome on the sheet.
+    MoneyStep step(MoneyStepNames::ticketRefund);
+    step.review = MoneyStepReview(QStringLiteral("Rembourser ma commande ?"))
+                      .line(QStringLiteral("Commande"), textOf(*order, u"quantity") + QStringLiteral(" billet(s)"))
+                      .amount(amount, currency)
+                      .fee(QStringLiteral("0"))
+                      .total(amount)
+                      .recipient(origin, QStringLiteral("Compte d’origine"))
+                      .debited(reserveOf(event), QStringLiteral("Débité de"))
+                      .closing(QStringLiteral("La commande entière sera remboursée ; aucun compte destinataire différent "
+                                              "ne peut être choisi."));
+    step.pinTitle = QStringLiteral("Confirmer mon remboursement");
+    step.receiptTitle = QStringLiteral("Commande remboursée");
+    step.receiptPayer = reserveOf(event);
+    const QString actor = context->actorId;
+    const TicketingService *service = service_.get();
+    const bool transport = transport_;
+    step.check = [self, service, actor, eventId, orderId, transport]() -> QCoro::Task<std::optional<MoneyStepRefusal>> {
+        if (!self)
+            co_return std::nullopt;
+        QCoro::Task<OrderedJson> reading =
+            transport ? service->transportOrders(actor, eventId, 0) : service->orders(actor, eventId, 0);
+        const OrderedJson mine = co_await std::move(reading);
+        // An order beyond the first page is left to the service.
+        for (const OrderedJson &row : mapsOf(mine, u"orders")) {
+            if (textOf(row, u"order_id") == orderId && textOf(row, u"status") != u"held") {
+                // Named first: a braced value in a co_return is destroyed
+                // twice by GCC 12.
+                std::optional<MoneyStepRefusal> refused = MoneyStepRefusal();
+                refused->text = notRefundableText;
+                co_return refused;
+            }
+        }
+        co_return std::nullopt;
+    };
+    OrderedJson body = OrderedJson::object();
+    body.set(QStringLiteral("event_id"), event.value(u"event_id"));
+    body.set(QStringLiteral("order_id"), order->value(u"order_id"));
+    step.send = intentStepSend(FinancialIntentKind::ticketRefund, std::move(body), order->value(u"amount"), *context,
+                               QStringLiteral("Commande remboursée."), OrderedJson::object());
+    runOnTheSheet(step, *context);
+    QCoro::Task<MoneyStepOutcome::Result> running = outcome_->run(this, std::move(step));
+    const MoneyStepOutcome::Result ended = co_await std::move(running);
+    // A refusal read before the PIN: the sheet shows what is true now.
+    if (self && ended == MoneyStepOutcome::Result::Refused && contextCurrent(*context))
+        load();
+}
+
+QString TicketEventScreenState::reserveOf(const OrderedJson &event) const
+{
+    return (transport_ ? QStringLiteral("Réserve du trajet « ") : QStringLiteral("Réserve de l’événement « "))
+        + textOf(event, u"title") + QStringLiteral(" »");
+}
+
+MoneyStep::Send TicketEventScreenState::intentStepSend(FinancialIntentKind kind, OrderedJson body,
+                                                       std::optional<OrderedJson> amount, const Context &context,
+                                                       QString done, OrderedJson evidence)
+{
+    OrderedJson presentation = presentationOf(event_ ? *event_ : OrderedJson::object(), amount, evidence);
+    const QPointer<TicketEventScreenState> self(this);
+    const FinancialIntentProvider::SessionCheck check = [self, context]() -> std::optional<bool> {
+        return self && self->contextCurrent(context);
+    };
+    return intentMoneyStepSend(kind, money_.intents, money_.wallet, std::move(body), std::move(presentation), check,
+                               stillCurrent(context), [done](const OrderedJson &) { return done; });
+}
+
+OrderedJson TicketEventScreenState::presentationOf(const OrderedJson &event, const std::optional<OrderedJson> &amount,
+                                                   const OrderedJson &evidence) const
+{
+    OrderedJson presentation = OrderedJson::object();
+    presentation.set(QStringLiteral("event_id"), event.value(u"event_id"));
+    presentation.set(QStringLiteral("title"), event.value(u"title"));
+    presentation.set(QStringLiteral("currency"), event.value(u"currency"));
+    if (amount && !amount->isNull())
+        presentation.set(QStringLiteral("amount"), *amount);
+    if (transport_) {
+        presentation.set(QStringLiteral("transport_mode"), event.value(u"transport_mode"));
+        for (const OrderedJson::Member &member : evidence.members())
+            presentation.set(member.first, member.second);
     }
+    return presentation;
+}
+
+void TicketEventScreenState::runOnTheSheet(MoneyStep &step, const Context &context)
+{
+    // Nothing typed to empty: the sheet is read again once it is done.
+    const QPointer<TicketEventScreenState> self(this);
+    const auto reload = [self] {
+        if (self)
+            self->load();
+    };
+    closedFormMoneyStep(step, stillCurrent(context), reload, stepReview_, stepPin_);
 }
 
 void TicketEventScreenState::reauthorize(const QString &orderId)
@@ -934,54 +997,90 @@ QCoro::Task<> TicketEventScreenState::doPayout()
     if (!context)
         co_return;
     const OrderedJson event = *event_;
-    guard_->startBusy();
-    try {
-        QCoro::Task<OrderedJson> quoting = service_->payoutQuote(context->actorId, textOf(event, u"event_id"));
-        const OrderedJson quote = co_await std::move(quoting);
-        if (self && contextCurrent(*context)) {
-            const QString currency = textOf(quote, u"currency");
-            auto money = [&quote, &currency](QStringView key) { return financialMoneyText(textOf(quote, key), currency); };
-            QString organizer = textOf(quote, u"organizer_display_name");
-            if (organizer.isEmpty())
-                organizer = textOf(event, u"organizer_display_name");
-            QString reserved = textOf(quote, u"reserved_amount");
-            if (reserved.isEmpty())
-                reserved = QStringLiteral("0.00");
-            const QString text = QStringLiteral("Titulaire organisateur : ") + organizer
-                + QStringLiteral("\nLibellé du compte : ") + textOf(quote, u"destination_account_label")
-                + QStringLiteral("\nCompte : ") + textOf(quote, u"destination_account_number")
-                + QStringLiteral("\nCommandes disponibles à verser : ") + money(u"amount")
-                + QStringLiteral("\nFrais : ") + money(u"fee_amount")
-                + QStringLiteral("\nTotal débité de la réserve : ") + money(u"total_debited")
-                + QStringLiteral("\nNet versé : ") + money(u"net_settlement")
-                + QStringLiteral("\nEn attente de vérification après ce versement : ")
-                + financialMoneyText(reserved, currency)
-                + QStringLiteral("\n\nAprès la fin de l’événement, seules les commandes disponibles sont versées. Les "
-                                 "commandes protégées restent réservées, sans débit, puis nécessitent vérification et "
-                                 "nouveau versement confirmé.\nDevis valable jusqu’au ")
-                + ticketDate(quote.value(u"expires_at")) + QStringLiteral(" (Kinshasa).");
-            const QString expiresAt = textOf(quote, u"expires_at");
-            const std::function<bool()> still = stillCurrent(*context);
-            QCoro::Task<bool> reviewing =
-                confirm(*context, QStringLiteral("Vérifier le versement des recettes"), text, expiresAt);
-            QCoro::Task<std::optional<QString>> pinning = guard_->pinAfterReview(
-                std::move(reviewing), QStringLiteral("Verser les recettes"), context->generation, still);
-            const std::optional<QString> pin = co_await std::move(pinning);
-            if (pin) {
-                OrderedJson body = OrderedJson::object();
-                body.set(QStringLiteral("quote_id"), quote.value(u"quote_id"));
-                const std::optional<OrderedJson> amount = quote.value(u"amount");
-                QCoro::Task<> running = execute(FinancialIntentKind::ticketPayout, std::move(body), *pin, *context,
-                                                QStringLiteral("Recettes versées"), amount, OrderedJson::object());
-                co_await std::move(running);
-            }
-        }
-    } catch (...) {
-        if (self && guard_->current(context->generation))
-            guard_->fail(std::current_exception());
-    }
-    if (self && !guard_->disposed())
-        guard_->setBusy(false);
+    const QString eventId = textOf(event, u"event_id");
+    const QString reserve = reserveOf(event);
+    const QString actor = context->actorId;
+    const TicketingService *service = service_.get();
+    const std::function<bool()> still = stillCurrent(*context);
+    // The shared road: the quote read within the press (what the reserve
+    // pays, to whom, until when), the review of the payout and of what it
+    // leaves reserved, the PIN, the payout sent once as a financial intent
+    // under the quote, one outcome on the sheet.
+    MoneyStep step(MoneyStepNames::ticketPayout);
+    step.pinTitle = QStringLiteral("Verser les recettes");
+    step.receiptTitle = QStringLiteral("Recettes versées");
+    step.receiptPayer = reserve;
+    auto quoted = std::make_shared<OrderedJson>();
+    step.prepare = [self, service, actor, event, eventId, reserve, still,
+                    quoted](MoneyStep &running) -> QCoro::Task<std::optional<MoneyStepRefusal>> {
+        OrderedJson quote;
+        QCoro::Task<OrderedJson> quoting = service->payoutQuote(actor, eventId);
+        QCoro::Task<std::optional<MoneyStepRefusal>> reading = moneyStepQuote(std::move(quoting), quote);
+        std::optional<MoneyStepRefusal> refused = co_await std::move(reading);
+        if (!self || !still())
+            co_return std::nullopt;
+        if (refused)
+            co_return refused;
+        *quoted = quote;
+        running.review = payoutReview(event, quote, reserve);
+        running.quoteExpiresAt = textOf(quote, u"expires_at");
+        const QString currency = textOf(quote, u"currency");
+        const QString reserved = textOf(quote, u"reserved_amount", QStringLiteral("0.00"));
+        running.pinNote = QStringLiteral("Net versé ") + financialMoneyText(textOf(quote, u"net_settlement"), currency)
+            + QStringLiteral(" au compte ") + ZorvaneAccountNumber::format(textOf(quote, u"destination_account_number"));
+        // The receipt keeps where the money went and what stays reserved.
+        running.receiptLines = {
+            {QStringLiteral("Compte"), ZorvaneAccountNumber::format(textOf(quote, u"destination_account_number"))},
+            {QStringLiteral("Réserve après ce versement"), financialMoneyText(reserved, currency)},
+        };
+        if (financialAmountInput(reserved))
+            running.receiptLines.append({QStringLiteral("Versement partiel"),
+                                         QStringLiteral("les commandes protégées restent réservées, sans débit.")});
+        co_return std::nullopt;
+    };
+    const MoneyStep::Send sendOf = [self, captured = *context, quoted](QString pin) -> QCoro::Task<WriteOutcome> {
+        if (!self)
+            co_return WriteOutcome::refused(WriteOutcome::refusedText());
+        OrderedJson body = OrderedJson::object();
+        body.set(QStringLiteral("quote_id"), quoted->value(u"quote_id"));
+        const MoneyStep::Send sending = self->intentStepSend(FinancialIntentKind::ticketPayout, std::move(body),
+                                                             quoted->value(u"amount"), captured,
+                                                             QStringLiteral("Recettes versées."), OrderedJson::object());
+        QCoro::Task<WriteOutcome> sent = sending(std::move(pin));
+        const WriteOutcome outcome = co_await std::move(sent);
+        const WriteOutcome receipted = appliedWithRecord(outcome, u"payout");
+        co_return receipted;
+    };
+    step.send = sendOf;
+    runOnTheSheet(step, *context);
+    QCoro::Task<MoneyStepOutcome::Result> running = outcome_->run(this, std::move(step));
+    const MoneyStepOutcome::Result ended = co_await std::move(running);
+    // A quote refused (paid out or cancelled since the sheet was read): the
+    // sheet shows what is true now.
+    if (self && ended == MoneyStepOutcome::Result::Refused && contextCurrent(*context))
+        load();
+}
+
+MoneyStepReview TicketEventScreenState::payoutReview(const OrderedJson &event, const OrderedJson &quote,
+                                                     const QString &reserve)
+{
+    const QString currency = textOf(quote, u"currency");
+    const QString organizer = textOf(quote, u"organizer_display_name", textOf(event, u"organizer_display_name"));
+    const QString reserved = textOf(quote, u"reserved_amount", QStringLiteral("0.00"));
+    return MoneyStepReview(QStringLiteral("Vérifier le versement des recettes"))
+        .recipient(organizer, QStringLiteral("Titulaire organisateur"))
+        .line(QStringLiteral("Libellé du compte"), textOf(quote, u"destination_account_label"))
+        .line(QStringLiteral("Compte"), ZorvaneAccountNumber::format(textOf(quote, u"destination_account_number")))
+        .amount(textOf(quote, u"amount"), currency, QStringLiteral("Commandes disponibles à verser"))
+        .fee(textOf(quote, u"fee_amount"))
+        .total(textOf(quote, u"total_debited"), QStringLiteral("Total débité de la réserve"))
+        .line(QStringLiteral("Net versé"), financialMoneyText(textOf(quote, u"net_settlement"), currency))
+        .line(QStringLiteral("En attente de vérification après ce versement"), financialMoneyText(reserved, currency))
+        .debited(reserve, QStringLiteral("Débité de"))
+        .closing(QStringLiteral("Après la fin de l’événement, seules les commandes disponibles sont versées. Les commandes "
+                                "protégées restent réservées, sans débit, puis nécessitent vérification et nouveau "
+                                "versement confirmé.\nDevis valable jusqu’au ")
+                 + ticketDate(quote.value(u"expires_at")) + QStringLiteral(" (Kinshasa)."));
 }
 
 void TicketEventScreenState::cancelEvent()
@@ -1036,17 +1135,7 @@ QCoro::Task<> TicketEventScreenState::execute(FinancialIntentKind kind, OrderedJ
     try {
         if (!intents)
             throw WalletException(GroupFinanceGuard::connectionFailedText);
-        OrderedJson presentation = OrderedJson::object();
-        presentation.set(QStringLiteral("event_id"), event.value(u"event_id"));
-        presentation.set(QStringLiteral("title"), event.value(u"title"));
-        presentation.set(QStringLiteral("currency"), event.value(u"currency"));
-        if (amount && !amount->isNull())
-            presentation.set(QStringLiteral("amount"), *amount);
-        if (transport_) {
-            presentation.set(QStringLiteral("transport_mode"), event.value(u"transport_mode"));
-            for (const OrderedJson::Member &member : transportEvidence.members())
-                presentation.set(member.first, member.second);
-        }
+        OrderedJson presentation = presentationOf(event, amount, transportEvidence);
         const FinancialIntentProvider::SessionCheck check = [self, context]() -> std::optional<bool> {
             return self && self->contextCurrent(context);
         };

@@ -10,11 +10,11 @@
 // order once the event is cancelled and reconfirms one after a protection
 // of his account; a gate agent checks tickets in; the organiser cancels
 // before the start, is paid the available orders after the end and grants
-// or revokes gate mandates. The purchase is one money step of the shared
-// road (its quote checked before the PIN, one outcome told on the sheet
-// with its receipt); the other money operations (refund, check-in,
-// payout, cancellation) run as financial intents: review, PIN,
-// one submission under the intent's key, the result with its receipt,
+// or revokes gate mandates. The purchase, the refund and the payout are
+// money steps of the shared road (checked before the PIN, reviewed in
+// full, one outcome told on the sheet with its receipt); the check-in and
+// the cancellation, which move no money, run as financial intents of their
+// own: review, PIN, one submission under the intent's key, the result,
 // then a reload, each only while the money context it started in holds
 // (same generation, actor, accounts revision and active source account).
 
@@ -95,6 +95,7 @@ public:
     static inline const QString reconfirmedText = QStringLiteral("Commande reconfirmée. Aucun nouvel achat ni débit.");
     static inline const QString wrongTicketText = QStringLiteral("Ce QR ne correspond pas à un billet Zorvane.");
     static inline const QString wrongBoardingText = QStringLiteral("Scannez un code d’embarquement Zorvane.");
+    static inline const QString notRefundableText = QStringLiteral("Cette commande ne peut plus être remboursée.");
 
     explicit TicketEventScreenState(QObject *parent = nullptr);
     TicketEventScreenState(AuthProvider *auth, HttpClient *client, QObject *parent = nullptr);
@@ -191,6 +192,21 @@ private:
     MoneyStep purchaseStep(const OrderedJson &event, const OrderedJson &input, const OrderedJson &quote,
                            const Context &context);
     QCoro::Task<> doRefund(QString orderId);
+    // The event's reserve, as a review and a receipt name it.
+    QString reserveOf(const OrderedJson &event) const;
+    // The send of a money step of the sheet: `body` as an intent of `kind`
+    // under the PIN, presented with the event (and, for a transport offer,
+    // `evidence`); an applied answer that says nothing is told as `done`.
+    MoneyStep::Send intentStepSend(FinancialIntentKind kind, OrderedJson body, std::optional<OrderedJson> amount,
+                                   const Context &context, QString done, OrderedJson evidence);
+    // What an intent of the sheet keeps to present itself: the event, the
+    // amount and, for a transport offer, `evidence`.
+    OrderedJson presentationOf(const OrderedJson &event, const std::optional<OrderedJson> &amount,
+                               const OrderedJson &evidence) const;
+    // A step of the sheet: nothing typed to empty, the sheet read again
+    // after success, the test's review and PIN when given.
+    void runOnTheSheet(MoneyStep &step, const Context &context);
+    static MoneyStepReview payoutReview(const OrderedJson &event, const OrderedJson &quote, const QString &reserve);
     QCoro::Task<> doReauthorize(QString orderId);
     QCoro::Task<> doCheckin(Context context, QString token);
     QCoro::Task<> doStaff(Context context, QString account, std::optional<OrderedJson> revoke);

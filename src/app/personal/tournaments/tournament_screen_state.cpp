@@ -380,17 +380,25 @@ std::optional<QString> TournamentScreenState::registrationRefusal(const OrderedJ
     return std::nullopt;
 }
 
+std::optional<TournamentScreenState::MoneyContext> TournamentScreenState::moneyToStart()
+{
+    const std::optional<MoneyContext> context = captureMoney();
+    AuthProvider *auth = guard_->auth();
+    if (!context || !auth || auth->transactionPinStatus() != TransactionPinStatus::present) {
+        notice(checkAccountText);
+        return std::nullopt;
+    }
+    return context;
+}
+
 QCoro::Task<> TournamentScreenState::financial(Flow flow)
 {
     QPointer<TournamentScreenState> self(this);
     if (!mayStartMoney())
         co_return;
-    const std::optional<MoneyContext> context = captureMoney();
-    AuthProvider *auth = guard_->auth();
-    if (!context || !auth || auth->transactionPinStatus() != TransactionPinStatus::present) {
-        notice(checkAccountText);
+    const std::optional<MoneyContext> context = moneyToStart();
+    if (!context)
         co_return;
-    }
     QPointer<FinancialIntentProvider> intents = money_.intents;
     QPointer<WalletProvider> wallet = money_.wallet;
     const OrderedJson tournament = tournament_;
@@ -616,22 +624,90 @@ MoneyStep TournamentScreenState::registrationStep(const OrderedJson &team, const
 
 void TournamentScreenState::refund()
 {
+    doRefund();
+}
+
+QCoro::Task<> TournamentScreenState::doRefund()
+{
+    QPointer<TournamentScreenState> self(this);
     const OrderedJson team = TournamentService::map(tournament_.value(u"team"));
-    if (!mayStartMoney() || TournamentService::textOf(team, u"order_id").isEmpty())
-        return;
+    const QString orderId = TournamentService::textOf(team, u"order_id");
+    if (!mayStartMoney() || orderId.isEmpty())
+        co_return;
+    const std::optional<MoneyContext> context = moneyToStart();
+    if (!context)
+        co_return;
+    const QString title = TournamentService::textOf(tournament_, u"title");
+    const QString currency = TournamentService::textOf(tournament_, u"currency");
+    const QString amount = TournamentService::textOf(team, u"amount");
+    const QString held = QStringLiteral("Inscriptions du tournoi « ") + title + QStringLiteral(" »");
+    // The shared road: the team read again before the review (its fee
+    // still held, the tournament still cancelled), the review of what comes
+    // back and to which account, the PIN, the refund sent once as a
+    // financial intent, one outcome on the page.
+    MoneyStep step(MoneyStepNames::tournamentRefund);
+    step.review = MoneyStepReview(QStringLiteral("Rembourser l’inscription"))
+                      .line(QStringLiteral("Tournoi"), title)
+                      .line(QStringLiteral("Équipe"), TournamentService::textOf(team, u"name"))
+                      .amount(amount, currency)
+                      .fee(QStringLiteral("0"))
+                      .total(amount)
+                      .recipient(ZorvaneAccountNumber::format(TournamentService::textOf(team, u"source_account_number")),
+                                 QStringLiteral("Compte d’origine"))
+                      .debited(held, QStringLiteral("Débité de"))
+                      .closing(QStringLiteral("Le remboursement intégral revient sur ce compte."));
+    step.pinTitle = QStringLiteral("PIN de transaction");
+    step.receiptTitle = QStringLiteral("Remboursement de l’inscription");
+    step.receiptPayer = held;
+    const TournamentService *service = service_.get();
+    const QString actor = context->actorId;
+    const QString tournamentId = tournamentId_;
+    step.check = [self, service, actor, tournamentId, orderId]() -> QCoro::Task<std::optional<MoneyStepRefusal>> {
+        if (!self || !service)
+            co_return std::nullopt;
+        QCoro::Task<OrderedJson> reading = service->detail(actor, tournamentId);
+        const OrderedJson now = co_await std::move(reading);
+        const OrderedJson team = TournamentService::map(now.value(u"team"));
+        if (TournamentService::textOf(team, u"order_id") == orderId
+            && TournamentService::textOf(team, u"order_status") == u"held")
+            co_return std::nullopt;
+        // Named first: a braced value in a co_return is destroyed twice by
+        // GCC 12.
+        std::optional<MoneyStepRefusal> refused = MoneyStepRefusal();
+        refused->text = notRefundableText;
+        co_return refused;
+    };
     OrderedJson body = OrderedJson::object();
     body.set(QStringLiteral("event_id"), OrderedJson(tournamentId_));
     body.set(QStringLiteral("order_id"), team.value(u"order_id"));
-    const QString text = QStringLiteral("Montant · ")
-        + financialMoneyText(TournamentService::textOf(team, u"amount"), TournamentService::textOf(tournament_, u"currency"))
-        + QStringLiteral("\nCompte d’origine · ") + TournamentService::textOf(team, u"source_account_number")
-        + QStringLiteral("\nLe remboursement intégral revient sur ce compte.");
-    Flow flow{FinancialIntentKind::ticketRefund, QStringLiteral("Rembourser l’inscription"), {}, {}, {},
-              OrderedJson::object()};
-    flow.body = [body](const OrderedJson &) { return body; };
-    flow.text = [text](const OrderedJson &) { return text; };
-    flow.presentation.set(QStringLiteral("order_id"), team.value(u"order_id"));
-    financial(std::move(flow));
+    OrderedJson presentation = OrderedJson::object();
+    presentation.set(QStringLiteral("event_id"), OrderedJson(tournamentId_));
+    presentation.set(QStringLiteral("title"), tournament_.value(u"title"));
+    presentation.set(QStringLiteral("order_id"), team.value(u"order_id"));
+    const MoneyContext captured = *context;
+    const std::function<bool()> still = [self, captured] { return self && self->moneyCurrent(captured); };
+    const FinancialIntentProvider::SessionCheck check = [self, captured]() -> std::optional<bool> {
+        return self && self->moneyCurrent(captured);
+    };
+    step.send = intentMoneyStepSend(FinancialIntentKind::ticketRefund, money_.intents, money_.wallet, body, presentation,
+                                    check, still, [](const OrderedJson &) { return QStringLiteral("Inscription remboursée."); });
+    // Nothing typed to empty: the page reads the team refunded.
+    const auto reload = [self] {
+        if (self)
+            self->load();
+    };
+    closedFormMoneyStep(step, still, reload, stepReview_, stepPin_);
+    guard_->clearNotice();
+    try {
+        QCoro::Task<MoneyStepOutcome::Result> running = outcome_->run(this, std::move(step));
+        const MoneyStepOutcome::Result ended = co_await std::move(running);
+        // A refusal read before the PIN: the page shows what is true now.
+        if (self && ended == MoneyStepOutcome::Result::Refused && moneyCurrent(captured))
+            load();
+    } catch (...) {
+        if (self && guard_->current(captured.generation))
+            notice(unavailableText);
+    }
 }
 
 void TournamentScreenState::cancelTournament()

@@ -66,6 +66,7 @@ public:
     static inline const QString checkAccountText =
         QStringLiteral("Vérifiez votre compte Money et votre PIN de transaction.");
     static inline const QString chooseAccountText = QStringLiteral("Sélectionnez votre compte Money personnel.");
+    static inline const QString notRefundableText = QStringLiteral("Cette inscription ne peut plus être remboursée.");
     static inline const QString quoteMismatchText =
         QStringLiteral("Ce devis ne correspond pas à l’équipe et au prix affichés.");
     static inline const QString undatedQuoteText = QStringLiteral("Le serveur n’a pas confirmé la durée du devis.");
@@ -175,6 +176,9 @@ private:
         OrderedJson presentation;
     };
     std::optional<MoneyContext> captureMoney() const;
+    // The context a money step starts in; none, told, without an active
+    // account or a transaction PIN.
+    std::optional<MoneyContext> moneyToStart();
     bool moneyCurrent(const MoneyContext &context) const;
     // None while something runs or the detail is not loaded.
     bool mayStartMoney() const;
@@ -182,6 +186,7 @@ private:
     QCoro::Task<bool> accept(MoneyContext context, QString title, QString text);
     QCoro::Task<> financial(Flow flow);
     QCoro::Task<> doPayRegistration();
+    QCoro::Task<> doRefund();
     QCoro::Task<> doReauthorize(QString orderId);
     // Why the registration quote may not be paid (it does not match the
     // team and the price shown, or its validity is unknown or over); none

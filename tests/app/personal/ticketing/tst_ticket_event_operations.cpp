@@ -426,7 +426,13 @@ private Q_SLOTS:
             QVERIFY(state->actions().value("cancel").toBool());
             state->cancelEvent();
         }
-        QTRY_VERIFY_WITH_TIMEOUT(state->receiptDialog()->isOpen(), 15000);
+        // The refund and the payout take the shared money step: its review
+        // and PIN card, one outcome told on the sheet with its receipt.
+        const bool step = action == u"refund" || action == u"payout";
+        if (step)
+            QTRY_VERIFY_WITH_TIMEOUT(!state->outcome()->busy() && state->outcome()->shown(), 15000);
+        else
+            QTRY_VERIFY_WITH_TIMEOUT(state->receiptDialog()->isOpen(), 15000);
         QCOMPARE(fx.pinTitle, pinTitle);
         QCOMPARE(fx.desk.sent.size(), 1);
         QCOMPARE(QString::fromLatin1(fx.desk.sent.first().path), path);
@@ -435,27 +441,42 @@ private Q_SLOTS:
         QCOMPARE(presentation.value(u"title").toString(), QStringLiteral("Concert de la Gombe"));
         QCOMPARE(presentation.contains(u"amount"), !amount.isEmpty());
         QCOMPARE(presentation.value(u"amount").scalarText(), amount);
-        TicketReceiptState *receipt = state->receiptDialog();
-        QCOMPARE(receipt->title(), title);
         if (action == u"scan") {
             QCOMPARE(fx.session.service.requestsTo("POST", base + "/scan/preview").first().json(),
                      (QJsonObject{{"ticket_token", ops_ticketToken}}));
             QVERIFY(message.contains(QStringLiteral("\nBillet : t9\nÉtat : Billet disponible\nCompte Zorvane identifié : "
                                                     "Boutique Kivu · ••••0303\n\n")));
         }
-        if (action == u"payout") {
-            QVERIFY(message.contains(QStringLiteral("\nEn attente de vérification après ce versement : 0,00 USD\n")));
-            QVERIFY(receipt->lines().contains(QStringLiteral("Réserve après ce versement : 10,00 USD")));
-            QVERIFY(receipt->lines().contains(TicketReceiptState::partialText));
+        if (step) {
+            QVERIFY(message.isEmpty());
+            QCOMPARE(state->outcome()->tone(), OperationFeedbackTone::Success);
+            QVERIFY(state->outcome()->hasReceipt());
+            QVERIFY2(fx.pinSubtitle.contains(QStringLiteral("Total")), qPrintable(fx.pinSubtitle));
+            if (action == u"refund") {
+                QVERIFY2(fx.reviewed.contains(QStringLiteral("Compte d’origine : Compte principal · 243 000000000101")),
+                         qPrintable(fx.reviewed));
+                QVERIFY2(fx.reviewed.contains(QStringLiteral("Débité de : Réserve de l’événement « Concert de la Gombe »")),
+                         qPrintable(fx.reviewed));
+            } else {
+                QVERIFY2(fx.reviewed.contains(QStringLiteral("Titulaire organisateur : Amani Mukendi")), qPrintable(fx.reviewed));
+                QVERIFY2(fx.reviewed.contains(QStringLiteral("En attente de vérification après ce versement : 0,00 USD")),
+                         qPrintable(fx.reviewed));
+                QVERIFY2(fx.pinSubtitle.contains(QStringLiteral("Net versé 20,00 USD au compte 243 000000000101")),
+                         qPrintable(fx.pinSubtitle));
+            }
+            QTRY_VERIFY(!state->guard()->busy() && !state->guard()->loading());
+            return;
         }
+        TicketReceiptState *receipt = state->receiptDialog();
+        QCOMPARE(receipt->title(), title);
         const int reads = fx.detailReads;
         receipt->close();
         QTRY_VERIFY(!state->guard()->busy() && !state->guard()->loading());
         QCOMPARE(fx.detailReads, reads + 1);
     }
 
-    // A quote that has run out, or says no time, can be read but never
-    // confirmed.
+    // A quote that has run out, or says no time, is refused at the sheet
+    // before any review or PIN.
     void quoteWithoutValidity_data()
     {
         QTest::addColumn<QJsonValue>("expiresAt");
@@ -471,18 +492,11 @@ private Q_SLOTS:
         QVERIFY(fx.started);
         fx.session.service.on("POST", "/v1/ticket-events/" + ops_eventId.toLatin1() + "/payout/quote", ops_quoteAnswer(expiresAt));
         auto state = fx.open(ops_sheetEvent({{"is_owner", true}, {"starts_at", ops_inDays(-3)}, {"ends_at", ops_inDays(-2)}}));
-        bool confirmable = true;
-        QString message;
-        ops_whenOpen<MoneyReviewState>(state->review(), [&](MoneyReviewState *review) {
-            confirmable = review->canConfirm();
-            message = review->message();
-            review->confirm();
-            review->cancel();
-        });
         state->payout();
-        QTRY_VERIFY(!state->guard()->busy());
-        QVERIFY(!confirmable);
-        QVERIFY(message.endsWith(QStringLiteral("\nCe devis a expiré. Demandez un nouveau devis.")));
+        // Refused at the sheet before any review or PIN, nothing sent.
+        QTRY_VERIFY_WITH_TIMEOUT(!state->outcome()->busy() && state->outcome()->refused(), 5000);
+        QCOMPARE(state->outcome()->text(), MoneyStepOutcome::expiredText);
+        QVERIFY(fx.reviewed.isEmpty());
         QCOMPARE(fx.pinAsked, 0);
         QVERIFY(fx.desk.sent.isEmpty());
     }

@@ -553,10 +553,30 @@ private Q_SLOTS:
             QVERIFY(view.value("canPayout").toBool());
             state->payout();
         }
-        QTRY_VERIFY_WITH_TIMEOUT(!state->guard()->busy() && !state->guard()->noticeText().isEmpty(), 15000);
-        QCOMPARE(state->guard()->noticeText(), TournamentScreenState::confirmedText);
-        QCOMPARE(seen.titles, QStringList{title});
-        QCOMPARE(seen.texts, QStringList{text});
+        if (step == u"refund") {
+            // The shared money step: its review stating what comes back and
+            // to which account, the PIN card restating it, one outcome with
+            // its receipt.
+            QTRY_VERIFY_WITH_TIMEOUT(!state->outcome()->busy() && state->outcome()->shown(), 15000);
+            QCOMPARE(state->outcome()->tone(), OperationFeedbackTone::Success);
+            QVERIFY(state->outcome()->hasReceipt());
+            QVERIFY(seen.titles.isEmpty());
+            QCOMPARE(fx.stepReviews.size(), 1);
+            QCOMPARE(fx.stepReviews.first().title, title);
+            QStringList lines;
+            for (const auto &[label, value] : fx.stepReviews.first().lines)
+                lines.append(label + QStringLiteral(" · ") + value);
+            lines.append(fx.stepReviews.first().closing);
+            for (QString line : text.split(u'\n'))
+                QVERIFY2(lines.contains(line.replace(QStringLiteral("243000000000101"), QStringLiteral("243 000000000101"))),
+                         qPrintable(lines.join(u'\n')));
+            QVERIFY2(fx.pinSubtitle.contains(QStringLiteral("Compte d’origine 243 000000000101")), qPrintable(fx.pinSubtitle));
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(!state->guard()->busy() && !state->guard()->noticeText().isEmpty(), 15000);
+            QCOMPARE(state->guard()->noticeText(), TournamentScreenState::confirmedText);
+            QCOMPARE(seen.titles, QStringList{title});
+            QCOMPARE(seen.texts, QStringList{text});
+        }
         QCOMPARE(fx.pinTitle, QStringLiteral("PIN de transaction"));
         QCOMPARE(fx.desk.sent.size(), 1);
         QCOMPARE(QString::fromUtf8(fx.desk.sent.first().path), path);
