@@ -474,6 +474,7 @@ function(zorvane_add_test name)
     endif()
     _add_test(NAME ${name} COMMAND ${group} ${name})
   endif()
+  _zorvane_measured_test_costs()
   # The label is the area: app, client, platform, sandbox, support, ...
   file(RELATIVE_PATH area "${CMAKE_SOURCE_DIR}/tests" "${CMAKE_CURRENT_SOURCE_DIR}")
   string(REGEX REPLACE "/.*" "" area "${area}")
@@ -484,9 +485,9 @@ function(zorvane_add_test name)
   # test's limit: on a slow machine (two cores, the sanitizers) a long test
   # meets the limit it was given, not an earlier one.
   # A clone has no timings of an earlier run for ctest to start the longest
-  # tests first: the tests given the most time (the screens walks, the
-  # journal's fault injection) start first, so that none of them runs alone
-  # at the end.
+  # tests first: a test's measured time is its COST (tests/durations.txt, see
+  # _zorvane_measured_test_costs), else the time it is given, so that none of
+  # the long ones runs alone at the end.
   # The QML engine's compiled files are kept per build folder: the default
   # place (~/.qttest/cache) is shared by every clone and build on the
   # machine, and a file compiled against another build's C++ types (a
@@ -947,6 +948,49 @@ function(add_test)
     endif()
   endif()
   _add_test(${args})
+  _zorvane_measured_test_costs()
+endfunction()
+
+# ctest starts the tests of highest COST first and uses the times of an
+# earlier run only for tests of no COST, which a clone has no run of:
+# tests/durations.txt holds the seconds each test took in the suite on two
+# processors (scripts/test.sh's jobs), and at the end of each folder a test
+# named there gets its measured time as COST instead of the one its folder
+# gave (its TIMEOUT, by default), so that the longest start first and none
+# runs alone at the end. A test not measured yet keeps its folder's COST.
+# scripts/test-durations.py writes the file again from a run.
+function(_zorvane_measured_test_costs)
+  get_property(scheduled DIRECTORY PROPERTY ZORVANE_MEASURED_COSTS_SCHEDULED)
+  if(scheduled)
+    return()
+  endif()
+  set_property(DIRECTORY PROPERTY ZORVANE_MEASURED_COSTS_SCHEDULED TRUE)
+  get_property(read GLOBAL PROPERTY ZORVANE_MEASURED_COSTS_READ)
+  if(NOT read)
+    set_property(GLOBAL PROPERTY ZORVANE_MEASURED_COSTS_READ TRUE)
+    set(durations "${CMAKE_SOURCE_DIR}/tests/durations.txt")
+    set_property(DIRECTORY "${CMAKE_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${durations}")
+    if(EXISTS "${durations}")
+      file(STRINGS "${durations}" lines REGEX "^[A-Za-z0-9_]+ [0-9.]+$")
+      foreach(line IN LISTS lines)
+        string(REPLACE " " ";" fields "${line}")
+        list(GET fields 0 test)
+        list(GET fields 1 seconds)
+        set_property(GLOBAL PROPERTY ZORVANE_MEASURED_COST_${test} ${seconds})
+      endforeach()
+    endif()
+  endif()
+  cmake_language(DEFER CALL _zorvane_apply_measured_test_costs)
+endfunction()
+
+function(_zorvane_apply_measured_test_costs)
+  get_property(tests DIRECTORY PROPERTY TESTS)
+  foreach(test IN LISTS tests)
+    get_property(seconds GLOBAL PROPERTY ZORVANE_MEASURED_COST_${test})
+    if(seconds)
+      set_tests_properties(${test} PROPERTIES COST ${seconds})
+    endif()
+  endforeach()
 endfunction()
 
 # Batched sources that name their parts by relative paths. CMake's own unity

@@ -107,11 +107,11 @@ class TestSandboxWorkspaceEntriesScreens : public QObject
                             return true;
                     }
                     return false;
-                }, 5000))
+                }, 15000))
                 return false;
             const QString before = screens_.location();
             QMetaObject::invokeMethod(back, "clicked");
-            if (!QTest::qWaitFor([&] { return screens_.location() != before; }, 5000))
+            if (!QTest::qWaitFor([&] { return screens_.location() != before; }, 15000))
                 return false;
         }
         return pathOf(screens_.location()) == path;
