@@ -335,8 +335,8 @@ private Q_SLOTS:
         QVERIFY2(!reviewText.contains(operation), qPrintable(reviewText));
         QVERIFY2(reviewText.contains(QRegularExpression(QStringLiteral("Montant\\s+[0-9][^\n]*,\\d\\d (USD|CDF)"))),
                  qPrintable(reviewText));
-        QVERIFY2(reviewText.contains(QRegularExpression(QStringLiteral("Compte crédité\\s+.+ · [0-9]{15}")))
-                     && reviewText.contains(QRegularExpression(QStringLiteral("Compte débité\\s+.+ · [0-9]{15}"))),
+        QVERIFY2(reviewText.contains(QRegularExpression(QStringLiteral("Compte crédité\\s+.+ · 243 [0-9]{12}")))
+                     && reviewText.contains(QRegularExpression(QStringLiteral("Compte débité\\s+.+ · 243 [0-9]{12}"))),
                  qPrintable(reviewText));
         QVERIFY(screens_.showsText(QStringLiteral("Cette action modifie les soldes liés à l’opération.")));
         QVERIFY(screens_.showsText(QStringLiteral("Confirmer l’extourne")));

@@ -120,8 +120,35 @@ MoneyStepReview::MoneyStepReview(QString title)
 {
 }
 
+namespace {
+
+// An account number a page wrote bare in a review's party or line
+// ("Ecole Amani · 243700000000001") is written as the account banner
+// writes it ("243 700000000001"); other digits are left as they are.
+QString readableAccountNumbers(QString text)
+{
+    static const QRegularExpression bare(QStringLiteral("(?<!\\d)\\d{15}(?:\\d{3})?(?!\\d)"));
+    QString out;
+    qsizetype from = 0;
+    for (QRegularExpressionMatchIterator it = bare.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        out += QStringView(text).mid(from, match.capturedStart() - from);
+        const QString number = match.captured();
+        out += ZorvaneAccountNumber::isRecognized(number) ? ZorvaneAccountNumber::format(number) : number;
+        from = match.capturedEnd();
+    }
+    out += QStringView(text).mid(from);
+    return out;
+}
+
+} // namespace
+
 void MoneyStepReview::setRow(Row::Part part, QString label, QString value)
 {
+    // Money is written by the review itself; every other part writes an
+    // account number as the banner does.
+    if (part != Row::Part::Amount && part != Row::Part::Fee && part != Row::Part::Total)
+        value = readableAccountNumbers(value);
     for (Row &row : rows_) {
         if (row.part == part && part != Row::Part::Line) {
             row.label = std::move(label);
@@ -147,28 +174,6 @@ const MoneyStepReview::Row *MoneyStepReview::find(Row::Part part) const
     return nullptr;
 }
 
-namespace {
-
-// An account number a page wrote bare in the account debited or the payer
-// ("Ecole Amani · 243700000000001") is written as the account banner
-// writes it ("243 700000000001"); other digits are left as they are.
-QString readableAccountNumbers(QString text)
-{
-    static const QRegularExpression bare(QStringLiteral("(?<!\\d)\\d{15}(?:\\d{3})?(?!\\d)"));
-    QString out;
-    qsizetype from = 0;
-    for (QRegularExpressionMatchIterator it = bare.globalMatch(text); it.hasNext();) {
-        const QRegularExpressionMatch match = it.next();
-        out += QStringView(text).mid(from, match.capturedStart() - from);
-        const QString number = match.captured();
-        out += ZorvaneAccountNumber::isRecognized(number) ? ZorvaneAccountNumber::format(number) : number;
-        from = match.capturedEnd();
-    }
-    out += QStringView(text).mid(from);
-    return out;
-}
-
-} // namespace
 
 MoneyStepReview &MoneyStepReview::amount(QString exact, QString currency, QString label)
 {
@@ -201,7 +206,7 @@ MoneyStepReview &MoneyStepReview::recipient(QString confirmedName, QString label
 
 MoneyStepReview &MoneyStepReview::debited(QString account, QString label)
 {
-    setRow(Row::Part::Debited, std::move(label), readableAccountNumbers(account.trimmed()));
+    setRow(Row::Part::Debited, std::move(label), account.trimmed());
     return *this;
 }
 

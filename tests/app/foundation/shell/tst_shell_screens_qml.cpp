@@ -169,7 +169,8 @@ private Q_SLOTS:
         const QPointF centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2));
         QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, centre.toPoint());
         QVERIFY(state->running());
-        QVERIFY(!button->isEnabled());
+        // Busy, it takes no second press and keeps the keyboard.
+        QVERIFY(button->property("busy").toBool());
         QVERIFY(spinning());
         // The ring stands in for the label.
         QVERIFY(!findText(button, QStringLiteral("Lancer le diagnostic")));

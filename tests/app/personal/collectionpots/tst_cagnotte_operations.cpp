@@ -452,7 +452,7 @@ private Q_SLOTS:
         QCOMPARE(outcome->tone(), OperationFeedbackTone::Success);
         QCOMPARE(outcome->text(), CagnotteDetailScreenState::refundedText);
         QVERIFY(outcome->hasReceipt());
-        for (const char *line : {"25,00 USD", "Frais Zorvane", "Total débité", "Compte crédité", "243000000000101",
+        for (const char *line : {"25,00 USD", "Frais Zorvane", "Total débité", "Compte crédité", "243 000000000101",
                                  "Cagnotte « Mariage de Grâce »"})
             QVERIFY2(reviewed.contains(QString::fromUtf8(line)), qPrintable(reviewed));
         QCOMPARE(pinTitle, QStringLiteral("Confirmer mon remboursement"));

@@ -337,7 +337,7 @@ private Q_SLOTS:
         // The review states what is bought, from whom, out of which
         // account, with its fee and total; the PIN card restates it.
         for (const char *line : {"Concert de la Gombe", "VIP", "Prix unitaire", "40,00 USD", "80,00 USD", "Frais",
-                                 "Total débité", "Amani Mukendi", "243000000000101", "Devis valable jusqu’au"})
+                                 "Total débité", "Amani Mukendi", "243 000000000101", "Devis valable jusqu’au"})
             QVERIFY2(fx.reviewed.contains(QString::fromUtf8(line)), qPrintable(fx.reviewed));
         for (const char *line : {"80,00 USD", "Total débité", "Amani Mukendi"})
             QVERIFY2(fx.pinSubtitle.contains(QString::fromUtf8(line)), qPrintable(fx.pinSubtitle));

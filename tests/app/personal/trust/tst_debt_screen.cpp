@@ -369,7 +369,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!state.busy() && state.outcome()->shown());
         QCOMPARE(reviewed.size(), 1);
         for (const QString &part : {QStringLiteral("Verser le prêt"), QStringLiteral("Emprunteur"),
-                                    QStringLiteral("Bintou K. · 243000000000002"), QStringLiteral("150,00 USD"),
+                                    QStringLiteral("Bintou K. · 243 000000000002"), QStringLiteral("150,00 USD"),
                                     QStringLiteral("Frais de transaction"), QStringLiteral("1,50 USD"),
                                     QStringLiteral("151,50 USD"), QStringLiteral("Compte débité")})
             QVERIFY2(reviewed[0].contains(part), qPrintable(part + u'\n' + reviewed[0]));

@@ -554,7 +554,7 @@ private Q_SLOTS:
         for (const QVariant &row : rows.toList())
             lines.append(row.toMap().value(QStringLiteral("label")).toString() + u'=' + row.toMap().value(QStringLiteral("value")).toString());
         // The beneficiary as the service named the typed text.
-        QVERIFY2(lines.contains(QStringLiteral("Bénéficiaire=Bintou Kalala · 243000000000025")), qPrintable(lines.join(u'|')));
+        QVERIFY2(lines.contains(QStringLiteral("Bénéficiaire=Bintou Kalala · 243 000000000025")), qPrintable(lines.join(u'|')));
         QVERIFY2(lines.filter(QStringLiteral("Montant bloqué=12,50")).size() == 1, qPrintable(lines.join(u'|')));
         QVERIFY2(lines.filter(QStringLiteral("Compte débité=")).size() == 1, qPrintable(lines.join(u'|')));
         QVERIFY(harness.render(440, 900));

@@ -258,8 +258,8 @@ private Q_SLOTS:
         QCOMPARE(reviewed(review, QStringLiteral("Opération")), QStringLiteral("UNI-20261229-3DF912"));
         QCOMPARE(reviewed(review, MoneyStepReview::amountLabel), QStringLiteral("550,00 USD"));
         QCOMPARE(reviewed(review, MoneyStepReview::feeLabel), QStringLiteral("0,00 USD"));
-        QCOMPARE(reviewed(review, QStringLiteral("Compte crédité")), QStringLiteral("Root Zorvane · 243000000000082"));
-        QCOMPARE(reviewed(review, QStringLiteral("Compte débité")), QStringLiteral("Bintou Kalala · 243000000000025"));
+        QCOMPARE(reviewed(review, QStringLiteral("Compte crédité")), QStringLiteral("Root Zorvane · 243 000000000082"));
+        QCOMPARE(reviewed(review, QStringLiteral("Compte débité")), QStringLiteral("Bintou Kalala · 243 000000000025"));
         QCOMPARE(review.confirmLabel, QStringLiteral("Confirmer l’extourne"));
         const QList<RecordedRequest> sent = f.service().requestsTo("POST", "/v1/root/operations/reverse");
         QCOMPARE(sent.size(), 1);
