@@ -144,6 +144,22 @@ QString format(QStringView text)
     return text.trimmed().toString();
 }
 
+QString formatWithin(const QString &text)
+{
+    static const QRegularExpression bare(QStringLiteral("(?<!\\d)\\d{15}(?:\\d{3})?(?!\\d)"));
+    QString out;
+    qsizetype from = 0;
+    for (QRegularExpressionMatchIterator it = bare.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        out += QStringView(text).mid(from, match.capturedStart() - from);
+        const QString number = match.captured();
+        out += isRecognized(number) ? format(number) : number;
+        from = match.capturedEnd();
+    }
+    out += QStringView(text).mid(from);
+    return out;
+}
+
 std::optional<QString> fromJson(const OrderedJson &value)
 {
     if (value.isNull())

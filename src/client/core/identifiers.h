@@ -40,6 +40,11 @@ bool isRecognized(QStringView text);
 // "123 456789012345" for a current number, six groups of three for an
 // 18-digit alias, the trimmed text for anything else.
 QString format(QStringView text);
+// `text` with every account number written bare in it (a 15-digit current
+// number, an 18-digit alias) written as `format` writes it; other digits
+// are left as they are: "Ecole Amani · 243700000000001" reads
+// "Ecole Amani · 243 700000000001".
+QString formatWithin(const QString &text);
 
 // Absent for null/absent or a blank text; the normal form of a recognised
 // number; any other text trimmed. Throws JsonFormatError for a non-text value.

@@ -120,35 +120,13 @@ MoneyStepReview::MoneyStepReview(QString title)
 {
 }
 
-namespace {
-
-// An account number a page wrote bare in a review's party or line
-// ("Ecole Amani · 243700000000001") is written as the account banner
-// writes it ("243 700000000001"); other digits are left as they are.
-QString readableAccountNumbers(QString text)
-{
-    static const QRegularExpression bare(QStringLiteral("(?<!\\d)\\d{15}(?:\\d{3})?(?!\\d)"));
-    QString out;
-    qsizetype from = 0;
-    for (QRegularExpressionMatchIterator it = bare.globalMatch(text); it.hasNext();) {
-        const QRegularExpressionMatch match = it.next();
-        out += QStringView(text).mid(from, match.capturedStart() - from);
-        const QString number = match.captured();
-        out += ZorvaneAccountNumber::isRecognized(number) ? ZorvaneAccountNumber::format(number) : number;
-        from = match.capturedEnd();
-    }
-    out += QStringView(text).mid(from);
-    return out;
-}
-
-} // namespace
 
 void MoneyStepReview::setRow(Row::Part part, QString label, QString value)
 {
     // Money is written by the review itself; every other part writes an
     // account number as the banner does.
     if (part != Row::Part::Amount && part != Row::Part::Fee && part != Row::Part::Total)
-        value = readableAccountNumbers(value);
+        value = ZorvaneAccountNumber::formatWithin(value);
     for (Row &row : rows_) {
         if (row.part == part && part != Row::Part::Line) {
             row.label = std::move(label);
@@ -212,7 +190,7 @@ MoneyStepReview &MoneyStepReview::debited(QString account, QString label)
 
 MoneyStepReview &MoneyStepReview::payer(QString who, QString label)
 {
-    payer_ = readableAccountNumbers(who.trimmed());
+    payer_ = ZorvaneAccountNumber::formatWithin(who.trimmed());
     setRow(Row::Part::Payer, std::move(label), payer_);
     return *this;
 }

@@ -1,5 +1,6 @@
 #include "confirmed_receipt.h"
 
+#include "client/core/identifiers.h"
 #include "client/intents/financial_intent.h"
 #include "client/outcomes/operation_receipts.h"
 #include "client/records/transaction.h"
@@ -389,9 +390,9 @@ QString ConfirmedReceipt::detailText() const
     if (direction_)
         lines << QStringLiteral("Mouvement") + dot + *direction_;
     if (payer_)
-        lines << QStringLiteral("Payé par") + dot + *payer_;
+        lines << QStringLiteral("Payé par") + dot + ZorvaneAccountNumber::formatWithin(*payer_);
     if (payee_)
-        lines << QStringLiteral("Bénéficiaire") + dot + *payee_;
+        lines << QStringLiteral("Bénéficiaire") + dot + ZorvaneAccountNumber::formatWithin(*payee_);
     if (date_)
         lines << QStringLiteral("Date") + dot + Formatter::formatKinshasaDateTime(*date_);
     return lines.join(QLatin1Char('\n'));

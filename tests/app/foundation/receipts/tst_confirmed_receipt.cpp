@@ -170,15 +170,16 @@ private Q_SLOTS:
 
         // A transfer's answer with its parties and no time of its own: the
         // payer, the payee and the time the intent was completed (11:00 in
-        // Kinshasa).
-        const QByteArray transferAnswer = R"({"success":true,"operation_id":"11111111-2222-4333-8444-555555555555","reference":"UNI-20261201-AB12CD","receipt":{"amount":"10.0000","fee":"0.5000","total_amount":"10.5000","currency":"USD","sender":{"name":"Amani Mukendi"},"recipient":{"name":"Bintou Kalala"}}})";
+        // Kinshasa); an account number among them written as the banner
+        // writes it.
+        const QByteArray transferAnswer = R"({"success":true,"operation_id":"11111111-2222-4333-8444-555555555555","reference":"UNI-20261201-AB12CD","receipt":{"amount":"10.0000","fee":"0.5000","total_amount":"10.5000","currency":"USD","sender":{"name":"Amani Mukendi · 243000000000017"},"recipient":{"name":"Bintou Kalala"}}})";
         const auto sent = ConfirmedReceipt::forIntent(intentOf(K::transfer, S::completed, transferAnswer),
                                                       QStringLiteral("Transfert"), OperationOutcomeStatus::Confirmed);
         QVERIFY(sent);
         QCOMPARE(sent->detailText(),
                  QStringLiteral("Reçu Zorvane · Transfert\nRéférence Zorvane · UNI-20261201-AB12CD\n"
                                 "Montant · 10,00 USD\nFrais · 0,50 USD\nTotal débité · 10,50 USD\n"
-                                "Payé par · Amani Mukendi\nBénéficiaire · Bintou Kalala\n"
+                                "Payé par · Amani Mukendi · 243 000000000017\nBénéficiaire · Bintou Kalala\n"
                                 "Date · 01/12/2026 11:00 (Kinshasa)"));
 
         for (S state : {S::uncertain, S::rejected, S::cancelled})
