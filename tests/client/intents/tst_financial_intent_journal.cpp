@@ -9,6 +9,7 @@
 #include "platform/memory_secure_store.h"
 #include "support/faulty_secure_store.h"
 
+#include <QRegularExpression>
 #include <QDir>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -123,7 +124,9 @@ private Q_SLOTS:
         }
         QVERIFY(refused);
         QCOMPARE(readEntry(store, documentKey), stored);
-        QVERIFY(!stored.contains(QStringLiteral("1234")));
+        // The PIN as a text of its own: a key's hexadecimal digits or a time
+        // may hold "1234" on any run.
+        QVERIFY(!stored.contains(QRegularExpression(QStringLiteral("(?<![0-9A-Fa-f])1234(?![0-9A-Fa-f])"))));
     }
 
     void versionOneDocumentIsUpgraded()

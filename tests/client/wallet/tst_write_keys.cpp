@@ -273,10 +273,13 @@ private Q_SLOTS:
             QCOMPARE(keys().size(), 4);
             UnsettledItems::of(http).read(row.item);
         }
-        // Neither a PIN nor a bearer code is ever kept.
+        // Neither a PIN nor a bearer code is ever kept. The PIN is looked
+        // for as a text of its own: a time kept in milliseconds, or a key's
+        // hexadecimal digits, may hold "1234" on any day.
+        static const QRegularExpression pin(QStringLiteral("(?<![0-9A-Fa-f])1234(?![0-9A-Fa-f])"));
         for (const QString &text : store.entries()) {
             QVERIFY2(!text.contains(u"PC-730"), qPrintable(text));
-            QVERIFY2(!text.contains(u"1234"), qPrintable(text));
+            QVERIFY2(!text.contains(pin), qPrintable(text));
         }
         QVERIFY(send(http, k, row, 0));
         QCOMPARE(keys().size(), 5);

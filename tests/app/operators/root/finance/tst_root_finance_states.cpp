@@ -468,8 +468,11 @@ private Q_SLOTS:
         QCOMPARE(keysOf(first.body),
                  (QStringList{"bank_id", "source_account_id", "transaction_pin", "payment_method", "amount", "currency"}));
         QCOMPARE(first.json().value("amount").toString(), QStringLiteral("250.0000"));
+        // The PIN as a text of its own: the key's hexadecimal digits may
+        // hold "1234" on any run.
+        static const QRegularExpression pin(QStringLiteral("(?<![0-9A-Fa-f])1234(?![0-9A-Fa-f])"));
         for (const auto &[name, value] : first.headers)
-            QVERIFY2(!value.contains("1234"), name.constData());
+            QVERIFY2(!QString::fromLatin1(value).contains(pin), name.constData());
 
         // Refused until the record is read again; a dialog opened again for
         // the same bank keeps that rule and that key.
