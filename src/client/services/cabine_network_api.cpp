@@ -3,6 +3,7 @@
 #include "client/core/http_client.h"
 #include "client/core/wallet_exception.h"
 #include "client/wallet/wallet_service_base.h"
+#include "client/wallet/write_door.h"
 
 namespace {
 
@@ -91,6 +92,20 @@ QCoro::Task<OrderedJson> CabineNetworkApi::post(QString actorId, QString path, O
     QCoro::Task<HttpResponse> request = WalletServiceBase::sendClassified(
         client_, QByteArrayLiteral("POST"), networkPath(path), std::move(data), std::move(options), interrupted);
     co_return co_await run(std::move(request));
+}
+
+QCoro::Task<WriteOutcome> CabineNetworkApi::write(QString actorId, QString path, OrderedJson body)
+{
+    WriteRequest request;
+    request.path = networkPath(path);
+    request.body = std::move(body);
+    request.options.extras.expectedActorId = std::move(actorId);
+    request.notConfirmedText = interruptedText();
+    request.proves = [](const OrderedJson &answer) {
+        const OrderedJson *success = answer.isObject() ? answer.find(u"success") : nullptr;
+        return success && success->isBool() && success->toBool();
+    };
+    co_return co_await WriteDoor::send(client_, std::move(request));
 }
 
 std::vector<OrderedJson> CabineNetworkApi::rows(const OrderedJson &answer, QStringView key)

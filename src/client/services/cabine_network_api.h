@@ -8,6 +8,7 @@
 // WalletException whose message is shown unchanged.
 
 #include "client/json/ordered_json.h"
+#include "client/outcomes/write_outcome.h"
 
 #include <QCoroTask>
 #include <QString>
@@ -25,6 +26,10 @@ public:
     // `path` below "/v1/cabine-network/", without a leading slash.
     QCoro::Task<OrderedJson> get(QString actorId, QString path, OrderedJson query = OrderedJson::object());
     QCoro::Task<OrderedJson> post(QString actorId, QString path, OrderedJson body);
+    // A money step of the cash point (a sending's hand-over or return)
+    // through the client's one door for writes: its outcome read there, its
+    // key the intent's; an answer without "success": true is not confirmed.
+    QCoro::Task<WriteOutcome> write(QString actorId, QString path, OrderedJson body);
 
     // The records of the list under `key`, other elements skipped; a
     // WalletException "Le résultat est incomplet. Actualisez la page." when

@@ -453,7 +453,7 @@ QCoro::Task<void> DebtScreenState::pay(QVariantMap agreement, bool fund, std::fu
     }
     OrderedJson quote;
     try {
-        QCoro::Task<OrderedJson> quoting = service_->post(actor, base + QStringLiteral("/quote"), std::move(quoteBody));
+        QCoro::Task<OrderedJson> quoting = service_->quote(actor, base, std::move(quoteBody));
         quote = co_await std::move(quoting);
     } catch (const WalletException &error) {
         // The service's own reason, told beside the payment.

@@ -606,7 +606,7 @@ QCoro::Task<void> DebtProposalForm::submit(OrderedJson body, std::function<bool(
     if (!check())
         co_return;
     const QString actor = screen->bound_->actor;
-    QCoro::Task<OrderedJson> quoting = screen->service_->post(actor, QStringLiteral("/quote"), body);
+    QCoro::Task<OrderedJson> quoting = screen->service_->quote(actor, QString(), body);
     const OrderedJson quote = co_await std::move(quoting);
     if (!self || !check())
         co_return;

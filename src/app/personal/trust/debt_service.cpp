@@ -180,6 +180,12 @@ QCoro::Task<OrderedJson> DebtService::post(QString actor, QString path, OrderedJ
     return request(QByteArrayLiteral("POST"), std::move(path), std::move(body), std::move(actor));
 }
 
+QCoro::Task<OrderedJson> DebtService::quote(QString actor, QString path, OrderedJson body) const
+{
+    return request(QByteArrayLiteral("POST"), std::move(path) + QStringLiteral("/quote"), std::move(body),
+                   std::move(actor));
+}
+
 QCoro::Task<OrderedJson> DebtService::capabilities(QString actor) const
 {
     return get(std::move(actor), QStringLiteral("/capabilities"));

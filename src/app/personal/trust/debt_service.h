@@ -88,6 +88,9 @@ public:
     QCoro::Task<OrderedJson> get(QString actor, QString path = {}) const;
     // POST /v1/debts followed by `path` with the JSON body.
     QCoro::Task<OrderedJson> post(QString actor, QString path, OrderedJson body) const;
+    // POST /v1/debts followed by `path` and "/quote": a read step, read
+    // through the client's reader (it moves nothing and keys nothing).
+    QCoro::Task<OrderedJson> quote(QString actor, QString path, OrderedJson body) const;
     QCoro::Task<OrderedJson> capabilities(QString actor) const;
     // `target` (contact_id, or counterparty_reference and
     // counterparty_source) is posted with `currency` added to a copy.

@@ -212,10 +212,7 @@ void CabineNetworkScreenState::leave(const std::shared_ptr<bool> &alive, std::ex
 
 QCoro::Task<OrderedJson> CabineNetworkScreenState::get(QString path, OrderedJson query)
 {
-    OrderedJson full = OrderedJson::object();
-    full.set(QStringLiteral("agency_id"), OrderedJson(agency_));
-    for (const auto &member : query.members())
-        full.set(member.first, member.second);
+    OrderedJson full = operatorBody(query);
     const std::shared_ptr<CabineNetworkApi> api = api_;
     QCoro::Task<OrderedJson> request = api->get(actorId_, QStringLiteral("operator/") + path, std::move(full));
     OrderedJson answer = co_await std::move(request);
@@ -232,6 +229,23 @@ QCoro::Task<OrderedJson> CabineNetworkScreenState::post(QString path, OrderedJso
     QCoro::Task<OrderedJson> request = api->post(actorId_, QStringLiteral("operator/") + path, std::move(full));
     OrderedJson answer = co_await std::move(request);
     co_return answer;
+}
+
+OrderedJson CabineNetworkScreenState::operatorBody(const OrderedJson &body) const
+{
+    OrderedJson full = OrderedJson::object();
+    full.set(QStringLiteral("agency_id"), OrderedJson(agency_));
+    for (const auto &member : body.members())
+        full.set(member.first, member.second);
+    return full;
+}
+
+QCoro::Task<WriteOutcome> CabineNetworkScreenState::write(QString path, OrderedJson body)
+{
+    const std::shared_ptr<CabineNetworkApi> api = api_;
+    QCoro::Task<WriteOutcome> request = api->write(actorId_, QStringLiteral("operator/") + path, operatorBody(body));
+    WriteOutcome outcome = co_await std::move(request);
+    co_return outcome;
 }
 
 // ---- reading ----------------------------------------------------------------------------
@@ -1118,23 +1132,18 @@ QCoro::Task<void> CabineNetworkScreenState::pickupTask(OrderedJson transfer)
                 pin.fill(u'0');
                 for (const auto &member : extra.members())
                     body.set(member.first, member.second);
-                std::optional<OrderedJson> answer;
-                std::exception_ptr failure;
-                try {
-                    QCoro::Task<OrderedJson> sending = self->post(QStringLiteral("transfer-action"), body);
-                    answer = co_await std::move(sending);
-                } catch (...) {
-                    failure = std::current_exception();
-                }
-                if (failure) {
+                QCoro::Task<WriteOutcome> sending = self->write(QStringLiteral("transfer-action"), body);
+                const WriteOutcome outcome = co_await std::move(sending);
+                if (outcome.kind() == WriteOutcome::Kind::NotConfirmed) {
                     // A lost answer may have taken the sending in charge:
                     // no step is offered on it before it is read again.
-                    if (self && *alive && cabineNetworkInterrupted(failure))
+                    if (self && *alive)
                         self->transfersStale_ = true;
-                    const WriteOutcome failed = WriteOutcome::ofFailure(failure);
-                    co_return failed;
+                    co_return outcome;
                 }
-                const WriteOutcome taken = WriteOutcome::applied(*answer, cabineNetworkClaimedText);
+                if (outcome.kind() != WriteOutcome::Kind::Applied)
+                    co_return outcome;
+                const WriteOutcome taken = WriteOutcome::applied(outcome.answer(), cabineNetworkClaimedText);
                 co_return taken;
             };
             // The receipt: the point's cash paid the beneficiary; the

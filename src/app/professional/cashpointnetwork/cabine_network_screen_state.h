@@ -260,6 +260,10 @@ private:
     void leave(const std::shared_ptr<bool> &alive, std::exception_ptr failure);
     QCoro::Task<OrderedJson> get(QString path, OrderedJson query);
     QCoro::Task<OrderedJson> post(QString path, OrderedJson body);
+    // The same for a money step, through the door: its outcome as read there.
+    QCoro::Task<WriteOutcome> write(QString path, OrderedJson body);
+    // `body` with the cash point it is asked for.
+    OrderedJson operatorBody(const OrderedJson &body) const;
     QCoro::Task<void> refreshBody();
     // Posts `body` to `path`, then reads the page again while the answer
     // still belongs to it; a failure reaches the caller.
