@@ -325,6 +325,42 @@ bool SandboxScreens::waitForText(const QString &expected, int timeoutMs) const
     return QTest::qWaitFor([&] { return showsText(expected); }, timeoutMs);
 }
 
+namespace {
+
+void collectShowing(QQuickItem *item, const QString &text, QList<QQuickItem *> &out)
+{
+    if (!item->isVisible() || item->opacity() <= 0)
+        return;
+    const QVariant shown = item->property("text");
+    if (shown.typeId() == QMetaType::QString && SandboxScreens::squeezed(shown.toString()).contains(text))
+        out.append(item);
+    for (QQuickItem *child : item->childItems())
+        collectShowing(child, text, out);
+}
+
+} // namespace
+
+qreal SandboxScreens::gapBetween(const QString &one, const QString &other) const
+{
+    if (!window_)
+        return -1;
+    QList<QQuickItem *> ones;
+    QList<QQuickItem *> others;
+    collectShowing(window_->contentItem(), squeezed(one), ones);
+    collectShowing(window_->contentItem(), squeezed(other), others);
+    qreal nearest = -1;
+    for (QQuickItem *a : ones) {
+        const QRectF at = a->mapRectToScene(QRectF(0, 0, a->width(), a->height()));
+        for (QQuickItem *b : others) {
+            const QRectF bt = b->mapRectToScene(QRectF(0, 0, b->width(), b->height()));
+            const qreal gap = std::max<qreal>({0, bt.top() - at.bottom(), at.top() - bt.bottom()});
+            if (nearest < 0 || gap < nearest)
+                nearest = gap;
+        }
+    }
+    return nearest;
+}
+
 QString SandboxScreens::saidOnceAtField(const QString &field, const QString &text) const
 {
     QQuickItem *box = window_ ? itemNamed(window_->contentItem(), field) : nullptr;

@@ -138,6 +138,10 @@ public:
     // notice of the window).
     // Empty when so, else what is seen instead.
     QString saidOnceAtField(const QString &field, const QString &text) const;
+    // How far apart, in pixels of the page, the visible texts `one` and
+    // `other` are told (0 when they touch; their nearest occurrences); -1
+    // when either is not shown. What is told "beside" a control is near it.
+    qreal gapBetween(const QString &one, const QString &other) const;
 
     static QString squeezed(QString text);
 

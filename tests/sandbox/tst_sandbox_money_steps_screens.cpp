@@ -134,7 +134,14 @@ struct MoneyStepWalk {
     // done while its review is open (another device acting first) so that
     // the service refuses what was reviewed.
     std::function<QString()> beforeConfirmWithoutPin;
+    // On a page of several steps, a text shown by the control that started
+    // this one (its item's card, its button): the outcome is told beside
+    // it, not at the page's top.
+    std::function<QString()> toldBeside;
 };
+
+// How near, in pixels, an outcome told beside its cause stands to it.
+constexpr qreal besideGap = 160;
 
 const QString notOnContract = QStringLiteral("page not on the shared money-step contract yet");
 
@@ -366,6 +373,9 @@ class TestSandboxMoneyStepsScreens : public QObject
             return QStringLiteral("the earlier refusal is still shown");
         if (!step.formFilled())
             return QStringLiteral("the form was emptied by the refusal");
+        fault = toldBeside(step, refusal);
+        if (!fault.isEmpty())
+            return QStringLiteral("wrong PIN: ") + fault;
         screens_.screenshot(name + QStringLiteral("-wrong-pin"));
 
         // 3. Success: an empty form, a receipt within reach, nothing earlier.
@@ -399,6 +409,11 @@ class TestSandboxMoneyStepsScreens : public QObject
             return QStringLiteral("the form is still filled after the success");
         if (told && !told->hasReceipt())
             return QStringLiteral("no receipt after the success");
+        if (told) {
+            const QString fault = toldBeside(step, told->text());
+            if (!fault.isEmpty())
+                return QStringLiteral("success: ") + fault;
+        }
         screens_.screenshot(name + QStringLiteral("-done"));
         if (told) {
             // The page's "Reçu" has the keys, in sight above the shell's
@@ -414,6 +429,19 @@ class TestSandboxMoneyStepsScreens : public QObject
         screens_.screenshot(name + QStringLiteral("-receipt"));
         if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Fermer")); }, 5000))
             return QStringLiteral("the receipt does not close");
+        return QString();
+    }
+
+    // Where the step says its outcome is told beside a text of its cause:
+    // whether it is. Empty: it is (or the step says nothing of it).
+    QString toldBeside(const MoneyStepWalk &step, const QString &told) const
+    {
+        if (!step.toldBeside || told.isEmpty())
+            return QString();
+        const QString cause = step.toldBeside();
+        const qreal gap = screens_.gapBetween(told, cause);
+        if (gap < 0 || gap > besideGap)
+            return QStringLiteral("“%1” is told %2 px away from “%3”").arg(told).arg(gap).arg(cause);
         return QString();
     }
 
@@ -3144,6 +3172,15 @@ class TestSandboxMoneyStepsScreens : public QObject
                 return QString();
             };
             step.formFilled = [sheet, target, refundable] { return refundable(*sheet, *target); };
+            step.toldBeside = [sheet, target] {
+                if (*sheet)
+                    for (const QVariant &order : (*sheet)->orders())
+                        if (order.toMap().value(QStringLiteral("orderId")).toString() == *target)
+                            for (const QString &line : order.toMap().value(QStringLiteral("lines")).toStringList())
+                                if (line.startsWith(QStringLiteral("Référence achat")))
+                                    return line;
+                return QStringLiteral("the order's reference");
+            };
             step.pinRestates = {QStringLiteral("Compte d’origine Compte principal · 243 000000000025")};
             rows.emplace(MoneyStepNames::ticketRefund, step);
         }
@@ -3182,6 +3219,7 @@ class TestSandboxMoneyStepsScreens : public QObject
                 return QString();
             };
             step.formFilled = [sheet, payable] { return payable(*sheet); };
+            step.toldBeside = [] { return QStringLiteral("Gérer mon événement"); };
             step.pinRestates = {QStringLiteral("Titulaire organisateur Amani Mukendi"),
                                 QStringLiteral("Net versé 20,00 USD au compte 243 000000000017")};
             rows.emplace(MoneyStepNames::ticketPayout, step);

@@ -22,27 +22,11 @@ FocusedFlowScaffold {
     readonly property var guard: screenState.guard
 
     // The last money step's outcome and its receipt, told once, beside the
-    // control that started it (`here`).
-    component ToldOutcome: ColumnLayout {
-        id: told
-        property bool here: false
-        visible: here && (root.screenState.outcome.actionText.length > 0 || root.screenState.outcome.hasReceipt)
-        spacing: 6
-        Layout.fillWidth: true
-        OperationStatusBanner {
-            objectName: "cagnotte-detail-outcome"
-            visible: root.screenState.outcome.actionText.length > 0
-            title: root.screenState.outcome.title
-            message: root.screenState.outcome.actionText
-            tone: root.screenState.outcome.tone
-            retryable: false
-            Layout.fillWidth: true
-        }
-        ReceiptOfferButton {
-            objectName: "cagnotte-detail-receipt"
-            offered: told.here && root.screenState.outcome.hasReceipt
-            onClicked: root.screenState.outcome.openReceipt()
-        }
+    // control that started it.
+    component ToldOutcome: MoneyStepToldOutcome {
+        outcome: root.screenState.outcome
+        bannerName: "cagnotte-detail-outcome"
+        receiptName: "cagnotte-detail-receipt"
     }
     readonly property var view: screenState.view
 

@@ -25,6 +25,14 @@ FocusedFlowScaffold {
         transport: root.transportMode
     }
     readonly property var guard: screenState.guard
+
+    // The last money step's outcome and its receipt, told once, beside the
+    // control that started it.
+    component ToldOutcome: MoneyStepToldOutcome {
+        outcome: root.screenState.outcome
+        bannerName: "ticket-event-outcome"
+        receiptName: "ticket-event-receipt"
+    }
     readonly property var view: screenState.view
     readonly property var acts: screenState.actions
     readonly property bool transport: screenState.transport
@@ -95,24 +103,9 @@ FocusedFlowScaffold {
             }
             // The purchase's outcome, told once, and its receipt; a refusal
             // is told in the choice opened again, not under it.
-            OperationStatusBanner {
-                id: purchaseOutcome
-                objectName: "ticket-event-outcome"
-                readonly property ZorvaneScrollIntoView reveal: ZorvaneScrollIntoView {
-                    target: purchaseOutcome
-                    shown: purchaseOutcome.visible
-                }
-                visible: root.screenState.outcome.actionText.length > 0 && !root.screenState.purchaseForm.open
-                title: root.screenState.outcome.title
-                message: root.screenState.outcome.actionText
-                tone: root.screenState.outcome.tone
-                retryable: false
-                Layout.fillWidth: true
-            }
-            ReceiptOfferButton {
-                objectName: "ticket-event-receipt"
-                offered: root.screenState.outcome.hasReceipt
-                onClicked: root.screenState.outcome.openReceipt()
+            ToldOutcome {
+                here: root.screenState.toldAt === TicketEventScreenState.AtPurchase
+                      && !root.screenState.purchaseForm.open
             }
             ProgressBar {
                 visible: root.guard.loading
@@ -279,6 +272,9 @@ FocusedFlowScaffold {
                             onClicked: root.screenState.payout()
                         }
                     }
+                    ToldOutcome {
+                        here: root.screenState.toldAt === TicketEventScreenState.AtPayout
+                    }
                     Label {
                         textFormat: Text.PlainText
                         text: root.transport ? "Agents de contrôle de ce trajet" : "Agents de contrôle de cet événement"
@@ -395,6 +391,9 @@ FocusedFlowScaffold {
                                     variant: ZorvaneButton.Outlined
                                     enabled: root.acts.allowed === true
                                     onClicked: root.screenState.refund(orderCard.modelData.orderId)
+                                }
+                                ToldOutcome {
+                                    here: orderCard.modelData.toldHere === true
                                 }
                                 Repeater {
                                     model: orderCard.modelData.tickets

@@ -391,7 +391,7 @@ QVariantList TicketEventScreenState::orders() const
         lines << financialMoneyText(textOf(order, u"amount"), textOf(order, u"currency"))
               << QStringLiteral("État : ") + TicketingTexts::orderStatus(order, cancelled)
               << QStringLiteral("Compte d’origine : ") + textOf(order, u"source_account_label") + QStringLiteral(" · ")
-                     + textOf(order, u"source_account_number")
+                     + ZorvaneAccountNumber::format(textOf(order, u"source_account_number"))
               << QStringLiteral("Référence achat : ") + ConfirmedReceipt::readableReference(textOf(order, u"operation_id"));
         if (order.find(u"refund_operation_id") && !textOf(order, u"refund_operation_id").isEmpty())
             lines << QStringLiteral("Remboursement : ") + ConfirmedReceipt::readableReference(textOf(order, u"refund_operation_id"));
@@ -416,6 +416,7 @@ QVariantList TicketEventScreenState::orders() const
             {QStringLiteral("lines"), lines},
             {QStringLiteral("reconfirm"), reconfirm},
             {QStringLiteral("refundable"), held && cancelled},
+            {QStringLiteral("toldHere"), toldAt() == AtRefund && refundedId_ == textOf(order, u"order_id")},
             {QStringLiteral("tickets"), tickets},
         });
     }
@@ -672,7 +673,19 @@ MoneyStep TicketEventScreenState::purchaseStep(const OrderedJson &event, const O
 
 void TicketEventScreenState::refund(const QString &orderId)
 {
+    if (!outcome_->busy())
+        refundedId_ = orderId;
     doRefund(orderId);
+}
+
+TicketEventScreenState::ToldAt TicketEventScreenState::toldAt() const
+{
+    const QString step = outcome_->stepName();
+    if (step == MoneyStepNames::ticketRefund)
+        return AtRefund;
+    if (step == MoneyStepNames::ticketPayout)
+        return AtPayout;
+    return AtPurchase;
 }
 
 QCoro::Task<> TicketEventScreenState::doRefund(QString orderId)

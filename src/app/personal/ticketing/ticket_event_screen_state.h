@@ -77,14 +77,21 @@ class TicketEventScreenState : public QObject
     // The buttons of the sheet: which show, their texts, which are enabled.
     Q_PROPERTY(QVariantMap actions READ actions NOTIFY changed)
     Q_PROPERTY(MoneyReviewState *review READ review CONSTANT)
-    // The purchase's told outcome and its receipt.
+    // The told outcome of a purchase, a refund or the takings paid out,
+    // and its receipt; told beside the control of its step (a refund's: on
+    // its order's card, whose `toldHere` says so).
     Q_PROPERTY(MoneyStepOutcome *outcome READ outcome CONSTANT)
+    Q_PROPERTY(ToldAt toldAt READ toldAt NOTIFY changed)
     Q_PROPERTY(TicketPurchaseState *purchaseForm READ purchaseForm CONSTANT)
     Q_PROPERTY(TicketReceiptState *receiptDialog READ receiptDialog CONSTANT)
     Q_PROPERTY(TicketPrivateState *privateTicket READ privateTicket CONSTANT)
     Q_PROPERTY(TicketBoardingState *boarding READ boarding CONSTANT)
 
 public:
+    // Where the sheet tells its last money step's outcome.
+    enum ToldAt { AtPurchase, AtPayout, AtRefund };
+    Q_ENUM(ToldAt)
+
     static inline const QString wrongServiceText = QStringLiteral("L’offre ne correspond pas au service ouvert.");
     static inline const QString mismatchText =
         QStringLiteral("Le lien et l’événement confirmé ne correspondent pas.");
@@ -136,6 +143,7 @@ public:
     QVariantMap actions() const;
     MoneyReviewState *review() const { return review_; }
     MoneyStepOutcome *outcome() const { return outcome_; }
+    ToldAt toldAt() const;
     // A test's review and PIN of the purchase's step, instead of the
     // shared dialogs.
     void setStepDialogs(decltype(MoneyStep::askReview) review, decltype(MoneyStep::askPin) pin)
@@ -227,6 +235,8 @@ private:
     GroupFinanceGuard *guard_ = nullptr;
     MoneyReviewState *review_ = nullptr;
     MoneyStepOutcome *outcome_ = nullptr;
+    // The order whose refund was asked last.
+    QString refundedId_;
     decltype(MoneyStep::askReview) stepReview_;
     decltype(MoneyStep::askPin) stepPin_;
     TicketPurchaseState *purchase_ = nullptr;
