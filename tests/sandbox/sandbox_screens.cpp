@@ -338,6 +338,26 @@ void collectShowing(QQuickItem *item, const QString &text, QList<QQuickItem *> &
         collectShowing(child, text, out);
 }
 
+// The nearest pair of `ones` and `others` and the vertical gap between
+// them (0 when they touch); -1 when either list is empty.
+std::pair<QQuickItem *, qreal> nearestOf(const QList<QQuickItem *> &ones, const QList<QQuickItem *> &others)
+{
+    QQuickItem *found = nullptr;
+    qreal nearest = -1;
+    for (QQuickItem *a : ones) {
+        const QRectF at = a->mapRectToScene(QRectF(0, 0, a->width(), a->height()));
+        for (QQuickItem *b : others) {
+            const QRectF bt = b->mapRectToScene(QRectF(0, 0, b->width(), b->height()));
+            const qreal gap = std::max<qreal>({0, bt.top() - at.bottom(), at.top() - bt.bottom()});
+            if (nearest < 0 || gap < nearest) {
+                nearest = gap;
+                found = a;
+            }
+        }
+    }
+    return {found, nearest};
+}
+
 } // namespace
 
 qreal SandboxScreens::gapBetween(const QString &one, const QString &other) const
@@ -348,17 +368,18 @@ qreal SandboxScreens::gapBetween(const QString &one, const QString &other) const
     QList<QQuickItem *> others;
     collectShowing(window_->contentItem(), squeezed(one), ones);
     collectShowing(window_->contentItem(), squeezed(other), others);
-    qreal nearest = -1;
-    for (QQuickItem *a : ones) {
-        const QRectF at = a->mapRectToScene(QRectF(0, 0, a->width(), a->height()));
-        for (QQuickItem *b : others) {
-            const QRectF bt = b->mapRectToScene(QRectF(0, 0, b->width(), b->height()));
-            const qreal gap = std::max<qreal>({0, bt.top() - at.bottom(), at.top() - bt.bottom()});
-            if (nearest < 0 || gap < nearest)
-                nearest = gap;
-        }
-    }
-    return nearest;
+    return nearestOf(ones, others).second;
+}
+
+QQuickItem *SandboxScreens::namedNear(const QString &name, const QString &text) const
+{
+    if (!window_)
+        return nullptr;
+    QList<QQuickItem *> items;
+    QList<QQuickItem *> texts;
+    collectNamed(window_->contentItem(), name, items);
+    collectShowing(window_->contentItem(), squeezed(text), texts);
+    return nearestOf(items, texts).first;
 }
 
 QString SandboxScreens::saidOnceAtField(const QString &field, const QString &text) const

@@ -142,6 +142,9 @@ public:
     // `other` are told (0 when they touch; their nearest occurrences); -1
     // when either is not shown. What is told "beside" a control is near it.
     qreal gapBetween(const QString &one, const QString &other) const;
+    // The visible item named `name` nearest to the visible text `text` (a
+    // row's button, by a line of its row), else null.
+    QQuickItem *namedNear(const QString &name, const QString &text) const;
 
     static QString squeezed(QString text);
 

@@ -3165,14 +3165,8 @@ class TestSandboxMoneyStepsScreens : public QObject
                                            body);
             };
             step.fillRight = [opened] { return opened(1); };
-            step.press = [sheet, target] {
-                if (!*sheet)
-                    return QStringLiteral("the event sheet went");
-                (*sheet)->refund(*target);
-                return QString();
-            };
-            step.formFilled = [sheet, target, refundable] { return refundable(*sheet, *target); };
-            step.toldBeside = [sheet, target] {
+            // The order's own button, on its card, from the keys.
+            const auto reference = [sheet, target] {
                 if (*sheet)
                     for (const QVariant &order : (*sheet)->orders())
                         if (order.toMap().value(QStringLiteral("orderId")).toString() == *target)
@@ -3181,6 +3175,19 @@ class TestSandboxMoneyStepsScreens : public QObject
                                     return line;
                 return QStringLiteral("the order's reference");
             };
+            step.press = [this, reference] {
+                QQuickItem *button = nullptr;
+                if (!QTest::qWaitFor([&] {
+                        button = screens_.namedNear(QStringLiteral("ticket-order-refund"), reference());
+                        return button && button->isVisible() && button->isEnabled();
+                    }, 5000))
+                    return QStringLiteral("no \"Demander mon remboursement\"");
+                button->forceActiveFocus(Qt::TabFocusReason);
+                QTest::keyClick(screens_.window(), Qt::Key_Return);
+                return QString();
+            };
+            step.formFilled = [sheet, target, refundable] { return refundable(*sheet, *target); };
+            step.toldBeside = reference;
             step.pinRestates = {QStringLiteral("Compte d’origine Compte principal · 243 000000000025")};
             rows.emplace(MoneyStepNames::ticketRefund, step);
         }

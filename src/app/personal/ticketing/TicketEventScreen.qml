@@ -386,6 +386,7 @@ FocusedFlowScaffold {
                                     onClicked: root.screenState.reauthorize(orderCard.modelData.orderId)
                                 }
                                 ZorvaneButton {
+                                    objectName: "ticket-order-refund"
                                     visible: orderCard.modelData.refundable === true
                                     text: "Demander mon remboursement"
                                     variant: ZorvaneButton.Outlined
