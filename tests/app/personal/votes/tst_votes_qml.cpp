@@ -23,6 +23,7 @@
 #include "personal/votes/votes_screen_state.h"
 
 #include <QBuffer>
+#include <algorithm>
 #include <QCoroTask>
 #include <QImage>
 #include <QJsonArray>
@@ -206,6 +207,11 @@ private Q_SLOTS:
         holders.wallet = f.wallet.get();
         holders.intents = f.intents.get();
         holders.askPin = f.pinAsk();
+        QList<OperationReview> reviews;
+        holders.askReview = [&reviews](QObject *, OperationReview review, QString) -> QCoro::Task<bool> {
+            reviews.append(review);
+            co_return true;
+        };
         VoteDetailScreenState state(holders, std::chrono::seconds(30));
         state.setVoteId(QStringLiteral("v-paid"));
         state.setMode(QStringLiteral("voter"));
@@ -217,15 +223,17 @@ private Q_SLOTS:
         QTest::qWait(100);
         const QString shortfall = QStringLiteral("Solde insuffisant. Rechargez votre compte Zorvane avant de voter.");
         if (covered) {
-            // The review comes first, then the PIN.
-            QTRY_VERIFY(state.review()->isOpen());
-            QCOMPARE(f.pin.asked, 0);
-            QVERIFY(state.review()->message().contains(QStringLiteral("Frais : 0,00 USD")));
-            state.review()->confirm();
+            // The review comes first, then the PIN (refused here: nothing is sent).
             QTRY_COMPARE(f.pin.asked, 1);
-            QVERIFY(state.localMessage() != shortfall);
+            QCOMPARE(reviews.size(), 1);
+            const auto fee = std::find_if(reviews.first().lines.cbegin(), reviews.first().lines.cend(),
+                                          [](const auto &line) { return line.first == QStringLiteral("Frais"); });
+            QVERIFY(fee != reviews.first().lines.cend() && fee->second.startsWith(QStringLiteral("0,00")));
+            QVERIFY(state.outcome()->text() != shortfall);
         } else {
-            QTRY_COMPARE(state.localMessage(), shortfall);
+            // Told at the amount, which stays typed in its open sheet.
+            QTRY_COMPARE(state.outcome()->amountText(), shortfall);
+            QVERIFY(reviews.isEmpty());
             QCOMPARE(f.pin.asked, 0);
         }
         QCOMPARE(f.service().countOf("POST", "/v1/votes/cast"), 0);
