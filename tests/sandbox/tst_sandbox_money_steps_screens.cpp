@@ -3976,11 +3976,18 @@ class TestSandboxMoneyStepsScreens : public QObject
                     *page = screens_.open<VoteDetailScreenState>(voter);
                 if (!*page || !QTest::qWaitFor([&] { return *page && (*page)->hasVote() && !(*page)->saving(); }, 15000))
                     return QStringLiteral("no paid vote open to ballots");
-                if (!field())
+                QQuickItem *typed = field();
+                if (!typed) {
+                    // Opened, the sheet writes the vote's minimum in its
+                    // field: the person types over it.
                     (*page)->voteFor(QStringLiteral("cand-voix-1"));
-                QQuickItem *typed = nullptr;
-                if (!QTest::qWaitFor([&] { return (typed = field()) != nullptr; }, 10000))
-                    return QStringLiteral("no amount sheet");
+                    const QString initial = QStringLiteral("1.0000");
+                    if (!QTest::qWaitFor([&] {
+                            typed = field();
+                            return typed && typed->property("text").toString() == initial;
+                        }, 10000))
+                        return QStringLiteral("no amount sheet");
+                }
                 typed->setProperty("text", amount);
                 return QString();
             };

@@ -785,6 +785,10 @@ MoneyStep VoteDetailScreenState::paidBallotStep(const QString &amount)
             QCoro::Task<bool> settling = settleMoneyResult(intents, wallet, outcome.answer(), still);
             co_await std::move(settling);
         }
+        if (outcome.isApplied() && (outcome.text().isEmpty() || outcome.text() == WriteOutcome::appliedText())) {
+            const WriteOutcome told = WriteOutcome::applied(outcome.answer(), QStringLiteral("Vote enregistré."));
+            co_return told;
+        }
         co_return outcome;
     };
     // Gone through: the sheet closes, the next ballot starts afresh.
