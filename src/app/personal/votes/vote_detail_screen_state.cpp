@@ -744,8 +744,12 @@ MoneyStep VoteDetailScreenState::paidBallotStep(const QString &amount)
                       .fee(QStringLiteral("0"))
                       .recipient(QStringLiteral("Recettes du scrutin « ") + title + QStringLiteral(" »"))
                       .debited(reviewAccountText(account ? &*account : nullptr));
-    if (points > 0)
+    // The receipt names whom the ballot supported, as the review did.
+    step.receiptLines = {{QStringLiteral("Scrutin"), title}, {QStringLiteral("Candidat"), candidate}};
+    if (points > 0) {
         step.review.line(QStringLiteral("Points pour le candidat"), VoteRules::pointsText(points));
+        step.receiptLines.append({QStringLiteral("Points pour le candidat"), VoteRules::pointsText(points)});
+    }
     // A balance not yet read covers nothing.
     step.facts.available =
         (h_.wallet ? h_.wallet->exactBalanceFor(ballot.currency) : std::nullopt).value_or(QStringLiteral("0"));

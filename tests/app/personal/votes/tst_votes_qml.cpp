@@ -23,6 +23,7 @@
 #include "personal/votes/votes_screen_state.h"
 
 #include <QBuffer>
+#include <QSignalSpy>
 #include <algorithm>
 #include <QCoroTask>
 #include <QImage>
@@ -237,6 +238,52 @@ private Q_SLOTS:
             QCOMPARE(f.pin.asked, 0);
         }
         QCOMPARE(f.service().countOf("POST", "/v1/votes/cast"), 0);
+    }
+
+    // A paid ballot that goes through: sent once, told once as the vote
+    // recorded, its sheet closed, its receipt naming the vote, the candidate
+    // and the points beside the amount.
+    void paidBallotGoesThroughWithItsReceipt()
+    {
+        AppFixture fixture;
+        PaymentsFixture &f = fixture.f;
+        QVERIFY(f.started);
+        f.service().on("GET", "/wallet/balance",
+                       FakeResponse::raw(200, R"({"success": true, "usd_balance": 10, "cdf_balance": 0})"));
+        QCoro::waitFor(f.wallet->loadBalance(false));
+        f.service().on("POST", "/v1/votes/cast",
+                       FakeResponse::json(QJsonObject{{"success", true},
+                                                      {"ballot_id", "b0110000-0001-4a00-8000-000000000001"},
+                                                      {"points", 20}, {"vote", QJsonObject{{"vote_id", "v-paid"}}},
+                                                      {"transaction_id", "0a110000-0002-4a00-8000-000000000002"}, {"amount", "2.0000"},
+                                                      {"currency", "USD"}}));
+        VoteProvider votes(f.intents.get(), f.session.client);
+        VoteDetailScreenState::Holders holders;
+        holders.votes = &votes;
+        holders.auth = f.session.auth.get();
+        holders.wallet = f.wallet.get();
+        holders.intents = f.intents.get();
+        holders.askPin = f.pinAsk();
+        holders.askReview = [](QObject *, OperationReview, QString) -> QCoro::Task<bool> { co_return true; };
+        VoteDetailScreenState state(holders, std::chrono::seconds(30));
+        state.setVoteId(QStringLiteral("v-paid"));
+        state.setMode(QStringLiteral("voter"));
+        state.start();
+        QTRY_VERIFY(state.hasVote());
+        QSignalSpy closed(&state, &VoteDetailScreenState::sheetFinished);
+        state.voteFor(QStringLiteral("c1"));
+        QTRY_VERIFY(!state.amountSheet().value("title").toString().isEmpty());
+        state.confirmAmount(QStringLiteral("2"));
+        QTRY_VERIFY(!state.outcome()->busy() && state.outcome()->shown());
+        QCOMPARE(state.outcome()->text(), QStringLiteral("Vote enregistré."));
+        QCOMPARE(state.outcome()->tone(), OperationFeedbackTone::Success);
+        QCOMPARE(f.service().countOf("POST", "/v1/votes/cast"), 1);
+        QCOMPARE(closed.size(), 1);
+        QVERIFY(state.outcome()->hasReceipt());
+        const QString receipt = state.outcome()->receiptView()->detailText;
+        for (const QString &line : {QStringLiteral("Scrutin · Voix d’or 2026"), QStringLiteral("Candidat · Fally Kabeya"),
+                                    QStringLiteral("Points pour le candidat · 20 pts")})
+            QVERIFY2(receipt.contains(line), qPrintable(line + u'\n' + receipt));
     }
 
     void rootVotesWithFinanceSheet_data()
