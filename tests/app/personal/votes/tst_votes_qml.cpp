@@ -70,6 +70,18 @@ QJsonObject finalVote()
                        {"geographic_scope", QJsonObject{{"level", "country"}, {"country_code", "CD"}}}};
 }
 
+// A ballot page's holders over the fixture's session, wallet and PIN.
+VoteDetailScreenState::Holders ballotHolders(PaymentsFixture &f, VoteProvider &votes)
+{
+    VoteDetailScreenState::Holders holders;
+    holders.votes = &votes;
+    holders.auth = f.session.auth.get();
+    holders.wallet = f.wallet.get();
+    holders.intents = f.intents.get();
+    holders.askPin = f.pinAsk();
+    return holders;
+}
+
 struct AppFixture {
     AppFixture()
     {
@@ -202,12 +214,7 @@ private Q_SLOTS:
         QVERIFY(f.wallet->hasBalance());
         VoteProvider votes(f.intents.get(), f.session.client);
         f.pin.answer.reset();
-        VoteDetailScreenState::Holders holders;
-        holders.votes = &votes;
-        holders.auth = f.session.auth.get();
-        holders.wallet = f.wallet.get();
-        holders.intents = f.intents.get();
-        holders.askPin = f.pinAsk();
+        VoteDetailScreenState::Holders holders = ballotHolders(f, votes);
         QList<OperationReview> reviews;
         holders.askReview = [&reviews](QObject *, OperationReview review, QString) -> QCoro::Task<bool> {
             reviews.append(review);
@@ -258,12 +265,7 @@ private Q_SLOTS:
                                                       {"transaction_id", "0a110000-0002-4a00-8000-000000000002"}, {"amount", "2.0000"},
                                                       {"currency", "USD"}}));
         VoteProvider votes(f.intents.get(), f.session.client);
-        VoteDetailScreenState::Holders holders;
-        holders.votes = &votes;
-        holders.auth = f.session.auth.get();
-        holders.wallet = f.wallet.get();
-        holders.intents = f.intents.get();
-        holders.askPin = f.pinAsk();
+        VoteDetailScreenState::Holders holders = ballotHolders(f, votes);
         holders.askReview = [](QObject *, OperationReview, QString) -> QCoro::Task<bool> { co_return true; };
         VoteDetailScreenState state(holders, std::chrono::seconds(30));
         state.setVoteId(QStringLiteral("v-paid"));
