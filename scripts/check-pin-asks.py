@@ -79,6 +79,8 @@ NOT_MONEY = {
     A + "personal/tournaments/tournament_screen_state.cpp": (1, "a registration confirmed again, with no new debit"),
     A + "professional/bankdesk/bank_ticket_processing.cpp": (1, "a ticket's code verified and taken in charge by the cashier, its holder named (its payout is a step)"),
     A + "personal/savings/savings_goal_screen_state.cpp": (2, "a goal's scheduled deposits authorised or resumed: nothing debited then"),
+    A + "personal/draws/tirage_games_screen_state.cpp": (2, "a draw: one token already bought spent, nothing debited (a winning bubble's prize is paid from the game's pot; the tokens bought are a step)"),
+    A + "personal/votes/vote_detail_screen_state.cpp": (2, "a free ballot: nothing debited (a paid ballot is a step)"),
     A + "personal/expenses/sharemix_detail_screen_state.cpp": (2, "a shared part declined or the parts still open closed, with no refund or debit; the creator's consent to receive confirmed again"),
 }
 
@@ -87,7 +89,6 @@ NOT_YET = {
     A + "operators/manualfulfillment/manual_fulfillment_admin_screen_state.cpp": (1, "a manager's decision on a manual request"),
     A + "personal/airtime/airtime_cabine_screen_state.cpp": (1, "a cash point's airtime delivery"),
     A + "personal/airtime/airtime_cabine_session.cpp": (1, "a cash point's decision on an airtime order"),
-    A + "personal/draws/tirage_games_screen_state.cpp": (2, "a paid draw"),
     A + "personal/family/family_detail_screen_state.cpp": (1, "a household's payment"),
     A + "personal/history/financial_intents_screen_state.cpp": (1, "an action on a kept financial intent"),
     A + "personal/history/transactions_screen_state.cpp": (1, "a transfer cancelled from the history"),
@@ -95,7 +96,6 @@ NOT_YET = {
     A + "personal/statements/account_statement_screen_state.cpp": (1, "a statement under its terms"),
     A + "personal/tournaments/tournament_screen_state.cpp": (1, "a tournament's payout (its cancellation, which moves no money, asks through the same routine)"),
     A + "personal/trust/trust_flow.cpp": (2, "the trust pages' other writes"),
-    A + "personal/votes/vote_detail_screen_state.cpp": (2, "a paid vote"),
     A + "personal/vouchers/targeted_vouchers_screen_state.cpp": (1, "a voucher batch issued"),
     A + "personal/weekendpass/weekend_pass_screen_state.cpp": (1, "a pass refunded, a part redeemed; a partner's acceptance, an offer cancelled"),
     A + "professional/cashpointnetwork/cabine_cash_sending.cpp": (1, "a cash sending"),

@@ -32,6 +32,7 @@
 #include "personal/collectionpots/cagnotte_detail_screen_state.h"
 #include "personal/expenses/sharemix_detail_screen_state.h"
 #include "personal/draws/tirage_games_screen_state.h"
+#include "personal/votes/vote_detail_screen_state.h"
 #include "personal/ticketing/ticket_event_screen_state.h"
 #include "personal/ticketing/ticket_operation_states.h"
 #include "personal/tournaments/tournament_screen_state.h"
@@ -159,6 +160,7 @@ const std::map<QString, QStringList> moneyStepAudiences{
     {QStringLiteral("banks"), {QStringLiteral("desk.bank.")}},
     {QStringLiteral("cabines"), {QStringLiteral("desk.cabine.")}},
     {QStringLiteral("trust"), {QStringLiteral("trust.")}},
+    {QStringLiteral("games"), {QStringLiteral("leisure.draw."), QStringLiteral("leisure.vote.")}},
 };
 
 // The audience whose prefix of the name is the longest: an audience may
@@ -3998,6 +4000,59 @@ class TestSandboxMoneyStepsScreens : public QObject
         }
     }
 
+    // The games of chance and of support.
+    void gamesWalks(std::map<QString, MoneyStepWalk> &rows)
+    {
+        // Bintou's paid ballot for Fally Kabeya in "Voix d’or 2026": 5 000
+        // USD are beyond her balance, 2 USD within it. The amount stays
+        // typed in its sheet until the ballot went through.
+        {
+            auto page = std::make_shared<QPointer<VoteDetailScreenState>>();
+            MoneyStepWalk step;
+            step.who = bintou;
+            step.home = QStringLiteral("/dashboard");
+            const QString voter = QStringLiteral("/votes/vote-voix-or/voter");
+            const auto field = [this] {
+                QQuickItem *typed = named(QStringLiteral("vote-amount-field"));
+                return typed && typed->isVisible() ? typed : nullptr;
+            };
+            const auto fill = [this, page, voter, field](const QString &amount) -> QString {
+                if (!*page || screens_.location() != voter)
+                    *page = screens_.open<VoteDetailScreenState>(voter);
+                if (!*page || !QTest::qWaitFor([&] { return *page && (*page)->hasVote() && !(*page)->saving(); }, 15000))
+                    return QStringLiteral("no paid vote open to ballots");
+                QQuickItem *typed = field();
+                if (!typed) {
+                    // Opened, the sheet writes the vote's minimum in its
+                    // field: the person types over it.
+                    (*page)->voteFor(QStringLiteral("cand-voix-1"));
+                    const QString initial = QStringLiteral("1.0000");
+                    if (!QTest::qWaitFor([&] {
+                            typed = field();
+                            return typed && typed->property("text").toString() == initial;
+                        }, 10000))
+                        return QStringLiteral("no amount sheet");
+                }
+                typed->setProperty("text", amount);
+                return QString();
+            };
+            step.fillWithMistake = [fill] { return fill(QStringLiteral("5000")); };
+            step.fillRight = [fill] { return fill(QStringLiteral("2")); };
+            step.press = [this] {
+                QQuickItem *confirm = named(QStringLiteral("vote-amount-confirm"));
+                if (!confirm || !confirm->isVisible() || !QMetaObject::invokeMethod(confirm, "clicked"))
+                    return QStringLiteral("no \"Confirmer le vote\"");
+                return QString();
+            };
+            step.formFilled = [field] {
+                QQuickItem *typed = field();
+                return typed && !typed->property("text").toString().isEmpty();
+            };
+            step.pinRestates = {QStringLiteral("Recettes du scrutin « Voix d’or 2026 »")};
+            rows.emplace(MoneyStepNames::votePayment, step);
+        }
+    }
+
     // The rows, one table over every audience.
     std::map<QString, MoneyStepWalk> walks()
     {
@@ -4021,6 +4076,7 @@ class TestSandboxMoneyStepsScreens : public QObject
         personalServicesWalks(rows);
         rootReversalWalks(rows);
         payrollCancelWalks(rows);
+        gamesWalks(rows);
         return rows;
     }
 

@@ -129,24 +129,23 @@ private Q_SLOTS:
         screens_.proxy().dropAnswerOnce("POST /zorvane/api/v1/votes/cast HTTP");
         page->confirmAmount(QStringLiteral("2"));
         // The paid ballot is reviewed before its PIN: the amount, the fee,
-        // the total and the account debited, and the points it gives.
+        // the total, who receives, the account debited and the points it
+        // gives.
         QVERIFY2(screens_.waitForText(QStringLiteral("Vérifier mon vote payant")), qPrintable(screens_.screenText()));
-        for (const QString &line : {QStringLiteral("Montant : 2,00 USD"), QStringLiteral("Frais : 0,00 USD"),
-                                    QStringLiteral("Total débité : 2,00 USD"),
-                                    QStringLiteral("Compte débité : Compte principal · "),
-                                    QStringLiteral("Points pour le candidat : 20 pts")})
+        for (const QString &line : {QStringLiteral("2,00 USD"), QStringLiteral("0,00 USD"),
+                                    QStringLiteral("Total débité"), QStringLiteral("Recettes du scrutin « Voix d’or 2026 »"),
+                                    QStringLiteral("Compte principal · "), QStringLiteral("Points pour le candidat"),
+                                    QStringLiteral("20 pts")})
             QVERIFY2(screens_.showsText(line), qPrintable(line + u'\n' + screens_.screenText()));
         QTest::qWait(400); // the dialog's opening fade
         screens_.screenshot(QStringLiteral("paid-ballot-review"));
-        // Going back sends nothing.
-        QVERIFY(screens_.click(QStringLiteral("Annuler")));
-        QVERIFY(QTest::qWaitFor([&] { return !page->review()->isOpen(); }, 5000));
+        // Going back sends nothing, and leaves the amount typed.
+        QVERIFY(screens_.click(QStringLiteral("Revenir")));
+        QVERIFY(QTest::qWaitFor([&] { return !page->outcome()->busy(); }, 5000));
         QCOMPARE(screens_.proxy().dropped(), 0);
-        page->voteFor(QStringLiteral("cand-voix-1"));
-        QVERIFY(QTest::qWaitFor([&] { return page->amountSheet().value("initial").toString() == u"1.0000"; }, 5000));
+        QVERIFY(screens_.showsText(QStringLiteral("Confirmer le vote")));
         page->confirmAmount(QStringLiteral("2"));
-        QVERIFY(QTest::qWaitFor([&] { return page->review()->isOpen(); }, 5000));
-        QVERIFY(QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Confirmer et saisir mon PIN")); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Continuer avec mon PIN")); }, 5000));
         QVERIFY(screens_.typePin(pin));
         QVERIFY2(QTest::qWaitFor([&] { return screens_.proxy().dropped() == 1 && !votes()->isSaving(); }, 20000),
                  qPrintable(votes()->castError().value_or(QString())));

@@ -171,6 +171,9 @@ inline const QString ticketPayout = QStringLiteral("leisure.ticket.payout");
 // A tournament team's entry fee refunded to its captain once the
 // tournament is cancelled.
 inline const QString tournamentRefund = QStringLiteral("leisure.tournament.refund");
+// A paid ballot: its amount paid into the vote's revenue, its points to
+// the candidate chosen.
+inline const QString votePayment = QStringLiteral("leisure.vote.paid");
 
 // Every name, in the order above.
 const QStringList &all();

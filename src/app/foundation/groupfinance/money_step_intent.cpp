@@ -42,6 +42,17 @@ void closedFormMoneyStep(MoneyStep &step, std::function<bool()> still, std::func
     step.askPin = std::move(pin);
 }
 
+decltype(MoneyStep::askPin) moneyStepPinOf(MoneyStepPinAsk ask)
+{
+    if (!ask)
+        return {};
+    return [ask](QObject *, QString title, QString subtitle, std::function<bool()>) -> QCoro::Task<std::optional<QString>> {
+        QCoro::Task<std::optional<QString>> typed = ask(std::move(title), std::move(subtitle));
+        const std::optional<QString> pin = co_await std::move(typed);
+        co_return pin;
+    };
+}
+
 WriteOutcome appliedWithRecord(const WriteOutcome &outcome, QStringView key)
 {
     const OrderedJson *record = outcome.answer().find(key);

@@ -43,3 +43,8 @@ WriteOutcome appliedWithRecord(const WriteOutcome &outcome, QStringView key);
 // empty).
 void closedFormMoneyStep(MoneyStep &step, std::function<bool()> still, std::function<void()> reload,
                          decltype(MoneyStep::askReview) review, decltype(MoneyStep::askPin) pin);
+
+// A page's own way of asking the PIN under a title and subtitle (a test's),
+// as a step asks it; none when the page has none (the shared PIN card).
+using MoneyStepPinAsk = std::function<QCoro::Task<std::optional<QString>>(QString title, QString subtitle)>;
+decltype(MoneyStep::askPin) moneyStepPinOf(MoneyStepPinAsk ask);

@@ -4,6 +4,7 @@
 #include "foundation/auth/pin_dialog.h"
 #include "client/json/ordered_json.h"
 #include "foundation/groupfinance/money_step.h"
+#include "foundation/groupfinance/money_step_intent.h"
 #include "widgets/operation_review.h"
 #include "foundation/shell/app_lifecycle.h"
 #include "foundation/shell/background_page_sync.h"
@@ -718,16 +719,7 @@ std::optional<MoneyStep> TirageGamesScreenState::purchaseStep(int count, const C
     };
     step.current = [self, captured] { return self && self->operationIsCurrent(captured); };
     step.askReview = stepReview_;
-    step.askPin = stepPin_;
-    if (!step.askPin && askPin_) {
-        const PinAsk ask = askPin_;
-        step.askPin = [ask](QObject *, QString title, QString subtitle,
-                            std::function<bool()>) -> QCoro::Task<std::optional<QString>> {
-            QCoro::Task<std::optional<QString>> typed = ask(std::move(title), std::move(subtitle));
-            const std::optional<QString> pin = co_await std::move(typed);
-            co_return pin;
-        };
-    }
+    step.askPin = stepPin_ ? stepPin_ : moneyStepPinOf(askPin_);
     return step;
 }
 

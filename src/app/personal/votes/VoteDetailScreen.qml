@@ -4,7 +4,6 @@ import QtQuick.Layouts
 import Zorvane.Theme
 import Zorvane.Widgets
 import Zorvane.GroupFinance
-import Zorvane.Ticketing
 import Zorvane.Votes
 
 // One public vote in its overview, candidature or voter mode, refreshed
@@ -66,6 +65,27 @@ ZorvaneSliverScaffold {
             message: root.screenState.localMessage
             tone: root.screenState.localTone
             Layout.fillWidth: true
+        }
+        // A paid ballot that went through (or is held), told once with its
+        // receipt; what is told while its sheet is open stays in the sheet.
+        OperationStatusBanner {
+            id: ballotOutcome
+            objectName: "vote-ballot-outcome"
+            readonly property ZorvaneScrollIntoView reveal: ZorvaneScrollIntoView {
+                target: ballotOutcome
+                shown: ballotOutcome.visible
+            }
+            visible: root.screenState.outcome.shown && !amountSheet.opened
+            title: root.screenState.outcome.title
+            message: root.screenState.outcome.text
+            tone: root.screenState.outcome.tone
+            retryable: false
+            Layout.fillWidth: true
+        }
+        ReceiptOfferButton {
+            objectName: "vote-ballot-receipt"
+            offered: root.screenState.outcome.hasReceipt && !amountSheet.opened
+            onClicked: root.screenState.outcome.openReceipt()
         }
         OperationStatusBanner {
             objectName: "vote-error"
@@ -369,8 +389,6 @@ ZorvaneSliverScaffold {
 
     VoteAmountSheet { id: amountSheet; screenState: root.screenState }
     VoteCandidateSheet { id: candidateSheet; screenState: root.screenState }
-    // A paid ballot's amount, fee, total and account, before its PIN.
-    TicketReviewDialog { objectName: "vote-review-dialog"; review: root.screenState.review }
     VoteCandidateDetailsSheet {
         id: detailsSheet
         onVote: candidateId => root.screenState.voteFor(candidateId)

@@ -5,6 +5,8 @@
 #include "client/core/http_client.h"
 #include "client/records/record_readers.h"
 #include "foundation/groupfinance/money_review_state.h"
+#include "foundation/groupfinance/money_step.h"
+#include "foundation/groupfinance/money_step_intent.h"
 #include "platform/file_selector.h"
 #include "foundation/shell/app_lifecycle.h"
 #include "foundation/shell/background_page_sync.h"
@@ -112,9 +114,8 @@ VoteDetailScreenState::VoteDetailScreenState(Holders holders, std::chrono::milli
     }
     if (!h_.now)
         h_.now = [] { return QDateTime::currentDateTimeUtc(); };
-    review_ = new MoneyReviewState(this);
-    review_->setAuth(h_.auth);
-    review_->setReopenText(QStringLiteral("Rouvrez le scrutin depuis votre compte pour voter."));
+    outcome_ = new MoneyStepOutcome(this);
+    connect(outcome_, &MoneyStepOutcome::changed, this, &VoteDetailScreenState::changed);
     if (votes_)
         connect(votes_, &VoteProvider::changed, this, &VoteDetailScreenState::changed);
     if (h_.auth)
@@ -571,6 +572,13 @@ void VoteDetailScreenState::dismissSheet()
 {
     if (openSheet_.isEmpty())
         return;
+    // A paid ballot left before it went: what was told of it goes with
+    // its sheet.
+    if (openSheet_ == u"amount") {
+        ballot_.reset();
+        if (!outcome_->busy())
+            outcome_->dismiss();
+    }
     openSheet_.clear();
     Q_EMIT sheetFinished(QVariant());
 }
@@ -618,12 +626,15 @@ void VoteDetailScreenState::confirmAmount(const QString &text)
         Q_EMIT sheetChanged();
         return;
     }
-    openSheet_.clear();
-    Q_EMIT sheetFinished(*amount);
+    QCoro::Task<void> paying = runPaidBallot(*amount);
+    Q_UNUSED(paying);
 }
 
 void VoteDetailScreenState::clearAmountError()
 {
+    // The person changed the amount: what was told of the last one goes.
+    if (!outcome_->busy() && outcome_->shown())
+        outcome_->dismiss();
     if (amountSheet_.value(QStringLiteral("error")).toString().isEmpty())
         return;
     amountSheet_.insert(QStringLiteral("error"), QString());
@@ -643,8 +654,9 @@ QCoro::Task<void> VoteDetailScreenState::runVote(QString candidateId)
     if (ballotDenial(v))
         co_return;
     const QString userId = h_.auth ? h_.auth->userIdText() : QString();
-    std::optional<QString> amount;
     if (paid) {
+        // A paid ballot is the amount sheet's step, started by its
+        // confirmation.
         QString name;
         for (const QVariant &item : mapsOf(v.value(QStringLiteral("candidates")))) {
             if (item.toMap().value(QStringLiteral("candidate_id")).toString() == candidateId)
@@ -654,6 +666,8 @@ QCoro::Task<void> VoteDetailScreenState::runVote(QString candidateId)
         const QString currency = currencyValue.isEmpty() ? QStringLiteral("USD") : currencyValue;
         const std::optional<QString> minimum =
             normalizeMoneyInput(v.value(QStringLiteral("min_paid_amount")).toString());
+        ballot_ = PaidBallot{candidateId, name, currency, walletGeneration, userId};
+        outcome_->dismiss();
         amountSheet_ = QVariantMap{
             {QStringLiteral("title"), QStringLiteral("Voter pour ") + (name.isEmpty() ? QStringLiteral("ce candidat") : name)},
             {QStringLiteral("rateLine"), QStringLiteral("Chaque ") + currency + QStringLiteral(" donne ")
@@ -664,39 +678,9 @@ QCoro::Task<void> VoteDetailScreenState::runVote(QString candidateId)
             {QStringLiteral("currency"), currency},
             {QStringLiteral("error"), QString()}};
         Q_EMIT sheetChanged();
-        QCoro::Task<QVariant> asking = waitSheet(QStringLiteral("amount"));
-        const QVariant typed = co_await std::move(asking);
-        if (!self || !stillSame(walletGeneration, userId) || !typed.isValid() || typed.isNull())
-            co_return;
-        amount = typed.toString();
-        // The balance and the amount are compared as the exact texts they
-        // are; a balance not yet read covers nothing.
-        const std::optional<QString> held = h_.wallet ? h_.wallet->exactBalanceFor(currency) : std::nullopt;
-        const std::optional<int> order = held ? RecordReaders::compareDecimalTexts(*held, *amount) : std::nullopt;
-        if (!order || *order < 0) {
-            setFeedback(QStringLiteral("Solde insuffisant. Rechargez votre compte Zorvane avant de voter."), Tone::Error);
-            co_return;
-        }
-        // What the ballot costs and where it is paid from, before the PIN:
-        // the vote takes no fee, the amount is the whole debit.
-        const QString money = financialMoneyText(*amount, currency);
-        const double points = number(v.value(QStringLiteral("points_per_usd"))) * amount->toDouble();
-        QStringList lines{QStringLiteral("Scrutin : ") + v.value(QStringLiteral("title")).toString(),
-                          QStringLiteral("Candidat : ") + (name.isEmpty() ? QStringLiteral("ce candidat") : name),
-                          QStringLiteral("Montant : ") + money,
-                          QStringLiteral("Frais : ") + financialMoneyText(QStringLiteral("0"), currency),
-                          QStringLiteral("Total débité : ") + money, debitedAccountLine(h_.accounts)};
-        if (points > 0)
-            lines << QStringLiteral("Points pour le candidat : ") + VoteRules::pointsText(points);
-        MoneyReviewState::Request request;
-        request.session.actorId = userId;
-        request.session.userType = h_.auth ? h_.auth->userType() : std::nullopt;
-        request.title = QStringLiteral("Vérifier mon vote payant");
-        request.message = lines.join(u'\n');
-        QCoro::Task<bool> reviewing = review_->ask(request);
-        const bool confirmed = co_await std::move(reviewing);
-        if (!self || !confirmed || !stillSame(walletGeneration, userId))
-            co_return;
+        openSheet_ = QStringLiteral("amount");
+        Q_EMIT sheetRequested(openSheet_);
+        co_return;
     }
     std::optional<QString> pin;
     const bool asksPin = h_.auth && h_.auth->transactionPinStatus() == TransactionPinStatus::present;
@@ -709,7 +693,7 @@ QCoro::Task<void> VoteDetailScreenState::runVote(QString candidateId)
     const std::optional<QVariantMap> &now = holder->selectedVote();
     if (now && now->value(QStringLiteral("vote_id")).toString() == voteId_ && ballotDenial(*now))
         co_return;
-    QCoro::Task<bool> casting = holder->castVote(amount, candidateId, pin, voteId_);
+    QCoro::Task<bool> casting = holder->castVote(std::nullopt, candidateId, pin, voteId_);
     if (pin)
         pin->fill(u'0');
     const bool ok = co_await std::move(casting);
@@ -725,10 +709,6 @@ QCoro::Task<void> VoteDetailScreenState::runVote(QString candidateId)
         } else if (!scopePresent()) {
             setFeedback(QStringLiteral("Vote enregistré."), Tone::Success);
         }
-        if (paid && self && h_.wallet && stillSame(walletGeneration, userId)) {
-            QCoro::Task<void> balance = h_.wallet->loadBalance(false);
-            co_await std::move(balance);
-        }
         co_return;
     }
     if (!scopePresent() || !holder->castFeedbackPublished()) {
@@ -742,6 +722,107 @@ QCoro::Task<void> VoteDetailScreenState::runVote(QString candidateId)
                 tone = Tone::Success;
         }
         setFeedback(holder->castError().value_or(QStringLiteral("Vote impossible.")), tone);
+    }
+}
+
+// What a paid ballot debits, reviewed before its PIN: the vote takes no
+// fee, the amount is the whole debit, paid into the vote's revenue; the
+// candidate gets its points.
+MoneyStep VoteDetailScreenState::paidBallotStep(const QString &amount)
+{
+    const PaidBallot ballot = ballot_.value_or(PaidBallot());
+    const QVariantMap v = vote().value_or(QVariantMap());
+    const QString title = v.value(QStringLiteral("title")).toString();
+    const QString candidate = ballot.candidateName.isEmpty() ? QStringLiteral("ce candidat") : ballot.candidateName;
+    const double points = number(v.value(QStringLiteral("points_per_usd"))) * amount.toDouble();
+    const std::optional<QJsonObject> account = h_.accounts ? h_.accounts->activeAccount() : std::nullopt;
+    MoneyStep step(MoneyStepNames::votePayment);
+    step.review = MoneyStepReview(QStringLiteral("Vérifier mon vote payant"))
+                      .line(QStringLiteral("Scrutin"), title)
+                      .line(QStringLiteral("Candidat"), candidate)
+                      .amount(amount, ballot.currency)
+                      .fee(QStringLiteral("0"))
+                      .recipient(QStringLiteral("Recettes du scrutin « ") + title + QStringLiteral(" »"))
+                      .debited(reviewAccountText(account ? &*account : nullptr));
+    // The receipt names whom the ballot supported, as the review did.
+    step.receiptLines = {{QStringLiteral("Scrutin"), title}, {QStringLiteral("Candidat"), candidate}};
+    if (points > 0) {
+        step.review.line(QStringLiteral("Points pour le candidat"), VoteRules::pointsText(points));
+        step.receiptLines.append({QStringLiteral("Points pour le candidat"), VoteRules::pointsText(points)});
+    }
+    // A balance not yet read covers nothing.
+    step.facts.available =
+        (h_.wallet ? h_.wallet->exactBalanceFor(ballot.currency) : std::nullopt).value_or(QStringLiteral("0"));
+    step.facts.availableCurrency = ballot.currency;
+    step.facts.shortBalanceText = QStringLiteral("Solde insuffisant. Rechargez votre compte Zorvane avant de voter.");
+    step.pinTitle = QStringLiteral("PIN vote");
+    step.pinNote = QStringLiteral("Confirmez cette operation.");
+    step.receiptTitle = QStringLiteral("Vote payant");
+    if (h_.auth)
+        step.receiptPayer = h_.auth->displayNameText();
+    const QPointer<VoteDetailScreenState> self(this);
+    const QPointer<VoteProvider> holder = votes_;
+    const QString voteId = voteId_;
+    const qint64 generation = ballot.walletGeneration;
+    const QString userId = ballot.userId;
+    const auto still = [self, generation, userId] { return self && self->stillSame(generation, userId); };
+    // A vote reloaded meanwhile that no longer takes ballots goes no
+    // further, with its own words.
+    step.check = [self, holder, voteId]() -> QCoro::Task<std::optional<MoneyStepRefusal>> {
+        std::optional<MoneyStepRefusal> refusal;
+        const std::optional<QVariantMap> now = holder ? holder->selectedVoteFor(voteId) : std::nullopt;
+        if (const std::optional<QString> denied = now ? ballotDenial(*now) : std::nullopt)
+            refusal = MoneyStepRefusal{PageToldOutcome::Place::Action, *denied};
+        co_return refusal;
+    };
+    const QPointer<FinancialIntentProvider> intents = h_.intents;
+    const QPointer<WalletProvider> wallet = h_.wallet;
+    const QString candidateId = ballot.candidateId;
+    step.send = [holder, intents, wallet, amount, candidateId, voteId, still](QString pin) -> QCoro::Task<WriteOutcome> {
+        if (!holder)
+            co_return WriteOutcome::notConfirmed();
+        QCoro::Task<WriteOutcome> casting = holder->castPaidVote(amount, candidateId, std::move(pin), voteId);
+        const WriteOutcome outcome = co_await std::move(casting);
+        // The intent's result is told by the page: it leaves the
+        // follow-up once told.
+        if (outcome.isApplied() || outcome.isHeld()) {
+            QCoro::Task<bool> settling = settleMoneyResult(intents, wallet, outcome.answer(), still);
+            co_await std::move(settling);
+        }
+        if (outcome.isApplied() && (outcome.text().isEmpty() || outcome.text() == WriteOutcome::appliedText())) {
+            const WriteOutcome told = WriteOutcome::applied(outcome.answer(), QStringLiteral("Vote enregistré."));
+            co_return told;
+        }
+        co_return outcome;
+    };
+    // Gone through: the sheet closes, the next ballot starts afresh.
+    step.clear = [self] {
+        if (self && self->openSheet_ == u"amount") {
+            self->openSheet_.clear();
+            self->ballot_.reset();
+            Q_EMIT self->sheetFinished(QVariant());
+        }
+    };
+    step.current = still;
+    step.askReview = h_.askReview;
+    step.askPin = moneyStepPinOf(h_.askPin);
+    return step;
+}
+
+QCoro::Task<void> VoteDetailScreenState::runPaidBallot(QString amount)
+{
+    if (!ballot_ || !votes_ || outcome_->busy())
+        co_return;
+    if (!stillSame(ballot_->walletGeneration, ballot_->userId)) {
+        dismissSheet();
+        co_return;
+    }
+    try {
+        MoneyStep step = paidBallotStep(amount);
+        QCoro::Task<MoneyStepOutcome::Result> running = outcome_->run(this, std::move(step));
+        co_await std::move(running);
+    } catch (...) {
+        // The step tells its own outcome; nothing is left to say here.
     }
 }
 

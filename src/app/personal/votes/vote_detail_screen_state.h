@@ -5,11 +5,14 @@
 // candidature or the way to stand) and the voter mode (the ranked
 // candidates and their ballot buttons). It reads the vote through the vote
 // holder, refreshes it silently every 3 seconds until its results are final,
-// and runs the ballot (amount sheet, balance check, review of a paid one,
-// PIN) and the candidature
-// (profile sheet with its photo).
+// and runs the ballot and the candidature (profile sheet with its photo). A
+// free ballot asks its PIN and is cast; a paid one is a money step: its
+// amount typed in the amount sheet, its balance checked, reviewed and
+// confirmed under the PIN, its outcome told once in the sheet (a refusal
+// keeps the amount typed) or, once it went through, on the page with its
+// receipt.
 
-#include "foundation/groupfinance/money_review_state.h"
+#include "foundation/groupfinance/money_step.h"
 
 #include <QCoroTask>
 #include <QDateTime>
@@ -59,8 +62,8 @@ class VoteDetailScreenState : public QObject
     Q_PROPERTY(QVariantList candidates READ candidates NOTIFY changed)
     Q_PROPERTY(QVariantMap amountSheet READ amountSheet NOTIFY sheetChanged)
     Q_PROPERTY(QVariantMap candidateSheet READ candidateSheet NOTIFY sheetChanged)
-    // The review of a paid ballot before its PIN.
-    Q_PROPERTY(MoneyReviewState *review READ review CONSTANT)
+    // The paid ballot's told outcome and its receipt.
+    Q_PROPERTY(MoneyStepOutcome *outcome READ outcome CONSTANT)
 
 public:
     // The transaction PIN asked under a title and subtitle, or nothing.
@@ -78,6 +81,8 @@ public:
         QString baseUrl;
         // Without them, the shared PIN dialog and the platform's file picker.
         PinAsk askPin;
+        // Without it, the shared review of a paid ballot.
+        decltype(MoneyStep::askReview) askReview;
         PhotoPick pickPhoto;
         // The feedback host the page reports to; none: the local banner.
         std::function<bool(const QString &message, int tone)> showFeedback;
@@ -115,7 +120,7 @@ public:
     QVariantList candidates() const;
     QVariantMap amountSheet() const { return amountSheet_; }
     QVariantMap candidateSheet() const { return candidateSheet_; }
-    MoneyReviewState *review() const { return review_; }
+    MoneyStepOutcome *outcome() const { return outcome_; }
 
     // Whether the page reads the public endpoint.
     bool usesPublicApi() const;
@@ -128,7 +133,9 @@ public:
     Q_INVOKABLE QVariantMap candidateDetails(const QString &candidateId) const;
     Q_INVOKABLE void voteFor(const QString &candidateId);
     Q_INVOKABLE void submitCandidature();
-    // The amount sheet: "Confirmer le vote" with the typed text.
+    // The amount sheet: "Confirmer le vote" with the typed text. A valid
+    // amount starts the paid ballot's step; the sheet stays open until it
+    // went through.
     Q_INVOKABLE void confirmAmount(const QString &text);
     Q_INVOKABLE void clearAmountError();
     // The candidature sheet.
@@ -138,8 +145,10 @@ public:
     // Any open sheet closed without a result.
     Q_INVOKABLE void dismissSheet();
 
-    // Runs the flows to their end (for tests).
+    // Runs the flows to their end (for tests); a paid ballot's ends with
+    // its amount sheet open.
     QCoro::Task<void> runVote(QString candidateId);
+    QCoro::Task<void> runPaidBallot(QString amount);
     QCoro::Task<void> runCandidature();
     QCoro::Task<void> load(bool silent);
 
@@ -159,6 +168,9 @@ private:
     QCoro::Task<void> pickFlow();
     void readPhoto(const QString &path);
     bool stillSame(qint64 walletGeneration, const QString &userId) const;
+    // The paid ballot's step for `amount` (an exact decimal text), from
+    // the ballot the amount sheet was opened for.
+    MoneyStep paidBallotStep(const QString &amount);
 
     Holders h_;
     QPointer<VoteProvider> votes_;
@@ -173,6 +185,15 @@ private:
     QByteArray photoBytes_;
     QString photoName_;
     QString openSheet_;
+    // The paid ballot the amount sheet is open for, as it was when opened.
+    struct PaidBallot {
+        QString candidateId;
+        QString candidateName;
+        QString currency;
+        qint64 walletGeneration = 0;
+        QString userId;
+    };
+    std::optional<PaidBallot> ballot_;
     std::unique_ptr<OperationFeedbackScope> scope_;
-    MoneyReviewState *review_ = nullptr;
+    MoneyStepOutcome *outcome_ = nullptr;
 };

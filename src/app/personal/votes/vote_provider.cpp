@@ -411,79 +411,123 @@ std::optional<QVariantMap> VoteProvider::selectedVoteFor(const QString &voteId, 
     return selectedVote_;
 }
 
+OrderedJson VoteProvider::ballotBody(const std::optional<QString> &amount, const QString &candidateId,
+                                    const QString &voteId) const
+{
+    OrderedJson body = OrderedJson::object();
+    body.set(QStringLiteral("vote_id"), OrderedJson(voteId));
+    body.set(QStringLiteral("candidate_id"), OrderedJson(candidateId));
+    if (amount) {
+        QString exact;
+        try {
+            exact = exactFinancialAmount(*amount);
+        } catch (...) {
+            throw VoteAnswerError("amount refused");
+        }
+        body.set(QStringLiteral("amount"), OrderedJson(exact));
+    }
+    if (const std::optional<QString> &account = http_.boundBusinessAccount())
+        body.set(QStringLiteral("source_account_id"), OrderedJson(*account));
+    return body;
+}
+
+QCoro::Task<WriteOutcome> VoteProvider::castPaidVote(QString amount, QString candidateId, QString pin, QString voteId)
+{
+    const qint64 g = generation_;
+    if (disposed_)
+        co_return WriteOutcome::notConfirmed();
+    clearCastFeedback();
+    if (!intents_)
+        co_return WriteOutcome::refused(QStringLiteral("Connectez-vous avant cette opération."));
+    OrderedJson body;
+    try {
+        body = ballotBody(amount, candidateId, voteId);
+    } catch (...) {
+        castError_ = QStringLiteral("Vote impossible");
+        castOutcome_ = OperationOutcomeStatus::Rejected;
+        notify();
+        co_return WriteOutcome::refused(*castError_);
+    }
+    setSaving();
+    const QPointer<VoteProvider> self(this);
+    const FinancialIntentProvider::SessionCheck check = [self, g]() -> std::optional<bool> {
+        return self && self->current(g);
+    };
+    const OrderedJson presentation = OrderedJson::object();
+    QCoro::Task<OrderedJson> running =
+        intents_->execute(std::move(body), FinancialIntentKind::votePayment, std::move(pin), std::nullopt, presentation, check);
+    QCoro::Task<WriteOutcome> reading = WriteOutcome::of(std::move(running));
+    const WriteOutcome outcome = co_await std::move(reading);
+    if (!self || !current(g))
+        co_return outcome;
+    if (outcome.isApplied()) {
+        const OrderedJson *confirmed = outcome.answer().find(u"_client_intent_confirmed_notice");
+        const OrderedJson *key = outcome.answer().find(u"_client_intent_key");
+        if (confirmed && confirmed->isBool() && confirmed->toBool() && key && key->isString())
+            castIntentKey_ = key->toString();
+        co_await loadVote(voteId, false, false);
+        if (!self || !current(g))
+            co_return outcome;
+    } else {
+        castError_ = outcome.text().isEmpty() ? QStringLiteral("Vote impossible") : outcome.text();
+        castOutcome_ = outcome.isRefused() ? OperationOutcomeStatus::Rejected
+            : outcome.isHeld()             ? OperationOutcomeStatus::Pending
+                                           : OperationOutcomeStatus::Uncertain;
+        castFeedbackPublished_ = !outcome.isHeld();
+    }
+    isSaving_ = false;
+    notify();
+    co_return outcome;
+}
+
 QCoro::Task<bool> VoteProvider::castVote(std::optional<QString> amount, QString candidateId, std::optional<QString> pin,
                                          QString voteId)
 {
+    if (amount) {
+        // A paid ballot takes the one road of a financial intent.
+        QCoro::Task<WriteOutcome> paying =
+            castPaidVote(*amount, std::move(candidateId), pin.value_or(QString()), std::move(voteId));
+        if (pin)
+            pin->fill(u'0');
+        const WriteOutcome outcome = co_await std::move(paying);
+        co_return outcome.isApplied();
+    }
     const qint64 g = generation_;
     if (disposed_)
         co_return false;
     clearCastFeedback();
     setSaving();
-    const bool free = !amount.has_value();
     const QString pinText = pin.value_or(QString());
     if (pin)
         pin->fill(u'0');
     std::exception_ptr failure;
     bool dropped = false;
     try {
-        OrderedJson body = OrderedJson::object();
-        body.set(QStringLiteral("vote_id"), OrderedJson(voteId));
-        body.set(QStringLiteral("candidate_id"), OrderedJson(candidateId));
-        if (amount) {
-            QString exact;
-            try {
-                exact = exactFinancialAmount(*amount);
-            } catch (...) {
-                throw VoteAnswerError("amount refused");
-            }
-            body.set(QStringLiteral("amount"), OrderedJson(exact));
-        }
-        if (const std::optional<QString> &account = http_.boundBusinessAccount())
-            body.set(QStringLiteral("source_account_id"), OrderedJson(*account));
-        if (free) {
-            OrderedJson sent = body;
-            if (!pinText.isEmpty())
-                sent.set(QStringLiteral("transaction_pin"), OrderedJson(pinText));
-            QCoro::Task<WriteOutcome> casting = wire_->write(castPath, std::move(sent));
-            const WriteOutcome outcome = co_await std::move(casting);
-            if (!current(g)) {
-                dropped = true;
-            } else {
-                castFeedbackPublished_ = true;
-                // An applied ballot also carries the receipt the client
-                // asks of a cast before it reads as confirmed.
-                std::optional<OperationOutcomes::Reading> reading;
-                if (outcome.isApplied())
-                    reading = OperationOutcomes::describeOperationOutcome(castPath, body, outcome.answer(), 200);
-                if (!outcome.isApplied() || !reading || reading->status != OperationOutcomeStatus::Confirmed) {
-                    castOutcome_ = outcome.isRefused() ? OperationOutcomeStatus::Rejected
-                        : outcome.isHeld()             ? OperationOutcomeStatus::Pending
-                        : reading                      ? reading->status
-                                                       : OperationOutcomeStatus::Uncertain;
-                    const bool toCheck = castOutcome_ == OperationOutcomeStatus::Uncertain;
-                    const QString readText = reading && !reading->message.isEmpty() ? reading->message : QString();
-                    throw WalletException(toCheck ? (readText.isEmpty() ? QStringLiteral("Résultat du vote à vérifier.")
-                                                                        : readText)
-                                                  : outcome.text());
-                }
-            }
+        const OrderedJson body = ballotBody(std::nullopt, candidateId, voteId);
+        OrderedJson sent = body;
+        if (!pinText.isEmpty())
+            sent.set(QStringLiteral("transaction_pin"), OrderedJson(pinText));
+        QCoro::Task<WriteOutcome> casting = wire_->write(castPath, std::move(sent));
+        const WriteOutcome outcome = co_await std::move(casting);
+        if (!current(g)) {
+            dropped = true;
         } else {
-            if (!intents_)
-                throw WalletException(QStringLiteral("Connectez-vous avant cette opération."));
-            const QPointer<VoteProvider> self(this);
-            const FinancialIntentProvider::SessionCheck check = [self, g]() -> std::optional<bool> {
-                return self && self->current(g);
-            };
-            const OrderedJson presentation = OrderedJson::object();
-            const OrderedJson result = co_await intents_->execute(std::move(body), FinancialIntentKind::votePayment,
-                                                                  pinText, std::nullopt, presentation, check);
-            if (!current(g)) {
-                dropped = true;
-            } else {
-                const OrderedJson *confirmed = result.find(u"_client_intent_confirmed_notice");
-                const OrderedJson *key = result.find(u"_client_intent_key");
-                if (confirmed && confirmed->isBool() && confirmed->toBool() && key && key->isString())
-                    castIntentKey_ = key->toString();
+            castFeedbackPublished_ = true;
+            // An applied ballot also carries the receipt the client
+            // asks of a cast before it reads as confirmed.
+            std::optional<OperationOutcomes::Reading> reading;
+            if (outcome.isApplied())
+                reading = OperationOutcomes::describeOperationOutcome(castPath, body, outcome.answer(), 200);
+            if (!outcome.isApplied() || !reading || reading->status != OperationOutcomeStatus::Confirmed) {
+                castOutcome_ = outcome.isRefused() ? OperationOutcomeStatus::Rejected
+                    : outcome.isHeld()             ? OperationOutcomeStatus::Pending
+                    : reading                      ? reading->status
+                                                   : OperationOutcomeStatus::Uncertain;
+                const bool toCheck = castOutcome_ == OperationOutcomeStatus::Uncertain;
+                const QString readText = reading && !reading->message.isEmpty() ? reading->message : QString();
+                throw WalletException(toCheck ? (readText.isEmpty() ? QStringLiteral("Résultat du vote à vérifier.")
+                                                                    : readText)
+                                              : outcome.text());
             }
         }
     } catch (...) {
@@ -495,18 +539,8 @@ QCoro::Task<bool> VoteProvider::castVote(std::optional<QString> amount, QString 
         castError_ = errorMessage(failure, QStringLiteral("Vote impossible"));
         try {
             std::rethrow_exception(failure);
-        } catch (const FinancialIntentFeedbackException &e) {
-            castOutcome_ = e.feedback().status;
-            castFeedbackPublished_ = true;
-        } catch (const FinancialIntentUncertainException &) {
-            // The ballot may have reached the service: it stays to be
-            // checked, never reported as failed.
-            castOutcome_ = OperationOutcomeStatus::Uncertain;
-            castFeedbackPublished_ = true;
-        } catch (const FinancialIntentPendingException &) {
-            castOutcome_ = OperationOutcomeStatus::Pending;
         } catch (const TransportFailure &e) {
-            if (free && e.kind() != TransportFailure::Kind::Cancelled)
+            if (e.kind() != TransportFailure::Kind::Cancelled)
                 castFeedbackPublished_ = true;
         } catch (...) {
         }

@@ -15,6 +15,7 @@
 
 #include "client/core/http_types.h"
 #include "client/outcomes/operation_outcome.h"
+#include "client/outcomes/write_outcome.h"
 #include "foundation/shell/holder_interfaces.h"
 #include "vote_records.h"
 
@@ -80,6 +81,10 @@ public:
     // `amount` none is a free ballot; a paid one is an exact decimal text.
     QCoro::Task<bool> castVote(std::optional<QString> amount, QString candidateId, std::optional<QString> pin,
                                QString voteId);
+    // A paid ballot of `amount` (an exact decimal text), sent once as a
+    // financial intent of kind votePayment under `pin`, and what it came to;
+    // the vote is read again after it applied.
+    QCoro::Task<WriteOutcome> castPaidVote(QString amount, QString candidateId, QString pin, QString voteId);
     QCoro::Task<bool> submitCandidate(QVariantMap fields, std::optional<QByteArray> photoBytes,
                                       std::optional<QString> photoFilename);
 
@@ -113,6 +118,9 @@ private:
     // Ends a save with `error` as the page's error text (none: saved); true when saved.
     bool finishSaving(std::optional<QString> error);
     void clearCastFeedback();
+    // What a ballot sends: the vote, the candidate, a paid one's exact amount
+    // and the bound business account.
+    OrderedJson ballotBody(const std::optional<QString> &amount, const QString &candidateId, const QString &voteId) const;
     // A write under the saving flag: `form` uploaded to `path`, else `body`
     // posted there, then `reload` while the generation holds; the saving flag
     // falls with the failure's text (`fallback` when it has none).

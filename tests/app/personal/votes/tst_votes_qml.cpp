@@ -23,6 +23,8 @@
 #include "personal/votes/votes_screen_state.h"
 
 #include <QBuffer>
+#include <QSignalSpy>
+#include <algorithm>
 #include <QCoroTask>
 #include <QImage>
 #include <QJsonArray>
@@ -66,6 +68,18 @@ QJsonObject finalVote()
                        {"computed_status", "countdown"}, {"pricing_mode", "free"}, {"free_points_per_vote", 1},
                        {"competition_stage", "national_final"}, {"total_points", 0},
                        {"geographic_scope", QJsonObject{{"level", "country"}, {"country_code", "CD"}}}};
+}
+
+// A ballot page's holders over the fixture's session, wallet and PIN.
+VoteDetailScreenState::Holders ballotHolders(PaymentsFixture &f, VoteProvider &votes)
+{
+    VoteDetailScreenState::Holders holders;
+    holders.votes = &votes;
+    holders.auth = f.session.auth.get();
+    holders.wallet = f.wallet.get();
+    holders.intents = f.intents.get();
+    holders.askPin = f.pinAsk();
+    return holders;
 }
 
 struct AppFixture {
@@ -200,12 +214,12 @@ private Q_SLOTS:
         QVERIFY(f.wallet->hasBalance());
         VoteProvider votes(f.intents.get(), f.session.client);
         f.pin.answer.reset();
-        VoteDetailScreenState::Holders holders;
-        holders.votes = &votes;
-        holders.auth = f.session.auth.get();
-        holders.wallet = f.wallet.get();
-        holders.intents = f.intents.get();
-        holders.askPin = f.pinAsk();
+        VoteDetailScreenState::Holders holders = ballotHolders(f, votes);
+        QList<OperationReview> reviews;
+        holders.askReview = [&reviews](QObject *, OperationReview review, QString) -> QCoro::Task<bool> {
+            reviews.append(review);
+            co_return true;
+        };
         VoteDetailScreenState state(holders, std::chrono::seconds(30));
         state.setVoteId(QStringLiteral("v-paid"));
         state.setMode(QStringLiteral("voter"));
@@ -217,18 +231,61 @@ private Q_SLOTS:
         QTest::qWait(100);
         const QString shortfall = QStringLiteral("Solde insuffisant. Rechargez votre compte Zorvane avant de voter.");
         if (covered) {
-            // The review comes first, then the PIN.
-            QTRY_VERIFY(state.review()->isOpen());
-            QCOMPARE(f.pin.asked, 0);
-            QVERIFY(state.review()->message().contains(QStringLiteral("Frais : 0,00 USD")));
-            state.review()->confirm();
+            // The review comes first, then the PIN (refused here: nothing is sent).
             QTRY_COMPARE(f.pin.asked, 1);
-            QVERIFY(state.localMessage() != shortfall);
+            QCOMPARE(reviews.size(), 1);
+            const auto fee = std::find_if(reviews.first().lines.cbegin(), reviews.first().lines.cend(),
+                                          [](const auto &line) { return line.first == QStringLiteral("Frais"); });
+            QVERIFY(fee != reviews.first().lines.cend() && fee->second.startsWith(QStringLiteral("0,00")));
+            QVERIFY(state.outcome()->text() != shortfall);
         } else {
-            QTRY_COMPARE(state.localMessage(), shortfall);
+            // Told at the amount, which stays typed in its open sheet.
+            QTRY_COMPARE(state.outcome()->amountText(), shortfall);
+            QVERIFY(reviews.isEmpty());
             QCOMPARE(f.pin.asked, 0);
         }
         QCOMPARE(f.service().countOf("POST", "/v1/votes/cast"), 0);
+    }
+
+    // A paid ballot that goes through: sent once, told once as the vote
+    // recorded, its sheet closed, its receipt naming the vote, the candidate
+    // and the points beside the amount.
+    void paidBallotGoesThroughWithItsReceipt()
+    {
+        AppFixture fixture;
+        PaymentsFixture &f = fixture.f;
+        QVERIFY(f.started);
+        f.service().on("GET", "/wallet/balance",
+                       FakeResponse::raw(200, R"({"success": true, "usd_balance": 10, "cdf_balance": 0})"));
+        QCoro::waitFor(f.wallet->loadBalance(false));
+        f.service().on("POST", "/v1/votes/cast",
+                       FakeResponse::json(QJsonObject{{"success", true},
+                                                      {"ballot_id", "b0110000-0001-4a00-8000-000000000001"},
+                                                      {"points", 20}, {"vote", QJsonObject{{"vote_id", "v-paid"}}},
+                                                      {"transaction_id", "0a110000-0002-4a00-8000-000000000002"}, {"amount", "2.0000"},
+                                                      {"currency", "USD"}}));
+        VoteProvider votes(f.intents.get(), f.session.client);
+        VoteDetailScreenState::Holders holders = ballotHolders(f, votes);
+        holders.askReview = [](QObject *, OperationReview, QString) -> QCoro::Task<bool> { co_return true; };
+        VoteDetailScreenState state(holders, std::chrono::seconds(30));
+        state.setVoteId(QStringLiteral("v-paid"));
+        state.setMode(QStringLiteral("voter"));
+        state.start();
+        QTRY_VERIFY(state.hasVote());
+        QSignalSpy closed(&state, &VoteDetailScreenState::sheetFinished);
+        state.voteFor(QStringLiteral("c1"));
+        QTRY_VERIFY(!state.amountSheet().value("title").toString().isEmpty());
+        state.confirmAmount(QStringLiteral("2"));
+        QTRY_VERIFY(!state.outcome()->busy() && state.outcome()->shown());
+        QCOMPARE(state.outcome()->text(), QStringLiteral("Vote enregistré."));
+        QCOMPARE(state.outcome()->tone(), OperationFeedbackTone::Success);
+        QCOMPARE(f.service().countOf("POST", "/v1/votes/cast"), 1);
+        QCOMPARE(closed.size(), 1);
+        QVERIFY(state.outcome()->hasReceipt());
+        const QString receipt = state.outcome()->receiptView()->detailText;
+        for (const QString &line : {QStringLiteral("Scrutin · Voix d’or 2026"), QStringLiteral("Candidat · Fally Kabeya"),
+                                    QStringLiteral("Points pour le candidat · 20 pts")})
+            QVERIFY2(receipt.contains(line), qPrintable(line + u'\n' + receipt));
     }
 
     void rootVotesWithFinanceSheet_data()
