@@ -80,6 +80,7 @@ NOT_MONEY = {
     A + "professional/bankdesk/bank_ticket_processing.cpp": (1, "a ticket's code verified and taken in charge by the cashier, its holder named (its payout is a step)"),
     A + "personal/savings/savings_goal_screen_state.cpp": (2, "a goal's scheduled deposits authorised or resumed: nothing debited then"),
     A + "personal/expenses/sharemix_detail_screen_state.cpp": (2, "a shared part declined or the parts still open closed, with no refund or debit; the creator's consent to receive confirmed again"),
+    A + "personal/history/financial_intents_screen_state.cpp": (1, "a kept intent closed, or resent as it was reviewed under its own key: no new payment"),
 }
 
 # Money roads still asking their PIN themselves: file -> (asks, which).
@@ -89,7 +90,6 @@ NOT_YET = {
     A + "personal/airtime/airtime_cabine_session.cpp": (1, "a cash point's decision on an airtime order"),
     A + "personal/draws/tirage_games_screen_state.cpp": (2, "a paid draw"),
     A + "personal/family/family_detail_screen_state.cpp": (1, "a household's payment"),
-    A + "personal/history/financial_intents_screen_state.cpp": (1, "an action on a kept financial intent"),
     A + "personal/history/transactions_screen_state.cpp": (1, "a transfer cancelled from the history"),
     A + "personal/savings/savings_goal_screen_state.cpp": (1, "a dealer paid"),
     A + "personal/statements/account_statement_screen_state.cpp": (1, "a statement under its terms"),
