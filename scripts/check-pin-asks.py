@@ -90,7 +90,6 @@ NOT_YET = {
     A + "personal/airtime/airtime_cabine_session.cpp": (1, "a cash point's decision on an airtime order"),
     A + "personal/draws/tirage_games_screen_state.cpp": (2, "a paid draw"),
     A + "personal/family/family_detail_screen_state.cpp": (1, "a household's payment"),
-    A + "personal/history/transactions_screen_state.cpp": (1, "a transfer cancelled from the history"),
     A + "personal/savings/savings_goal_screen_state.cpp": (1, "a dealer paid"),
     A + "personal/statements/account_statement_screen_state.cpp": (1, "a statement under its terms"),
     A + "personal/tournaments/tournament_screen_state.cpp": (1, "a tournament's payout (its cancellation, which moves no money, asks through the same routine)"),

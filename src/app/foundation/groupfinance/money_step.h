@@ -171,6 +171,9 @@ inline const QString ticketPayout = QStringLiteral("leisure.ticket.payout");
 // A tournament team's entry fee refunded to its captain once the
 // tournament is cancelled.
 inline const QString tournamentRefund = QStringLiteral("leisure.tournament.refund");
+// A transfer taken back by its payer from the history, within its short
+// delay: its amount comes back from the recipient to the payer's account.
+inline const QString historyTransferCancel = QStringLiteral("personal.history.transfer_cancel");
 
 // Every name, in the order above.
 const QStringList &all();
