@@ -579,6 +579,9 @@ void TransactionsScreenState::openDetailFor(const Transaction &entry)
     if (!ready() || !sameScope() || !rowsTappable())
         return;
     closeAllSheets();
+    // Another entry opened: what the last cancellation told goes.
+    if (!outcome_->busy())
+        outcome_->dismiss();
     detail_ = entry;
     detailKey_ = *lastKey_;
     const quint64 ticket = ++detailTicket_;

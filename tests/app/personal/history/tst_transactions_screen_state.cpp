@@ -589,6 +589,9 @@ private Q_SLOTS:
         QCOMPARE(p.f.pin.asked, pinAsked ? 1 : 0);
         QCOMPARE(p.service().requestsTo("POST", "/wallet/transfer/cancel").size(), pinAsked ? 1 : 0);
         QCOMPARE(notices.size(), 0);
+        // Told once: the next entry opened no longer shows it.
+        p.state->openDetail(0);
+        QVERIFY(!p.state->outcome()->shown());
     }
 
     void disputeProof_data()
