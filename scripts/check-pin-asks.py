@@ -82,6 +82,7 @@ NOT_MONEY = {
     A + "personal/draws/tirage_games_screen_state.cpp": (2, "a draw: one token already bought spent, nothing debited (a winning bubble's prize is paid from the game's pot; the tokens bought are a step)"),
     A + "personal/votes/vote_detail_screen_state.cpp": (2, "a free ballot: nothing debited (a paid ballot is a step)"),
     A + "personal/expenses/sharemix_detail_screen_state.cpp": (2, "a shared part declined or the parts still open closed, with no refund or debit; the creator's consent to receive confirmed again"),
+    A + "personal/history/financial_intents_screen_state.cpp": (1, "a kept intent closed, or resent as it was reviewed under its own key: no new payment"),
 }
 
 # Money roads still asking their PIN themselves: file -> (asks, which).
@@ -90,8 +91,6 @@ NOT_YET = {
     A + "personal/airtime/airtime_cabine_screen_state.cpp": (1, "a cash point's airtime delivery"),
     A + "personal/airtime/airtime_cabine_session.cpp": (1, "a cash point's decision on an airtime order"),
     A + "personal/family/family_detail_screen_state.cpp": (1, "a household's payment"),
-    A + "personal/history/financial_intents_screen_state.cpp": (1, "an action on a kept financial intent"),
-    A + "personal/history/transactions_screen_state.cpp": (1, "a transfer cancelled from the history"),
     A + "personal/savings/savings_goal_screen_state.cpp": (1, "a dealer paid"),
     A + "personal/statements/account_statement_screen_state.cpp": (1, "a statement under its terms"),
     A + "personal/tournaments/tournament_screen_state.cpp": (1, "a tournament's payout (its cancellation, which moves no money, asks through the same routine)"),

@@ -1180,6 +1180,19 @@ Call rootReversal(Drive &d)
             QStringLiteral("root")};
 }
 
+// Amani takes back, within its short delay, a transfer she made to Bintou.
+Call transferCancel(Drive &d)
+{
+    const QJsonObject sent = d.post(QStringLiteral("/wallet/transfer"),
+                                    {{"amount", "3.75"}, {"currency", "USD"}, {"recipient_id", idOf(u"bintou")},
+                                     {"transaction_pin", pin}},
+                                    QStringLiteral("amani"), true);
+    return {"POST", QStringLiteral("/wallet/transfer/cancel"),
+            {{"operation_id", sent.value("operation_id").toString()}, {"reason", "Mauvais destinataire"},
+             {"transaction_pin", pin}},
+            QStringLiteral("amani")};
+}
+
 // Bintou's withdrawal at the bank desk, claimed by its teller.
 Call bankPayout(Drive &d, const QString &path)
 {
@@ -1254,6 +1267,7 @@ const QList<Row> &rows()
     static const QList<Row> list{
         {"POST /wallet/transfer", "transfer, wallet path", transferWallet},
         {"POST /v1/money/transfer/confirm", "transfer, money-account path", transferMoney},
+        {"POST /wallet/transfer/cancel", "transfer taken back by its payer", transferCancel},
         {"POST /wallet/exchange", "exchange, wallet path",
          [](Drive &d) { return exchangeCall(d, "/wallet/exchange/quote", "/wallet/exchange", false); }},
         {"POST /v1/money/exchange/confirm", "exchange, money-account path",

@@ -56,6 +56,9 @@
 #include "personal/trust/group_purchases_screen_state.h"
 #include "personal/trust/standing_orders_screen_state.h"
 #include "personal/withdrawal/withdraw_screen_state.h"
+#include "personal/history/history_rules.h"
+#include "personal/history/transaction_ui_meta.h"
+#include "personal/history/transactions_screen_state.h"
 #include "professional/cashpointdesk/cabine_deposit_screen_state.h"
 #include "professional/cashpointnetwork/cabine_network_screen_state.h"
 #include "professional/cashpointnetwork/cabine_partner_invoice_screen_state.h"
@@ -161,6 +164,7 @@ const std::map<QString, QStringList> moneyStepAudiences{
     {QStringLiteral("cabines"), {QStringLiteral("desk.cabine.")}},
     {QStringLiteral("trust"), {QStringLiteral("trust.")}},
     {QStringLiteral("games"), {QStringLiteral("leisure.draw."), QStringLiteral("leisure.vote.")}},
+    {QStringLiteral("history"), {QStringLiteral("personal.history.")}},
 };
 
 // The audience whose prefix of the name is the longest: an audience may
@@ -4053,6 +4057,111 @@ class TestSandboxMoneyStepsScreens : public QObject
         }
     }
 
+    // `body` posted to `path` by `who` from another device, under a new
+    // key and the PIN: the answer, none when refused.
+    std::optional<HttpResponse> sentElsewhere(const Demo &who, const QString &path, OrderedJson body)
+    {
+        SandboxClient phone(screens_.sandbox().baseUrl());
+        phone.signIn(who);
+        body.set(QStringLiteral("idempotency_key"), OrderedJson(FinancialFundingService::newIdempotencyKey()));
+        body.set(QStringLiteral("transaction_pin"), OrderedJson(pin));
+        try {
+            return runTask(HttpClientTestAccess::post(phone.http, path, body));
+        } catch (...) {
+            return std::nullopt;
+        }
+    }
+
+    // A transfer of `amount` USD from Amani to Bintou, sent from Amani's
+    // other device: its operation id, else empty.
+    QString sentTransfer(const QString &amount)
+    {
+        OrderedJson body = OrderedJson::object();
+        body.set(QStringLiteral("amount"), OrderedJson(amount));
+        body.set(QStringLiteral("currency"), OrderedJson(QStringLiteral("USD")));
+        body.set(QStringLiteral("recipient_id"), OrderedJson(bintou.accountNumber));
+        const std::optional<HttpResponse> sent = sentElsewhere(amani, QStringLiteral("/wallet/transfer"), body);
+        return sent ? sent->data.value(u"operation_id").toString() : QString();
+    }
+
+    // The history's own money steps.
+    void historyWalks(std::map<QString, MoneyStepWalk> &rows)
+    {
+        // A transfer taken back from its detail sheet: the mistake is one
+        // taken back from another device since the sheet was read, refused
+        // before any review.
+        auto history = std::make_shared<QPointer<TransactionsScreenState>>();
+        auto sent = std::make_shared<QString>();
+        const auto listedAt = [history, sent]() -> int {
+            const QList<Transaction> shown = *history ? (*history)->shownEntries() : QList<Transaction>();
+            for (int i = 0; i < shown.size(); ++i)
+                if (shown.at(i).operationIdText() == *sent)
+                    return i;
+            return -1;
+        };
+        MoneyStepWalk step;
+        step.who = amani;
+        step.home = QStringLiteral("/dashboard");
+        const auto open = [this, history, sent, listedAt](bool cancelledElsewhere) -> QString {
+            const QString route = QStringLiteral("/transactions");
+            if (!*history || screens_.location() != route)
+                *history = screens_.open<TransactionsScreenState>(route);
+            QPointer<TransactionsScreenState> page = *history;
+            *sent = sentTransfer(QStringLiteral("1"));
+            if (sent->isEmpty())
+                return QStringLiteral("no transfer sent");
+            if (!page)
+                return QStringLiteral("no history page");
+            page->refresh();
+            if (!QTest::qWaitFor([&] { return page && listedAt() >= 0; }, 15000))
+                return QStringLiteral("the transfer is not listed");
+            page->openDetail(listedAt());
+            if (!QTest::qWaitFor([&] { return page && !page->receiptLoading() && page->canQuickCancel(); }, 15000))
+                return QStringLiteral("the transfer is not offered to cancel");
+            if (cancelledElsewhere) {
+                OrderedJson body = OrderedJson::object();
+                body.set(QStringLiteral("operation_id"), OrderedJson(*sent));
+                body.set(QStringLiteral("reason"), OrderedJson(QStringLiteral("Mauvais destinataire")));
+                if (!sentElsewhere(amani, QStringLiteral("/wallet/transfer/cancel"), body))
+                    return QStringLiteral("the other device could not cancel it");
+            }
+            return QString();
+        };
+        step.fillWithMistake = [open] { return open(true); };
+        step.fillRight = [open] { return open(false); };
+        step.press = [this, history, listedAt]() -> QString {
+            QPointer<TransactionsScreenState> page = *history;
+            if (!page)
+                return QStringLiteral("no history page");
+            if (!page->detailOpen()) {
+                if (listedAt() < 0)
+                    return QStringLiteral("the transfer is not listed");
+                page->openDetail(listedAt());
+                if (!QTest::qWaitFor([&] { return page && !page->receiptLoading() && page->canQuickCancel(); }, 15000))
+                    return QStringLiteral("the transfer is not offered to cancel");
+            }
+            if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Annuler rapidement")); }, 5000))
+                return QStringLiteral("no \"Annuler rapidement\"");
+            return QString();
+        };
+        // The transfer, as the history lists it once read again, can still
+        // be taken back.
+        step.formFilled = [history, listedAt] {
+            QPointer<TransactionsScreenState> page = *history;
+            if (!page)
+                return false;
+            QTest::qWaitFor([&] { return page && !page->visibleLoad(); }, 5000);
+            const int at = listedAt();
+            if (at < 0)
+                return false;
+            const Transaction entry = page->shownEntries().at(at);
+            return HistoryRules::quickCancelAllowed(entry, TransactionUiMeta::resolve(entry, std::nullopt),
+                                                    QDateTime::currentDateTimeUtc());
+        };
+        step.pinRestates = {QStringLiteral("Montant remboursé 1,00 USD"), QStringLiteral("Compte crédité")};
+        rows.emplace(MoneyStepNames::historyTransferCancel, step);
+    }
+
     // The rows, one table over every audience.
     std::map<QString, MoneyStepWalk> walks()
     {
@@ -4077,6 +4186,7 @@ class TestSandboxMoneyStepsScreens : public QObject
         rootReversalWalks(rows);
         payrollCancelWalks(rows);
         gamesWalks(rows);
+        historyWalks(rows);
         return rows;
     }
 

@@ -1,7 +1,8 @@
 // Transfers between demo users: the quote, the transfer run once per
 // idempotency key (on the wallet path and the money-account path), its
-// receipt, and the follow-up of an operation by its key (its status, and
-// the cancellation of one never carried out).
+// receipt, its quick cancellation by the payer, and the follow-up of an
+// operation by its key (its status, and the cancellation of one never
+// carried out).
 
 #include "sandbox_feature.h"
 #include "sandbox_handlers.h"
@@ -220,6 +221,76 @@ SandboxReply receipt(SandboxContext &c, const SandboxRequest &request, const San
                              {QStringLiteral("reference"), found.value(QLatin1String("reference"))}});
 }
 
+// ---- quick cancellation
+
+// A transfer's payer takes it back within ten minutes of it, while its
+// recipient still holds the amount: the amount goes back to the payer's
+// account and the transfer reads cancelled.
+constexpr qint64 quickCancelSeconds = 11 * 60;
+
+SandboxReply cancelTransfer(SandboxContext &c, const SandboxCaller &caller, const QJsonObject &body)
+{
+    return c.once(caller, QStringLiteral("transfer_cancel"), body, QStringLiteral("transaction_pin"), [&]() -> SandboxReply {
+        // A payer with no PIN cancels on the session alone.
+        const QVariant pinSet = c.store().scalar(QStringLiteral("SELECT pin_hash FROM users WHERE id = ?"), {caller.user.id});
+        if (pinSet.isValid() && !pinSet.isNull())
+            c.requirePin(caller.user, body.value(QLatin1String("transaction_pin")));
+        const QString operationId = body.value(QLatin1String("operation_id")).toString();
+        const QString reference = body.value(QLatin1String("reference")).toString();
+        if (operationId.isEmpty() && reference.isEmpty())
+            throw refusal(400, QStringLiteral("Indiquez l’opération ou sa référence."), QStringLiteral("invalid_request"));
+        QSqlQuery q = c.store().exec(QStringLiteral("SELECT id, reference, status, recipient_user_id, source_account_id,"
+                                                    " recipient_account_id, currency, amount_units, created_at FROM operations"
+                                                    " WHERE (? = '' OR id = ?) AND (? = '' OR reference = ?)"
+                                                    " AND kind = 'transfer' AND source_user_id = ?"),
+                                     {operationId, operationId, reference, reference, caller.user.id});
+        if (!q.next())
+            throw refusal(404, QStringLiteral("Transfert introuvable."), QStringLiteral("transfer_not_found"));
+        const QString id = q.value(0).toString();
+        const QString ref = q.value(1).toString();
+        const QString payer = q.value(4).toString();
+        const QString payee = q.value(5).toString();
+        const QString currency = q.value(6).toString();
+        const qint64 units = q.value(7).toLongLong();
+        const QDateTime made = QDateTime::fromString(q.value(8).toString(), Qt::ISODateWithMs);
+        if (q.value(2).toString() != u"completed")
+            throw refusal(409, QStringLiteral("Ce transfert a déjà été annulé."), QStringLiteral("already_cancelled"));
+        if (!made.isValid() || made.secsTo(QDateTime::currentDateTimeUtc()) >= quickCancelSeconds)
+            throw refusal(409, QStringLiteral("Le délai d’annulation rapide de ce transfert est dépassé."),
+                          QStringLiteral("cancellation_window_closed"));
+        if (c.balanceUnits(payee, currency) < units)
+            throw refusal(422, QStringLiteral("Le destinataire ne détient plus ce montant : le transfert ne peut pas être annulé."),
+                          QStringLiteral("recipient_balance_insufficient"));
+        const std::optional<SandboxUser> recipient = c.userById(q.value(3).toString());
+        const SandboxOperation op = SandboxLedger::move(
+            c.store(), {.from = payee,
+                        .to = payer,
+                        .currency = currency,
+                        .units = units,
+                        .kind = QStringLiteral("transfer_cancellation"),
+                        .fromText = QStringLiteral("Transfert annulé par %1").arg(caller.user.name()),
+                        .toText = QStringLiteral("Transfert annulé — %1").arg(recipient ? recipient->name() : ref),
+                        .note = body.value(QLatin1String("reason")).toString().left(200)});
+        c.store().exec(QStringLiteral("UPDATE operations SET status = 'cancelled' WHERE id = ?"), {id});
+        if (recipient)
+            c.notify(recipient->id, QStringLiteral("transfer_cancelled"), QStringLiteral("Transfert annulé"),
+                     QStringLiteral("%1 a annulé son transfert de %2.").arg(caller.user.name(), SandboxMoney::shown(units, currency)));
+        QJsonObject answer{
+            {QStringLiteral("success"), true},
+            {QStringLiteral("message"), QStringLiteral("Transfert annulé et montant remboursé.")},
+            {QStringLiteral("operation_id"), op.id},
+            {QStringLiteral("reference"), op.reference},
+            {QStringLiteral("cancelled_operation_id"), id},
+            {QStringLiteral("amount"), SandboxMoney::text(units)},
+            {QStringLiteral("fee"), SandboxMoney::text(0)},
+            {QStringLiteral("currency"), currency},
+            {QStringLiteral("created_at"), SandboxStore::now()},
+            {QStringLiteral("new_balance"), SandboxMoney::text(c.balanceUnits(payer, currency))},
+        };
+        return SandboxReply::ok(answer);
+    });
+}
+
 // ---- intents
 
 SandboxReply intentStatus(SandboxContext &c, const SandboxCaller &caller, const QString &key)
@@ -258,6 +329,8 @@ const SandboxFeatureRegistration registration{[] {
         {"POST", "/v1/money/transfer/quote", [](SandboxContext &c) { return transferQuote(c, c.authenticate(), c.body(), true); }},
         {"POST", "/wallet/transfer", [](SandboxContext &c) { return transfer(c, c.authenticate(), c.body(), false); }, 0, true},
         {"POST", "/v1/money/transfer/confirm", [](SandboxContext &c) { return transfer(c, c.authenticate(), c.body(), true); },
+         0, true},
+        {"POST", "/wallet/transfer/cancel", [](SandboxContext &c) { return cancelTransfer(c, c.authenticate(), c.body()); },
          0, true},
         {"GET", "/wallet/transfer/receipt", [](SandboxContext &c) { return receipt(c, c.request(), c.authenticate()); }},
         {"GET", "/wallet/operation-intents/{key}",

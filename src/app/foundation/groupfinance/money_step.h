@@ -174,6 +174,9 @@ inline const QString tournamentRefund = QStringLiteral("leisure.tournament.refun
 // A paid ballot: its amount paid into the vote's revenue, its points to
 // the candidate chosen.
 inline const QString votePayment = QStringLiteral("leisure.vote.paid");
+// A transfer taken back by its payer from the history, within its short
+// delay: its amount comes back from the recipient to the payer's account.
+inline const QString historyTransferCancel = QStringLiteral("personal.history.transfer_cancel");
 
 // Every name, in the order above.
 const QStringList &all();

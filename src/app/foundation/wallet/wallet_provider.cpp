@@ -4,6 +4,7 @@
 #include "client/core/identifiers.h"
 #include "client/core/serial_chain.h"
 #include "client/intents/financial_intent_bodies.h"
+#include "client/outcomes/write_outcome.h"
 #include "client/records/record_readers.h"
 #include "client/wallet/wallet_service.h"
 #include "financial_intent_feedback.h"
@@ -956,15 +957,15 @@ QCoro::Task<bool> WalletProvider::payMerchantPayment(QString paymentCode, QStrin
     co_return answer.has_value();
 }
 
-QCoro::Task<std::optional<OrderedJson>> WalletProvider::cancelTransfer(std::optional<QString> operationId, QString pin,
-                                                                       std::optional<QString> reference)
+QCoro::Task<WriteOutcome> WalletProvider::cancelTransfer(std::optional<QString> operationId, QString pin,
+                                                         std::optional<QString> reference)
 {
-    const std::function<QCoro::Task<OrderedJson>()> request = [this, operationId, pin, reference] {
-        const std::optional<QString> code = pin.isEmpty() ? std::nullopt : std::optional<QString>(pin);
-        return service_->cancelTransfer(operationId, reference, code);
-    };
-    QCoro::Task<std::optional<OrderedJson>> running = directRequest(request, true, true);
-    co_return co_await std::move(running);
+    if (disposed_)
+        co_return WriteOutcome::refused(WriteOutcome::refusedText());
+    const std::optional<QString> code = pin.isEmpty() ? std::nullopt : std::optional<QString>(pin);
+    pin.fill(u'0');
+    QCoro::Task<WriteOutcome> sending = WriteOutcome::of(service_->cancelTransfer(operationId, reference, code));
+    co_return co_await std::move(sending);
 }
 
 QCoro::Task<std::optional<OrderedJson>> WalletProvider::createTransferDispute(std::optional<QString> operationId,

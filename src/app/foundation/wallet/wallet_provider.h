@@ -33,6 +33,7 @@ class HttpClient;
 class PreferencesStore;
 class WalletDesk;
 class WalletService;
+class WriteOutcome;
 
 class WalletProvider : public QObject, public ObservableHolder, public WalletBalanceHolder
 {
@@ -121,8 +122,10 @@ public:
     // The caller keeps the key while the payment's outcome is open, so a
     // retry is the same payment.
     QCoro::Task<bool> payMerchantPayment(QString paymentCode, QString pin, QString idempotencyKey);
-    QCoro::Task<std::optional<OrderedJson>> cancelTransfer(std::optional<QString> operationId, QString pin,
-                                                           std::optional<QString> reference);
+    // A transfer taken back by its payer (no PIN sent when `pin` is empty),
+    // read as the write it is: applied, refused or not confirmed.
+    QCoro::Task<WriteOutcome> cancelTransfer(std::optional<QString> operationId, QString pin,
+                                             std::optional<QString> reference);
     QCoro::Task<std::optional<OrderedJson>> createTransferDispute(std::optional<QString> operationId,
                                                                   std::optional<QByteArray> proofBytes,
                                                                   std::optional<QString> proofFileName,

@@ -8,7 +8,7 @@ import Zorvane.History
 import Zorvane.Support
 
 // The detail of one entry as a sheet from the bottom, with the transfer
-// receipt dialog, the quick cancellation's confirmation and the dispute
+// receipt dialog and the dispute
 // dialog. Each is open while the state says so; a change of scope closes
 // them all.
 Item {
@@ -204,32 +204,6 @@ Item {
         footer: ZorvaneDialogButtonBox {
             background: Item {}
             ZorvaneButton { variant: ZorvaneButton.Outlined; text: "Fermer"; DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
-        }
-    }
-
-    HistoryDialog {
-        id: cancelDialog
-        objectName: "transaction-cancel-dialog"
-        title: "Annuler le transfert"
-        wanted: root.screenState.cancelConfirmOpen
-        onDismissed: root.screenState.dismissCancel()
-        contentItem: ColumnLayout {
-            Label {
-                text: "Cette action tente de recuperer le montant si le destinataire a encore le solde et si le delai court est encore valide."
-                wrapMode: Text.Wrap
-                color: ZorvaneTheme.palette.textPrimary
-                Layout.fillWidth: true
-            }
-        }
-        footer: ZorvaneDialogButtonBox {
-            background: Item {}
-            ZorvaneButton { variant: ZorvaneButton.Outlined; text: "Retour"; DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
-            ZorvaneButton {
-                objectName: "transaction-cancel-confirm"
-                variant: ZorvaneButton.Filled
-                text: "Annuler le transfert"
-                onClicked: root.screenState.confirmCancel()
-            }
         }
     }
 

@@ -83,7 +83,7 @@ Page {
         // A cancellation or a dispute on its way.
         ProgressBar {
             objectName: "transactions-working"
-            visible: root.screenState.working
+            visible: root.screenState.working || root.screenState.outcome.busy
             indeterminate: true
             anchors.left: parent.left
             anchors.right: parent.right
@@ -121,6 +121,31 @@ Page {
                     Layout.fillWidth: true
                     Layout.leftMargin: 16
                     Layout.rightMargin: 16
+                }
+                // A quick cancellation's outcome, told once under the page's
+                // title, with its receipt.
+                OperationStatusBanner {
+                    id: cancelOutcome
+                    objectName: "transactions-cancel-outcome"
+                    readonly property ZorvaneScrollIntoView reveal: ZorvaneScrollIntoView {
+                        target: cancelOutcome
+                        shown: cancelOutcome.visible
+                    }
+                    visible: root.screenState.outcome.actionText.length > 0
+                    title: root.screenState.outcome.title
+                    message: root.screenState.outcome.actionText
+                    tone: root.screenState.outcome.tone
+                    retryable: false
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 16
+                    Layout.rightMargin: 16
+                }
+                ReceiptOfferButton {
+                    objectName: "transactions-cancel-receipt"
+                    offered: root.screenState.outcome.hasReceipt
+                    about: "Ouvrir le reçu de l’annulation"
+                    onClicked: root.screenState.outcome.openReceipt()
+                    Layout.leftMargin: 16
                 }
                 OperationStatusBanner {
                     objectName: "transactions-offline-freshness"

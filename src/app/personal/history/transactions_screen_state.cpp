@@ -15,6 +15,9 @@
 #include "transaction_rows_model.h"
 #include "foundation/wallet/offline_wallet_provider.h"
 #include "foundation/wallet/wallet_provider.h"
+#include "client/core/identifiers.h"
+#include "foundation/groupfinance/money_step.h"
+#include "personal/payments/payment_step_checks.h"
 
 #include <QTimer>
 #include <QUrl>
@@ -58,7 +61,6 @@ TransactionsScreenState::Holders appHolders()
 TransactionsScreenState::TransactionsScreenState(QObject *parent)
     : TransactionsScreenState(appHolders(), PinAsk(), [] { return QDateTime::currentDateTimeUtc(); }, parent)
 {
-    askPin_ = pinDialogAsk(this);
 }
 
 TransactionsScreenState::TransactionsScreenState(Holders holders, PinAsk askPin, Clock clock, QObject *parent)
@@ -66,7 +68,9 @@ TransactionsScreenState::TransactionsScreenState(Holders holders, PinAsk askPin,
     , holders_(std::move(holders))
     , askPin_(std::move(askPin))
     , clock_(clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTimeUtc(); }))
+    , outcome_(new MoneyStepOutcome(this))
 {
+    outcome_->setContext(paymentStepContext(holders_.payment));
     // First of all connections: every change drops the filtered rows.
     connect(this, &TransactionsScreenState::changed, this, [this] { shownCache_.reset(); });
     rowsModel_ = new TransactionRowsModel(this);
@@ -162,12 +166,11 @@ void TransactionsScreenState::dependenciesChanged()
 void TransactionsScreenState::closeAllSheets()
 {
     ++detailTicket_;
-    const bool wasOpen = detail_ || receiptDialogOpen_ || cancelConfirmOpen_ || disputeOpen_;
+    const bool wasOpen = detail_ || receiptDialogOpen_ || disputeOpen_;
     detail_.reset();
     receipt_.reset();
     receiptLoading_ = false;
     receiptDialogOpen_ = false;
-    cancelConfirmOpen_ = false;
     disputeOpen_ = false;
     actionEntry_.reset();
     clearDisputeInput();
@@ -576,6 +579,9 @@ void TransactionsScreenState::openDetailFor(const Transaction &entry)
     if (!ready() || !sameScope() || !rowsTappable())
         return;
     closeAllSheets();
+    // Another entry opened: what the last cancellation told goes.
+    if (!outcome_->busy())
+        outcome_->dismiss();
     detail_ = entry;
     detailKey_ = *lastKey_;
     const quint64 ticket = ++detailTicket_;
@@ -794,38 +800,142 @@ QVariantList TransactionsScreenState::receiptDialogLines() const
 
 // ---- quick cancellation ---------------------------------------------------------
 
+namespace {
+
+const QString notCancellableText = QStringLiteral("Ce transfert ne peut plus être annulé.");
+const QString cancelledText = QStringLiteral("Transfert annule et montant rembourse.");
+const QString cancelWarning = QStringLiteral(
+    "Cette action tente de recuperer le montant si le destinataire a encore le solde et si le delai court est encore valide.");
+
+// A party of a transfer receipt as a review names it: "Bintou Kalala ·
+// ZRV-…", or what is known of it.
+QString receiptParty(const OrderedJson &receipt, QStringView key)
+{
+    const OrderedJson *party = receipt.find(key);
+    if (!party || !party->isObject())
+        return {};
+    const QString name = party->value(u"name").scalarText().trimmed();
+    const QString number = ZorvaneAccountNumber::format(party->value(u"zorvane_account_number").scalarText().trimmed());
+    if (name.isEmpty() || number.isEmpty())
+        return name.isEmpty() ? number : name;
+    return name + QStringLiteral(" · ") + number;
+}
+
+} // namespace
+
 void TransactionsScreenState::requestCancel()
 {
-    if (!canQuickCancel() || working_)
+    if (!canQuickCancel() || outcome_->busy())
         return;
-    actionEntry_ = detail_;
+    const Transaction entry = *detail_;
     const ScopeKey key = detailKey_;
     closeDetail();
     detailKey_ = key;
-    cancelConfirmOpen_ = true;
-    Q_EMIT detailChanged();
+    if (!ready() || !sameScope() || !(readKey() == key))
+        return;
+    launch(doCancel(entry, key), QStringLiteral("Annulation impossible."));
 }
 
-void TransactionsScreenState::dismissCancel()
+QCoro::Task<> TransactionsScreenState::doCancel(Transaction entry, ScopeKey key)
 {
-    if (!cancelConfirmOpen_)
-        return;
-    cancelConfirmOpen_ = false;
-    actionEntry_.reset();
-    Q_EMIT detailChanged();
-}
+    QPointer<TransactionsScreenState> self(this);
+    std::shared_ptr<bool> alive = alive_;
+    const std::function<bool()> current = [self, alive, key] {
+        return *alive && self && self->ready() && self->readKey() == key;
+    };
+    QPointer<WalletProvider> wallet = holders_.payment.wallet;
+    const std::optional<QString> operationId = nonEmpty(entry.operationIdText());
+    const std::optional<QString> reference = nonEmpty(entry.referenceText());
+    const Clock clock = clock_;
 
-void TransactionsScreenState::confirmCancel()
-{
-    if (!cancelConfirmOpen_ || !actionEntry_ || working_)
-        return;
-    cancelConfirmOpen_ = false;
-    const Transaction entry = *actionEntry_;
-    actionEntry_.reset();
-    Q_EMIT detailChanged();
-    if (!ready() || !sameScope() || !(readKey() == detailKey_))
-        return;
-    launch(doCancel(entry, detailKey_), QStringLiteral("Annulation impossible."));
+    // What comes back and from whom, reviewed before the PIN: the transfer
+    // is read again first (one cancelled, or past its delay, since the
+    // sheet was read goes no further), then taken back once under its key,
+    // one outcome on the page with its receipt.
+    MoneyStep step(MoneyStepNames::historyTransferCancel);
+    step.prepare = [wallet, entry, operationId, reference, clock, current](MoneyStep &s)
+        -> QCoro::Task<std::optional<MoneyStepRefusal>> {
+        std::optional<MoneyStepRefusal> refused = MoneyStepRefusal();
+        refused->text = notCancellableText;
+        if (!wallet)
+            co_return refused;
+        QCoro::Task<std::optional<OrderedJson>> reading = wallet->getTransferReceipt(operationId, reference);
+        const std::optional<OrderedJson> answer = co_await std::move(reading);
+        if (!current())
+            co_return std::nullopt;
+        const OrderedJson *receipt = answer ? answer->find(u"receipt") : nullptr;
+        if (!receipt || !receipt->isObject()) {
+            const QString error = wallet ? wallet->errorText() : QString();
+            if (!error.isEmpty())
+                refused->text = error;
+            co_return refused;
+        }
+        std::optional<QString> status;
+        if (const OrderedJson *word = receipt->find(u"status"); word && !word->scalarText().trimmed().isEmpty())
+            status = word->scalarText();
+        if (!HistoryRules::quickCancelAllowed(entry, TransactionUiMeta::resolve(entry, status), clock()))
+            co_return refused;
+        const std::optional<QString> exact = HistoryRules::fourDecimals(receipt->find(u"amount"));
+        const OrderedJson entryAmount(entry.exactAmountText());
+        const std::optional<QString> listed = HistoryRules::fourDecimals(&entryAmount);
+        QString amount = exact ? *exact : listed.value_or(QString());
+        if (amount.startsWith(u'-'))
+            amount.remove(0, 1);
+        const QString currency = receipt->value(u"currency").scalarText().trimmed().isEmpty()
+            ? entry.currency()
+            : receipt->value(u"currency").scalarText().trimmed();
+        const QString ref = receipt->value(u"reference").scalarText().trimmed();
+        s.review = MoneyStepReview(QStringLiteral("Annuler le transfert"))
+                       .line(QStringLiteral("Transfert"), ref.isEmpty() ? reference.value_or(QStringLiteral("-")) : ref)
+                       .amount(amount, currency, QStringLiteral("Montant remboursé"))
+                       .fee(QStringLiteral("0"))
+                       .total(amount)
+                       .debited(receiptParty(*receipt, u"recipient"), QStringLiteral("Repris à"))
+                       .recipient(receiptParty(*receipt, u"sender"), QStringLiteral("Compte crédité"))
+                       .closing(cancelWarning)
+                       .confirmLabel(QStringLiteral("Annuler le transfert"));
+        s.receiptPayer = receiptParty(*receipt, u"recipient");
+        co_return std::nullopt;
+    };
+    // Without a transaction PIN, the service takes the cancellation on the
+    // session alone.
+    step.asksPin = holders_.payment.auth
+        && holders_.payment.auth->transactionPinStatus() == TransactionPinStatus::present;
+    step.pinTitle = QStringLiteral("PIN annulation transfert");
+    step.pinNote = QStringLiteral("Confirmez cette action de securite.");
+    step.receiptTitle = QStringLiteral("Transfert annulé");
+    step.current = current;
+    step.send = [wallet, operationId, reference](QString pin) -> QCoro::Task<WriteOutcome> {
+        if (!wallet) {
+            const WriteOutcome none = WriteOutcome::refused(WriteOutcome::refusedText());
+            co_return none;
+        }
+        QCoro::Task<WriteOutcome> sending = wallet->cancelTransfer(operationId, pin, reference);
+        pin.fill(u'0');
+        const WriteOutcome outcome = co_await std::move(sending);
+        if (outcome.isApplied()) {
+            const WriteOutcome done = WriteOutcome::applied(outcome.answer(), cancelledText);
+            co_return done;
+        }
+        co_return outcome;
+    };
+    // Nothing typed to empty: the history read again shows the transfer
+    // cancelled, no longer offered for cancellation.
+    step.clear = [] {};
+    step.reload = [self, current] {
+        if (self && current())
+            self->launch(self->refreshFromServer());
+    };
+    scriptPaymentStep(step, askPin_);
+    QCoro::Task<MoneyStepOutcome::Result> running = outcome_->run(this, std::move(step));
+    const MoneyStepOutcome::Result result = co_await std::move(running);
+    // Refused or not confirmed: the history read again shows where the
+    // transfer stands.
+    if (current() && result != MoneyStepOutcome::Result::Applied && result != MoneyStepOutcome::Result::Abandoned
+        && result != MoneyStepOutcome::Result::Busy) {
+        QCoro::Task<> reloading = refreshFromServer();
+        co_await std::move(reloading);
+    }
 }
 
 void TransactionsScreenState::setWorking(bool on)
@@ -834,61 +944,6 @@ void TransactionsScreenState::setWorking(bool on)
         return;
     working_ = on;
     Q_EMIT detailChanged();
-}
-
-QCoro::Task<> TransactionsScreenState::doCancel(Transaction entry, ScopeKey key)
-{
-    std::shared_ptr<bool> alive = alive_;
-    const auto current = [this, alive, key] { return *alive && ready() && readKey() == key; };
-    setWorking(true);
-    try {
-        QString pin;
-        const bool pinExists = holders_.payment.auth
-            && holders_.payment.auth->transactionPinStatus() == TransactionPinStatus::present;
-        if (pinExists) {
-            QCoro::Task<std::optional<QString>> asking =
-                askPin_(QStringLiteral("PIN annulation transfert"), QStringLiteral("Confirmez cette action de securite."));
-            const std::optional<QString> given = co_await std::move(asking);
-            if (!current()) {
-                if (*alive)
-                    setWorking(false);
-                co_return;
-            }
-            // Dismissed: nothing is sent.
-            if (!given || given->isEmpty()) {
-                setWorking(false);
-                co_return;
-            }
-            pin = *given;
-        }
-        QPointer<WalletProvider> wallet = holders_.payment.wallet;
-        std::optional<OrderedJson> answer;
-        if (wallet) {
-            QCoro::Task<std::optional<OrderedJson>> sending =
-                wallet->cancelTransfer(nonEmpty(entry.operationIdText()), pin, nonEmpty(entry.referenceText()));
-            pin.clear();
-            answer = co_await std::move(sending);
-        }
-        if (!*alive)
-            co_return;
-        setWorking(false);
-        if (!current())
-            co_return;
-        if (answer) {
-            Q_EMIT notice(QStringLiteral("Transfert annule et montant rembourse."), false);
-        } else {
-            const QString error = wallet ? wallet->errorText() : QString();
-            Q_EMIT notice(error.isEmpty() ? QStringLiteral("Annulation impossible.") : error, true);
-        }
-        QCoro::Task<> reloading = refreshFromServer();
-        co_await std::move(reloading);
-    } catch (...) {
-        if (*alive) {
-            setWorking(false);
-            if (current())
-                Q_EMIT notice(QStringLiteral("Annulation impossible."), true);
-        }
-    }
 }
 
 // ---- dispute -----------------------------------------------------------------------

@@ -26,6 +26,8 @@
 #include <optional>
 
 class BackgroundPageRefresh;
+class MoneyStepOutcome;
+Q_MOC_INCLUDE("foundation/groupfinance/money_step.h")
 class FileSelector;
 class QAbstractItemModel;
 class TransactionRowsModel;
@@ -95,12 +97,13 @@ class TransactionsScreenState : public QObject
     Q_PROPERTY(QVariantList receiptDialogLines READ receiptDialogLines NOTIFY detailChanged)
     Q_PROPERTY(QString receiptDialogTitle READ receiptDialogTitle NOTIFY detailChanged)
     // Quick cancellation and dispute
-    Q_PROPERTY(bool cancelConfirmOpen READ cancelConfirmOpen NOTIFY detailChanged)
     Q_PROPERTY(bool disputeOpen READ disputeOpen NOTIFY detailChanged)
     Q_PROPERTY(QString disputeReason READ disputeReason WRITE setDisputeReason NOTIFY detailChanged)
     Q_PROPERTY(QString proofButtonText READ proofButtonText NOTIFY detailChanged)
     Q_PROPERTY(QString proofError READ proofError NOTIFY detailChanged)
     Q_PROPERTY(bool working READ working NOTIFY detailChanged)
+    // The quick cancellation's told outcome, with its receipt.
+    Q_PROPERTY(MoneyStepOutcome *outcome READ outcome CONSTANT)
 
 public:
     enum class Body { Skeleton, List, Empty, Error };
@@ -228,10 +231,10 @@ public:
     bool receiptDialogOpen() const { return receiptDialogOpen_; }
     QVariantList receiptDialogLines() const;
 
+    // "Annuler rapidement": the transfer read again, what comes back
+    // reviewed, then the PIN (when the person has one), on the shared road.
     Q_INVOKABLE void requestCancel();
-    Q_INVOKABLE void dismissCancel();
-    Q_INVOKABLE void confirmCancel();
-    bool cancelConfirmOpen() const { return cancelConfirmOpen_; }
+    MoneyStepOutcome *outcome() const { return outcome_; }
 
     Q_INVOKABLE void openDispute();
     Q_INVOKABLE void closeDispute();
@@ -277,6 +280,7 @@ private:
     Holders holders_;
     PinAsk askPin_;
     Clock clock_;
+    MoneyStepOutcome *outcome_ = nullptr;
     std::unique_ptr<BackgroundPageRefresh> pageRefresh_;
 
     HistoryRules::Tab tab_ = HistoryRules::Tab::recent;
@@ -296,7 +300,6 @@ private:
     std::optional<OrderedJson> receipt_;
     bool receiptLoading_ = false;
     bool receiptDialogOpen_ = false;
-    bool cancelConfirmOpen_ = false;
     bool disputeOpen_ = false;
     std::optional<Transaction> actionEntry_;
     QString disputeReason_;

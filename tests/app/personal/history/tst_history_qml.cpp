@@ -4,6 +4,7 @@
 // error panels; every row pressed opens its own operation. Screenshots go
 // under the build folder.
 
+#include "foundation/groupfinance/money_step.h"
 #include "history_fixture.h"
 #include "quick_items.h"
 
@@ -137,6 +138,17 @@ private Q_SLOTS:
         QVERIFY(!harness.saveScreenshot(QStringLiteral("history-dispute") + suffix).isEmpty());
         state->closeDispute();
         QML_VERIFY_NO_WARNINGS(harness);
+
+        // A quick cancellation's outcome, told under the page's title.
+        state->outcome()->tell(PageToldOutcome::Place::Action, QStringLiteral("Transfert annule et montant rembourse."),
+                               OperationFeedbackTone::Success);
+        QVERIFY(harness.render(420, 900));
+        QTest::qWait(300);
+        QVERIFY(harness.render(420, 900));
+        QVERIFY(visibleTexts(page).contains(QStringLiteral("Transfert annule et montant rembourse.")));
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("history-cancel-outcome") + suffix).isEmpty());
+        QML_VERIFY_NO_WARNINGS(harness);
+        state->outcome()->dismiss();
 
         state->setTabValue(int(HistoryRules::Tab::withdrawals));
         state->setSearchText(QStringLiteral("agence"));

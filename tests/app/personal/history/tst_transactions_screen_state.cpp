@@ -5,6 +5,7 @@
 
 #include "history_fixture.h"
 
+#include "foundation/groupfinance/money_step.h"
 #include "personal/history/history_rules.h"
 
 #include <QAbstractItemModel>
@@ -455,6 +456,20 @@ private Q_SLOTS:
         QVERIFY(!s.receiptDialogOpen());
     }
 
+    // A transfer receipt as the service gives it: its parties, amount and
+    // status.
+    static QJsonObject transferReceipt(const QString &status)
+    {
+        return QJsonObject{
+            {"status", status},
+            {"reference", "UNI-20261201-S1"},
+            {"currency", "USD"},
+            {"amount", "10.0000"},
+            {"fee", "0.0000"},
+            {"sender", QJsonObject{{"name", "Amani Mukendi"}, {"zorvane_account_number", "ZRV0000000101"}}},
+            {"recipient", QJsonObject{{"name", "Bintou Kalala"}, {"zorvane_account_number", "ZRV0000000102"}}}};
+    }
+
     void quickCancellation_data()
     {
         QTest::addColumn<bool>("hasPin");
@@ -466,6 +481,9 @@ private Q_SLOTS:
         QTest::newRow("locked while the PIN dialog is open") << true << false << true << false;
         QTest::newRow("no PIN set") << false << false << false << true;
     }
+    // The quick cancellation on the shared money step: the transfer read
+    // again, what comes back reviewed and restated on the PIN card, sent
+    // once, told once by the page with its receipt.
     void quickCancellation()
     {
         QFETCH(bool, hasPin);
@@ -477,8 +495,11 @@ private Q_SLOTS:
         p.service().on("GET", "/wallet/transactions",
                        page(QJsonArray{row("s1", "debit", "transfer", "10", "Transfert envoyé — Bintou Kalala", "USD",
                                            "completed", createdAt)}));
-        p.service().on("GET", "/wallet/transfer/receipt", FakeResponse::json({{"receipt", QJsonObject{}}}));
-        p.service().on("POST", "/wallet/transfer/cancel", FakeResponse::json({{"success", true}}));
+        p.service().on("GET", "/wallet/transfer/receipt",
+                       FakeResponse::json({{"receipt", transferReceipt(QStringLiteral("completed"))}}));
+        p.service().on("POST", "/wallet/transfer/cancel",
+                       FakeResponse::json({{"success", true}, {"operation_id", "op-c1"}, {"reference", "UNI-20261201-C0FFEE"},
+                                           {"amount", "10.0000"}, {"currency", "USD"}}));
         p.service().on("GET", "/wallet/dashboard", FakeResponse::json({{"success", true}}));
         if (!hasPin) {
             p.service().on("GET", "/auth/pin/status", FakeResponse::json({{"success", true}, {"has_pin", false}}));
@@ -494,19 +515,25 @@ private Q_SLOTS:
         s.openDetail(0);
         QTRY_VERIFY(!s.receiptLoading());
         QVERIFY(s.canQuickCancel());
+        const qsizetype receiptsRead = p.service().requestsTo("GET", "/wallet/transfer/receipt").size();
         s.requestCancel();
         QVERIFY(!s.detailOpen());
-        QVERIFY(s.cancelConfirmOpen());
-        s.confirmCancel();
-        QTRY_VERIFY(!s.working());
+        QTRY_VERIFY(!s.outcome()->busy());
+        // Read again before the review.
+        QCOMPARE(p.service().requestsTo("GET", "/wallet/transfer/receipt").size(), receiptsRead + 1);
         QCOMPARE(p.f.pin.asked, hasPin ? 1 : 0);
-        if (hasPin)
+        if (hasPin) {
             QCOMPARE(p.f.pin.title, QStringLiteral("PIN annulation transfert"));
+            // What comes back and where, restated on the PIN card.
+            QVERIFY2(p.f.pin.subtitle.contains(QStringLiteral("Montant remboursé")), qPrintable(p.f.pin.subtitle));
+            QVERIFY2(p.f.pin.subtitle.contains(QStringLiteral("Amani Mukendi")), qPrintable(p.f.pin.subtitle));
+        }
         const QList<RecordedRequest> posts = p.service().requestsTo("POST", "/wallet/transfer/cancel");
         QCOMPARE(posts.size(), sent ? 1 : 0);
+        QCOMPARE(notices.size(), 0);
         if (!sent) {
             QTest::qWait(50);
-            QCOMPARE(notices.size(), 0);
+            QVERIFY(!s.outcome()->shown());
             return;
         }
         const QJsonObject body = posts.at(0).json();
@@ -516,28 +543,55 @@ private Q_SLOTS:
         QCOMPARE(body.contains("transaction_pin"), hasPin);
         if (hasPin)
             QCOMPARE(body.value("transaction_pin").toString(), QStringLiteral("9173"));
-        QTRY_COMPARE(notices.size(), 1);
-        QCOMPARE(notices.at(0).at(0).toString(), QStringLiteral("Transfert annule et montant rembourse."));
+        QCOMPARE(s.outcome()->actionText(), QStringLiteral("Transfert annule et montant rembourse."));
+        QCOMPARE(s.outcome()->tone(), OperationFeedbackTone::Success);
+        QVERIFY(s.outcome()->hasReceipt());
         QTRY_VERIFY(p.reads().size() >= 2);
     }
 
+    void cancellationRefused_data()
+    {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("told");
+        QTest::addColumn<bool>("pinAsked");
+        // Cancelled meanwhile (read again before the review): no PIN.
+        QTest::newRow("already cancelled") << "cancelled" << 409 << "Ce transfert ne peut plus être annulé." << false;
+        // The service's own reason, after the PIN, in the refusal tone.
+        QTest::newRow("refused by the service") << "completed" << 409 << "Le destinataire a déjà utilisé les fonds." << true;
+    }
     void cancellationRefused()
     {
+        QFETCH(QString, status);
+        QFETCH(int, answer);
+        QFETCH(QString, told);
+        QFETCH(bool, pinAsked);
         Page p;
         const QString createdAt = QDateTime::currentDateTimeUtc().addSecs(-60).toString(Qt::ISODate);
         p.service().on("GET", "/wallet/transactions",
                        page(QJsonArray{row("s1", "debit", "transfer", "10", "x", "USD", "completed", createdAt)}));
-        p.service().on("GET", "/wallet/transfer/receipt", FakeResponse::json({{"receipt", QJsonObject{}}}));
+        // The sheet reads the transfer while it can still be cancelled; the
+        // step reads it again.
+        p.service().enqueue("GET", "/wallet/transfer/receipt",
+                            FakeResponse::json({{"receipt", transferReceipt(QStringLiteral("completed"))}}));
+        p.service().on("GET", "/wallet/transfer/receipt", FakeResponse::json({{"receipt", transferReceipt(status)}}));
         p.service().on("POST", "/wallet/transfer/cancel",
-                       FakeResponse::json(409, {{"success", false}, {"error", "Le destinataire a déjà utilisé les fonds."}}));
+                       FakeResponse::json(answer, {{"success", false}, {"error", "Le destinataire a déjà utilisé les fonds."}}));
         QVERIFY(p.open());
         QSignalSpy notices(p.state.get(), &TransactionsScreenState::notice);
         p.state->openDetail(0);
+        QTRY_VERIFY(!p.state->receiptLoading());
+        QVERIFY(p.state->canQuickCancel());
         p.state->requestCancel();
-        p.state->confirmCancel();
-        QTRY_COMPARE(notices.size(), 1);
-        QCOMPARE(notices.at(0).at(0).toString(), QStringLiteral("Le destinataire a déjà utilisé les fonds."));
-        QCOMPARE(notices.at(0).at(1).toBool(), true);
+        QTRY_VERIFY(p.state->outcome()->refused());
+        QTRY_VERIFY(!p.state->outcome()->busy());
+        QCOMPARE(p.state->outcome()->actionText(), told);
+        QCOMPARE(p.f.pin.asked, pinAsked ? 1 : 0);
+        QCOMPARE(p.service().requestsTo("POST", "/wallet/transfer/cancel").size(), pinAsked ? 1 : 0);
+        QCOMPARE(notices.size(), 0);
+        // Told once: the next entry opened no longer shows it.
+        p.state->openDetail(0);
+        QVERIFY(!p.state->outcome()->shown());
     }
 
     void disputeProof_data()
