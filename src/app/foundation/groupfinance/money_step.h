@@ -171,6 +171,12 @@ inline const QString ticketPayout = QStringLiteral("leisure.ticket.payout");
 // A tournament team's entry fee refunded to its captain once the
 // tournament is cancelled.
 inline const QString tournamentRefund = QStringLiteral("leisure.tournament.refund");
+// A household's owner pays a member's request for funds, under its quote,
+// from the household's fixed account to the member's.
+inline const QString householdPayment = QStringLiteral("personal.household.payment");
+// A car goal's whole savings paid to the dealer it is linked to, under its
+// quote, the dealer's commission deducted.
+inline const QString goalDealerPayment = QStringLiteral("personal.goal.dealer");
 
 // Every name, in the order above.
 const QStringList &all();
