@@ -90,8 +90,6 @@ NOT_YET = {
     A + "operators/manualfulfillment/manual_fulfillment_admin_screen_state.cpp": (1, "a manager's decision on a manual request"),
     A + "personal/airtime/airtime_cabine_screen_state.cpp": (1, "a cash point's airtime delivery"),
     A + "personal/airtime/airtime_cabine_session.cpp": (1, "a cash point's decision on an airtime order"),
-    A + "personal/family/family_detail_screen_state.cpp": (1, "a household's payment"),
-    A + "personal/savings/savings_goal_screen_state.cpp": (1, "a dealer paid"),
     A + "personal/statements/account_statement_screen_state.cpp": (1, "a statement under its terms"),
     A + "personal/tournaments/tournament_screen_state.cpp": (1, "a tournament's payout (its cancellation, which moves no money, asks through the same routine)"),
     A + "personal/trust/trust_flow.cpp": (2, "the trust pages' other writes"),

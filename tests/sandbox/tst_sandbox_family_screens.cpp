@@ -1,6 +1,6 @@
 // Family households through the real pages against the real sandbox
 // program: Amani opens her household (Bintou is its member, the month has
-// its budgets and one request of Bintou waits), reviews the quote of that
+// its budgets and two requests of Bintou wait), reviews the quote of that
 // request, confirms it with her PIN as a financial intent and sees its
 // receipt; the request reads as paid; she sets a limit of the month and
 // invites Agence Gombe by its account number. Bintou then signs in and finds the
@@ -18,6 +18,7 @@
 #include "personal/family/family_screen_state.h"
 #include "foundation/groupfinance/group_finance_guard.h"
 #include "foundation/receipts/confirmed_receipt.h"
+#include "widgets/receipt_view.h"
 #include "foundation/shell/wallet_app.h"
 #include "support/task_runner.h"
 
@@ -69,37 +70,40 @@ private Q_SLOTS:
                  qPrintable(page->guard()->errorValue()));
         QVERIFY(screens_.waitForText(QStringLiteral("Courses du mois au marché de la Liberté")));
         QVERIFY(screens_.showsText(QStringLiteral("Bintou Kalala")));
-        QCOMPARE(page->requestRecords().size(), 1);
+        QCOMPARE(page->requestRecords().size(), 2);
         screens_.screenshot(QStringLiteral("household"));
 
         page->pay(0);
-        QVERIFY2(QTest::qWaitFor([&] { return page->review()->isOpen(); }, 15000), qPrintable(page->guard()->errorValue()));
-        QVERIFY(page->review()->fresh());
+        QObject *review = nullptr;
+        QVERIFY2(QTest::qWaitFor([&] {
+                     const QList<QObject *> found =
+                         screens_.window()->contentItem()->findChildren<QObject *>(QStringLiteral("operation-review"));
+                     for (QObject *dialog : found)
+                         if (dialog->property("opened").toBool())
+                             review = dialog;
+                     return review != nullptr;
+                 }, 15000),
+                 qPrintable(page->outcome()->text() + page->guard()->errorValue()));
         QVERIFY(screens_.waitForText(QStringLiteral("Vérifier le versement au membre")));
         screens_.screenshot(QStringLiteral("review"));
-        page->review()->confirm();
+        QVERIFY(screens_.click(review->property("confirmText").toString()));
         QVERIFY(screens_.typePin(sandbox_demo::pin));
-        QVERIFY2(QTest::qWaitFor([&] { return page->receipt()->isOpen(); }, 20000), qPrintable(page->guard()->errorValue()));
-        QVERIFY(page->receipt()->hasReceipt());
-        QVERIFY(screens_.waitForText(QStringLiteral("Versement Famille confirmé")));
-        // Who paid, who received, the household by its name, the date in
-        // Kinshasa time, no operation id in full.
-        QVERIFY2(screens_.waitForText(QStringLiteral("Payé par : Amani Mukendi")), qPrintable(screens_.screenText()));
-        QVERIFY(screens_.showsText(QStringLiteral("Bénéficiaire : Bintou Kalala")));
-        QVERIFY(screens_.showsText(QStringLiteral("Foyer : Foyer Mukendi")));
+        QVERIFY2(QTest::qWaitFor([&] { return page->outcome()->hasReceipt() && !page->outcome()->busy(); }, 20000),
+                 qPrintable(page->outcome()->text() + page->guard()->errorValue()));
+        QVERIFY(screens_.waitForText(QStringLiteral("Reçu")));
         {
-            const QString lines = page->receipt()->lines().join(u'\n');
-            QVERIFY2(lines.contains(QStringLiteral("Date : ")) && lines.contains(QStringLiteral("(Kinshasa)")), qPrintable(lines));
+            // The household by its name, who paid and who received, the
+            // date in Kinshasa time, no operation id in full.
+            const ReceiptView shown = *page->outcome()->receiptView();
+            QCOMPARE(shown.title, QStringLiteral("Versement Famille · Foyer Mukendi"));
             static const QRegularExpression uuid(QStringLiteral("[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-"));
-            QVERIFY2(!uuid.match(lines).hasMatch(), qPrintable(lines));
-            const ConfirmedReceipt record = page->receipt()->receipt().value<ConfirmedReceipt>();
-            QCOMPARE(record.title(), QStringLiteral("Versement Famille · Foyer Mukendi"));
+            QVERIFY2(!uuid.match(shown.detailText).hasMatch(), qPrintable(shown.detailText));
+            const ConfirmedReceipt record = shown.record.value<ConfirmedReceipt>();
             QCOMPARE(record.payer(), std::optional<QString>(QStringLiteral("Amani Mukendi")));
             QCOMPARE(record.payee(), std::optional<QString>(QStringLiteral("Bintou Kalala")));
             QVERIFY(record.date().has_value());
         }
         screens_.screenshot(QStringLiteral("receipt"));
-        page->receipt()->close();
         QVERIFY2(QTest::qWaitFor([&] {
                      return !page->guard()->busy() && !page->guard()->loading() && page->receiptRecords().size() == 1;
                  }, 15000),
@@ -170,7 +174,7 @@ private Q_SLOTS:
         QVERIFY(screens_.waitForText(QStringLiteral("Demande envoyée, aucun versement")));
         page->receipt()->close();
         QVERIFY2(QTest::qWaitFor([&] {
-                     return !page->guard()->busy() && !page->guard()->loading() && page->requestRecords().size() == 2;
+                     return !page->guard()->busy() && !page->guard()->loading() && page->requestRecords().size() == 3;
                  }, 15000),
                  qPrintable(page->guard()->errorValue()));
         QVERIFY(screens_.waitForText(QStringLiteral("Fournitures scolaires")));

@@ -31,6 +31,7 @@
 #include "client/core/identifiers.h"
 #include "personal/collectionpots/cagnotte_detail_screen_state.h"
 #include "personal/expenses/sharemix_detail_screen_state.h"
+#include "personal/family/family_detail_screen_state.h"
 #include "personal/draws/tirage_games_screen_state.h"
 #include "personal/votes/vote_detail_screen_state.h"
 #include "personal/ticketing/ticket_event_screen_state.h"
@@ -98,6 +99,12 @@ const QString moneyStepsLembaLoan = QStringLiteral("7d1e0000-0019-4e00-8000-0000
 // Amani's shared expenses: Bintou owes half of each.
 const QString moneyStepsDinner = QStringLiteral("5e0a1e00-0001-4a00-8000-000000000001");
 const QString moneyStepsMinibus = QStringLiteral("5e0a1e00-0002-4a00-8000-000000000002");
+// Amani's household: Bintou's requests for the month's groceries (45 USD,
+// within its ceilings) and for school fees (180 USD, above the 150 USD the
+// month allows).
+const QString moneyStepsHousehold = QStringLiteral("/family/fa0117e5-0001-4a00-8000-000000000001");
+const QString moneyStepsGroceries = QStringLiteral("fa0117e5-0003-4a00-8000-000000000003");
+const QString moneyStepsSchoolFees = QStringLiteral("fa0117e5-0004-4a00-8000-000000000004");
 const QString moneyStepsPot = QStringLiteral("c0a1e000-0001-4a00-8000-000000000001");
 const QString moneyStepsConcert = QStringLiteral("7e0e0000-0001-4a00-8000-000000000001");
 const QString moneyStepsGala = QStringLiteral("7e0e0000-0003-4a00-8000-000000000003");
@@ -165,6 +172,8 @@ const std::map<QString, QStringList> moneyStepAudiences{
     {QStringLiteral("trust"), {QStringLiteral("trust.")}},
     {QStringLiteral("games"), {QStringLiteral("leisure.draw."), QStringLiteral("leisure.vote.")}},
     {QStringLiteral("history"), {QStringLiteral("personal.history.")}},
+    {QStringLiteral("household"),
+     {QStringLiteral("personal.household."), QStringLiteral("personal.goal.")}},
 };
 
 // The audience whose prefix of the name is the longest: an audience may
@@ -4162,6 +4171,141 @@ class TestSandboxMoneyStepsScreens : public QObject
         rows.emplace(MoneyStepNames::historyTransferCancel, step);
     }
 
+    // Amani's car goal moved by `amount` USD from her other device (a
+    // deposit from her account, or a withdrawal to it); false when refused.
+    bool carGoalMoved(const QString &amount, bool withdrawal)
+    {
+        SandboxClient phone(screens_.sandbox().baseUrl());
+        phone.signIn(amani);
+        phone.bindMoneyContext();
+        OrderedJson body = OrderedJson::object();
+        body.set(QStringLiteral("goal_id"), OrderedJson(QStringLiteral("1")));
+        body.set(QStringLiteral("amount"), OrderedJson(amount));
+        body.set(withdrawal ? QStringLiteral("destination_account_id") : QStringLiteral("source_account_id"),
+                 OrderedJson(phone.accountId));
+        body.set(QStringLiteral("idempotency_key"), OrderedJson(FinancialFundingService::newIdempotencyKey()));
+        body.set(QStringLiteral("transaction_pin"), OrderedJson(pin));
+        const QString path = QStringLiteral("/v1/savings/goals/1")
+            + (withdrawal ? QStringLiteral("/withdraw") : QStringLiteral("/contribute"));
+        try {
+            runTask(HttpClientTestAccess::post(phone.http, path, body));
+            return true;
+        } catch (...) {
+            return false;
+        }
+    }
+
+    // An individual's own money kept apart: a household's request paid, a
+    // car goal paid to its dealer.
+    void householdWalks(std::map<QString, MoneyStepWalk> &rows)
+    {
+        // Amani pays Bintou's request: the school fees' is above the
+        // month's ceiling, the groceries' within it.
+        {
+            auto page = std::make_shared<QPointer<FamilyDetailScreenState>>();
+            auto request = std::make_shared<QString>();
+            const auto at = [page, request] {
+                if (!*page)
+                    return -1;
+                const QList<OrderedJson> &listed = (*page)->requestRecords();
+                for (int i = 0; i < listed.size(); ++i)
+                    if (listed.at(i).value(u"request_id").scalarText() == *request)
+                        return i;
+                return -1;
+            };
+            const auto open = [this, page, request, at](const QString &id) -> QString {
+                *request = id;
+                const QString fault = openUntil<FamilyDetailScreenState>(
+                    page, moneyStepsHousehold,
+                    [](FamilyDetailScreenState &shown) { return shown.hasDetail() && shown.mayAct(); },
+                    QStringLiteral("no household"));
+                if (!fault.isEmpty())
+                    return fault;
+                return at() < 0 ? QStringLiteral("the request is not listed") : QString();
+            };
+            MoneyStepWalk step;
+            step.who = amani;
+            step.home = QStringLiteral("/dashboard");
+            step.fillWithMistake = [open] { return open(moneyStepsSchoolFees); };
+            step.fillRight = [open] { return open(moneyStepsGroceries); };
+            step.press = [page, at] {
+                const int row = at();
+                if (row < 0)
+                    return QStringLiteral("the request is not listed");
+                (*page)->pay(row);
+                return QString();
+            };
+            // The request still offers its payment until it is paid.
+            step.formFilled = [page, at] {
+                const int row = at();
+                return row >= 0 && (*page)->requestCards().at(row).toMap().value(QStringLiteral("canPay")).toBool();
+            };
+            step.pinRestates = {QStringLiteral("Bintou Kalala")};
+            rows.emplace(MoneyStepNames::householdPayment, step);
+        }
+
+        // Amani pays Kivu Motors with her car goal: brought to its target
+        // from her other device and read so on the page, then 1 USD taken
+        // out from that device, its quote refuses a goal no longer at its
+        // target; that 1 USD put back, the payment goes.
+        {
+            auto page = std::make_shared<QPointer<SavingsGoalScreenState>>();
+            // The goal read again on the page (at its target or not, when
+            // said).
+            const auto readAgain = [this, page](std::optional<bool> reached) -> QString {
+                const QString fault = openUntil<SavingsGoalScreenState>(
+                    page, moneyStepsSavingsGoal,
+                    [](SavingsGoalScreenState &shown) { return shown.hasGoal() && !shown.guard()->busy(); },
+                    QStringLiteral("no savings goal"));
+                if (!fault.isEmpty())
+                    return fault;
+                (*page)->reload();
+                if (!QTest::qWaitFor([&] {
+                        return *page && (*page)->hasGoal() && !(*page)->guard()->loading()
+                            && (!reached || (*page)->canPay() == *reached);
+                    }, 15000))
+                    return reached.value_or(false) ? QStringLiteral("the goal does not read at its target")
+                                   : QStringLiteral("the goal still reads at its target");
+                return QString();
+            };
+            MoneyStepWalk step;
+            step.who = amani;
+            step.home = QStringLiteral("/dashboard");
+            step.fillWithMistake = [this, page, readAgain]() -> QString {
+                QString fault = readAgain(std::nullopt);
+                if (!fault.isEmpty())
+                    return fault;
+                // What is missing to the target, in whole cents.
+                const auto cents = [](const OrderedJson &goal, QStringView key) {
+                    return qRound64(goal.value(key).scalarText().toDouble() * 100);
+                };
+                const OrderedJson &goal = *(*page)->goal();
+                const qint64 missing = cents(goal, u"target_amount") - cents(goal, u"current_amount");
+                if (missing > 0 && !carGoalMoved(QString::number(double(missing) / 100, 'f', 2), false))
+                    return QStringLiteral("the goal could not be brought to its target");
+                fault = readAgain(true);
+                if (!fault.isEmpty())
+                    return fault;
+                // The page still reads the goal at its target.
+                return carGoalMoved(QStringLiteral("1"), true) ? QString() : QStringLiteral("nothing could be taken out");
+            };
+            step.fillRight = [this, readAgain]() -> QString {
+                if (!carGoalMoved(QStringLiteral("1"), false))
+                    return QStringLiteral("the goal could not be brought back to its target");
+                return readAgain(true);
+            };
+            step.press = [this] {
+                if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Voir le devis et payer")); }, 5000))
+                    return QStringLiteral("no \"Voir le devis et payer\"");
+                return QString();
+            };
+            // The goal still offers its payment until it is paid.
+            step.formFilled = [page] { return *page && (*page)->canPay(); };
+            step.pinRestates = {QStringLiteral("Kivu Motors")};
+            rows.emplace(MoneyStepNames::goalDealerPayment, step);
+        }
+    }
+
     // The rows, one table over every audience.
     std::map<QString, MoneyStepWalk> walks()
     {
@@ -4187,6 +4331,7 @@ class TestSandboxMoneyStepsScreens : public QObject
         payrollCancelWalks(rows);
         gamesWalks(rows);
         historyWalks(rows);
+        householdWalks(rows);
         return rows;
     }
 

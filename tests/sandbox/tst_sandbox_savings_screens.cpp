@@ -161,20 +161,17 @@ private Q_SLOTS:
         screens_.screenshot(QStringLiteral("target-reached"));
 
         goal->payDealer();
-        SavingsDealerPaymentState *payment = goal->dealerPayment();
-        QVERIFY2(QTest::qWaitFor([&] { return payment->isOpen(); }, 15000), qPrintable(goal->guard()->statusMessage()));
-        QVERIFY(payment->valid());
-        QCOMPARE(payment->merchantName(), QStringLiteral("Kivu Motors"));
-        QVERIFY(screens_.waitForText(QStringLiteral("Net reçu par le concessionnaire")));
+        const QString quoted = screens_.continueReview(
+            {QStringLiteral("Concessionnaire : Kivu Motors"), QStringLiteral("Net reçu par le concessionnaire"),
+             QStringLiteral("Total débité de la tirelire"), QStringLiteral("Compte débité : Tirelire ")});
+        QVERIFY2(quoted.isEmpty(), qPrintable(quoted));
         screens_.screenshot(QStringLiteral("dealer-quote"));
-        payment->confirm();
         QVERIFY(screens_.typePin(pin));
-        QVERIFY2(QTest::qWaitFor([&] { return payment->isOpen() && payment->receiptMode(); }, 20000),
-                 qPrintable(goal->guard()->statusMessage()));
-        QVERIFY(payment->hasReceipt());
-        QVERIFY(screens_.waitForText(QStringLiteral("Paiement confirmé")));
+        QVERIFY2(QTest::qWaitFor([&] { return goal->outcome()->hasReceipt() && !goal->outcome()->busy(); }, 20000),
+                 qPrintable(goal->outcome()->text() + goal->guard()->statusMessage()));
+        QVERIFY(goal->dealerTold());
+        QVERIFY(screens_.waitForText(QStringLiteral("Paiement au concessionnaire confirmé.")));
         screens_.screenshot(QStringLiteral("dealer-receipt"));
-        payment->close();
         QVERIFY2(QTest::qWaitFor([&] { return goal->paid() && !goal->guard()->busy(); }, 15000),
                  qPrintable(goal->guard()->statusMessage()));
         QVERIFY(!goal->canDeposit() && !goal->canAct() && !goal->canSchedule());

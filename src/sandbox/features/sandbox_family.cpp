@@ -752,6 +752,13 @@ void seed(SandboxStore &store)
                               " VALUES (?, ?, ?, ?, ?, 'USD', 'groceries', ?, ?, 'pending', 0, ?)"),
                {QStringLiteral("fa0117e5-0003-4a00-8000-000000000003"), familyId, bintou.id, bintouMembership, 45 * whole,
                 period, QStringLiteral("Courses du mois au marché de la Liberté"), SandboxStore::now()});
+    // Above the month's school ceiling (150 USD): its quote is refused,
+    // before Amani's PIN.
+    store.exec(QStringLiteral("INSERT INTO family_requests (id, family_id, user_id, membership_id, amount_units, currency,"
+                              " category, period_key, reason, status, consent_required, created_at)"
+                              " VALUES (?, ?, ?, ?, ?, 'USD', 'education', ?, ?, 'pending', 0, ?)"),
+               {QStringLiteral("fa0117e5-0004-4a00-8000-000000000004"), familyId, bintou.id, bintouMembership, 180 * whole,
+                period, QStringLiteral("Frais de scolarité du trimestre"), SandboxStore::seedTime()});
 }
 
 const SandboxFeatureRegistration registration{[] {

@@ -62,6 +62,7 @@ const QStringList &all()
         ticketRefund, ticketPayout, tournamentRefund,
         votePayment,
         historyTransferCancel,
+        householdPayment, goalDealerPayment,
     };
     return names;
 }

@@ -177,6 +177,12 @@ inline const QString votePayment = QStringLiteral("leisure.vote.paid");
 // A transfer taken back by its payer from the history, within its short
 // delay: its amount comes back from the recipient to the payer's account.
 inline const QString historyTransferCancel = QStringLiteral("personal.history.transfer_cancel");
+// A household's owner pays a member's request for funds, under its quote,
+// from the household's fixed account to the member's.
+inline const QString householdPayment = QStringLiteral("personal.household.payment");
+// A car goal's whole savings paid to the dealer it is linked to, under its
+// quote, the dealer's commission deducted.
+inline const QString goalDealerPayment = QStringLiteral("personal.goal.dealer");
 
 // Every name, in the order above.
 const QStringList &all();

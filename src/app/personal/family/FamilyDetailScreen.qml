@@ -4,6 +4,8 @@ import QtQuick.Layouts
 import Zorvane.Theme
 import Zorvane.Widgets
 import Zorvane.Wallet
+import Zorvane.Receipts
+import Zorvane.GroupFinance
 import Zorvane.Family
 
 // One household for its owner or a member: card and terms, the month's
@@ -299,6 +301,23 @@ FocusedFlowScaffold {
                             }
                         }
                     }
+                }
+                // A request's payment, told once under the requests, and
+                // its receipt.
+                OperationStatusBanner {
+                    objectName: "family-detail-outcome"
+                    visible: root.screenState.outcome.shown
+                    title: root.screenState.outcome.title
+                    message: root.screenState.outcome.text
+                    tone: root.screenState.outcome.tone
+                    retryable: false
+                    Layout.fillWidth: true
+                }
+                ReceiptOfferButton {
+                    objectName: "family-detail-receipt"
+                    offered: root.screenState.outcome.hasReceipt
+                    about: "Ouvrir le reçu du versement"
+                    onClicked: root.screenState.outcome.openReceipt()
                 }
                 ZorvaneButton {
                     objectName: "family-more-requests"

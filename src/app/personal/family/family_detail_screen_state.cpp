@@ -10,6 +10,11 @@
 #include "foundation/groupfinance/group_finance_guard.h"
 #include "foundation/groupfinance/personal_savings_accounts.h"
 #include "personal/transfers/account_identity_text.h"
+#include "foundation/groupfinance/money_step_intent.h"
+#include "foundation/wallet/wallet_provider.h"
+#include "client/intents/financial_intent_kind.h"
+
+#include <memory>
 
 #include <QTimer>
 
@@ -53,6 +58,9 @@ FamilyDetailScreenState::FamilyDetailScreenState(FamilyContext context, QObject 
     receipt_ = new FamilyReceiptState(context_, this);
     fundsRequest_ = new FamilyRequestState(context_, this);
     flow_ = std::make_unique<FamilyFlow>(context_, review_, receipt_);
+    outcome_ = new MoneyStepOutcome(this);
+    outcome_->setContext(context_);
+    connect(outcome_, &MoneyStepOutcome::changed, this, &FamilyDetailScreenState::changed);
     connect(guard_, &GroupFinanceGuard::changed, this, &FamilyDetailScreenState::changed);
     if (context_.client)
         service_ = std::make_unique<FamilyService>(*context_.client);
@@ -130,7 +138,7 @@ bool FamilyDetailScreenState::isOwner() const
 
 bool FamilyDetailScreenState::mayAct() const
 {
-    return guard_->signedIn() && !guard_->busy() && !guard_->loading();
+    return guard_->signedIn() && !guard_->busy() && !guard_->loading() && !outcome_->busy();
 }
 
 QString FamilyDetailScreenState::budgetTitle() const
@@ -432,64 +440,98 @@ QCoro::Task<> FamilyDetailScreenState::payRequest(OrderedJson request)
 {
     QPointer<FamilyDetailScreenState> self(this);
     const std::optional<FamilyFlow::Step> step = flow_->begin(this, guard_);
-    if (!step || !service_)
+    if (!step || !service_ || outcome_->busy())
         co_return;
     const QString familyId = familyId_;
+    const QString requestId = text(request, u"request_id");
     const OrderedJson name = detail_ ? detail_->value(u"name") : OrderedJson();
-    guard_->setBusy(true);
-    guard_->setError(std::nullopt);
-    try {
-        QCoro::Task<OrderedJson> quoting =
-            service_->paymentQuote(step->session.actorId, familyId, text(request, u"request_id"));
-        const OrderedJson quote = co_await std::move(quoting);
-        if (step->still()) {
-            const QString currency = text(quote, u"currency");
-            const QStringList lines{
-                QStringLiteral("Foyer : ") + name.scalarText(),
-                QStringLiteral("Membre (nom du profil) : ") + text(quote, u"member_display_name"),
-                accountAliasText(quote.value(u"member_account_label")),
-                QStringLiteral("Compte destinataire fixe : ") + text(quote, u"destination_account_number"),
-                QStringLiteral("Compte responsable fixe : ") + text(quote, u"source_account_number"),
-                QStringLiteral("Mois de la demande : ") + text(quote, u"period_key") + QStringLiteral(" (Kinshasa)"),
-                QStringLiteral("Catégorie : ") + FamilyTexts::category(quote.value(u"category")),
-                QStringLiteral("Montant versé : ") + FamilyTexts::money(quote.value(u"amount"), currency),
-                QStringLiteral("Frais : ") + FamilyTexts::money(quote.value(u"fee_amount"), currency),
-                QStringLiteral("Total débité : ") + FamilyTexts::money(quote.value(u"total_debited"), currency),
-                QString(),
-                QStringLiteral("Ce versement est une allocation Famille, sans preuve d’achat du membre. Les plafonds et "
-                               "le mois seront revérifiés par le serveur."),
-                QStringLiteral("Devis valable jusqu’au ") + FamilyTexts::date(quote.value(u"expires_at"))
-                    + QStringLiteral(" (Kinshasa)."),
-            };
-            QCoro::Task<bool> confirming =
-                flow_->confirm(step->session.actorId, step->session.userType, QStringLiteral("Vérifier le versement au membre"),
-                               lines.join(u'\n'), text(quote, u"expires_at"));
-            const bool confirmed = co_await std::move(confirming);
-            std::optional<QString> pin;
-            if (confirmed && step->still()) {
-                QCoro::Task<std::optional<QString>> pinning =
-                    guard_->pin(QStringLiteral("Confirmer ce versement Famille"), step->generation);
-                pin = co_await std::move(pinning);
-            }
-            if (pin && step->still()) {
-                FamilyFlow::Operation operation = FamilyFlow::operation(*step, FinancialIntentKind::familyDisbursement, *pin);
-                operation.body.set(QStringLiteral("quote_id"), quote.value(u"quote_id"));
-                operation.presentation.set(QStringLiteral("family_id"), familyId);
-                operation.presentation.set(QStringLiteral("request_id"), request.value(u"request_id"));
-                operation.presentation.set(QStringLiteral("title"), name);
-                operation.presentation.set(QStringLiteral("amount"), quote.value(u"amount"));
-                operation.presentation.set(QStringLiteral("currency"), quote.value(u"currency"));
-                operation.receiptTitle = QStringLiteral("Versement Famille confirmé");
-                QCoro::Task<> submitting = submitAndLoad(std::move(operation), step->generation);
-                co_await std::move(submitting);
-            }
+    const FamilySession session = step->session;
+    const FamilyFlow::Check still = step->still;
+    const QPointer<FamilyDetailScreenState> page = self;
+    const std::function<bool()> holds = [page, still] { return page && still(); };
+    // The quote, read within the press: what the review states and what
+    // the payment confirms. A request the month's ceilings no longer allow
+    // is refused there, before any PIN.
+    auto quote = std::make_shared<OrderedJson>();
+    MoneyStep moneyStep(MoneyStepNames::householdPayment);
+    moneyStep.pinTitle = QStringLiteral("Confirmer ce versement Famille");
+    moneyStep.receiptTitle = QStringLiteral("Versement Famille confirmé");
+    moneyStep.prepare = [page, session, familyId, requestId, name,
+                         quote](MoneyStep &prepared) -> QCoro::Task<std::optional<MoneyStepRefusal>> {
+        if (!page || !page->service_)
+            co_return std::nullopt;
+        QCoro::Task<OrderedJson> quoting = page->service_->paymentQuote(session.actorId, familyId, requestId);
+        QCoro::Task<std::optional<MoneyStepRefusal>> reading = moneyStepQuote(std::move(quoting), *quote);
+        std::optional<MoneyStepRefusal> refused = co_await std::move(reading);
+        // (The road checks the page is still current after this.)
+        if (refused || !page)
+            co_return refused;
+        const OrderedJson &q = *quote;
+        const QString currency = text(q, u"currency");
+        const QString alias = accountAliasText(q.value(u"member_account_label"));
+        MoneyStepReview review(QStringLiteral("Vérifier le versement au membre"));
+        review.line(QStringLiteral("Foyer"), name.scalarText())
+            .recipient(text(q, u"member_display_name"), QStringLiteral("Membre (nom du profil)"))
+            .line(QStringLiteral("Compte destinataire fixe"), text(q, u"destination_account_number"))
+            .debited(text(q, u"source_account_number"), QStringLiteral("Compte responsable fixe"))
+            .line(QStringLiteral("Mois de la demande"), text(q, u"period_key") + QStringLiteral(" (Kinshasa)"))
+            .line(QStringLiteral("Catégorie"), FamilyTexts::category(q.value(u"category")))
+            .amount(text(q, u"amount"), currency, QStringLiteral("Montant versé"))
+            .fee(text(q, u"fee_amount"))
+            .total(text(q, u"total_debited"))
+            .closing((alias.isEmpty() ? QString() : alias + u'\n')
+                     + QStringLiteral("Ce versement est une allocation Famille, sans preuve d’achat du membre. Les "
+                                      "plafonds et le mois seront revérifiés par le serveur.\nDevis valable jusqu’au ")
+                     + FamilyTexts::date(q.value(u"expires_at")) + QStringLiteral(" (Kinshasa)."));
+        prepared.review = review;
+        prepared.quoteExpiresAt = text(q, u"expires_at");
+        // The household pays from its owner's fixed account: the balance the
+        // client holds answers for it while that account is the active one.
+        const MoneyAccountsProvider *accounts = page->context_.accounts;
+        const std::optional<QJsonObject> active = accounts ? accounts->activeAccount() : std::nullopt;
+        const WalletProvider *wallet = page->context_.wallet;
+        if (wallet && active && page->detail_
+            && active->value(QLatin1String("account_id")).toString() == text(*page->detail_, u"reference_account_id")) {
+            prepared.facts.available = wallet->exactBalanceFor(currency);
+            prepared.facts.availableCurrency = currency;
         }
-    } catch (...) {
-        if (self && guard_->current(step->generation))
-            guard_->fail(std::current_exception());
-    }
-    if (self && !guard_->disposed())
-        guard_->setBusy(false);
+        co_return std::nullopt;
+    };
+    // The receipt names the household as the page read it when the answer
+    // does not.
+    moneyStep.receiptOf = [name](const OrderedJson &answer) {
+        OrderedJson named = answer;
+        if (text(answer, u"family_name").trimmed().isEmpty())
+            named.set(QStringLiteral("family_name"), name);
+        return FamilyTexts::confirmedReceipt(named, text(answer, u"status") == u"paid");
+    };
+    OrderedJson presentation = OrderedJson::object();
+    presentation.set(QStringLiteral("family_id"), familyId);
+    presentation.set(QStringLiteral("request_id"), request.value(u"request_id"));
+    presentation.set(QStringLiteral("title"), name);
+    const QPointer<FinancialIntentProvider> intents = context_.intents;
+    const QPointer<WalletProvider> wallet = context_.wallet;
+    const FinancialIntentProvider::SessionCheck check = [still] { return std::optional<bool>(still()); };
+    moneyStep.send = [quote, presentation, intents, wallet, check, holds](QString pin) -> QCoro::Task<WriteOutcome> {
+        OrderedJson body = OrderedJson::object();
+        body.set(QStringLiteral("quote_id"), quote->value(u"quote_id"));
+        OrderedJson shown = presentation;
+        shown.set(QStringLiteral("amount"), quote->value(u"amount"));
+        shown.set(QStringLiteral("currency"), quote->value(u"currency"));
+        const MoneyStep::Send send = intentMoneyStepSend(FinancialIntentKind::familyDisbursement, intents, wallet, body,
+                                                         shown, check, holds, [](const OrderedJson &) {
+                                                             return QStringLiteral("Versement Famille confirmé.");
+                                                         });
+        QCoro::Task<WriteOutcome> sending = send(std::move(pin));
+        const WriteOutcome outcome = co_await std::move(sending);
+        co_return outcome;
+    };
+    closedFormMoneyStep(moneyStep, holds, [page] {
+        if (page)
+            page->load();
+    }, stepReview_, stepPin_);
+    QCoro::Task<MoneyStepOutcome::Result> running = outcome_->run(this, std::move(moneyStep));
+    co_await std::move(running);
 }
 
 void FamilyDetailScreenState::requestFunds()

@@ -16,6 +16,7 @@
 #include "personal/family/family_invite_state.h"
 #include "personal/family/family_request_state.h"
 #include "foundation/groupfinance/group_finance_guard.h"
+#include "foundation/groupfinance/money_step.h"
 
 #include "client/json/ordered_json.h"
 
@@ -61,6 +62,8 @@ class FamilyDetailScreenState : public QObject
     Q_PROPERTY(bool moreReceipts READ moreReceipts NOTIFY changed)
     Q_PROPERTY(bool loadingMore READ loadingMore NOTIFY changed)
     Q_PROPERTY(qint64 generation READ generation NOTIFY changed)
+    // The told outcome of a request paid, and its receipt.
+    Q_PROPERTY(MoneyStepOutcome *outcome READ outcome CONSTANT)
 
 public:
     explicit FamilyDetailScreenState(QObject *parent = nullptr);
@@ -98,6 +101,14 @@ public:
     bool moreReceipts() const { return moreReceipts_; }
     bool loadingMore() const { return loadingMore_; }
     qint64 generation() const;
+    MoneyStepOutcome *outcome() const { return outcome_; }
+    // The review and PIN of a request's payment (a test's; the shared
+    // dialogs when empty).
+    void setStepDialogs(decltype(MoneyStep::askReview) review, decltype(MoneyStep::askPin) pin)
+    {
+        stepReview_ = std::move(review);
+        stepPin_ = std::move(pin);
+    }
 
     Q_INVOKABLE void load();
     Q_INVOKABLE void loadMore(bool receipts);
@@ -156,4 +167,7 @@ private:
     bool moreRequests_ = false;
     bool moreReceipts_ = false;
     bool loadingMore_ = false;
+    MoneyStepOutcome *outcome_ = nullptr;
+    decltype(MoneyStep::askReview) stepReview_;
+    decltype(MoneyStep::askPin) stepPin_;
 };

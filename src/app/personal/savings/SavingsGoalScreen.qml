@@ -137,7 +137,7 @@ FocusedFlowScaffold {
                     objectName: "savings-goal-outcome"
                     // A refusal is said under the buttons (the line below).
                     visible: !root.screenState.form.open && root.screenState.outcome.actionText.length > 0
-                             && !root.screenState.outcome.refused
+                             && !root.screenState.outcome.refused && !root.screenState.dealerTold
                     title: root.screenState.outcome.title
                     message: root.screenState.outcome.actionText
                     tone: root.screenState.outcome.tone
@@ -147,6 +147,7 @@ FocusedFlowScaffold {
                 ReceiptOfferButton {
                     objectName: "savings-goal-receipt"
                     offered: !root.screenState.form.open && root.screenState.outcome.hasReceipt
+                             && !root.screenState.dealerTold
                     onClicked: root.screenState.outcome.openReceipt()
                 }
                 Label {
@@ -309,6 +310,23 @@ FocusedFlowScaffold {
                             enabled: root.screenState.canPay
                             onClicked: root.screenState.payDealer()
                         }
+                        // The dealer payment's outcome, told once beside its
+                        // button, and its receipt.
+                        OperationStatusBanner {
+                            objectName: "savings-goal-dealer-outcome"
+                            visible: root.screenState.dealerTold
+                            title: root.screenState.outcome.title
+                            message: root.screenState.outcome.actionText
+                            tone: root.screenState.outcome.tone
+                            retryable: false
+                            Layout.fillWidth: true
+                        }
+                        ReceiptOfferButton {
+                            objectName: "savings-goal-dealer-receipt"
+                            offered: root.screenState.dealerTold && root.screenState.outcome.hasReceipt
+                            about: "Ouvrir le reçu du paiement au concessionnaire"
+                            onClicked: root.screenState.outcome.openReceipt()
+                        }
                         Repeater {
                             model: root.screenState.dealerPaymentLines
                             delegate: Label {
@@ -403,5 +421,4 @@ FocusedFlowScaffold {
 
     SavingsFormDialog { form: root.screenState.form }
     SavingsDealerDialog { choice: root.screenState.dealerChoice }
-    SavingsDealerPaymentDialog { payment: root.screenState.dealerPayment }
 }

@@ -2,6 +2,7 @@
 
 #include "foundation/accounts/money_accounts_provider.h"
 #include "foundation/groupfinance/money_step.h"
+#include "foundation/groupfinance/money_step_intent.h"
 #include "widgets/page_told_outcome.h"
 #include "foundation/auth/auth_provider.h"
 #include "client/core/wallet_exception.h"
@@ -50,9 +51,14 @@ void SavingsGoalScreenState::setActionRefusal(const QString &text)
 
 QString SavingsGoalScreenState::actionRefusal() const
 {
-    if (!actionRefusal_.isEmpty() || form_->isOpen() || !outcome_->refused())
+    if (!actionRefusal_.isEmpty() || form_->isOpen() || !outcome_->refused() || dealerTold())
         return actionRefusal_;
     return outcome_->actionText();
+}
+
+bool SavingsGoalScreenState::dealerTold() const
+{
+    return outcome_->shown() && outcome_->stepName() == MoneyStepNames::goalDealerPayment;
 }
 
 MoneyStep SavingsGoalScreenState::movementStep(bool withdrawal, const OrderedJson &fields,
@@ -83,6 +89,25 @@ MoneyStep SavingsGoalScreenState::movementStep(bool withdrawal, const OrderedJso
         }
     }
     return step;
+}
+
+bool SavingsGoalScreenState::scriptedOrReady(MoneyStep &step)
+{
+    if (!guard_->pinScripted())
+        return guard_->pinReady();
+    // A test's script stands for the review and types the PIN.
+    QPointer<SavingsGoalScreenState> self(this);
+    step.askReview = [](QObject *, OperationReview, QString) -> QCoro::Task<bool> { co_return true; };
+    step.askPin = [self](QObject *, QString title, QString subtitle,
+                         std::function<bool()>) -> QCoro::Task<std::optional<QString>> {
+        if (!self)
+            co_return std::nullopt;
+        QCoro::Task<std::optional<QString>> typing =
+            self->guard_->requestReviewedPin(std::move(title), std::nullopt, std::move(subtitle));
+        const std::optional<QString> typed = co_await std::move(typing);
+        co_return typed;
+    };
+    return true;
 }
 
 OperationReview SavingsGoalScreenState::movementReview(bool withdrawal, const OrderedJson &fields,
@@ -127,8 +152,6 @@ SavingsGoalScreenState::SavingsGoalScreenState(SavingsContext context, QObject *
     connect(outcome_, &MoneyStepOutcome::changed, this, &SavingsGoalScreenState::changed);
     dealerChoice_ = new SavingsDealerChoiceState(this);
     dealerChoice_->setAuth(context_.auth);
-    dealerPayment_ = new SavingsDealerPaymentState(this);
-    dealerPayment_->setHolders(context_.auth, context_.accounts);
     connect(guard_, &SavingsGuard::changed, this, &SavingsGoalScreenState::changed);
     connect(guard_, &SavingsGuard::noticeRequested, this, &SavingsGoalScreenState::noticeRequested);
     guard_->attach(context_.auth, context_.accounts);
@@ -139,7 +162,6 @@ SavingsGoalScreenState::~SavingsGoalScreenState()
     guard_->dispose();
     form_->cancel();
     dealerChoice_->close();
-    dealerPayment_->close();
 }
 
 void SavingsGoalScreenState::setGoalId(const QString &goalId)
@@ -619,19 +641,7 @@ QCoro::Task<void> SavingsGoalScreenState::move(bool withdrawal)
             step.current = [self, generation, revision, sourceId] {
                 return self && self->guard_->moneyCurrent(generation, revision, sourceId);
             };
-            if (guard_->pinScripted()) {
-                // A test's script stands for the review and types the PIN.
-                step.askReview = [](QObject *, OperationReview, QString) -> QCoro::Task<bool> { co_return true; };
-                step.askPin = [self](QObject *, QString title, QString subtitle,
-                                     std::function<bool()>) -> QCoro::Task<std::optional<QString>> {
-                    if (!self)
-                        co_return std::nullopt;
-                    QCoro::Task<std::optional<QString>> typing =
-                        self->guard_->requestReviewedPin(std::move(title), std::nullopt, std::move(subtitle));
-                    const std::optional<QString> typed = co_await std::move(typing);
-                    co_return typed;
-                };
-            } else if (!guard_->pinReady()) {
+            if (!scriptedOrReady(step)) {
                 form_->finish(serial);
                 co_return;
             }
@@ -895,74 +905,112 @@ void SavingsGoalScreenState::payDealer()
 
 QCoro::Task<void> SavingsGoalScreenState::pay()
 {
-    const qint64 generation = guard_->generation();
-    const std::optional<QString> source = guard_->sourceAccountId();
-    const qint64 revision = guard_->accountsRevision();
-    if (!source || !guard_->available() || guard_->busy())
-        co_return;
-    QPointer<SavingsGoalScreenState> self(this);
-    const QString sourceId = *source;
-    guard_->setBusy(true);
-    guard_->setError(std::nullopt);
-    const QString actor = guard_->actorId();
-    const QString goalId = goalId_;
-    auto still = [&]() { return self && guard_->moneyCurrent(generation, revision, sourceId); };
     try {
-        QCoro::Task<OrderedJson> quoting = service().dealerQuote(actor, goalId);
-        OrderedJson quote = co_await std::move(quoting);
-        if (still()) {
-            SavingsDealerPaymentState::Request review;
-            review.actorId = actor;
-            review.record = quote;
-            review.userType = guard_->userType();
-            review.revision = revision;
-            review.sourceAccountId = sourceId;
-            QCoro::Task<bool> reviewing = dealerPayment_->ask(review);
-            const bool confirmed = co_await std::move(reviewing);
-            std::optional<QString> pin;
-            if (confirmed && still()) {
-                QCoro::Task<std::optional<QString>> pinning =
-                    guard_->requestPin(QStringLiteral("Payer le concessionnaire"));
-                pin = co_await std::move(pinning);
+        const qint64 generation = guard_->generation();
+        const std::optional<QString> source = guard_->sourceAccountId();
+        const qint64 revision = guard_->accountsRevision();
+        if (!source || !goal_ || !guard_->available() || guard_->busy() || outcome_->busy())
+            co_return;
+        setActionRefusal(QString());
+        outcome_->dismiss();
+        QPointer<SavingsGoalScreenState> self(this);
+        const QString sourceId = *source;
+        const QString actor = guard_->actorId();
+        const QString goalId = goalId_;
+        const QString goalName = QStringLiteral("Tirelire ") + title();
+        // The payment takes the whole of the goal: what the page read of it
+        // answers for the total.
+        const QString held = text(*goal_, u"current_amount");
+        const std::function<bool()> holds = [self, generation, revision, sourceId] {
+            return self && self->guard_->moneyCurrent(generation, revision, sourceId);
+        };
+        // The quote, read within the press: what the review states and what
+        // the payment confirms. A goal no longer at its target (money taken
+        // out elsewhere) is refused there, before any PIN.
+        auto quote = std::make_shared<OrderedJson>();
+        MoneyStep step(MoneyStepNames::goalDealerPayment);
+        step.pinTitle = QStringLiteral("Payer le concessionnaire");
+        step.receiptTitle = QStringLiteral("Paiement Tirelire");
+        step.receiptPayer = goalName;
+        step.prepare = [self, actor, goalId, goalName, held,
+                        quote](MoneyStep &prepared) -> QCoro::Task<std::optional<MoneyStepRefusal>> {
+            if (!self)
+                co_return std::nullopt;
+            QCoro::Task<OrderedJson> quoting = self->service().dealerQuote(actor, goalId);
+            QCoro::Task<std::optional<MoneyStepRefusal>> reading = moneyStepQuote(std::move(quoting), *quote);
+            std::optional<MoneyStepRefusal> refused = co_await std::move(reading);
+            // (The road checks the page is still current after this.)
+            if (refused || !self)
+                co_return refused;
+            const OrderedJson &q = *quote;
+            const QString currency = text(q, u"currency");
+            MoneyStepReview review(QStringLiteral("Vérifier le paiement"));
+            review.recipient(text(q, u"merchant_name"), QStringLiteral("Concessionnaire"))
+                .line(QStringLiteral("Compte bénéficiaire"), text(q, u"destination_account_number"))
+                .amount(text(q, u"amount"), currency, QStringLiteral("Montant de la tirelire"))
+                .fee(text(q, u"fee_amount"), QStringLiteral("Frais (commission déduite)"))
+                .line(QStringLiteral("Net reçu par le concessionnaire"),
+                      SavingsTexts::money(q.value(u"net_settlement"), currency))
+                .total(text(q, u"total_debited"), QStringLiteral("Total débité de la tirelire"))
+                .debited(goalName, QStringLiteral("Compte débité"))
+                .closing(QStringLiteral("Le paiement utilise l’intégralité du solde de cette tirelire. La commission est "
+                                        "comprise dans ce total. Confirmez uniquement après avoir vérifié le "
+                                        "concessionnaire et convenu de votre achat.\nDevis valable jusqu’au ")
+                         + SavingsTexts::date(q.value(u"expires_at")) + QStringLiteral(" (Kinshasa)."));
+            prepared.review = review;
+            prepared.quoteExpiresAt = text(q, u"expires_at");
+            if (!held.isEmpty()) {
+                prepared.facts.available = held;
+                prepared.facts.availableCurrency = currency;
             }
-            if (pin && still() && context_.intents) {
-                OrderedJson body = OrderedJson::object();
-                body.set(QStringLiteral("quote_id"), quote.value(u"quote_id"));
-                OrderedJson presentation = presentationOf(goalId, text(quote, u"goal_name"), quote.value(u"amount"),
-                                                          quote.value(u"currency"));
-                presentation.set(QStringLiteral("merchant_name"), quote.value(u"merchant_name"));
-                FinancialIntentProvider::SessionCheck check = moneyCheck(generation, revision, sourceId);
-                QPointer<FinancialIntentProvider> intents = context_.intents;
-                QCoro::Task<OrderedJson> running = intents->execute(body, FinancialIntentKind::savingsDealerPay, *pin,
-                                                                    std::nullopt, presentation, check);
-                OrderedJson answer = co_await std::move(running);
-                if (self && guard_->current(generation)) {
-                    const OrderedJson *payment = answer.find(u"payment");
-                    if (!payment || !payment->isObject())
-                        throw WalletException(receiptToVerifyText);
-                    SavingsDealerPaymentState::Request receipt = review;
-                    receipt.record = *payment;
-                    receipt.receipt = true;
-                    QCoro::Task<bool> showing = dealerPayment_->ask(receipt);
-                    co_await std::move(showing);
-                    if (still()) {
-                        const QString key = text(answer, u"_client_intent_key");
-                        if (!key.isEmpty() && intents) {
-                            QCoro::Task<void> acknowledging = intents->acknowledge(key);
-                            co_await std::move(acknowledging);
-                        }
-                        if (self && guard_->current(generation)) {
-                            QCoro::Task<void> reloading = load();
-                            co_await std::move(reloading);
-                        }
-                    }
-                }
+            co_return std::nullopt;
+        };
+        QPointer<FinancialIntentProvider> intents = context_.intents;
+        const FinancialIntentProvider::SessionCheck check = moneyCheck(generation, revision, sourceId);
+        step.send = [intents, goalId, quote, check](QString pin) -> QCoro::Task<WriteOutcome> {
+            if (!intents)
+                co_return WriteOutcome::notConfirmed();
+            OrderedJson body = OrderedJson::object();
+            body.set(QStringLiteral("quote_id"), quote->value(u"quote_id"));
+            OrderedJson presentation = presentationOf(goalId, text(*quote, u"goal_name"), quote->value(u"amount"),
+                                                      quote->value(u"currency"));
+            presentation.set(QStringLiteral("merchant_name"), quote->value(u"merchant_name"));
+            QCoro::Task<OrderedJson> running =
+                intents->execute(body, FinancialIntentKind::savingsDealerPay, pin, std::nullopt, presentation, check);
+            pin.fill(u'0');
+            QCoro::Task<WriteOutcome> reading = WriteOutcome::of(std::move(running));
+            const WriteOutcome outcome = co_await std::move(reading);
+            if (!outcome.isApplied())
+                co_return outcome;
+            // The payment's record is its receipt: without one, the payment is
+            // left to the payment recovery, unacknowledged.
+            const OrderedJson *payment = outcome.answer().find(u"payment");
+            if (!payment || !payment->isObject()) {
+                const WriteOutcome unproven = WriteOutcome::notConfirmed(receiptToVerifyText);
+                co_return unproven;
             }
-        }
+            const QString key = text(outcome.answer(), u"_client_intent_key");
+            if (!key.isEmpty() && intents) {
+                QCoro::Task<void> acknowledging = intents->acknowledge(key);
+                co_await std::move(acknowledging);
+            }
+            const WriteOutcome paid = appliedWithRecord(
+                WriteOutcome::applied(outcome.answer(), QStringLiteral("Paiement au concessionnaire confirmé.")),
+                u"payment");
+            co_return paid;
+        };
+        step.clear = [] {};
+        step.reload = [self] {
+            if (!self)
+                return;
+            QCoro::Task<void> loading = self->load();
+            Q_UNUSED(loading)
+        };
+        step.current = holds;
+        if (!scriptedOrReady(step))
+            co_return;
+        QCoro::Task<MoneyStepOutcome::Result> running = outcome_->run(this, std::move(step));
+        co_await std::move(running);
     } catch (...) {
-        if (self && guard_->current(generation))
-            guard_->setError(savingsError(std::current_exception()));
     }
-    if (self && guard_->available())
-        guard_->setBusy(false);
 }

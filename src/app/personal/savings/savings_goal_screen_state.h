@@ -23,7 +23,6 @@
 #include <optional>
 
 class SavingsDealerChoiceState;
-class SavingsDealerPaymentState;
 class SavingsFormState;
 class SavingsService;
 
@@ -38,7 +37,6 @@ class SavingsGoalScreenState : public QObject
     // the success on the page with its receipt.
     Q_PROPERTY(MoneyStepOutcome *outcome READ outcome CONSTANT)
     Q_PROPERTY(SavingsDealerChoiceState *dealerChoice READ dealerChoice CONSTANT)
-    Q_PROPERTY(SavingsDealerPaymentState *dealerPayment READ dealerPayment CONSTANT)
     Q_PROPERTY(bool hasGoal READ hasGoal NOTIFY changed)
     Q_PROPERTY(QString title READ title NOTIFY changed)
     Q_PROPERTY(QVariantMap card READ card NOTIFY changed)
@@ -50,6 +48,9 @@ class SavingsGoalScreenState : public QObject
     // A deposit or withdrawal refused before its PIN, told under the
     // buttons that started it (empty: none).
     Q_PROPERTY(QString actionRefusal READ actionRefusal NOTIFY changed)
+    // The outcome told is the dealer payment's: said in the dealer's
+    // section, not under the deposit and withdrawal buttons.
+    Q_PROPERTY(bool dealerTold READ dealerTold NOTIFY changed)
     Q_PROPERTY(bool hasSchedule READ hasSchedule NOTIFY changed)
     Q_PROPERTY(QStringList scheduleLines READ scheduleLines NOTIFY changed)
     Q_PROPERTY(QString scheduleHeadline READ scheduleHeadline NOTIFY changed)
@@ -96,8 +97,8 @@ public:
     SavingsGuard *guard() const { return guard_; }
     SavingsFormState *form() const { return form_; }
     MoneyStepOutcome *outcome() const { return outcome_; }
+    bool dealerTold() const;
     SavingsDealerChoiceState *dealerChoice() const { return dealerChoice_; }
-    SavingsDealerPaymentState *dealerPayment() const { return dealerPayment_; }
 
     const std::optional<OrderedJson> &goal() const { return goal_; }
     bool hasGoal() const { return goal_.has_value(); }
@@ -184,6 +185,9 @@ private:
     // The session check of a money operation: this page, its generation,
     // the accounts' revision and the active account unchanged.
     std::function<std::optional<bool>()> moneyCheck(qint64 generation, qint64 revision, const QString &sourceId);
+    // A test's review and PIN handed to `step` when the guard's PIN is
+    // scripted; else whether a PIN is set up (the page told how otherwise).
+    bool scriptedOrReady(MoneyStep &step);
 
     SavingsContext context_;
     std::unique_ptr<SavingsService> service_;
@@ -191,7 +195,6 @@ private:
     SavingsFormState *form_ = nullptr;
     MoneyStepOutcome *outcome_ = nullptr;
     SavingsDealerChoiceState *dealerChoice_ = nullptr;
-    SavingsDealerPaymentState *dealerPayment_ = nullptr;
     QString goalId_;
     std::optional<OrderedJson> goal_;
     QString actionRefusal_;

@@ -170,47 +170,54 @@ private Q_SLOTS:
         QVERIFY(shoot(harness, QStringLiteral("family-household") + suffix, 2200));
         QML_VERIFY_NO_WARNINGS(harness);
 
-        // The review: the payment for the owner, leaving for a member.
-        if (owner)
+        if (owner) {
+            // The payment takes the shared step: reviewed, then under the
+            // PIN, told on the page under the requests with its "Reçu".
+            QString reviewed;
+            state->setStepDialogs(
+                [&reviewed](QObject *, OperationReview review, QString) -> QCoro::Task<bool> {
+                    reviewed = review.title;
+                    co_return true;
+                },
+                [](QObject *, QString, QString, std::function<bool()>) -> QCoro::Task<std::optional<QString>> {
+                    std::optional<QString> pin = QStringLiteral("9173");
+                    co_return pin;
+                });
             state->pay(0);
-        else
-            state->leave();
+            QTRY_VERIFY(state->outcome()->shown() && !state->outcome()->busy());
+            QCOMPARE(reviewed, QStringLiteral("Vérifier le versement au membre"));
+            QVERIFY2(state->outcome()->hasReceipt(), qPrintable(state->outcome()->text()));
+            QQuickItem *told = QmlHarness::findNamed(page, QStringLiteral("family-detail-outcome"));
+            QQuickItem *offer = QmlHarness::findNamed(page, QStringLiteral("family-detail-receipt"));
+            QVERIFY(told && offer);
+            QTRY_VERIFY(told->isVisible() && offer->isVisible());
+            QVERIFY(shoot(harness, QStringLiteral("family-paid") + suffix));
+            QML_VERIFY_NO_WARNINGS(harness);
+            QVERIFY(f.receiptTitles.isEmpty() && !state->receipt()->isOpen());
+            // Told by the page: acknowledged, nothing left to follow up.
+            QTRY_COMPARE(f.intents->followUpCount(), 0);
+            return;
+        }
+
+        // The review of leaving, for a member.
+        state->leave();
         QTRY_VERIFY(state->review()->isOpen());
         QVERIFY(state->review()->isCurrent());
         QVERIFY(opened(page, "family-review-dialog"));
         QVERIFY(shoot(harness, QStringLiteral("family-review") + suffix));
         QML_VERIFY_NO_WARNINGS(harness);
-        if (!owner) {
-            // The active account moves: only "Annuler" stays.
-            f.serveAccounts(QStringLiteral("acc-02"), 4);
-            runTask(f.accounts->refresh(false));
-            QVERIFY(!state->review()->isCurrent());
-            QCOMPARE(state->review()->title(), FamilyReviewState::staleTitle);
-            QQuickItem *confirm = QmlHarness::findNamed(harness.window().contentItem(), QStringLiteral("family-review-confirm"));
-            QVERIFY(confirm && !confirm->isVisible());
-            QVERIFY(shoot(harness, QStringLiteral("family-review-stale") + suffix));
-            QML_VERIFY_NO_WARNINGS(harness);
-            state->review()->close();
-            QTRY_VERIFY(!state->guard()->busy());
-            QVERIFY(f.desk.sent.isEmpty());
-            return;
-        }
-        state->review()->confirm();
-        QTRY_VERIFY(state->receipt()->isOpen());
-        QVERIFY(state->receipt()->hasReceipt());
-        QVERIFY(opened(page, "family-receipt-dialog"));
-        QVERIFY(shoot(harness, QStringLiteral("family-receipt") + suffix));
+        // The active account moves: only "Annuler" stays.
+        f.serveAccounts(QStringLiteral("acc-02"), 4);
+        runTask(f.accounts->refresh(false));
+        QVERIFY(!state->review()->isCurrent());
+        QCOMPARE(state->review()->title(), FamilyReviewState::staleTitle);
+        QQuickItem *confirm = QmlHarness::findNamed(harness.window().contentItem(), QStringLiteral("family-review-confirm"));
+        QVERIFY(confirm && !confirm->isVisible());
+        QVERIFY(shoot(harness, QStringLiteral("family-review-stale") + suffix));
         QML_VERIFY_NO_WARNINGS(harness);
-        f.session.auth->lock();
-        QVERIFY(!state->receipt()->isCurrent());
-        QCOMPARE(state->receipt()->lines(), QStringList{FamilyReceiptState::keptText});
-        QVERIFY(shoot(harness, QStringLiteral("family-receipt-stale") + suffix));
-        QML_VERIFY_NO_WARNINGS(harness);
-        state->receipt()->close();
-        QTRY_VERIFY(!state->hasDetail());
-        QTest::qWait(100);
-        // The result of another session stays unacknowledged.
-        QCOMPARE(f.intents->followUpCount(), 1);
+        state->review()->close();
+        QTRY_VERIFY(!state->guard()->busy());
+        QVERIFY(f.desk.sent.isEmpty());
     }
 
     void fundsRequestDialog_data()

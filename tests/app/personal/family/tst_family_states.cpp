@@ -18,6 +18,7 @@
 #include "personal/family/family_texts.h"
 #include "support/test_keychain.h"
 
+#include <QRegularExpression>
 #include <QSignalSpy>
 
 using namespace FamilyFixture;
@@ -40,12 +41,37 @@ std::unique_ptr<FamilyScreenState> openHouseholds(Fixture &fx)
     return state;
 }
 
+// The shared review of a request's payment, as the fixture notes the
+// household's sheets (its title, its rows as "label : value" and its
+// closing), answered after `whileReview`; its PIN card as the guard's PIN.
+void scriptPaymentStep(Fixture &fx, FamilyDetailScreenState &state)
+{
+    state.setStepDialogs(
+        [&fx](QObject *, OperationReview review, QString) -> QCoro::Task<bool> {
+            fx.reviewTitles.append(review.title);
+            QStringList lines;
+            for (const auto &[label, value] : review.lines)
+                lines.append(label + QStringLiteral(" : ") + value);
+            fx.reviewTexts.append(lines.join(u'\n') + QStringLiteral("\n\n") + review.closing);
+            if (fx.whileReview)
+                fx.whileReview();
+            const bool confirmed = fx.confirmReviews;
+            co_return confirmed;
+        },
+        [&fx](QObject *, QString title, QString, std::function<bool()>) -> QCoro::Task<std::optional<QString>> {
+            QCoro::Task<std::optional<QString>> asking = fx.pinAsk()(title, QString());
+            std::optional<QString> answer = co_await std::move(asking);
+            co_return answer;
+        });
+}
+
 std::unique_ptr<FamilyDetailScreenState> openHousehold(Fixture &fx)
 {
     auto state = std::make_unique<FamilyDetailScreenState>(fx.context());
     state->setFamilyId(familyId);
     state->guard()->setPinAsk(fx.pinAsk());
     fx.answerDialogs(state->review(), state->receipt());
+    scriptPaymentStep(fx, *state);
     return state;
 }
 
@@ -456,13 +482,21 @@ private Q_SLOTS:
         runTask(state->payRequest(state->requestRecords().first()));
         QCOMPARE(fx.service().requestsTo("POST", quotePath).first().body, QByteArray("{}"));
         QCOMPARE(fx.reviewTitles, QStringList{"Vérifier le versement au membre"});
+        // Reviewed in full: who receives as the quote names them, the fixed
+        // accounts, the amount, its fee and the total debited.
+        // (Account numbers are written in groups, as the banner writes them.)
         const QString review = fx.reviewTexts.first();
-        QVERIFY2(review.startsWith("Foyer : Foyer Mukendi\nMembre (nom du profil) : Bintou Kabila\nLibellé du compte : Épargne\n"
-                                   "Compte destinataire fixe : 243000000000002\nCompte responsable fixe : 243000000000101\n"
-                                   "Mois de la demande : 2026-12 (Kinshasa)\nCatégorie : Alimentation\nMontant versé : "),
+        const auto squeezed = [](QString text) { return text.remove(QRegularExpression(QStringLiteral("[ \\x{00A0}\\x{202F}]"))); };
+        QVERIFY2(squeezed(review).startsWith(squeezed(
+                     "Foyer : Foyer Mukendi\nMembre (nom du profil) : Bintou Kabila\n"
+                     "Compte destinataire fixe : 243000000000002\nCompte responsable fixe : 243000000000101\n"
+                     "Mois de la demande : 2026-12 (Kinshasa)\nCatégorie : Alimentation\nMontant versé : ")),
                  qPrintable(review));
-        QVERIFY(review.endsWith("\n\nCe versement est une allocation Famille, sans preuve d’achat du membre. Les plafonds et le mois "
-                                "seront revérifiés par le serveur.\nDevis valable jusqu’au 01/03/2099 11:15 (Kinshasa)."));
+        QVERIFY2(review.contains("\nFrais : ") && review.contains("\nTotal débité : "), qPrintable(review));
+        QVERIFY2(review.endsWith("\n\nLibellé du compte : Épargne\nCe versement est une allocation Famille, sans preuve d’achat "
+                                 "du membre. Les plafonds et le mois seront revérifiés par le serveur.\nDevis valable jusqu’au "
+                                 "01/03/2099 11:15 (Kinshasa)."),
+                 qPrintable(review));
         QCOMPARE(fx.pinTitles, QStringList{"Confirmer ce versement Famille"});
         const QString confirmPath = "/v1/families/" + familyId + "/requests/" + requestId + "/payment/confirm";
         const QList<RecordedRequest> sent = intentsTo(fx, confirmPath);
@@ -471,12 +505,14 @@ private Q_SLOTS:
         QCOMPARE(sentKeys(sent.first()), sortedWithSubmission({"quote_id"}));
         QCOMPARE(fx.desk.executions.size(), 1);
         QCOMPARE(fx.desk.executions.begin().value(), 1);
-        QCOMPARE(fx.receiptTitles, QStringList{"Versement Famille confirmé"});
-        QCOMPARE(fx.receiptHasActions, QList<bool>{true});
-        QVERIFY(fx.receiptLines.first().contains(QStringLiteral("Versement confirmé")));
+        // Found by its key: told paid once on the page, with its receipt.
+        QVERIFY(fx.receiptTitles.isEmpty());
+        QVERIFY2(state->outcome()->tone() == OperationFeedbackTone::Success, qPrintable(state->outcome()->text()));
+        QVERIFY(state->outcome()->hasReceipt());
+        QCOMPARE(state->outcome()->receiptView()->title, QStringLiteral("Versement Famille · Foyer Mukendi"));
         QVERIFY2(!state->guard()->hasFeedback(), qPrintable(state->guard()->errorValue()));
         QCOMPARE(fx.intents->followUpCount(), 0);
-        QVERIFY(!state->guard()->busy());
+        QVERIFY(!state->guard()->busy() && !state->outcome()->busy());
     }
 
     void contextMovesDuringTheReview_data()
@@ -505,11 +541,12 @@ private Q_SLOTS:
             }
         };
         runTask(state->payRequest(state->requestRecords().first()));
-        QCOMPARE(fx.reviewTitlesAfter, QStringList{FamilyReviewState::staleTitle});
+        // Confirmed after the change: no PIN, nothing sent, nothing told.
+        QCOMPARE(fx.reviewTitles, QStringList{"Vérifier le versement au membre"});
         QCOMPARE(fx.pinAsked, 0);
         QVERIFY(fx.desk.sent.isEmpty());
-        QVERIFY(fx.receiptTitles.isEmpty());
-        QVERIFY(!state->guard()->busy());
+        QVERIFY(!state->outcome()->shown());
+        QVERIFY(!state->guard()->busy() && !state->outcome()->busy());
         QVERIFY(!state->guard()->hasFeedback());
     }
 
@@ -534,8 +571,11 @@ private Q_SLOTS:
         auto state = openHousehold(fx);
         QTRY_VERIFY(!state->guard()->loading());
         runTask(state->payRequest(state->requestRecords().first()));
-        QCOMPARE(fx.reviewFresh, QList<bool>{false});
-        QVERIFY(fx.reviewTexts.first().endsWith("Devis valable jusqu’au " + shown + " (Kinshasa).\nCe devis a expiré. Demandez un nouveau devis."));
+        // A quote that is over or unreadable is refused before its review.
+        Q_UNUSED(shown)
+        QVERIFY(fx.reviewTitles.isEmpty());
+        QVERIFY(state->outcome()->refused());
+        QCOMPARE(state->outcome()->text(), MoneyStepOutcome::expiredText);
         QCOMPARE(fx.pinAsked, 0);
         QVERIFY(fx.desk.sent.isEmpty());
         QVERIFY(!state->guard()->busy());

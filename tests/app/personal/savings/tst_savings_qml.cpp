@@ -210,11 +210,18 @@ private Q_SLOTS:
                                    {"amount", "1500.0000"}, {"fee_amount", "15.0000"}, {"net_settlement", "1485.0000"},
                                    {"total_debited", "1500.0000"}, {"currency", "USD"},
                                    {"expires_at", QDateTime::currentDateTimeUtc().addSecs(900).toString(Qt::ISODate)}})));
+        // The payment takes the shared step: reviewed, then under the PIN,
+        // told beside the dealer with its receipt.
+        state->guard()->setPinAsk(fixture.f.pinAsk());
         QCoro::Task<void> paying = state->pay();
-        QTRY_VERIFY(state->dealerPayment()->isOpen());
+        QTRY_VERIFY(state->outcome()->shown() && !state->outcome()->busy());
+        QVERIFY2(state->dealerTold() && !state->outcome()->refused(), qPrintable(state->outcome()->text()));
+        QQuickItem *told = QmlHarness::findNamed(harness.window().contentItem(), QStringLiteral("savings-goal-dealer-outcome"));
+        QVERIFY(told);
+        QTRY_VERIFY(told->isVisible());
         QVERIFY(harness.render(520, 1100));
-        QVERIFY(!harness.saveScreenshot(QStringLiteral("savings-dealer-quote") + suffix).isEmpty());
-        state->dealerPayment()->close();
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("savings-dealer-paid") + suffix).isEmpty());
         QTRY_VERIFY(!state->guard()->busy());
 
         // Paid: every action disabled.

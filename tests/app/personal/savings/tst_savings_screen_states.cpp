@@ -501,44 +501,42 @@ private Q_SLOTS:
                           {"net_settlement", "1485.0000"}, {"total_debited", "1500.0000"},
                           {"currency", "USD"}};
         fx.service().on("POST", "/v1/savings/goals/41/dealer-payment/quote", FakeResponse::json(envelope(quote)));
-        SavingsDealerPaymentState *dialog = state->dealerPayment();
+        // A quote without its expiry is refused before its review and PIN.
         QCoro::Task<void> paying = state->pay();
-        QTRY_VERIFY(dialog->isOpen());
-        QVERIFY(!dialog->valid());
-        QCOMPARE(dialog->validityText(), QStringLiteral("Ce devis a expiré. Fermez-le et demandez un nouveau devis."));
-        dialog->confirm();
-        QVERIFY(dialog->isOpen());
-        dialog->close();
-        QTRY_VERIFY(!state->guard()->busy());
+        QTRY_VERIFY(state->outcome()->shown() && !state->outcome()->busy());
+        QVERIFY(state->outcome()->refused());
+        QCOMPARE(state->outcome()->text(), MoneyStepOutcome::expiredText);
+        QVERIFY(state->dealerTold());
+        QVERIFY(state->actionRefusal().isEmpty());
         QCOMPARE(fx.pinAsked, 0);
+        QVERIFY(fx.desk.bodies.isEmpty());
 
-        // A valid quote; the answer without its payment record.
+        // A valid quote; the answer without its payment record: left to
+        // verify, never told paid, the intent kept for the recovery.
         quote.insert(QStringLiteral("expires_at"), QDateTime::currentDateTimeUtc().addSecs(600).toString(Qt::ISODate));
         fx.service().on("POST", "/v1/savings/goals/41/dealer-payment/quote", FakeResponse::json(envelope(quote)));
         fx.desk.withPayment = false;
         QCoro::Task<void> second = state->pay();
-        QTRY_VERIFY(dialog->isOpen());
-        QVERIFY(dialog->valid());
-        dialog->confirm();
-        QTRY_VERIFY(!state->guard()->busy());
-        QCOMPARE(fx.desk.bodies.size(), 1);
+        QTRY_VERIFY(!state->outcome()->busy() && fx.desk.bodies.size() == 1);
+        QTRY_VERIFY(state->outcome()->shown() && !state->outcome()->busy());
+        QCOMPARE(fx.pinAsked, 1);
         QCOMPARE(QJsonDocument(fx.desk.bodies.first()).object().value(QStringLiteral("quote_id")).toString(),
                  QStringLiteral("q-1"));
-        QCOMPARE(state->guard()->statusMessage(), SavingsGoalScreenState::receiptToVerifyText);
+        QCOMPARE(state->outcome()->text(), SavingsGoalScreenState::receiptToVerifyText);
+        QVERIFY(!state->outcome()->refused() && !state->outcome()->hasReceipt());
         QCOMPARE(fx.intents->followUpCount(), 1);
 
-        // A new quote, with its payment record: the receipt, then
-        // acknowledged.
+        // A new quote, with its payment record: told paid beside the dealer,
+        // its receipt offered, acknowledged.
         fx.desk.withPayment = true;
         quote.insert(QStringLiteral("quote_id"), QStringLiteral("q-2"));
         fx.service().on("POST", "/v1/savings/goals/41/dealer-payment/quote", FakeResponse::json(envelope(quote)));
         QCoro::Task<void> third = state->pay();
-        QTRY_VERIFY(dialog->isOpen());
-        dialog->confirm();
-        QTRY_VERIFY2(dialog->isOpen() && dialog->receiptMode(), qPrintable(state->guard()->statusMessage()));
-        QVERIFY(dialog->hasReceipt());
-        QCOMPARE(dialog->title(), QStringLiteral("Paiement confirmé"));
-        dialog->close();
+        QTRY_VERIFY(fx.desk.bodies.size() == 2 && !state->outcome()->busy());
+        QVERIFY2(state->outcome()->tone() == OperationFeedbackTone::Success, qPrintable(state->outcome()->text()));
+        QVERIFY(state->outcome()->hasReceipt());
+        QCOMPARE(state->outcome()->receiptView()->title, QStringLiteral("Paiement Tirelire"));
+        QVERIFY(state->dealerTold());
         QTRY_VERIFY(!state->guard()->busy());
         QVERIFY(!state->guard()->hasStatus());
     }
