@@ -60,6 +60,7 @@ const QStringList &all()
         sharedExpensePart,
         rootReversal, payrollCancel,
         ticketRefund, ticketPayout, tournamentRefund,
+        escrowRelease, escrowCancel, groupPurchaseCancel,
     };
     return names;
 }
@@ -481,7 +482,7 @@ QString MoneyStepOutcome::title() const
     case OperationFeedbackTone::Error:
         return refusedTitle;
     case OperationFeedbackTone::Pending:
-        return heldTitle;
+        return recordedTitle_.isEmpty() ? heldTitle : recordedTitle_;
     case OperationFeedbackTone::Warning:
         return notConfirmedTitle;
     case OperationFeedbackTone::Success:
@@ -499,11 +500,18 @@ QVariant MoneyStepOutcome::receipt() const
 
 void MoneyStepOutcome::tell(PageToldOutcome::Place place, const QString &text, OperationFeedbackTone::Tone tone)
 {
-    if (text_ == text && place_ == place && tone_ == tone)
+    tellAs(place, text, tone, QString());
+}
+
+void MoneyStepOutcome::tellAs(PageToldOutcome::Place place, const QString &text, OperationFeedbackTone::Tone tone,
+                              const QString &recordedTitle)
+{
+    if (text_ == text && place_ == place && tone_ == tone && recordedTitle_ == recordedTitle)
         return;
     text_ = text;
     place_ = place;
     tone_ = tone;
+    recordedTitle_ = recordedTitle;
     Q_EMIT changed();
 }
 
@@ -652,8 +660,11 @@ MoneyStepOutcome::Result MoneyStepOutcome::conclude(const MoneyStep &step, const
     case WriteOutcome::Kind::Applied: {
         keepReceipt(step, outcome);
         const QString text = outcome.text().isEmpty() ? WriteOutcome::appliedText() : outcome.text();
+        // A record (a mandate) is no operation confirmed: told as recorded.
         if (!step.closesOnSuccess || !tellOnNextPage(text))
-            tell(Place::Action, text, OperationFeedbackTone::Success);
+            tellAs(Place::Action, text,
+                   step.recordedTitle.isEmpty() ? OperationFeedbackTone::Success : OperationFeedbackTone::Pending,
+                   step.recordedTitle);
         if (step.clear)
             step.clear();
         if (RoutePageState *page = RoutePageState::of(this))

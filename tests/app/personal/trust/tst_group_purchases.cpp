@@ -351,6 +351,25 @@ private Q_SLOTS:
         QVERIFY(t.state->holderError().isEmpty());
     }
 
+    // A campaign cancelled elsewhere since the list was read: refused when
+    // it is read again, before any PIN, and nothing is sent.
+    void aCampaignCancelledElsewhereAsksNoPin()
+    {
+        TrustAppFixture fixture;
+        QVERIFY(fixture.f.started);
+        fixture.f.service().on("GET", "/v1/group-purchases", purchasesCampaignsOf({campaign(idFunded, "funded", true)}));
+        StateUnderTest t(fixture);
+        QTRY_COMPARE(t.state->cards().size(), 1);
+        fixture.f.service().on("GET", "/v1/group-purchases/" + idFunded.toUtf8(),
+                               detailOf(campaign(idFunded, "cancelled", true)));
+        t.state->cancel(mapOf(campaign(idFunded, "funded", true)));
+        QTRY_VERIFY(t.state->outcome()->refused());
+        QVERIFY2(t.state->outcome()->actionText().contains(QStringLiteral("ne peut plus être annulé")),
+                 qPrintable(t.state->outcome()->text()));
+        QVERIFY(t.titles.isEmpty());
+        QCOMPARE(fixture.f.service().countOf("POST", "/v1/group-purchases/cancel"), 0);
+    }
+
     // A cancellation whose answer was lost: never "failed", the campaign
     // takes no action until the list shows it, and the status the reloaded
     // list gives decides what the next press may do.
@@ -372,14 +391,18 @@ private Q_SLOTS:
         QTRY_COMPARE(t.state->cards().size(), 1);
         const QVariantMap c = mapOf(campaign(idFunded, "funded", true));
         QVERIFY(t.state->mayCancel(c));
+        // What goes back is read again before the review.
+        fixture.f.service().on("GET", "/v1/group-purchases/" + idFunded.toUtf8(), detailOf(campaign(idFunded, "funded", true)));
         fixture.f.service().enqueue("POST", "/v1/group-purchases/cancel", FakeResponse::dropped());
         // The list reload after the lost answer fails: the campaign stays
         // blocked until a list is read.
         fixture.f.service().on("GET", "/v1/group-purchases", FakeResponse::raw(503, R"({"error":"Indisponible"})"));
         t.state->cancel(c);
-        QTRY_VERIFY(t.state->feedbackError());
-        QVERIFY(t.state->feedback() != QStringLiteral("Annulation impossible."));
-        QVERIFY(!t.state->feedback().contains(QStringLiteral("Réessayez")));
+        QTRY_COMPARE(t.state->outcome()->tone(), OperationFeedbackTone::Warning);
+        QCOMPARE(t.titles, QStringList{QStringLiteral("PIN annulation")});
+        QVERIFY(!t.state->outcome()->refused());
+        QVERIFY(!t.state->outcome()->text().contains(QStringLiteral("Réessayez")));
+        QVERIFY(t.state->feedback().isEmpty());
         QVERIFY(!t.state->mayCancel(c));
         QVERIFY(!t.state->cards().first().toMap().value("cancelEnabled").toBool());
         t.state->cancel(c);
