@@ -868,8 +868,12 @@ QCoro::Task<void> GroupPurchasesScreenState::doCancel(Session now, QString id)
         return holder->cancelGroupPurchase(id, std::optional<QString>(std::move(pin)));
     }, QStringLiteral("Campagne annulee et contributions remboursees."));
     // Nothing typed: the list the holder reads again after success shows
-    // the campaign cancelled.
+    // the campaign cancelled, and a sheet showing it closes.
     closedFormMoneyStep(step, [self, now] { return self && self->holds(now); }, nullptr, nullptr, nullptr);
+    step.clear = [self, id] {
+        if (self && self->sheetSession_ && self->sheet_.value(QStringLiteral("campaignId")).toString() == id)
+            Q_EMIT self->sheetFinished();
+    };
     HolderMoneyStep::script(step, askPin_);
     QCoro::Task<MoneyStepOutcome::Result> running = outcome_->run(this, std::move(step));
     const MoneyStepOutcome::Result result = co_await std::move(running);

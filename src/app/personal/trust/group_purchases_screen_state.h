@@ -158,6 +158,9 @@ Q_SIGNALS:
     void contributionRequested(const QVariantMap &campaign);
     // The contribution went through (or is held): its sheet closes.
     void contributionFinished();
+    // The campaign the detail sheet shows was cancelled: the sheet closes,
+    // the page tells it with its receipt.
+    void sheetFinished();
     void qrRequested(const QVariantMap &campaign);
     void listingConfirmRequested();
 

@@ -370,6 +370,33 @@ private Q_SLOTS:
         QCOMPARE(fixture.f.service().countOf("POST", "/v1/group-purchases/cancel"), 0);
     }
 
+    // Cancelled from its detail sheet: the refunds reviewed from the detail
+    // read again, the sheet closed once it went through, the receipt on
+    // the page.
+    void aCancellationFromTheSheetClosesIt()
+    {
+        TrustAppFixture fixture;
+        QVERIFY(fixture.f.started);
+        fixture.f.service().on("GET", "/v1/group-purchases", purchasesCampaignsOf({campaign(idFunded, "funded", true)}));
+        fixture.f.service().on("GET", "/v1/group-purchases/" + idFunded.toUtf8(), detailOf(campaign(idFunded, "funded", true)));
+        fixture.f.service().on("POST", "/v1/group-purchases/cancel",
+                               FakeResponse::json({{"success", true}, {"status", "completed"},
+                                                   {"transaction_id", "5d0c7a1e-0000-4000-8000-000000000001"},
+                                                   {"campaign_id", idFunded}}));
+        StateUnderTest t(fixture);
+        QTRY_COMPARE(t.state->cards().size(), 1);
+        QSignalSpy opened(t.state.get(), &GroupPurchasesScreenState::sheetRequested);
+        QSignalSpy closed(t.state.get(), &GroupPurchasesScreenState::sheetFinished);
+        t.state->openCampaign(mapOf(campaign(idFunded, "funded", true)));
+        QTRY_COMPARE(opened.size(), 1);
+        t.state->cancel(mapOf(campaign(idFunded, "funded", true)));
+        QTRY_COMPARE(t.state->outcome()->tone(), OperationFeedbackTone::Success);
+        QCOMPARE(t.titles, QStringList{QStringLiteral("PIN annulation")});
+        QCOMPARE(closed.size(), 1);
+        QCOMPARE(t.state->outcome()->text(), QStringLiteral("Campagne annulee et contributions remboursees."));
+        QVERIFY(t.state->outcome()->hasReceipt());
+    }
+
     // A cancellation whose answer was lost: never "failed", the campaign
     // takes no action until the list shows it, and the status the reloaded
     // list gives decides what the next press may do.
