@@ -3666,13 +3666,18 @@ class TestSandboxMoneyStepsScreens : public QObject
     // Amani: one cancelled meanwhile from her other device is refused
     // before any review; a wrong PIN keeps the withdrawal to cancel; the
     // right one cancels it, the reserved amount back to the school.
-    // A trust write of `who` outside the page (from another device), under
-    // a key of its own: the answer, else none when refused.
-    std::optional<OrderedJson> trustWrite(const Demo &who, const QString &path, OrderedJson body)
+    // Another device of `who`, signed in.
+    std::unique_ptr<SandboxClient> deviceOf(const Demo &who)
     {
-        SandboxClient phone(screens_.sandbox().baseUrl());
-        phone.signIn(who);
-        phone.bindMoneyContext();
+        auto phone = std::make_unique<SandboxClient>(screens_.sandbox().baseUrl());
+        phone->signIn(who);
+        phone->bindMoneyContext();
+        return phone;
+    }
+    // A trust write from `phone` outside the page, under a key of its own:
+    // the answer, else none when refused.
+    static std::optional<OrderedJson> trustWrite(SandboxClient &phone, const QString &path, OrderedJson body)
+    {
         body.set(QStringLiteral("idempotency_key"), OrderedJson(FinancialFundingService::newIdempotencyKey()));
         try {
             const HttpResponse sent = runTask(HttpClientTestAccess::post(phone.http, path, body));
@@ -3681,23 +3686,39 @@ class TestSandboxMoneyStepsScreens : public QObject
             return std::nullopt;
         }
     }
+    std::optional<OrderedJson> trustWrite(const Demo &who, const QString &path, OrderedJson body)
+    {
+        return trustWrite(*deviceOf(who), path, std::move(body));
+    }
+    // What Bintou's write told Amani, read at once on Amani's other device:
+    // no notice of it comes over the page while the row runs.
+    static void readOnOtherDevice(SandboxClient &phone)
+    {
+        try {
+            runTask(HttpClientTestAccess::put(phone.http, QStringLiteral("/v1/notifications/read-all")));
+        } catch (...) {
+            // Unread, its notice may show: the row still holds.
+        }
+    }
     // A fresh escrow of Amani's for Bintou (1 USD), declared handed over by
     // Bintou when `declared`: its id, else empty.
     QString amaniEscrow(bool declared)
     {
+        const std::unique_ptr<SandboxClient> phone = deviceOf(amani);
+        const std::unique_ptr<SandboxClient> seller = declared ? deviceOf(bintou) : nullptr;
         OrderedJson body = OrderedJson::object();
         body.set(QStringLiteral("title"), OrderedJson(QStringLiteral("Housse de téléphone")));
         body.set(QStringLiteral("beneficiary"), OrderedJson(bintou.email));
         body.set(QStringLiteral("amount"), OrderedJson::integer(1));
         body.set(QStringLiteral("currency"), OrderedJson(QStringLiteral("USD")));
         body.set(QStringLiteral("transaction_pin"), OrderedJson(pin));
-        const std::optional<OrderedJson> made = trustWrite(amani, QStringLiteral("/v1/escrow/create"), body);
+        const std::optional<OrderedJson> made = trustWrite(*phone, QStringLiteral("/v1/escrow/create"), body);
         const QString id = made ? made->value(u"escrow_id").toString() : QString();
-        if (id.isEmpty() || !declared)
+        if (id.isEmpty() || !seller)
             return id;
-        if (!trustWrite(bintou, QStringLiteral("/v1/escrow/confirm-delivery"), escrowBody(id)))
-            return QString();
-        return id;
+        const bool told = trustWrite(*seller, QStringLiteral("/v1/escrow/confirm-delivery"), escrowBody(id)).has_value();
+        readOnOtherDevice(*phone);
+        return told ? id : QString();
     }
     // The row of `cards` whose `idKey` is `id` and that still offers
     // `offered` (and, when given, `enabled`), else -1.
@@ -3790,8 +3811,10 @@ class TestSandboxMoneyStepsScreens : public QObject
                 campaign.set(QStringLiteral("target_amount"), OrderedJson::integer(100));
                 campaign.set(QStringLiteral("currency"), OrderedJson(QStringLiteral("USD")));
                 campaign.set(QStringLiteral("min_participants"), OrderedJson::integer(2));
+                const std::unique_ptr<SandboxClient> phone = deviceOf(amani);
+                const std::unique_ptr<SandboxClient> buyer = deviceOf(bintou);
                 const std::optional<OrderedJson> made =
-                    trustWrite(amani, QStringLiteral("/v1/group-purchases/create"), campaign);
+                    trustWrite(*phone, QStringLiteral("/v1/group-purchases/create"), campaign);
                 *target = made ? made->value(u"campaign").value(u"campaign_id").toString() : QString();
                 if (target->isEmpty())
                     return QStringLiteral("no fresh campaign");
@@ -3799,7 +3822,9 @@ class TestSandboxMoneyStepsScreens : public QObject
                 part.set(QStringLiteral("campaign_id"), OrderedJson(*target));
                 part.set(QStringLiteral("amount"), OrderedJson::integer(1));
                 part.set(QStringLiteral("transaction_pin"), OrderedJson(pin));
-                if (!trustWrite(bintou, QStringLiteral("/v1/group-purchases/contribute"), part))
+                const bool gave = trustWrite(*buyer, QStringLiteral("/v1/group-purchases/contribute"), part).has_value();
+                readOnOtherDevice(*phone);
+                if (!gave)
                     return QStringLiteral("Bintou could not contribute");
                 return listedAgain(page, QStringLiteral("/group-purchases"), cardAt);
             };
