@@ -132,8 +132,9 @@ struct MoneyStepWalk {
     // success; the walk may open the page again).
     std::function<bool()> formFilled;
     // The step's success is a hold that already debits (a reservation the
-    // provider settles later): told held, never in red, with the receipt
-    // of what was debited.
+    // provider settles later) or a record (a mandate): told held or
+    // recorded, never in red, with the receipt of what was debited or
+    // recorded.
     bool held = false;
     // While the page is not on the shared contract: why the row fails.
     QString pendingReason;
@@ -3570,6 +3571,8 @@ class TestSandboxMoneyStepsScreens : public QObject
                 return *orders && (*orders)->formOpen() && typed && !typed->property("text").toString().isEmpty();
             };
             step.pinRestates = {QStringLiteral("Bintou")};
+            // A mandate is recorded, not paid: told as recorded, never red.
+            step.held = true;
             rows.emplace(MoneyStepNames::standingOrder, step);
         }
     }
@@ -3723,6 +3726,185 @@ class TestSandboxMoneyStepsScreens : public QObject
     // Amani: one cancelled meanwhile from her other device is refused
     // before any review; a wrong PIN keeps the withdrawal to cancel; the
     // right one cancels it, the reserved amount back to the school.
+    // Another device of `who`, signed in.
+    std::unique_ptr<SandboxClient> deviceOf(const Demo &who)
+    {
+        auto phone = std::make_unique<SandboxClient>(screens_.sandbox().baseUrl());
+        phone->signIn(who);
+        phone->bindMoneyContext();
+        return phone;
+    }
+    // A trust write from `phone` outside the page, under a key of its own:
+    // the answer, else none when refused.
+    static std::optional<OrderedJson> trustWrite(SandboxClient &phone, const QString &path, OrderedJson body)
+    {
+        body.set(QStringLiteral("idempotency_key"), OrderedJson(FinancialFundingService::newIdempotencyKey()));
+        try {
+            const HttpResponse sent = runTask(HttpClientTestAccess::post(phone.http, path, body));
+            return sent.data;
+        } catch (...) {
+            return std::nullopt;
+        }
+    }
+    std::optional<OrderedJson> trustWrite(const Demo &who, const QString &path, OrderedJson body)
+    {
+        return trustWrite(*deviceOf(who), path, std::move(body));
+    }
+    // What Bintou's write told Amani, read at once on Amani's other device:
+    // no notice of it comes over the page while the row runs.
+    static void readOnOtherDevice(SandboxClient &phone)
+    {
+        try {
+            runTask(HttpClientTestAccess::put(phone.http, QStringLiteral("/v1/notifications/read-all")));
+        } catch (...) {
+            // Unread, its notice may show: the row still holds.
+        }
+    }
+    // A fresh escrow of Amani's for Bintou (1 USD), declared handed over by
+    // Bintou when `declared`: its id, else empty.
+    QString amaniEscrow(bool declared)
+    {
+        const std::unique_ptr<SandboxClient> phone = deviceOf(amani);
+        const std::unique_ptr<SandboxClient> seller = declared ? deviceOf(bintou) : nullptr;
+        OrderedJson body = OrderedJson::object();
+        body.set(QStringLiteral("title"), OrderedJson(QStringLiteral("Housse de téléphone")));
+        body.set(QStringLiteral("beneficiary"), OrderedJson(bintou.email));
+        body.set(QStringLiteral("amount"), OrderedJson::integer(1));
+        body.set(QStringLiteral("currency"), OrderedJson(QStringLiteral("USD")));
+        body.set(QStringLiteral("transaction_pin"), OrderedJson(pin));
+        const std::optional<OrderedJson> made = trustWrite(*phone, QStringLiteral("/v1/escrow/create"), body);
+        const QString id = made ? made->value(u"escrow_id").toString() : QString();
+        if (id.isEmpty() || !seller)
+            return id;
+        const bool told = trustWrite(*seller, QStringLiteral("/v1/escrow/confirm-delivery"), escrowBody(id)).has_value();
+        readOnOtherDevice(*phone);
+        return told ? id : QString();
+    }
+    // The row of `cards` whose `idKey` is `id` and that still offers
+    // `offered` (and, when given, `enabled`), else -1.
+    static int offeringCard(const QVariantList &cards, const QString &idKey, const QString &id, const QString &offered,
+                            const QString &enabled = QString())
+    {
+        for (int i = 0; i < cards.size(); ++i) {
+            const QVariantMap card = cards[i].toMap();
+            if (card.value(idKey).toString() == id && card.value(offered).toBool()
+                && (enabled.isEmpty() || card.value(enabled).toBool()))
+                return i;
+        }
+        return -1;
+    }
+    // The page at `route` (opened when it is not shown), read again until
+    // `cardAt` finds the fresh item; what went wrong, else empty.
+    template <class Page>
+    QString listedAgain(const std::shared_ptr<QPointer<Page>> &page, const QString &route,
+                        const std::function<int()> &cardAt)
+    {
+        if (!*page || screens_.location() != route)
+            *page = screens_.open<Page>(route);
+        if (!*page)
+            return QStringLiteral("no page ") + route;
+        (*page)->refresh();
+        if (!QTest::qWaitFor([&] { return cardAt() >= 0; }, 15000))
+            return QStringLiteral("the fresh item does not offer its action on ") + route;
+        return QString();
+    }
+    static OrderedJson escrowBody(const QString &id)
+    {
+        OrderedJson body = OrderedJson::object();
+        body.set(QStringLiteral("escrow_id"), OrderedJson(id));
+        body.set(QStringLiteral("transaction_pin"), OrderedJson(pin));
+        return body;
+    }
+
+    // The trust pages' later steps: an escrow's funds released or given
+    // back, a group purchase cancelled by its organizer. Each is on a fresh
+    // item; the mistake is that item acted on from Amani's other device
+    // since the list was read, refused before any review.
+    void trustSettleWalks(std::map<QString, MoneyStepWalk> &rows)
+    {
+        for (const bool release : {true, false}) {
+            auto page = std::make_shared<QPointer<EscrowScreenState>>();
+            auto target = std::make_shared<QString>();
+            const QString offered = release ? QStringLiteral("showReceipt") : QStringLiteral("showCancel");
+            const std::function<int()> cardAt = [page, target, offered]() -> int {
+                return *page ? offeringCard((*page)->cards(), QStringLiteral("escrowId"), *target, offered,
+                                            QStringLiteral("actionsEnabled"))
+                             : -1;
+            };
+            const auto listed = [this, page, target, release, cardAt]() -> QString {
+                *target = amaniEscrow(release);
+                if (target->isEmpty())
+                    return QStringLiteral("no fresh escrow");
+                return listedAgain(page, QStringLiteral("/escrow"), cardAt);
+            };
+            const auto elsewhere = [this, target, release] {
+                return trustWrite(amani,
+                                  release ? QStringLiteral("/v1/escrow/confirm-receipt") : QStringLiteral("/v1/escrow/cancel"),
+                                  escrowBody(*target))
+                    .has_value();
+            };
+            MoneyStepWalk walk = listedItemWalk(
+                amani, listed, elsewhere, cardAt,
+                [page, release](int row) {
+                    const QVariantMap card = (*page)->cards().at(row).toMap();
+                    (*page)->runAction(card.value(QStringLiteral("escrow")).toMap(),
+                                       release ? QStringLiteral("receipt") : QStringLiteral("cancel"));
+                },
+                [cardAt] { return cardAt() >= 0; });
+            walk.pinRestates = {release ? QStringLiteral("Versé à Bintou Kalala") : QStringLiteral("Rendu à Amani Mukendi")};
+            rows.emplace(release ? MoneyStepNames::escrowRelease : MoneyStepNames::escrowCancel, walk);
+        }
+
+        // A campaign Amani has just opened, to which Bintou gave 1 USD.
+        {
+            auto page = std::make_shared<QPointer<GroupPurchasesScreenState>>();
+            auto target = std::make_shared<QString>();
+            const std::function<int()> cardAt = [page, target]() -> int {
+                return *page ? offeringCard((*page)->cards(), QStringLiteral("campaignId"), *target,
+                                            QStringLiteral("cancelEnabled"))
+                             : -1;
+            };
+            const auto listed = [this, page, target, cardAt]() -> QString {
+                OrderedJson campaign = OrderedJson::object();
+                campaign.set(QStringLiteral("title"), OrderedJson(QStringLiteral("Pagnes pour le mariage")));
+                campaign.set(QStringLiteral("product_name"), OrderedJson(QStringLiteral("Pagne wax, six yards")));
+                campaign.set(QStringLiteral("target_amount"), OrderedJson::integer(100));
+                campaign.set(QStringLiteral("currency"), OrderedJson(QStringLiteral("USD")));
+                campaign.set(QStringLiteral("min_participants"), OrderedJson::integer(2));
+                const std::unique_ptr<SandboxClient> phone = deviceOf(amani);
+                const std::unique_ptr<SandboxClient> buyer = deviceOf(bintou);
+                const std::optional<OrderedJson> made =
+                    trustWrite(*phone, QStringLiteral("/v1/group-purchases/create"), campaign);
+                *target = made ? made->value(u"campaign").value(u"campaign_id").toString() : QString();
+                if (target->isEmpty())
+                    return QStringLiteral("no fresh campaign");
+                OrderedJson part = OrderedJson::object();
+                part.set(QStringLiteral("campaign_id"), OrderedJson(*target));
+                part.set(QStringLiteral("amount"), OrderedJson::integer(1));
+                part.set(QStringLiteral("transaction_pin"), OrderedJson(pin));
+                const bool gave = trustWrite(*buyer, QStringLiteral("/v1/group-purchases/contribute"), part).has_value();
+                readOnOtherDevice(*phone);
+                if (!gave)
+                    return QStringLiteral("Bintou could not contribute");
+                return listedAgain(page, QStringLiteral("/group-purchases"), cardAt);
+            };
+            const auto elsewhere = [this, target] {
+                OrderedJson body = OrderedJson::object();
+                body.set(QStringLiteral("campaign_id"), OrderedJson(*target));
+                body.set(QStringLiteral("transaction_pin"), OrderedJson(pin));
+                return trustWrite(amani, QStringLiteral("/v1/group-purchases/cancel"), body).has_value();
+            };
+            MoneyStepWalk walk = listedItemWalk(
+                amani, listed, elsewhere, cardAt,
+                [page](int row) {
+                    (*page)->cancel((*page)->cards().at(row).toMap().value(QStringLiteral("campaign")).toMap());
+                },
+                [cardAt] { return cardAt() >= 0; });
+            walk.pinRestates = {QStringLiteral("Rendues à Bintou Kalala")};
+            rows.emplace(MoneyStepNames::groupPurchaseCancel, walk);
+        }
+    }
+
     void payrollCancelWalks(std::map<QString, MoneyStepWalk> &rows)
     {
         auto payroll = std::make_shared<QPointer<OrganizationPayrollScreenState>>();
@@ -4332,6 +4514,7 @@ class TestSandboxMoneyStepsScreens : public QObject
         gamesWalks(rows);
         historyWalks(rows);
         householdWalks(rows);
+        trustSettleWalks(rows);
         return rows;
     }
 

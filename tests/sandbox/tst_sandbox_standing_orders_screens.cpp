@@ -70,7 +70,9 @@ private Q_SLOTS:
         // Told once on the page, with the mandate's receipt.
         QVERIFY2(screens_.waitForText(QStringLiteral("Mandat enregistré. Consultez les échéances dans Virements programmés.")),
                  qPrintable(screens_.screenText()));
-        QCOMPARE(page->outcome()->tone(), OperationFeedbackTone::Success);
+        QCOMPARE(page->outcome()->tone(), OperationFeedbackTone::Pending);
+        QCOMPARE(page->outcome()->title(), QStringLiteral("Mandat enregistré"));
+        QVERIFY2(!screens_.showsText(MoneyStepOutcome::appliedTitle), qPrintable(screens_.screenText()));
         QVERIFY(page->outcome()->hasReceipt());
         QVERIFY(screens_.click(QStringLiteral("Reçu")));
         QVERIFY2(screens_.waitForText(QStringLiteral("Reçu Zorvane")), qPrintable(screens_.screenText()));

@@ -182,6 +182,11 @@ private Q_SLOTS:
             [&] { return cardOf(page->cards(), QStringLiteral("escrowId"), created).value("showReceipt").toBool(); }, 15000));
         QVERIFY(QTest::qWaitFor([&] { return !page->busy(); }, 15000));
         QVERIFY(screens_.click(QStringLiteral("Accepter la réception")));
+        // The shared review says what goes to whom, from the held funds.
+        const QString released = screens_.continueReview(
+            {QStringLiteral("Montant libéré"), QStringLiteral("Frais"), QStringLiteral("Total débité"),
+             QStringLiteral("Versé à"), QStringLiteral("Bintou Kalala"), QStringLiteral("Fonds bloqués")});
+        QVERIFY2(released.isEmpty(), qPrintable(released));
         QVERIFY(screens_.typePin(pin));
         QVERIFY2(screens_.waitForText(QStringLiteral("Réception confirmée. Les fonds ont été transférés au vendeur.")),
                  qPrintable(screens_.screenText()));

@@ -63,6 +63,7 @@ const QStringList &all()
         votePayment,
         historyTransferCancel,
         householdPayment, goalDealerPayment,
+        escrowRelease, escrowCancel, groupPurchaseCancel,
     };
     return names;
 }
@@ -484,7 +485,7 @@ QString MoneyStepOutcome::title() const
     case OperationFeedbackTone::Error:
         return refusedTitle;
     case OperationFeedbackTone::Pending:
-        return heldTitle;
+        return recordedTitle_.isEmpty() ? heldTitle : recordedTitle_;
     case OperationFeedbackTone::Warning:
         return notConfirmedTitle;
     case OperationFeedbackTone::Success:
@@ -502,11 +503,18 @@ QVariant MoneyStepOutcome::receipt() const
 
 void MoneyStepOutcome::tell(PageToldOutcome::Place place, const QString &text, OperationFeedbackTone::Tone tone)
 {
-    if (text_ == text && place_ == place && tone_ == tone)
+    tellAs(place, text, tone, QString());
+}
+
+void MoneyStepOutcome::tellAs(PageToldOutcome::Place place, const QString &text, OperationFeedbackTone::Tone tone,
+                              const QString &recordedTitle)
+{
+    if (text_ == text && place_ == place && tone_ == tone && recordedTitle_ == recordedTitle)
         return;
     text_ = text;
     place_ = place;
     tone_ = tone;
+    recordedTitle_ = recordedTitle;
     Q_EMIT changed();
 }
 
@@ -655,8 +663,11 @@ MoneyStepOutcome::Result MoneyStepOutcome::conclude(const MoneyStep &step, const
     case WriteOutcome::Kind::Applied: {
         keepReceipt(step, outcome);
         const QString text = outcome.text().isEmpty() ? WriteOutcome::appliedText() : outcome.text();
+        // A record (a mandate) is no operation confirmed: told as recorded.
         if (!step.closesOnSuccess || !tellOnNextPage(text))
-            tell(Place::Action, text, OperationFeedbackTone::Success);
+            tellAs(Place::Action, text,
+                   step.recordedTitle.isEmpty() ? OperationFeedbackTone::Success : OperationFeedbackTone::Pending,
+                   step.recordedTitle);
         if (step.clear)
             step.clear();
         if (RoutePageState *page = RoutePageState::of(this))

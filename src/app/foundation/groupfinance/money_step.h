@@ -183,6 +183,14 @@ inline const QString householdPayment = QStringLiteral("personal.household.payme
 // A car goal's whole savings paid to the dealer it is linked to, under its
 // quote, the dealer's commission deducted.
 inline const QString goalDealerPayment = QStringLiteral("personal.goal.dealer");
+// An escrow's held money released to its beneficiary once its payer accepts
+// the receipt, and given back to its payer who cancels it before any
+// declaration of the beneficiary.
+inline const QString escrowRelease = QStringLiteral("trust.escrow.release");
+inline const QString escrowCancel = QStringLiteral("trust.escrow.cancel");
+// A group purchase cancelled by its organizer: what it collected goes back
+// to each contributor.
+inline const QString groupPurchaseCancel = QStringLiteral("trust.group_purchase.cancel");
 
 // Every name, in the order above.
 const QStringList &all();
@@ -365,6 +373,11 @@ struct MoneyStep {
     bool closesOnSuccess = false;
     // The text of a step not confirmed, when the page has its own.
     QString notConfirmedText;
+    // The step's success records what the service does later (a mandate,
+    // whose debits come at its due dates): told under this title in the
+    // recorded tone, never as an operation confirmed, with its receipt.
+    // Empty: a success is told as confirmed.
+    QString recordedTitle;
     // The review and PIN (tests replace them).
     std::function<QCoro::Task<bool>(QObject *where, OperationReview review, QString description)> askReview;
     std::function<QCoro::Task<std::optional<QString>>(QObject *where, QString title, QString subtitle,
@@ -477,12 +490,16 @@ Q_SIGNALS:
 
 private:
     Result conclude(const MoneyStep &step, const WriteOutcome &outcome);
+    // tell, under the title of a record (none: the tone's).
+    void tellAs(PageToldOutcome::Place place, const QString &text, OperationFeedbackTone::Tone tone,
+                const QString &recordedTitle);
     // The receipt of the step's answer, with the step's own rows.
     void keepReceipt(const MoneyStep &step, const WriteOutcome &outcome);
     // The success as one notice of the shell carried to the next page;
     // false without a shell to tell it.
     bool tellOnNextPage(const QString &text);
     QString text_;
+    QString recordedTitle_;
     OperationFeedbackTone::Tone tone_ = OperationFeedbackTone::Info;
     PageToldOutcome::Place place_ = PageToldOutcome::Place::Action;
     std::optional<ReceiptView> receipt_;

@@ -224,6 +224,22 @@ FocusedFlowScaffold {
                 color: ZorvaneTheme.palette.textPrimary
                 Layout.topMargin: 4
             }
+            // A card's money step, told once beside the list, and its
+            // receipt.
+            OperationStatusBanner {
+                objectName: "escrow-card-outcome"
+                visible: root.screenState.cardOutcome.actionText.length > 0
+                title: root.screenState.cardOutcome.title
+                message: root.screenState.cardOutcome.actionText
+                tone: root.screenState.cardOutcome.tone
+                retryable: false
+                Layout.fillWidth: true
+            }
+            ReceiptOfferButton {
+                objectName: "escrow-card-receipt"
+                offered: root.screenState.cardOutcome.hasReceipt
+                onClicked: root.screenState.cardOutcome.openReceipt()
+            }
             OperationStatusBanner {
                 objectName: "escrow-loading"
                 visible: root.screenState.showLoading

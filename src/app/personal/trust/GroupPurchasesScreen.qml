@@ -19,6 +19,7 @@ FocusedFlowScaffold {
         chatPreview: root.chatPreview
         pageCurrent: root.current
         onSheetRequested: detailSheet.open()
+        onSheetFinished: detailSheet.close()
         onContributionRequested: campaign => {
             contributionSheet.campaign = campaign
             contributionSheet.open()

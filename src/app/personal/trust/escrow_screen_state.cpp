@@ -2,6 +2,7 @@
 
 #include "client/core/wallet_exception.h"
 #include "client/wallet/write_door.h"
+#include "foundation/groupfinance/money_step_intent.h"
 #include "personal/tontines/holder_money_step.h"
 
 #include "foundation/auth/auth_provider.h"
@@ -73,6 +74,7 @@ EscrowScreenState::EscrowScreenState(TrustPaymentProvider *holder, AuthProvider 
     , wallet_(wallet)
     , askPin_(std::move(askPin))
     , outcome_(new MoneyStepOutcome(this))
+    , cardOutcome_(new MoneyStepOutcome(this))
 {
     if (holder_) {
         connect(holder_, &TrustPaymentProvider::changed, this, &EscrowScreenState::changed);
@@ -426,6 +428,7 @@ QCoro::Task<void> EscrowScreenState::doCreate(QString beneficiary, QString condi
         co_return;
     const QPointer<EscrowScreenState> self(this);
     outcome_->dismiss();
+    cardOutcome_->dismiss();
     // Whom the service will pay, read before the review: the scanned
     // person, or the one the typed text names; a text that names nobody is
     // refused beside its field, once, and no PIN is asked.
@@ -546,27 +549,93 @@ void EscrowScreenState::runAction(const QVariantMap &escrow, const QString &acti
     const QString id = card.value(QStringLiteral("escrowId")).toString();
     if (id.isEmpty() || holder_->isPending(id))
         return;
-    TrustPaymentProvider *holder = holder_;
-    PinCall call;
-    QString pinTitle;
-    QString success;
     if (action == u"delivery" && card.value(QStringLiteral("showDelivery")).toBool()) {
-        call = [holder, id](std::optional<QString> pin) { return holder->confirmEscrowDelivery(id, pin); };
-        pinTitle = QStringLiteral("PIN envoi ou remise");
-        success = QStringLiteral("Envoi ou remise enregistré.");
-    } else if (action == u"receipt" && card.value(QStringLiteral("showReceipt")).toBool()) {
-        call = [holder, id](std::optional<QString> pin) { return holder->confirmEscrowReceipt(id, pin); };
-        pinTitle = QStringLiteral("PIN réception");
-        success = QStringLiteral("Réception confirmée. Les fonds ont été transférés au vendeur.");
-    } else if (action == u"cancel" && card.value(QStringLiteral("showCancel")).toBool()) {
-        call = [holder, id](std::optional<QString> pin) { return holder->cancelEscrow(id, pin); };
-        pinTitle = QStringLiteral("PIN annulation");
-        success = QStringLiteral("Sequestre annule et fonds rembourses.");
-    } else {
+        TrustPaymentProvider *holder = holder_;
+        PinCall call = [holder, id](std::optional<QString> pin) { return holder->confirmEscrowDelivery(id, pin); };
+        QCoro::Task<void> running =
+            doAction(std::move(call), QStringLiteral("PIN envoi ou remise"), QStringLiteral("Envoi ou remise enregistré."));
+        Q_UNUSED(running);
         return;
     }
-    QCoro::Task<void> running = doAction(std::move(call), pinTitle, success);
-    Q_UNUSED(running);
+    const bool release = action == u"receipt" && card.value(QStringLiteral("showReceipt")).toBool();
+    if (!release && !(action == u"cancel" && card.value(QStringLiteral("showCancel")).toBool()))
+        return;
+    QCoro::Task<void> settling = doSettle(escrow, release);
+    Q_UNUSED(settling);
+}
+
+QCoro::Task<void> EscrowScreenState::doSettle(QVariantMap escrow, bool release)
+{
+    const std::optional<Session> now = session();
+    if (!now || !holder_ || cardOutcome_->busy() || outcome_->busy())
+        co_return;
+    const QPointer<EscrowScreenState> self(this);
+    const QPointer<TrustPaymentProvider> holder(holder_);
+    const QVariantMap card = cardOf(escrow);
+    const QString id = card.value(QStringLiteral("escrowId")).toString();
+    const QString held = QStringLiteral("Séquestre « ") + card.value(QStringLiteral("title")).toString()
+        + QStringLiteral(" »");
+    const QString amount = shown(escrow.value(QStringLiteral("amount")));
+    const QString currency = shown(escrow.value(QStringLiteral("currency")));
+    outcome_->dismiss();
+    setFeedback(QString(), false);
+    MoneyStep step(release ? MoneyStepNames::escrowRelease : MoneyStepNames::escrowCancel);
+    // Released, the money goes to the beneficiary; cancelled, back to the
+    // payer: each as the service names them.
+    step.review = MoneyStepReview(release ? QStringLiteral("Vérifier la libération des fonds")
+                                          : QStringLiteral("Vérifier l’annulation du séquestre"))
+                      .amount(amount, currency, release ? QStringLiteral("Montant libéré") : QStringLiteral("Montant rendu"))
+                      .fee(QStringLiteral("0"))
+                      .total(amount)
+                      .recipient(personOf(mapAt(escrow, release ? "beneficiary" : "payer")),
+                                 release ? QStringLiteral("Versé à") : QStringLiteral("Rendu à"))
+                      .debited(held, QStringLiteral("Fonds bloqués"))
+                      .closing(release ? QStringLiteral("Vous confirmez avoir reçu ce que protège le séquestre : ses "
+                                                        "fonds vont au vendeur, sans retour possible.")
+                                       : QStringLiteral("Le séquestre sera annulé et ses fonds reviendront sur votre "
+                                                        "compte."));
+    step.pinTitle = release ? QStringLiteral("PIN réception") : QStringLiteral("PIN annulation");
+    step.receiptTitle = release ? QStringLiteral("Fonds du séquestre libérés") : QStringLiteral("Séquestre annulé");
+    step.receiptPayer = held;
+    // The escrow as the service holds it now: one settled, disputed or
+    // declared elsewhere since the list was read is refused before the
+    // review.
+    const QString offered = release ? QStringLiteral("showReceipt") : QStringLiteral("showCancel");
+    step.check = [holder, id, offered]() -> QCoro::Task<std::optional<MoneyStepRefusal>> {
+        if (!holder)
+            co_return std::nullopt;
+        QCoro::Task<void> reading = holder->loadEscrows();
+        co_await std::move(reading);
+        if (!holder)
+            co_return std::nullopt;
+        for (const QVariant &entry : holder->escrows()) {
+            const QVariantMap read = cardOf(entry.toMap());
+            if (read.value(QStringLiteral("escrowId")).toString() == id && read.value(offered).toBool())
+                co_return std::nullopt;
+        }
+        MoneyStepRefusal refusal;
+        refusal.text = QStringLiteral("Ce séquestre a changé depuis l’affichage de la liste : cette action ne lui est "
+                                      "plus ouverte.");
+        co_return refusal;
+    };
+    step.send = HolderMoneyStep::send(holder, [holder, id, release](QString pin) {
+        std::optional<QString> typed(std::move(pin));
+        return release ? holder->confirmEscrowReceipt(id, typed) : holder->cancelEscrow(id, typed);
+    }, release ? QStringLiteral("Réception confirmée. Les fonds ont été transférés au vendeur.")
+               : QStringLiteral("Sequestre annule et fonds rembourses."));
+    const Session opened = *now;
+    // Nothing typed: the list the holder reads again after success shows
+    // the escrow settled.
+    closedFormMoneyStep(step, [self, opened] { return self && self->holds(opened); }, nullptr, nullptr, nullptr);
+    HolderMoneyStep::script(step, askPin_);
+    QCoro::Task<MoneyStepOutcome::Result> running = cardOutcome_->run(this, std::move(step));
+    const MoneyStepOutcome::Result result = co_await std::move(running);
+    // The outcome is the list's one text: the holder's error does not say
+    // it again.
+    if (self && holder_ && (result == MoneyStepOutcome::Result::Refused || result == MoneyStepOutcome::Result::NotConfirmed))
+        holder_->writeFailureTold();
+    if (self)
+        Q_EMIT changed();
 }
 
 QCoro::Task<void> EscrowScreenState::doAction(PinCall call, QString pinTitle, QString success)
@@ -574,6 +643,9 @@ QCoro::Task<void> EscrowScreenState::doAction(PinCall call, QString pinTitle, QS
     const std::optional<Session> now = session();
     if (!now)
         co_return;
+    // What was told of an earlier step goes: the feedback tells this one.
+    outcome_->dismiss();
+    cardOutcome_->dismiss();
     const QPointer<EscrowScreenState> self(this);
     const Session held = *now;
     const std::function<bool()> still = [self, held] { return self && self->holds(held); };
@@ -612,6 +684,8 @@ void EscrowScreenState::submitDispute(const QString &escrowId, const QString &re
         return;
     const Session opened = *disputeSession_;
     disputeSession_.reset();
+    outcome_->dismiss();
+    cardOutcome_->dismiss();
     QCoro::Task<void> sending = doDispute(opened, escrowId, reason.trimmed());
     Q_UNUSED(sending);
 }

@@ -58,6 +58,9 @@ class EscrowScreenState : public QObject
     // The told outcome of the creation: a refusal beside its field (the
     // beneficiary, the amount) or the action, the result and its receipt.
     Q_PROPERTY(MoneyStepOutcome *outcome READ outcome CONSTANT)
+    // The told outcome of a card's money step (the receipt accepted, the
+    // escrow cancelled), beside the list, and its receipt.
+    Q_PROPERTY(MoneyStepOutcome *cardOutcome READ cardOutcome CONSTANT)
     // "Bloquer les fonds" was pressed on the content of an earlier creation
     // whose outcome is unknown: nothing is sent until the user, once the
     // reloaded list was read, confirms that he wants a second escrow.
@@ -101,6 +104,7 @@ public:
     QVariantMap formErrors() const { return formErrors_; }
     bool hasScan() const { return scanned_.has_value(); }
     MoneyStepOutcome *outcome() const { return outcome_; }
+    MoneyStepOutcome *cardOutcome() const { return cardOutcome_; }
     ZorvaneQrIdentity scannedIdentity() const;
     bool canCreate() const;
     bool secondEscrowAsked() const;
@@ -144,8 +148,14 @@ private:
     void forgetUncertainCreation();
     QCoro::Task<void> doCreate(QString beneficiary, QString conditions, QString currency, QString title,
                                QString amount, QString content);
+    // The beneficiary's declaration: a PIN that moves no money (the funds
+    // stay held).
     using PinCall = TrustFlow::PinCall;
     QCoro::Task<void> doAction(PinCall call, QString pinTitle, QString success);
+    // The held money released to the beneficiary (`release`) or given back
+    // to the payer, as a money step: the escrow read again before the
+    // review, refused with no PIN when it no longer offers that action.
+    QCoro::Task<void> doSettle(QVariantMap escrow, bool release);
     QCoro::Task<void> doDispute(Session session, QString escrowId, QString reason);
 
     QPointer<TrustPaymentProvider> holder_;
@@ -153,6 +163,7 @@ private:
     QPointer<WalletProvider> wallet_;
     PinAsk askPin_;
     MoneyStepOutcome *outcome_ = nullptr;
+    MoneyStepOutcome *cardOutcome_ = nullptr;
     // The beneficiary is being read before the review.
     bool resolving_ = false;
     bool pageCurrent_ = true;

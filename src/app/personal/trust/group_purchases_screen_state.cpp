@@ -1,5 +1,6 @@
 #include "group_purchases_screen_state.h"
 
+#include "foundation/groupfinance/money_step_intent.h"
 #include "personal/tontines/holder_money_step.h"
 
 #include "foundation/auth/auth_provider.h"
@@ -81,6 +82,19 @@ bool isOrganizer(const QVariantMap &campaign)
 {
     const QVariant value = campaign.value(QStringLiteral("is_organizer"));
     return value.typeId() == QMetaType::Bool && value.toBool();
+}
+
+// Who made a contribution: the first of the user's name, email and phone.
+QString contributorOf(const QVariantMap &row)
+{
+    const QVariant userValue = row.value(QStringLiteral("user"));
+    const QVariantMap user = userValue.typeId() == QMetaType::QVariantMap ? userValue.toMap() : QVariantMap();
+    for (const char *key : {"name", "email", "phone"}) {
+        const QString name = shown(user.value(QLatin1String(key))).trimmed();
+        if (!name.isEmpty())
+            return name;
+    }
+    return QStringLiteral("Participant");
 }
 
 bool openOrFunded(const QString &status)
@@ -484,17 +498,9 @@ void GroupPurchasesScreenState::showDetail(const QVariantMap &detail, const Sess
             if (entry.typeId() != QMetaType::QVariantMap)
                 continue;
             const QVariantMap row = entry.toMap();
-            const QVariant userValue = row.value(QStringLiteral("user"));
-            const QVariantMap user = userValue.typeId() == QMetaType::QVariantMap ? userValue.toMap() : QVariantMap();
-            QString name;
-            for (const char *key : {"name", "email", "phone"}) {
-                name = shown(user.value(QLatin1String(key))).trimmed();
-                if (!name.isEmpty())
-                    break;
-            }
             const auto [label, role] = campaignChipOf(statusOf(row, QStringLiteral("funded")));
             sheetRows_.append(QVariantMap{
-                {QStringLiteral("name"), name.isEmpty() ? QStringLiteral("Participant") : name},
+                {QStringLiteral("name"), contributorOf(row)},
                 {QStringLiteral("amountText"), financialMoneyText(row.value(QStringLiteral("amount")),
                                                                   shown(row.value(QStringLiteral("currency"))))},
                 {QStringLiteral("statusLabel"), label},
@@ -788,36 +794,91 @@ void GroupPurchasesScreenState::cancel(const QVariantMap &campaign)
     const std::optional<Session> now = session();
     if (!now || !mayCancel(campaign))
         return;
-    TrustPaymentProvider *holder = holder_;
-    const QString id = shown(campaign.value(QStringLiteral("campaign_id")));
-    PinCall call = [holder, id](std::optional<QString> pin) { return holder->cancelGroupPurchase(id, pin); };
-    QCoro::Task<void> writing = doPinWrite(*now, QStringLiteral("PIN annulation"), std::move(call),
-                                           QStringLiteral("Campagne annulee et contributions remboursees."),
-                                           QStringLiteral("Annulation impossible."), std::nullopt);
-    Q_UNUSED(writing);
+    QCoro::Task<void> cancelling = doCancel(*now, shown(campaign.value(QStringLiteral("campaign_id"))));
+    Q_UNUSED(cancelling);
 }
 
-QCoro::Task<void> GroupPurchasesScreenState::doPinWrite(Session now, QString pinTitle, PinCall call, QString success,
-                                                        QString fallback, std::optional<OperationReview> review)
+QCoro::Task<void> GroupPurchasesScreenState::doCancel(Session now, QString id)
 {
-    const QPointer<GroupPurchasesScreenState> self(this);
-    const std::function<bool()> still = [self, now] { return self && self->holds(now); };
-    QCoro::Task<std::optional<bool>> writing =
-        TrustFlow::writeWithPin(this, auth_, askPin_, pinTitle, still, std::move(call), std::move(review));
-    const std::optional<bool> outcome = co_await std::move(writing);
-    // A dismissed PIN stops the write without a word.
-    if (!outcome)
+    if (!holder_ || outcome_->busy())
         co_return;
-    const bool done = *outcome;
-    if (done && wallet_) {
-        try {
-            co_await wallet_->loadBalance(false);
-        } catch (...) {
+    const QPointer<GroupPurchasesScreenState> self(this);
+    const QPointer<TrustPaymentProvider> holder(holder_);
+    setFeedback(QString(), false);
+    MoneyStep step(MoneyStepNames::groupPurchaseCancel);
+    step.pinTitle = QStringLiteral("PIN annulation");
+    step.receiptTitle = QStringLiteral("Achat groupé annulé");
+    // What goes back, and to whom, is read again within the press: a
+    // campaign closed, ordered or cancelled elsewhere since the list was
+    // read is refused before the review.
+    step.prepare = [self, id](MoneyStep &prepared) -> QCoro::Task<std::optional<MoneyStepRefusal>> {
+        if (!self)
+            co_return std::nullopt;
+        QCoro::Task<std::optional<QVariantMap>> reading = self->readDetail(id);
+        const std::optional<QVariantMap> detail = co_await std::move(reading);
+        if (!self)
+            co_return std::nullopt;
+        MoneyStepRefusal refusal;
+        const QVariantMap campaign = detail ? TrustFlow::mapOf(detail->value(QStringLiteral("campaign"))) : QVariantMap();
+        if (!detail) {
+            const QString error = self->holderError();
+            refusal.text = error.isEmpty() ? QStringLiteral("Annulation impossible.") : error;
+            co_return refusal;
         }
-        if (!self || !holds(now))
-            co_return;
-    }
-    tell(done, success, fallback);
+        if (!self->mayCancel(campaign)) {
+            refusal.text = QStringLiteral("Cet achat groupé a changé depuis l’affichage de la liste : il ne peut plus "
+                                          "être annulé.");
+            co_return refusal;
+        }
+        QString currency = shown(campaign.value(QStringLiteral("currency")));
+        if (currency.isEmpty())
+            currency = QStringLiteral("USD");
+        QString total = QStringLiteral("0");
+        QStringList members;
+        for (const QVariant &entry : detail->value(QStringLiteral("contributions")).toList()) {
+            const QVariantMap row = TrustFlow::mapOf(entry);
+            if (row.isEmpty() || statusOf(row, QStringLiteral("funded")) != u"funded")
+                continue;
+            const std::optional<QString> sum = addExactDecimals(total, shown(row.value(QStringLiteral("amount"))));
+            if (!sum) {
+                refusal.text = QStringLiteral("Les contributions de cet achat groupé n’ont pas pu être lues.");
+                co_return refusal;
+            }
+            total = *sum;
+            const QString who = contributorOf(row);
+            if (!members.contains(who))
+                members.append(who);
+        }
+        const QString pool = QStringLiteral("Achat groupé « ")
+            + orDefault(campaign.value(QStringLiteral("title")), QStringLiteral("Achat groupe")) + QStringLiteral(" »");
+        prepared.review = MoneyStepReview(QStringLiteral("Vérifier l’annulation de l’achat groupé"))
+                              .amount(total, currency, QStringLiteral("Contributions rendues"))
+                              .fee(QStringLiteral("0"))
+                              .total(total)
+                              .recipient(members.isEmpty() ? QStringLiteral("Aucun participant : rien à rendre")
+                                                           : members.join(QStringLiteral(", ")),
+                                         QStringLiteral("Rendues à"))
+                              .debited(pool, QStringLiteral("Fonds collectés"))
+                              .closing(QStringLiteral("La campagne sera annulée et chaque participant retrouvera ce "
+                                                      "qu’il y a versé."));
+        prepared.receiptPayer = pool;
+        co_return std::nullopt;
+    };
+    step.send = HolderMoneyStep::send(holder, [holder, id](QString pin) {
+        return holder->cancelGroupPurchase(id, std::optional<QString>(std::move(pin)));
+    }, QStringLiteral("Campagne annulee et contributions remboursees."));
+    // Nothing typed: the list the holder reads again after success shows
+    // the campaign cancelled, and a sheet showing it closes.
+    closedFormMoneyStep(step, [self, now] { return self && self->holds(now); }, nullptr, nullptr, nullptr);
+    step.clear = [self, id] {
+        if (self && self->sheetSession_ && self->sheet_.value(QStringLiteral("campaignId")).toString() == id)
+            Q_EMIT self->sheetFinished();
+    };
+    HolderMoneyStep::script(step, askPin_);
+    QCoro::Task<MoneyStepOutcome::Result> running = outcome_->run(this, std::move(step));
+    const MoneyStepOutcome::Result result = co_await std::move(running);
+    if (self && holder_ && (result == MoneyStepOutcome::Result::Refused || result == MoneyStepOutcome::Result::NotConfirmed))
+        holder_->writeFailureTold();
 }
 
 void GroupPurchasesScreenState::order(const QVariantMap &campaign)

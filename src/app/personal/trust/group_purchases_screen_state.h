@@ -158,6 +158,9 @@ Q_SIGNALS:
     void contributionRequested(const QVariantMap &campaign);
     // The contribution went through (or is held): its sheet closes.
     void contributionFinished();
+    // The campaign the detail sheet shows was cancelled: the sheet closes,
+    // the page tells it with its receipt.
+    void sheetFinished();
     void qrRequested(const QVariantMap &campaign);
     void listingConfirmRequested();
 
@@ -184,11 +187,9 @@ private:
     // session changed meanwhile.
     QCoro::Task<std::optional<bool>> heldWrite(std::function<QCoro::Task<bool>()> call);
     QCoro::Task<void> doContribute(QVariantMap campaign, QString amount, std::optional<QString> quantity);
-    // A write under the PIN: the PIN asked (when the user has one), the
-    // call, the balance reloaded after a success, the feedback.
-    using PinCall = TrustFlow::PinCall;
-    QCoro::Task<void> doPinWrite(Session now, QString pinTitle, PinCall call, QString success, QString fallback,
-                                 std::optional<OperationReview> review);
+    // The organizer's cancellation, as a money step: what the campaign
+    // collected goes back to each contributor.
+    QCoro::Task<void> doCancel(Session now, QString id);
     using Action = std::function<QCoro::Task<bool>(QString campaignId)>;
     QCoro::Task<void> doSimple(QVariantMap campaign, Action action, QString success, QString fallback);
     QCoro::Task<void> doListing(bool listed);

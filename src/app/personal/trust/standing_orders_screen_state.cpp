@@ -827,6 +827,8 @@ MoneyStep StandingOrdersScreenState::mandateStep(const OrderedJson &quoted, cons
         return moneyStepReceipt(named, reviewed, QStringLiteral("Mandat de virement programmé"), debited);
     };
     step.notConfirmedText = QStringLiteral("Résultat à vérifier. Fermez cette fenêtre puis ouvrez Suivi des paiements.");
+    // A mandate is recorded, not paid: its debits come at its due dates.
+    step.recordedTitle = QStringLiteral("Mandat enregistré");
 
     const QPointer<StandingOrdersScreenState> self(this);
     const std::function<bool()> still = [self]() { return self && self->formCurrent(); };

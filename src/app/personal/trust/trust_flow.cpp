@@ -6,6 +6,7 @@
 #include "foundation/wallet/wallet_provider.h"
 #include "foundation/shell/holder_interfaces.h"
 #include "foundation/shell/wallet_app.h"
+#include "widgets/operation_review.h"
 
 #include <QJsonObject>
 
@@ -24,26 +25,12 @@ bool hasPin(const AuthProvider *auth)
 QCoro::Task<std::optional<QString>> requestPin(QPointer<QObject> where, const AuthProvider *auth, PinAsk ask,
                                                QString title)
 {
-    QCoro::Task<std::optional<QString>> asking = requestPin(where, auth, std::move(ask), std::move(title), std::nullopt);
-    const std::optional<QString> pin = co_await std::move(asking);
-    co_return pin;
-}
-
-QCoro::Task<std::optional<QString>> requestPin(QPointer<QObject> where, const AuthProvider *auth, PinAsk ask,
-                                               QString title, std::optional<OperationReview> review)
-{
     if (!hasPin(auth) || !where)
         co_return std::nullopt;
     if (ask) {
         QCoro::Task<std::optional<QString>> typed = ask(title);
         const std::optional<QString> pin = co_await std::move(typed);
         co_return pin;
-    }
-    if (review) {
-        QCoro::Task<bool> reviewing = showOperationReview(where.data(), *review);
-        const bool confirmed = co_await std::move(reviewing);
-        if (!confirmed || !where)
-            co_return std::nullopt;
     }
     QCoro::Task<std::optional<PinValidationResult>> asking =
         showPinDialog(where.data(), PinDialogState::acceptWellFormed(), title, QStringLiteral("Confirmez cette operation."));
@@ -56,20 +43,10 @@ QCoro::Task<std::optional<QString>> requestPin(QPointer<QObject> where, const Au
 QCoro::Task<std::optional<bool>> writeWithPin(QPointer<QObject> where, const AuthProvider *auth, PinAsk ask,
                                               QString title, std::function<bool()> still, PinCall call)
 {
-    QCoro::Task<std::optional<bool>> writing =
-        writeWithPin(where, auth, std::move(ask), std::move(title), std::move(still), std::move(call), std::nullopt);
-    const std::optional<bool> outcome = co_await std::move(writing);
-    co_return outcome;
-}
-
-QCoro::Task<std::optional<bool>> writeWithPin(QPointer<QObject> where, const AuthProvider *auth, PinAsk ask,
-                                              QString title, std::function<bool()> still, PinCall call,
-                                              std::optional<OperationReview> review)
-{
     const bool pinned = hasPin(auth);
     std::optional<QString> pin;
     try {
-        QCoro::Task<std::optional<QString>> asking = requestPin(where, auth, ask, title, std::move(review));
+        QCoro::Task<std::optional<QString>> asking = requestPin(where, auth, ask, title);
         pin = co_await std::move(asking);
     } catch (...) {
         pin.reset();

@@ -1,10 +1,9 @@
 #pragma once
 
-// The steps the trust-payment pages share: the transaction PIN asked in the
-// shared dialog (or by a test's script), the balance check of a typed
-// amount in minor units, and the text of a service value as it was sent.
-
-#include "widgets/operation_review.h"
+// The steps the trust-payment pages share: the transaction PIN of a write
+// that moves no money asked in the shared dialog (or by a test's script),
+// the balance check of a typed amount in minor units, and the text of a
+// service value as it was sent.
 
 #include <QCoroTask>
 #include <QPointer>
@@ -30,13 +29,10 @@ using PinAsk = std::function<QCoro::Task<std::optional<QString>>(QString title)>
 bool hasPin(const AuthProvider *auth);
 // The PIN typed under `title` ("Confirmez cette operation." below it):
 // nothing when the user has no PIN (no dialog), dismissed the dialog or
-// `where` is gone. Without `ask` the shared PIN dialog asks.
+// `where` is gone. Without `ask` the shared PIN dialog asks. Only for a
+// write that moves no money (a money step asks its PIN itself).
 QCoro::Task<std::optional<QString>> requestPin(QPointer<QObject> where, const AuthProvider *auth, PinAsk ask,
                                                QString title);
-// The same after `review` in the shared review dialog (a scripted `ask`
-// stands for both): nothing when the person went back from it.
-QCoro::Task<std::optional<QString>> requestPin(QPointer<QObject> where, const AuthProvider *auth, PinAsk ask,
-                                               QString title, std::optional<OperationReview> review);
 
 // A write behind the PIN: the PIN asked under `title` (when the user has
 // one), then `call` with it, and the PIN forgotten. Whether the call went
@@ -46,10 +42,6 @@ QCoro::Task<std::optional<QString>> requestPin(QPointer<QObject> where, const Au
 using PinCall = std::function<QCoro::Task<bool>(std::optional<QString> pin)>;
 QCoro::Task<std::optional<bool>> writeWithPin(QPointer<QObject> where, const AuthProvider *auth, PinAsk ask,
                                               QString title, std::function<bool()> still, PinCall call);
-// The same with the review of the step before its PIN.
-QCoro::Task<std::optional<bool>> writeWithPin(QPointer<QObject> where, const AuthProvider *auth, PinAsk ask,
-                                              QString title, std::function<bool()> still, PinCall call,
-                                              std::optional<OperationReview> review);
 
 // The account a payment debits as a review names it (the active money
 // account's label and number).

@@ -316,15 +316,25 @@ private Q_SLOTS:
         QTest::addColumn<int>("tone");
         QTest::addColumn<bool>("cleared");
         QTest::addColumn<bool>("receipt");
+        // A step whose success records (a mandate) under its own title.
+        QTest::addColumn<QString>("recorded");
+        QTest::addColumn<QString>("title");
         QTest::newRow("applied") << int(WriteOutcome::Kind::Applied) << int(MoneyStepOutcome::Result::Applied)
-                                 << int(OperationFeedbackTone::Success) << true << true;
+                                 << int(OperationFeedbackTone::Success) << true << true << QString()
+                                 << MoneyStepOutcome::appliedTitle;
+        QTest::newRow("recorded, not confirmed as paid")
+            << int(WriteOutcome::Kind::Applied) << int(MoneyStepOutcome::Result::Applied)
+            << int(OperationFeedbackTone::Pending) << true << true << QStringLiteral("Mandat enregistré")
+            << QStringLiteral("Mandat enregistré");
         QTest::newRow("held, never red") << int(WriteOutcome::Kind::Held) << int(MoneyStepOutcome::Result::Held)
-                                         << int(OperationFeedbackTone::Pending) << true << false;
+                                         << int(OperationFeedbackTone::Pending) << true << false << QString()
+                                         << MoneyStepOutcome::heldTitle;
         QTest::newRow("refused, form kept") << int(WriteOutcome::Kind::Refused) << int(MoneyStepOutcome::Result::Refused)
-                                            << int(OperationFeedbackTone::Error) << false << false;
+                                            << int(OperationFeedbackTone::Error) << false << false << QString()
+                                            << MoneyStepOutcome::refusedTitle;
         QTest::newRow("not confirmed, to verify")
             << int(WriteOutcome::Kind::NotConfirmed) << int(MoneyStepOutcome::Result::NotConfirmed)
-            << int(OperationFeedbackTone::Warning) << false << false;
+            << int(OperationFeedbackTone::Warning) << false << false << QString() << MoneyStepOutcome::notConfirmedTitle;
     }
     void outcomesAreToldOnceAtTheirPlace()
     {
@@ -333,6 +343,8 @@ private Q_SLOTS:
         QFETCH(int, tone);
         QFETCH(bool, cleared);
         QFETCH(bool, receipt);
+        QFETCH(QString, recorded);
+        QFETCH(QString, title);
         StepPage page;
         switch (WriteOutcome::Kind(kind)) {
         case WriteOutcome::Kind::Applied:
@@ -348,9 +360,12 @@ private Q_SLOTS:
             page.answer = WriteOutcome::notConfirmed(QStringLiteral("Résultat à vérifier dans le suivi."));
             break;
         }
-        QCOMPARE(int(page.run(page.step())), result);
+        MoneyStep step = page.step();
+        step.recordedTitle = recorded;
+        QCOMPARE(int(page.run(std::move(step))), result);
         QCOMPARE(page.sends, 1);
         QCOMPARE(int(page.outcome.tone()), tone);
+        QCOMPARE(page.outcome.title(), title);
         QCOMPARE(page.amount.isEmpty(), cleared);
         QCOMPARE(page.recipient.isEmpty(), cleared);
         QCOMPARE(page.outcome.hasReceipt(), receipt);

@@ -427,7 +427,10 @@ private Q_SLOTS:
         fixture.f.service().on("GET", "/v1/escrow", FakeResponse::raw(503, R"({"error":"Indisponible"})"));
         const QVariantMap e = escrow("e1", "pending", true, false, false).toVariantMap();
         t.state->runAction(e, "cancel");
-        QTRY_VERIFY(t.state->feedbackError());
+        // Not confirmed, never "failed": told beside the list, to verify.
+        QTRY_COMPARE(t.state->cardOutcome()->tone(), OperationFeedbackTone::Warning);
+        QVERIFY(!t.state->cardOutcome()->refused());
+        QVERIFY(t.state->feedback().isEmpty());
         QCOMPARE(t.titles, QStringList{QStringLiteral("PIN annulation")});
         QVERIFY(!t.state->cards().first().toMap().value("actionsEnabled").toBool());
         t.state->runAction(e, "cancel");
@@ -460,15 +463,28 @@ private Q_SLOTS:
         QCOMPARE(fixture.f.service().requestsTo("POST", "/v1/escrow/dispute").first().body,
                  QByteArray(R"({"escrow_id":"e1","reason":"Colis vide"})"));
 
-        // Refused because it is disputed meanwhile: the list shows it first.
+        // Refused by the service because it was disputed meanwhile (the list
+        // read before the review still showed it held): the list shows it
+        // first, and the service's reason is told once, beside the list.
         fixture.f.service().on("POST", "/v1/escrow/confirm-receipt",
                                FakeResponse::json(409, {{"error", "Ce séquestre est en litige."},
                                                         {"error_code", "escrow_disputed"}}));
+        fixture.f.service().enqueue("GET", "/v1/escrow", escrowEscrowsOf({escrow("e1", "pending", true, true, false)}));
         fixture.f.service().on("GET", "/v1/escrow", escrowEscrowsOf({escrow("e1", "disputed", true, true, false)}));
         t.state->runAction(e, "receipt");
-        QTRY_COMPARE(t.state->feedback(), QStringLiteral("Ce séquestre est en litige."));
+        QTRY_VERIFY(t.state->cardOutcome()->refused());
+        QCOMPARE(t.state->cardOutcome()->actionText(), QStringLiteral("Ce séquestre est en litige."));
+        QVERIFY(t.state->holderError().isEmpty());
         QCOMPARE(t.state->cards().first().toMap().value("statusLabel").toString(), QStringLiteral("Litige"));
         QCOMPARE(t.titles, QStringList{QStringLiteral("PIN réception")});
+
+        // Disputed already when it is read again: refused before any PIN.
+        t.titles.clear();
+        t.state->runAction(e, "receipt");
+        QTRY_VERIFY(t.state->cardOutcome()->refused());
+        QVERIFY(t.state->cardOutcome()->actionText().startsWith(QStringLiteral("Ce séquestre a changé")));
+        QVERIFY(t.titles.isEmpty());
+        QCOMPARE(fixture.f.service().countOf("POST", "/v1/escrow/confirm-receipt"), 1);
     }
 
     void screens_data()

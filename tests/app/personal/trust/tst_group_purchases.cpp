@@ -351,6 +351,52 @@ private Q_SLOTS:
         QVERIFY(t.state->holderError().isEmpty());
     }
 
+    // A campaign cancelled elsewhere since the list was read: refused when
+    // it is read again, before any PIN, and nothing is sent.
+    void aCampaignCancelledElsewhereAsksNoPin()
+    {
+        TrustAppFixture fixture;
+        QVERIFY(fixture.f.started);
+        fixture.f.service().on("GET", "/v1/group-purchases", purchasesCampaignsOf({campaign(idFunded, "funded", true)}));
+        StateUnderTest t(fixture);
+        QTRY_COMPARE(t.state->cards().size(), 1);
+        fixture.f.service().on("GET", "/v1/group-purchases/" + idFunded.toUtf8(),
+                               detailOf(campaign(idFunded, "cancelled", true)));
+        t.state->cancel(mapOf(campaign(idFunded, "funded", true)));
+        QTRY_VERIFY(t.state->outcome()->refused());
+        QVERIFY2(t.state->outcome()->actionText().contains(QStringLiteral("ne peut plus être annulé")),
+                 qPrintable(t.state->outcome()->text()));
+        QVERIFY(t.titles.isEmpty());
+        QCOMPARE(fixture.f.service().countOf("POST", "/v1/group-purchases/cancel"), 0);
+    }
+
+    // Cancelled from its detail sheet: the refunds reviewed from the detail
+    // read again, the sheet closed once it went through, the receipt on
+    // the page.
+    void aCancellationFromTheSheetClosesIt()
+    {
+        TrustAppFixture fixture;
+        QVERIFY(fixture.f.started);
+        fixture.f.service().on("GET", "/v1/group-purchases", purchasesCampaignsOf({campaign(idFunded, "funded", true)}));
+        fixture.f.service().on("GET", "/v1/group-purchases/" + idFunded.toUtf8(), detailOf(campaign(idFunded, "funded", true)));
+        fixture.f.service().on("POST", "/v1/group-purchases/cancel",
+                               FakeResponse::json({{"success", true}, {"status", "completed"},
+                                                   {"transaction_id", "5d0c7a1e-0000-4000-8000-000000000001"},
+                                                   {"campaign_id", idFunded}}));
+        StateUnderTest t(fixture);
+        QTRY_COMPARE(t.state->cards().size(), 1);
+        QSignalSpy opened(t.state.get(), &GroupPurchasesScreenState::sheetRequested);
+        QSignalSpy closed(t.state.get(), &GroupPurchasesScreenState::sheetFinished);
+        t.state->openCampaign(mapOf(campaign(idFunded, "funded", true)));
+        QTRY_COMPARE(opened.size(), 1);
+        t.state->cancel(mapOf(campaign(idFunded, "funded", true)));
+        QTRY_COMPARE(t.state->outcome()->tone(), OperationFeedbackTone::Success);
+        QCOMPARE(t.titles, QStringList{QStringLiteral("PIN annulation")});
+        QCOMPARE(closed.size(), 1);
+        QCOMPARE(t.state->outcome()->text(), QStringLiteral("Campagne annulee et contributions remboursees."));
+        QVERIFY(t.state->outcome()->hasReceipt());
+    }
+
     // A cancellation whose answer was lost: never "failed", the campaign
     // takes no action until the list shows it, and the status the reloaded
     // list gives decides what the next press may do.
@@ -372,14 +418,18 @@ private Q_SLOTS:
         QTRY_COMPARE(t.state->cards().size(), 1);
         const QVariantMap c = mapOf(campaign(idFunded, "funded", true));
         QVERIFY(t.state->mayCancel(c));
+        // What goes back is read again before the review.
+        fixture.f.service().on("GET", "/v1/group-purchases/" + idFunded.toUtf8(), detailOf(campaign(idFunded, "funded", true)));
         fixture.f.service().enqueue("POST", "/v1/group-purchases/cancel", FakeResponse::dropped());
         // The list reload after the lost answer fails: the campaign stays
         // blocked until a list is read.
         fixture.f.service().on("GET", "/v1/group-purchases", FakeResponse::raw(503, R"({"error":"Indisponible"})"));
         t.state->cancel(c);
-        QTRY_VERIFY(t.state->feedbackError());
-        QVERIFY(t.state->feedback() != QStringLiteral("Annulation impossible."));
-        QVERIFY(!t.state->feedback().contains(QStringLiteral("Réessayez")));
+        QTRY_COMPARE(t.state->outcome()->tone(), OperationFeedbackTone::Warning);
+        QCOMPARE(t.titles, QStringList{QStringLiteral("PIN annulation")});
+        QVERIFY(!t.state->outcome()->refused());
+        QVERIFY(!t.state->outcome()->text().contains(QStringLiteral("Réessayez")));
+        QVERIFY(t.state->feedback().isEmpty());
         QVERIFY(!t.state->mayCancel(c));
         QVERIFY(!t.state->cards().first().toMap().value("cancelEnabled").toBool());
         t.state->cancel(c);
