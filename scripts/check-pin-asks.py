@@ -74,7 +74,8 @@ NOT_MONEY = {
     A + "professional/platformbilling/billing_request_runner.cpp": (1, "a contract's consent or cancellation, an operator's billing action (paying is a step)"),
     A + "professional/platformbilling/billing_screen_state.cpp": (1, "the invoices due generated: no account debited"),
     A + "personal/trust/debt_screen_state.cpp": (1, "a loan's terms signed, accepted or declined"),
-    A + "personal/airtime/airtime_cabine_screen_state.cpp": (1, "a cash point's airtime availability"),
+    A + "personal/airtime/airtime_cabine_screen_state.cpp": (2, "a cash point's airtime availability; an order taken in charge, reported uncertain or taken over to verify, its reservation kept as it is (its delivery paid and its non-delivery refunded are steps)"),
+    A + "personal/airtime/airtime_cabine_session.cpp": (1, "the airtime pages' own PIN routine, each ask through it counted at its page (the desk's decisions that move money are steps)"),
     A + "personal/ticketing/ticket_event_screen_state.cpp": (2, "a gate mandate; an event cancelled (sales stopped, each buyer's refund asked apart: nothing debited)"),
     A + "personal/tournaments/tournament_screen_state.cpp": (1, "a registration confirmed again, with no new debit"),
     A + "professional/bankdesk/bank_ticket_processing.cpp": (1, "a ticket's code verified and taken in charge by the cashier, its holder named (its payout is a step)"),
@@ -85,8 +86,6 @@ NOT_MONEY = {
 # Money roads still asking their PIN themselves: file -> (asks, which).
 NOT_YET = {
     A + "operators/manualfulfillment/manual_fulfillment_admin_screen_state.cpp": (1, "a manager's decision on a manual request"),
-    A + "personal/airtime/airtime_cabine_screen_state.cpp": (1, "a cash point's airtime delivery"),
-    A + "personal/airtime/airtime_cabine_session.cpp": (1, "a cash point's decision on an airtime order"),
     A + "personal/draws/tirage_games_screen_state.cpp": (2, "a paid draw"),
     A + "personal/family/family_detail_screen_state.cpp": (1, "a household's payment"),
     A + "personal/history/financial_intents_screen_state.cpp": (1, "an action on a kept financial intent"),

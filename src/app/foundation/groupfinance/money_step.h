@@ -171,6 +171,12 @@ inline const QString ticketPayout = QStringLiteral("leisure.ticket.payout");
 // A tournament team's entry fee refunded to its captain once the
 // tournament is cancelled.
 inline const QString tournamentRefund = QStringLiteral("leisure.tournament.refund");
+// An airtime order a cash point delivered: the buyer's reservation paid to
+// the cash point's account (with the delivery, or alone once the delivery
+// is declared); and one it attests not delivered, the reservation returned
+// to the buyer.
+inline const QString cabineAirtimeDelivery = QStringLiteral("desk.cabine.airtime.delivery");
+inline const QString cabineAirtimeFailure = QStringLiteral("desk.cabine.airtime.failure");
 
 // Every name, in the order above.
 const QStringList &all();
