@@ -16,8 +16,6 @@
 #include <QCoroSignal>
 #include <QPointer>
 
-#include <stdexcept>
-
 namespace {
 
 const QString uncertainText = QStringLiteral(
@@ -48,11 +46,6 @@ QString explanationOf(QStringView action)
                               "le compte cabine fixé ; aucune nouvelle livraison et aucun changement de bénéficiaire.");
     return uncertainText;
 }
-
-// A check of the desk's own that failed; the user sees the generic text.
-struct DeskCheck : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
 
 } // namespace
 
