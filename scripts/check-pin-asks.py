@@ -75,7 +75,8 @@ NOT_MONEY = {
     A + "professional/platformbilling/billing_screen_state.cpp": (1, "the invoices due generated: no account debited"),
     A + "personal/trust/debt_screen_state.cpp": (1, "a loan's terms signed, accepted or declined"),
     A + "personal/trust/trust_flow.cpp": (1, "an escrow's sending or handover declared by its beneficiary: the funds stay held"),
-    A + "personal/airtime/airtime_cabine_screen_state.cpp": (1, "a cash point's airtime availability"),
+    A + "personal/airtime/airtime_cabine_screen_state.cpp": (2, "a cash point's airtime availability; an order taken in charge, reported uncertain or taken over to verify, its reservation kept as it is (its delivery paid and its non-delivery refunded are steps)"),
+    A + "personal/airtime/airtime_cabine_session.cpp": (1, "the airtime pages' own PIN routine, each ask through it counted at its page (the desk's decisions that move money are steps)"),
     A + "personal/ticketing/ticket_event_screen_state.cpp": (2, "a gate mandate; an event cancelled (sales stopped, each buyer's refund asked apart: nothing debited)"),
     A + "personal/tournaments/tournament_screen_state.cpp": (1, "a registration confirmed again, with no new debit"),
     A + "professional/bankdesk/bank_ticket_processing.cpp": (1, "a ticket's code verified and taken in charge by the cashier, its holder named (its payout is a step)"),
@@ -89,8 +90,6 @@ NOT_MONEY = {
 # Money roads still asking their PIN themselves: file -> (asks, which).
 NOT_YET = {
     A + "operators/manualfulfillment/manual_fulfillment_admin_screen_state.cpp": (1, "a manager's decision on a manual request"),
-    A + "personal/airtime/airtime_cabine_screen_state.cpp": (1, "a cash point's airtime delivery"),
-    A + "personal/airtime/airtime_cabine_session.cpp": (1, "a cash point's decision on an airtime order"),
     A + "personal/statements/account_statement_screen_state.cpp": (1, "a statement under its terms"),
     A + "personal/tournaments/tournament_screen_state.cpp": (1, "a tournament's payout (its cancellation, which moves no money, asks through the same routine)"),
     A + "personal/vouchers/targeted_vouchers_screen_state.cpp": (1, "a voucher batch issued"),

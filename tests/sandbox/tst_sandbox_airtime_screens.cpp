@@ -12,6 +12,7 @@
 #include "sandbox/sandbox_screens.h"
 
 #include "personal/airtime/airtime_buyer_screen_state.h"
+#include "foundation/groupfinance/money_step.h"
 #include "personal/airtime/airtime_cabine_screen_state.h"
 #include "personal/airtime/airtime_listing_screen_state.h"
 #include "personal/airtime/root_airtime_catalog_screen_state.h"
@@ -165,6 +166,13 @@ private Q_SLOTS:
         page->setDecisionAttested(true);
         screens_.screenshot(QStringLiteral("decision"));
         QVERIFY(screens_.click(QStringLiteral("Continuer puis saisir mon PIN")));
+        // The shared review: what the reservation pays, to the cash point's
+        // account, before the PIN.
+        const QString reviewed = screens_.reviewBeforePin(
+            {QStringLiteral("Confirmer la livraison et encaisser"), QStringLiteral("Compte cabine crédité"),
+             QStringLiteral("Cabine Matonge"), QStringLiteral("Total débité"), QStringLiteral("2,50 USD")},
+            MoneyStepReview::confirmText);
+        QVERIFY2(reviewed.isEmpty(), qPrintable(reviewed));
         QVERIFY(screens_.typePin(pin));
         QVERIFY2(QTest::qWaitFor([&] { return !page->busy() && page->orders().size() == 1
                                               && page->orders().first().toMap().value("status").toString()
@@ -283,6 +291,11 @@ private Q_SLOTS:
         const QString settled = QStringLiteral("Cabine encaissée.");
         const qsizetype before = screens_.screenText().count(settled);
         QVERIFY(screens_.click(QStringLiteral("Continuer puis saisir mon PIN")));
+        const QString reviewed = screens_.reviewBeforePin(
+            {QStringLiteral("Encaisser sans nouvelle livraison"), QStringLiteral("Compte cabine crédité"),
+             QStringLiteral("Total débité")},
+            MoneyStepReview::confirmText);
+        QVERIFY2(reviewed.isEmpty(), qPrintable(reviewed));
         QVERIFY(screens_.typePin(pin));
         QString shown;
         // The service's confirmation is what the agent reads. The page's own

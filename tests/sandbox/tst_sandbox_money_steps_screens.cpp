@@ -39,6 +39,7 @@
 #include "personal/tournaments/tournament_screen_state.h"
 #include "personal/collectionpots/cagnotte_operation_states.h"
 #include "personal/airtime/airtime_buyer_screen_state.h"
+#include "personal/airtime/airtime_cabine_screen_state.h"
 #include "personal/bills/bills_screen_state.h"
 #include "personal/bills/connected_bill_sheet_state.h"
 #include "personal/payments/checkout_screen_state.h"
@@ -170,6 +171,7 @@ const std::map<QString, QStringList> moneyStepAudiences{
     {QStringLiteral("business"), {QStringLiteral("business."), QStringLiteral("merchant.")}},
     {QStringLiteral("banks"), {QStringLiteral("desk.bank.")}},
     {QStringLiteral("cabines"), {QStringLiteral("desk.cabine.")}},
+    {QStringLiteral("cabineairtime"), {QStringLiteral("desk.cabine.airtime.")}},
     {QStringLiteral("trust"), {QStringLiteral("trust.")}},
     {QStringLiteral("games"), {QStringLiteral("leisure.draw."), QStringLiteral("leisure.vote.")}},
     {QStringLiteral("history"), {QStringLiteral("personal.history.")}},
@@ -573,7 +575,7 @@ class TestSandboxMoneyStepsScreens : public QObject
     // `action` on the item `id` (named by `idKey` in the body) sent by
     // `who` to `path` outside the page, at `revision`; false when refused.
     bool actedOutside(const Demo &who, const QString &path, const QString &idKey, const QString &id,
-                      const QString &action, qint64 revision)
+                      const QString &action, qint64 revision, const QString &note = QString())
     {
         SandboxClient client(screens_.sandbox().baseUrl());
         client.signIn(who);
@@ -582,6 +584,8 @@ class TestSandboxMoneyStepsScreens : public QObject
         body.set(QStringLiteral("action"), OrderedJson(action));
         body.set(QStringLiteral("expected_revision"), OrderedJson::integer(revision));
         body.set(QStringLiteral("reason"), OrderedJson(QStringLiteral("Demandée depuis un autre appareil.")));
+        if (!note.isEmpty())
+            body.set(QStringLiteral("note"), OrderedJson(note));
         body.set(QStringLiteral("idempotency_key"), OrderedJson(FinancialFundingService::newIdempotencyKey()));
         body.set(QStringLiteral("transaction_pin"), OrderedJson(pin));
         try {
@@ -635,7 +639,10 @@ class TestSandboxMoneyStepsScreens : public QObject
     // small print is the whole id), and whether it offers `word`.
     static int airtimeOrderAt(AirtimeBuyerScreenState *page, const QString &id)
     {
-        const QVariantList cards = page ? page->orders() : QVariantList();
+        return airtimeCardOf(page ? page->orders() : QVariantList(), id);
+    }
+    static int airtimeCardOf(const QVariantList &cards, const QString &id)
+    {
         for (int i = 0; i < cards.size(); ++i)
             for (const QVariant &line : cards.at(i).toMap().value(QStringLiteral("lines")).toList())
                 if (line.toMap().value(QStringLiteral("text")).toString() == QStringLiteral("Suivi : ") + id)
@@ -4488,6 +4495,81 @@ class TestSandboxMoneyStepsScreens : public QObject
         }
     }
 
+    // The airtime desk's order `id`, taken in charge by cabine@ from the
+    // counter's other device: its path of actions.
+    static QString deskOrderPath(const QString &id)
+    {
+        return QStringLiteral("/v1/services/airtime/orders/") + id + QStringLiteral("/actions");
+    }
+    // The decision `word` on the desk's row `row`, typed as the dialog
+    // hands it over (a real reference, a note, a proof and the attestation)
+    // and sent on to the review.
+    static void deskDecision(QPointer<AirtimeCabineScreenState> page, int row, const QString &word)
+    {
+        if (!page)
+            return;
+        page->orderAction(row, word);
+        if (!QTest::qWaitFor([&] { return page && page->decisionOpen(); }, 10000))
+            return;
+        page->setDecisionReference(QStringLiteral("VOD-2026-0042"));
+        page->setDecisionNote(QStringLiteral("Vérifié devant le client au comptoir."));
+        page->setDecisionFile(FundingProofFile(QStringLiteral("preuve.png"), QByteArray("\x89PNG\r\n\x1a\n0000", 12)));
+        page->setDecisionAttested(true);
+        page->submitDecision();
+    }
+
+    // The airtime desk of Cabine Matonge (cabine@): Amani's 1 USD of
+    // Orange credit, taken in charge from the counter's other device, then
+    // delivered and its price paid to the cash point's account, or attested
+    // not delivered and its price returned to her. An order reported
+    // uncertain from that other device since the list was read is refused
+    // before any review.
+    void cabineAirtimeWalks(std::map<QString, MoneyStepWalk> &rows)
+    {
+        for (const bool delivering : {true, false}) {
+            auto desk = std::make_shared<QPointer<AirtimeCabineScreenState>>();
+            auto target = std::make_shared<QString>();
+            const QString word = delivering ? QStringLiteral("confirm_delivery") : QStringLiteral("confirm_failure");
+            const auto listed = [this, desk, target, word]() -> QString {
+                const QString id = airtimeOrder(QStringLiteral("1"));
+                if (id.isEmpty())
+                    return QStringLiteral("no airtime order");
+                if (!actedOutside(cabine, deskOrderPath(id), QStringLiteral("order_id"), id, QStringLiteral("claim"), 1))
+                    return QStringLiteral("the order could not be taken in charge");
+                *target = id;
+                if (!*desk || screens_.location() != u"/cabine/airtime")
+                    *desk = screens_.open<AirtimeCabineScreenState>(QStringLiteral("/cabine/airtime"));
+                if (!*desk || !QTest::qWaitFor([&] { return *desk && !(*desk)->loading() && !(*desk)->busy(); }, 15000))
+                    return QStringLiteral("no airtime desk");
+                (*desk)->setOffersView(false);
+                (*desk)->reload();
+                const auto offered = [&] {
+                    const QVariantList cards = *desk ? (*desk)->orders() : QVariantList();
+                    const int at = airtimeCardOf(cards, id);
+                    return at >= 0 && rowOffers(cards.at(at), QStringLiteral("action"), word);
+                };
+                if (!QTest::qWaitFor([&] { return *desk && !(*desk)->loading() && offered(); }, 15000))
+                    return QStringLiteral("the order does not offer ") + word;
+                return QString();
+            };
+            MoneyStepWalk walk = listedItemWalk(
+                cabine, listed,
+                [this, target] {
+                    return actedOutside(cabine, deskOrderPath(*target), QStringLiteral("order_id"), *target,
+                                        QStringLiteral("mark_uncertain"), 2,
+                                        QStringLiteral("Résultat incertain signalé depuis l’autre poste."));
+                },
+                [desk, target] { return *desk ? airtimeCardOf((*desk)->orders(), *target) : -1; },
+                [desk, word](int row) { deskDecision(*desk, row, word); },
+                // The decision typed stays after a refusal and goes with
+                // the success.
+                [desk] { return *desk && !(*desk)->decisionNote().isEmpty(); });
+            walk.home = QStringLiteral("/cabine");
+            walk.pinRestates = {delivering ? QStringLiteral("Cabine Matonge") : QStringLiteral("+243810000001")};
+            rows.emplace(delivering ? MoneyStepNames::cabineAirtimeDelivery : MoneyStepNames::cabineAirtimeFailure, walk);
+        }
+    }
+
     // The rows, one table over every audience.
     std::map<QString, MoneyStepWalk> walks()
     {
@@ -4515,6 +4597,7 @@ class TestSandboxMoneyStepsScreens : public QObject
         historyWalks(rows);
         householdWalks(rows);
         trustSettleWalks(rows);
+        cabineAirtimeWalks(rows);
         return rows;
     }
 

@@ -101,9 +101,19 @@ bool asksRejection(const std::optional<OrderedJson> &body)
         QStringLiteral("decline"), QStringLiteral("declined"), QStringLiteral("deny"), QStringLiteral("denied"),
         QStringLiteral("fail"), QStringLiteral("failed"),
     };
+    // An action word names it too ("confirm_failure": a failure confirmed).
+    static const QSet<QString> parts = {QStringLiteral("failure")};
     for (const OrderedJson::Member &member : body->members()) {
-        if (member.second.isString() && words.contains(member.second.toString().toLower()))
+        if (!member.second.isString())
+            continue;
+        const QString word = member.second.toString().toLower();
+        if (words.contains(word))
             return true;
+        if (word.contains(u'_') && !word.contains(u' ')) {
+            for (const QString &part : word.split(u'_'))
+                if (words.contains(part) || parts.contains(part))
+                    return true;
+        }
     }
     return false;
 }
@@ -366,7 +376,7 @@ bool WriteOutcome::leavesUnsettled(const TransportFailure &failure)
     return !failure.response() && !surelyUnsent;
 }
 
-QCoro::Task<WriteOutcome> WriteOutcome::of(QCoro::Task<OrderedJson> write)
+QCoro::Task<WriteOutcome> WriteOutcome::of(QCoro::Task<OrderedJson> write, std::optional<OrderedJson> body)
 {
     std::optional<OrderedJson> answer;
     std::exception_ptr failure;
@@ -378,7 +388,9 @@ QCoro::Task<WriteOutcome> WriteOutcome::of(QCoro::Task<OrderedJson> write)
     if (failure)
         co_return ofFailure(failure);
     // The send path has already asked the route's proof of the answer.
-    co_return ofAnswer(*answer);
+    const QStringList noProof;
+    const WriteOutcome read = ofAnswer(*answer, 200, noProof, body);
+    co_return read;
 }
 
 QCoro::Task<WriteOutcome> WriteOutcome::ofSent(QByteArray method, QString path, std::optional<OrderedJson> body,

@@ -105,8 +105,10 @@ public:
     // a refusal, or anything else after sending (not confirmed).
     static WriteOutcome ofFailure(const std::exception_ptr &failure);
 
-    // Awaits one write of the facade and reads it; never throws.
-    static QCoro::Task<WriteOutcome> of(QCoro::Task<OrderedJson> write);
+    // Awaits one write of the facade and reads it; never throws. `body`:
+    // what was sent, when known (a rejection it asks for is no refusal).
+    static QCoro::Task<WriteOutcome> of(QCoro::Task<OrderedJson> write,
+                                        std::optional<OrderedJson> body = std::nullopt);
     // The same for a write sent through the one send path
     // (WalletServiceBase::sendClassified), whose route gives the proof.
     static QCoro::Task<WriteOutcome> ofSent(QByteArray method, QString path, std::optional<OrderedJson> body,

@@ -358,6 +358,31 @@ private Q_SLOTS:
         QTest::newRow("its word is open") << QByteArray(R"({"success":true,"status":"outcome_unknown"})") << 200
                                           << QStringList() << int(K::NotConfirmed) << operationUncertainText();
     }
+    // An item left "failed" by the write that asked it (a non-delivery
+    // confirmed) is what that write asked; the same word after any other
+    // write refuses it.
+    void aFailureTheWriteAskedIsApplied_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("kind");
+        using K = WriteOutcome::Kind;
+        QTest::newRow("non-delivery confirmed") << QByteArray(R"({"action":"confirm_failure"})") << int(K::Applied);
+        QTest::newRow("a word of its own") << QByteArray(R"({"action":"fail"})") << int(K::Applied);
+        QTest::newRow("delivery confirmed") << QByteArray(R"({"action":"confirm_delivery"})") << int(K::Refused);
+        QTest::newRow("a note that names a failure")
+            << QByteArray(R"({"action":"confirm_delivery","note":"pas de failure_x ici"})") << int(K::Refused);
+    }
+    void aFailureTheWriteAskedIsApplied()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(int, kind);
+        const OrderedJson answer =
+            OrderedJson::parse(R"({"success":true,"data":{"order_id":"o1","status":"failed","message":"Fonds restitués."}})")
+                .value_or(OrderedJson());
+        const WriteOutcome outcome = WriteOutcome::ofAnswer(answer, 200, {}, OrderedJson::parse(body));
+        QCOMPARE(int(outcome.kind()), kind);
+    }
+
     void readsAnswers()
     {
         QFETCH(QByteArray, answer);

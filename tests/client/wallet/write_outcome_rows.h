@@ -160,7 +160,7 @@ inline void checkWriteOutcomes(const DoorAttempt &attempt, const QJsonObject &go
             return; // refused before sending
         proof = proofOf(service.requests().first());
         const QByteArray body = service.requests().first().body.toLower();
-        for (const char *word : {"\"reject", "\"refuse", "\"decline", "\"deny", "\"denied", "\"fail"})
+        for (const char *word : {"\"reject", "\"refuse", "\"decline", "\"deny", "\"denied", "\"fail", "_failure\""})
             asksRejection = asksRejection || body.contains(word);
     }
     for (const Case &c : casesFor(good, proof)) {

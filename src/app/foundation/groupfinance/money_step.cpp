@@ -64,6 +64,7 @@ const QStringList &all()
         historyTransferCancel,
         householdPayment, goalDealerPayment,
         escrowRelease, escrowCancel, groupPurchaseCancel,
+        cabineAirtimeDelivery, cabineAirtimeFailure,
     };
     return names;
 }

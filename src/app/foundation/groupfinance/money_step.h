@@ -191,6 +191,12 @@ inline const QString escrowCancel = QStringLiteral("trust.escrow.cancel");
 // A group purchase cancelled by its organizer: what it collected goes back
 // to each contributor.
 inline const QString groupPurchaseCancel = QStringLiteral("trust.group_purchase.cancel");
+// An airtime order a cash point delivered: the buyer's reservation paid to
+// the cash point's account (with the delivery, or alone once the delivery
+// is declared); and one it attests not delivered, the reservation returned
+// to the buyer.
+inline const QString cabineAirtimeDelivery = QStringLiteral("desk.cabine.airtime.delivery");
+inline const QString cabineAirtimeFailure = QStringLiteral("desk.cabine.airtime.failure");
 
 // Every name, in the order above.
 const QStringList &all();

@@ -14,7 +14,7 @@ ZorvaneSliverScaffold {
     property alias cabineId: desk.cabineId
     property alias review: desk.review
     readonly property AirtimeCabineScreenState screenState: AirtimeCabineScreenState { id: desk }
-    readonly property bool occupied: desk.busy || desk.loading
+    readonly property bool occupied: desk.busy || desk.loading || desk.outcome.busy
 
     title: desk.title
     maxContentWidth: 760
@@ -265,6 +265,25 @@ ZorvaneSliverScaffold {
                 visible: !desk.offersView
                 spacing: 0
                 Layout.fillWidth: true
+                // A decision that moved money, told once above the orders,
+                // with its receipt.
+                OperationStatusBanner {
+                    objectName: "airtime-cabine-outcome"
+                    visible: desk.outcome.actionText.length > 0
+                    title: desk.outcome.title
+                    message: desk.outcome.actionText
+                    tone: desk.outcome.tone
+                    retryable: false
+                    Layout.fillWidth: true
+                    Layout.bottomMargin: 8
+                }
+                ReceiptOfferButton {
+                    objectName: "airtime-cabine-receipt"
+                    offered: desk.outcome.hasReceipt
+                    about: "Ouvrir le reçu de la décision sur la commande"
+                    Layout.bottomMargin: 8
+                    onClicked: desk.outcome.openReceipt()
+                }
                 Line {
                     visible: desk.orders.length === 0 && !desk.loading
                     text: "Aucune commande pour cette cabine."

@@ -76,21 +76,6 @@ const QString orderNotCancellable = QStringLiteral(
     "Cette commande ne peut plus être annulée : une cabine l’a peut-être déjà prise en charge. La liste est actualisée.");
 const QString orderNotReconfirmable =
     QStringLiteral("Cette commande ne peut plus être reconfirmée. La liste est actualisée.");
-const QString orderMoved =
-    QStringLiteral("Cette commande a changé depuis son affichage. Vérifiez-la dans la liste actualisée.");
-
-// The receipt of an answer about an order (the order is its reference),
-// completed by `review` as it stands when the answer comes.
-MoneyStep::ReceiptOf orderReceiptOf(std::shared_ptr<MoneyStepReview> review, QString title, QString payer)
-{
-    return [review, title, payer](const OrderedJson &answer) {
-        const OrderedJson *data = answer.find(u"data");
-        OrderedJson order = data && data->isObject() ? *data : answer;
-        if (!order.contains(u"reference") && !Airtime::text(order, u"order_id").isEmpty())
-            order.set(QStringLiteral("reference"), OrderedJson(Airtime::text(order, u"order_id")));
-        return moneyStepReceipt(order, *review, title, payer);
-    };
-}
 
 } // namespace
 
@@ -826,7 +811,7 @@ QCoro::Task<void> AirtimeBuyerScreenState::buyTask()
         co_return outcome;
     };
     // The receipt names the order the reservation opened.
-    step.receiptOf = orderReceiptOf(reviewed, step.receiptTitle, step.receiptPayer);
+    step.receiptOf = AirtimeCabineSession::orderReceiptOf(reviewed, step.receiptTitle, step.receiptPayer);
     step.clear = [self] {
         if (self)
             self->clearForm();
@@ -903,14 +888,7 @@ QCoro::Task<void> AirtimeBuyerScreenState::orderActionTask(int index, QString ac
     const QString actor = session_->actorId();
     const qint64 shown = *revision;
     const int offset = ordersOffset_;
-    const QString currency = Airtime::text(order, u"currency");
-    const QString amount = Airtime::text(order, u"amount");
-    QString fee = Airtime::text(order, u"fee_amount");
-    if (fee.isEmpty())
-        fee = QStringLiteral("0");
-    QString total = Airtime::text(order, u"total_debited");
-    if (total.isEmpty())
-        total = addExactDecimals(amount, fee).value_or(QString());
+    const Airtime::OrderMoney reserved = Airtime::orderMoney(order);
     const QString cabineName = Airtime::cabineName(order);
     const QString money = paymentDebitedAccount(holders_);
 
@@ -927,17 +905,17 @@ QCoro::Task<void> AirtimeBuyerScreenState::orderActionTask(int index, QString ac
     review.line(QStringLiteral("Numéro"), Airtime::text(order, u"phone_number"));
     if (cancel) {
         // The reservation comes back to the account, fee included.
-        review.amount(amount, currency, QStringLiteral("Montant réservé"))
-            .fee(fee)
-            .total(total)
+        review.amount(reserved.amount, reserved.currency, QStringLiteral("Montant réservé"))
+            .fee(reserved.fee)
+            .total(reserved.total)
             .debited(QStringLiteral("Réservation · ") + cabineName)
             .recipient(money, QStringLiteral("Compte crédité"))
             .closing(QStringLiteral("Zorvane vérifiera que la demande peut encore être annulée. Une livraison déjà "
                                     "déclarée ne peut pas être annulée par ce parcours."));
     } else {
-        review.amount(amount, currency)
-            .fee(fee)
-            .total(total)
+        review.amount(reserved.amount, reserved.currency)
+            .fee(reserved.fee)
+            .total(reserved.total)
             .recipient(cabineName)
             .debited(money)
             .closing(QStringLiteral("Vous reconfirmez la réservation existante, sans nouvel achat et sans nouvelle "
@@ -967,7 +945,7 @@ QCoro::Task<void> AirtimeBuyerScreenState::orderActionTask(int index, QString ac
         if (!now || !Airtime::orderActions(*now).contains(action))
             refusal = cancel ? orderNotCancellable : orderNotReconfirmable;
         else if (Airtime::integer(*now, u"revision") != shown)
-            refusal = orderMoved;
+            refusal = AirtimeCabineSession::orderMovedText;
         if (refusal.isEmpty())
             co_return std::nullopt;
         // The list says what the order is now.
@@ -1002,7 +980,8 @@ QCoro::Task<void> AirtimeBuyerScreenState::orderActionTask(int index, QString ac
         const WriteOutcome outcome = co_await std::move(running);
         co_return outcome;
     };
-    step.receiptOf = orderReceiptOf(std::make_shared<MoneyStepReview>(review), step.receiptTitle, step.receiptPayer);
+    step.receiptOf = AirtimeCabineSession::orderReceiptOf(std::make_shared<MoneyStepReview>(review), step.receiptTitle,
+                                                          step.receiptPayer);
     // Nothing was typed: the order's card no longer offers what was done,
     // at once, before the list is read again.
     step.clear = [self, orderId, action] {

@@ -6,7 +6,9 @@
 #include "foundation/auth/app_permissions.h"
 #include "foundation/auth/auth_provider.h"
 #include "client/core/http_client.h"
+#include "client/core/wallet_exception.h"
 #include "client/services/financial_funding_service.h"
+#include "foundation/shell/display_labels.h"
 #include "foundation/shell/exact_money.h"
 #include "foundation/shell/holder_interfaces.h"
 #include "foundation/wallet/financial_intent_provider.h"
@@ -14,18 +16,36 @@
 #include <QCoroSignal>
 #include <QPointer>
 
-#include <stdexcept>
-
 namespace {
 
 const QString uncertainText = QStringLiteral(
     "Les fonds restent réservés. Aucun nouvel achat, aucune nouvelle livraison et aucune restitution automatique.");
 const QString orderPinTitle = QStringLiteral("PIN de traitement de la commande");
+const QString settlePinTitle = QStringLiteral("PIN d’encaissement sans nouvelle livraison");
+const QString evidenceUnconfirmed =
+    QStringLiteral("Justificatif non confirmé. Aucune décision n’a été envoyée : joignez-le de nouveau.");
 
-// A check of the desk's own that failed; the user sees the generic text.
-struct DeskCheck : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
+// What the decision of `action` says it does.
+QString explanationOf(QStringView action)
+{
+    if (action == u"claim")
+        return QStringLiteral("Attendez la confirmation de votre prise en charge exclusive avant toute opération "
+                              "externe.");
+    if (action == u"confirm_delivery")
+        return QStringLiteral("Vous confirmez une livraison réellement effectuée puis autorisez le paiement du compte "
+                              "cabine fixé. Si l’encaissement échoue, seule son exécution sera à reprendre : ne livrez "
+                              "pas de nouveau.");
+    if (action == u"confirm_failure")
+        return QStringLiteral("Attestez uniquement une absence vérifiée de livraison. En cas d’incertitude, signalez-la "
+                              "sans rembourser ni relivrer.");
+    if (action == u"takeover")
+        return QStringLiteral("Vérifiez uniquement l’opération externe déjà tentée. Cette reprise ne permet aucune "
+                              "nouvelle livraison ni restitution automatique.");
+    if (action == u"settle")
+        return QStringLiteral("La livraison est déjà enregistrée. Cette confirmation ne fait qu’encaisser les fonds sur "
+                              "le compte cabine fixé ; aucune nouvelle livraison et aucun changement de bénéficiaire.");
+    return uncertainText;
+}
 
 } // namespace
 
@@ -39,11 +59,16 @@ AirtimeCabineScreenState::AirtimeCabineScreenState(QObject *parent)
           AirtimeCabineSession::pinOver(this),
           parent)
 {
+    // The decisions that move money ask their PIN on the shared card; the
+    // others keep the session's.
+    scriptedPin_ = PinAsk();
 }
 
 AirtimeCabineScreenState::AirtimeCabineScreenState(PaymentHolders holders, PinAsk askPin, QObject *parent)
-    : AirtimeDialogPage(parent), holders_(holders)
+    : AirtimeDialogPage(parent), holders_(holders), scriptedPin_(askPin), outcome_(new MoneyStepOutcome(this))
 {
+    outcome_->setContext(paymentStepContext(holders_));
+    connect(outcome_, &MoneyStepOutcome::changed, this, &AirtimeCabineScreenState::changed);
     session_ = AirtimeCabineSession::forPage(this, std::move(holders), std::move(askPin));
     session_->setHooks([this] { return extraPermission(); }, [this] { clearPrivateState(); }, [this] { reload(); });
     session_->start();
@@ -132,6 +157,8 @@ void AirtimeCabineScreenState::clearPrivateState()
     stepKeys_.clear();
     if (decisionGuard_)
         closeDecision(false);
+    clearDecisionForm();
+    outcome_->dismiss();
 }
 
 // --- what the desk shows ---------------------------------------------------
@@ -262,23 +289,7 @@ QString AirtimeCabineScreenState::decisionExplanation() const
 {
     if (!decisionCurrent())
         return QStringLiteral("Fermez ce dossier et reconnectez-vous.");
-    if (decisionAction_ == u"claim")
-        return QStringLiteral("Attendez la confirmation de votre prise en charge exclusive avant toute opération "
-                              "externe.");
-    if (decisionAction_ == u"confirm_delivery")
-        return QStringLiteral("Vous confirmez une livraison réellement effectuée puis autorisez le paiement du compte "
-                              "cabine fixé. Si l’encaissement échoue, seule son exécution sera à reprendre : ne livrez "
-                              "pas de nouveau.");
-    if (decisionAction_ == u"confirm_failure")
-        return QStringLiteral("Attestez uniquement une absence vérifiée de livraison. En cas d’incertitude, signalez-la "
-                              "sans rembourser ni relivrer.");
-    if (decisionAction_ == u"takeover")
-        return QStringLiteral("Vérifiez uniquement l’opération externe déjà tentée. Cette reprise ne permet aucune "
-                              "nouvelle livraison ni restitution automatique.");
-    if (decisionAction_ == u"settle")
-        return QStringLiteral("La livraison est déjà enregistrée. Cette confirmation ne fait qu’encaisser les fonds sur "
-                              "le compte cabine fixé ; aucune nouvelle livraison et aucun changement de bénéficiaire.");
-    return uncertainText;
+    return explanationOf(decisionAction_);
 }
 
 bool AirtimeCabineScreenState::decisionProof() const
@@ -387,19 +398,31 @@ QCoro::Task<bool> AirtimeCabineScreenState::decide(std::function<bool()> guard, 
 {
     if (decisionGuard_ || !guard())
         co_return false;
+    // The same decision on the same order, after it did not go through,
+    // opens as it was typed.
+    const bool again = decisionKept_ && decisionAction_ == action
+                       && Airtime::text(decisionOrder_, u"order_id") == Airtime::text(order, u"order_id");
     decisionGuard_ = std::move(guard);
     decisionOrder_ = std::move(order);
     decisionAction_ = std::move(action);
-    decisionReference_.clear();
-    decisionNote_.clear();
-    decisionAttested_ = false;
+    if (!again)
+        clearDecisionForm();
+    decisionKept_ = false;
     decisionValidated_ = false;
-    decisionFile_ = FundingProofFile();
     decisionError_.clear();
     Q_EMIT changed();
     QPointer<AirtimeCabineScreenState> self(this);
     const bool decided = co_await qCoro(this, &AirtimeCabineScreenState::decisionClosed);
     co_return self && decided;
+}
+
+void AirtimeCabineScreenState::clearDecisionForm()
+{
+    decisionReference_.clear();
+    decisionNote_.clear();
+    decisionAttested_ = false;
+    decisionFile_ = FundingProofFile();
+    decisionKept_ = false;
 }
 
 // --- loads -----------------------------------------------------------------
@@ -493,6 +516,11 @@ QCoro::Task<void> AirtimeCabineScreenState::loadOrders(qint64 g, QString cabineI
     const OrderedJson page = co_await service().sellerOrders(session_->actorId(), cabineId, offset);
     if (!self || !session_->current(g) || selected_ != cabineId)
         co_return;
+    takeOrders(page, cabineId, offset);
+}
+
+void AirtimeCabineScreenState::takeOrders(const OrderedJson &page, const QString &cabineId, int offset)
+{
     QList<OrderedJson> merged;
     for (const OrderedJson &row : Airtime::rows(page, u"orders")) {
         if (Airtime::text(row, u"cabine_id") != cabineId || Airtime::text(row, u"fulfillment_model") != u"cabine")
@@ -657,9 +685,14 @@ void AirtimeCabineScreenState::orderAction(int index, const QString &action)
     Q_UNUSED(running);
 }
 
+bool AirtimeCabineScreenState::movesMoney(const QString &action)
+{
+    return action == u"confirm_delivery" || action == u"settle" || action == u"confirm_failure";
+}
+
 QCoro::Task<void> AirtimeCabineScreenState::orderActionTask(int index, QString action)
 {
-    if (!session_->canMutate() || !selected_ || index < 0 || index >= orderRows_.size())
+    if (!session_->canMutate() || outcome_->busy() || !selected_ || index < 0 || index >= orderRows_.size())
         co_return;
     const OrderedJson order = orderRows_.at(index);
     const QString cabineId = *selected_;
@@ -683,100 +716,41 @@ QCoro::Task<void> AirtimeCabineScreenState::orderActionTask(int index, QString a
         const bool decided = co_await decide(guard, order, action);
         if (!decided || !guard())
             co_return;
+        if (movesMoney(action)) {
+            co_await orderMoneyStep(guard, g, order, action);
+            co_return;
+        }
+        // Taken in charge, reported uncertain or taken over to verify: the
+        // reservation stays where it is.
         const QString note = decisionNote_.trimmed();
-        const QString reference = decisionReference_.trimmed();
-        const FundingProofFile proof = decisionFile_;
-        const QString pinTitle =
-            action == u"settle" ? QStringLiteral("PIN d’encaissement sans nouvelle livraison") : orderPinTitle;
-        pin = co_await session_->requestPin(guard, pinTitle);
+        pin = co_await session_->requestPin(guard, orderPinTitle);
         if (!pin || !guard())
             co_return;
-        const QString actor = session_->actorId();
-        QString evidenceId;
-        if (!proof.isEmpty()) {
-            const OrderedJson uploaded =
-                co_await funding().uploadEvidence(proof.bytes(), proof.name(), QStringLiteral("airtime_order"), actor);
-            if (!guard())
-                co_return;
-            evidenceId = Airtime::text(uploaded, u"evidence_id");
-            if (evidenceId.isEmpty())
-                throw DeskCheck("Justificatif non confirmé.");
-        }
         OrderedJson body = OrderedJson::object();
         body.set(QStringLiteral("order_id"), str(orderId));
         body.set(QStringLiteral("action"), str(action));
         body.set(QStringLiteral("expected_revision"), OrderedJson::integer(*revision));
-        if (action == u"mark_uncertain" || action == u"confirm_delivery" || action == u"confirm_failure")
+        if (action == u"mark_uncertain")
             body.set(QStringLiteral("note"), str(note));
         if (action == u"takeover")
             body.set(QStringLiteral("reason"), str(note));
-        if (action == u"confirm_delivery" || action == u"confirm_failure") {
-            body.set(QStringLiteral("external_reference"), str(reference));
-            body.set(QStringLiteral("evidence_id"), str(evidenceId));
-            body.set(action == u"confirm_delivery" ? QStringLiteral("confirm_delivered")
-                                                   : QStringLiteral("confirm_no_delivery"),
-                     OrderedJson(true));
-        }
-        auto presentation = [&](const QString &word) {
-            OrderedJson shown = OrderedJson::object();
-            shown.set(QStringLiteral("order_id"), str(orderId));
-            shown.set(QStringLiteral("cabine_id"), str(cabineId));
-            shown.set(QStringLiteral("action"), str(word));
-            return shown;
-        };
+        OrderedJson shown = OrderedJson::object();
+        shown.set(QStringLiteral("order_id"), str(orderId));
+        shown.set(QStringLiteral("cabine_id"), str(cabineId));
+        shown.set(QStringLiteral("action"), str(action));
         const OrderedJson result =
-            co_await session_->command(QStringLiteral("airtime_action"), body, *pin, guard, presentation(action));
+            co_await session_->command(QStringLiteral("airtime_action"), body, *pin, guard, shown);
+        pin->fill(u'0');
         if (!guard())
             co_return;
-        const bool sameOrder = Airtime::text(result, u"order_id") == orderId;
         noteStep(orderId, result);
-        if (action == u"confirm_delivery") {
-            const std::optional<qint64> after = Airtime::integer(result, u"revision");
-            if (!Airtime::delivered(result) || !sameOrder || !after || *after <= *revision)
-                throw DeskCheck("La livraison doit être vérifiée.");
+        if (Airtime::text(result, u"order_id") == orderId)
             remember(result);
-            co_await session_->acknowledge(result);
-            if (!guard())
-                co_return;
-            if (Airtime::paid(result)) {
-                settleSteps(orderId);
-                session_->showNotice(QStringLiteral("Livraison et encaissement déjà confirmés pour cette commande."));
-            } else {
-                // The payment follows under the same PIN, at the revision
-                // the delivery returned.
-                OrderedJson settle = OrderedJson::object();
-                settle.set(QStringLiteral("order_id"), str(orderId));
-                settle.set(QStringLiteral("action"), str(QStringLiteral("settle")));
-                settle.set(QStringLiteral("expected_revision"), OrderedJson::integer(*after));
-                const OrderedJson paid = co_await session_->command(QStringLiteral("airtime_action"), settle, *pin, guard,
-                                                                    presentation(QStringLiteral("settle")));
-                if (!guard())
-                    co_return;
-                if (!Airtime::delivered(paid) || !Airtime::paid(paid) || Airtime::text(paid, u"order_id") != orderId)
-                    throw DeskCheck("Encaissement à vérifier.");
-                remember(paid);
-                co_await session_->acknowledge(paid);
-                if (!guard())
-                    co_return;
-                settleSteps(orderId);
-                session_->showNotice(QStringLiteral("Livraison enregistrée et paiement confirmé sur le compte cabine fixé."));
-            }
-        } else {
-            if (action == u"settle" && (!Airtime::delivered(result) || !Airtime::paid(result) || !sameOrder))
-                throw DeskCheck("Encaissement à vérifier.");
-            if (sameOrder)
-                remember(result);
-            co_await session_->acknowledge(result);
-            if (!guard())
-                co_return;
-            if (action == u"settle")
-                settleSteps(orderId);
-            session_->showNotice(action == u"settle" ? QStringLiteral("Encaissement confirmé, sans nouvelle livraison.")
-                                                     : QStringLiteral("Le résultat de la commande a été enregistré."));
-        }
-        pin->fill(u'0');
-        if (guard())
-            co_await loadOrders(g, cabineId, false);
+        co_await session_->acknowledge(result);
+        if (!guard())
+            co_return;
+        session_->showNotice(QStringLiteral("Le résultat de la commande a été enregistré."));
+        co_await loadOrders(g, cabineId, false);
     } catch (...) {
         if (pin)
             pin->fill(u'0');
@@ -791,6 +765,232 @@ QCoro::Task<void> AirtimeCabineScreenState::orderActionTask(int index, QString a
         } catch (...) {
         }
     }
+}
+
+QCoro::Task<void> AirtimeCabineScreenState::orderMoneyStep(std::function<bool()> guard, qint64 g, OrderedJson order,
+                                                           QString action)
+{
+    QPointer<AirtimeCabineScreenState> self(this);
+    const QString orderId = Airtime::text(order, u"order_id");
+    const QString cabineId = Airtime::text(order, u"cabine_id");
+    const qint64 shown = Airtime::integer(order, u"revision").value_or(0);
+    const int offset = ordersOffset_;
+    const QString actor = session_->actorId();
+    const QString note = decisionNote_.trimmed();
+    const QString reference = decisionReference_.trimmed();
+    const FundingProofFile proof = decisionFile_;
+    const bool refund = action == u"confirm_failure";
+    const Airtime::OrderMoney money = Airtime::orderMoney(order);
+    // The buyer is known to the desk by the number to credit.
+    const QString buyer = Airtime::text(order, u"phone_number");
+    QString cabineAccount = Airtime::cabineName(order);
+    if (const QString number = Airtime::text(order, u"destination_account_number"); !number.isEmpty())
+        cabineAccount += QStringLiteral(" · ") + number;
+
+    // The shared road: the order read again before the review (still open
+    // to this decision, at the revision shown), the review of what moves
+    // from the reservation and to whom, the PIN, the decision sent once as
+    // a financial intent (a delivery then its payment under that one PIN),
+    // one told outcome above the orders, the orders read again.
+    MoneyStep step(refund ? MoneyStepNames::cabineAirtimeFailure : MoneyStepNames::cabineAirtimeDelivery);
+    MoneyStepReview review(actionLabel(action, reviewMode()));
+    review.line(QStringLiteral("Commande"), DisplayLabels::shortReference(orderId));
+    if (const QString offer = Airtime::text(Airtime::snapshotOf(order), u"offer_name"); !offer.isEmpty())
+        review.line(QStringLiteral("Offre"), offer);
+    review.payer(buyer)
+        .amount(money.amount, money.currency,
+                refund ? QStringLiteral("Montant restitué") : QStringLiteral("Montant encaissé"))
+        .fee(money.fee)
+        .total(money.total);
+    if (refund)
+        review.recipient(QStringLiteral("Acheteur · ") + buyer, QStringLiteral("Restitué à"));
+    else
+        review.recipient(cabineAccount, QStringLiteral("Compte cabine crédité"));
+    review.debited(QStringLiteral("Réservation de la commande ") + DisplayLabels::shortReference(orderId),
+                   QStringLiteral("Payé depuis"));
+    if (!reference.isEmpty())
+        review.line(QStringLiteral("Référence déclarée"), reference);
+    review.closing(explanationOf(action));
+    step.review = review;
+    step.pinTitle = action == u"settle" ? settlePinTitle : orderPinTitle;
+    step.receiptTitle = refund ? QStringLiteral("Réservation restituée") : QStringLiteral("Commande livrée et encaissée");
+    step.receiptPayer = buyer;
+    step.current = guard;
+    step.check = [self, g, actor, cabineId, orderId, action, shown, offset]()
+        -> QCoro::Task<std::optional<MoneyStepRefusal>> {
+        if (!self)
+            co_return std::nullopt;
+        QCoro::Task<OrderedJson> reading = self->service().sellerOrders(actor, cabineId, offset);
+        const OrderedJson page = co_await std::move(reading);
+        if (!self)
+            co_return std::nullopt;
+        std::optional<OrderedJson> now;
+        for (const OrderedJson &entry : Airtime::rows(page, u"orders"))
+            if (Airtime::text(entry, u"order_id") == orderId)
+                now = entry;
+        if (now && self->actionsOf(*now).contains(action) && Airtime::integer(*now, u"revision") == shown)
+            co_return std::nullopt;
+        // The list says what the order is now.
+        if (self->session_->current(g) && self->selected_ == cabineId)
+            self->takeOrders(page, cabineId, offset);
+        // Named first: a braced value in a co_return is destroyed twice by
+        // GCC 12.
+        std::optional<MoneyStepRefusal> refused = MoneyStepRefusal();
+        refused->text = AirtimeCabineSession::orderMovedText;
+        co_return refused;
+    };
+    auto answered = std::make_shared<OrderedJson>(OrderedJson::object());
+    step.send = [self, guard, actor, orderId, cabineId, action, shown, note, reference, proof,
+                 answered](QString pin) -> QCoro::Task<WriteOutcome> {
+        if (!self) {
+            pin.fill(u'0');
+            co_return WriteOutcome::notConfirmed();
+        }
+        QCoro::Task<WriteOutcome> running =
+            self->sendDecision(guard, actor, orderId, cabineId, action, shown, note, reference, proof, pin, answered);
+        pin.fill(u'0');
+        const WriteOutcome outcome = co_await std::move(running);
+        co_return outcome;
+    };
+    step.receiptOf =
+        AirtimeCabineSession::orderReceiptOf(std::make_shared<MoneyStepReview>(review), step.receiptTitle, buyer);
+    // The decision is done: its form goes, and the order's card no longer
+    // offers it, before the list is read again.
+    step.clear = [self, orderId] {
+        if (!self)
+            return;
+        self->clearDecisionForm();
+        self->settleSteps(orderId);
+        Q_EMIT self->changed();
+    };
+    scriptPaymentStep(step, scriptedPin_, stepReview_);
+    QCoro::Task<MoneyStepOutcome::Result> running = outcome_->run(this, std::move(step));
+    const MoneyStepOutcome::Result result = co_await std::move(running);
+    if (!self || !guard())
+        co_return;
+    using Result = MoneyStepOutcome::Result;
+    if (result != Result::Applied && result != Result::Held) {
+        // Refused, not confirmed or left at the review: the decision stays
+        // typed for this order, and the list shows what the service kept.
+        decisionKept_ = true;
+        try {
+            co_await loadOrders(g, cabineId, false);
+        } catch (...) {
+        }
+        co_return;
+    }
+    co_await session_->acknowledge(*answered);
+    if (!guard())
+        co_return;
+    try {
+        co_await loadOrders(g, cabineId, false);
+    } catch (...) {
+    }
+}
+
+QCoro::Task<WriteOutcome> AirtimeCabineScreenState::sendDecision(std::function<bool()> guard, QString actor,
+                                                                 QString orderId, QString cabineId, QString action,
+                                                                 qint64 shown, QString note, QString reference,
+                                                                 FundingProofFile proof, QString pin,
+                                                                 std::shared_ptr<OrderedJson> answered)
+{
+    QPointer<AirtimeCabineScreenState> self(this);
+    QString evidenceId;
+    if (!proof.isEmpty()) {
+        // Nothing is decided until the proof is kept.
+        std::optional<QString> refusal;
+        try {
+            QCoro::Task<OrderedJson> uploading =
+                funding().uploadEvidence(proof.bytes(), proof.name(), QStringLiteral("airtime_order"), actor);
+            const OrderedJson uploaded = co_await std::move(uploading);
+            evidenceId = Airtime::text(uploaded, u"evidence_id");
+        } catch (const WalletException &e) {
+            refusal = e.message();
+        } catch (...) {
+        }
+        if (evidenceId.isEmpty()) {
+            pin.fill(u'0');
+            co_return WriteOutcome::refused(refusal.value_or(evidenceUnconfirmed));
+        }
+        if (!self || !guard()) {
+            pin.fill(u'0');
+            co_return WriteOutcome::refused(evidenceUnconfirmed);
+        }
+    }
+    const auto presentation = [orderId, cabineId](const QString &word) {
+        OrderedJson shownTo = OrderedJson::object();
+        shownTo.set(QStringLiteral("order_id"), str(orderId));
+        shownTo.set(QStringLiteral("cabine_id"), str(cabineId));
+        shownTo.set(QStringLiteral("action"), str(word));
+        return shownTo;
+    };
+    OrderedJson body = OrderedJson::object();
+    body.set(QStringLiteral("order_id"), str(orderId));
+    body.set(QStringLiteral("action"), str(action));
+    body.set(QStringLiteral("expected_revision"), OrderedJson::integer(shown));
+    if (action == u"confirm_delivery" || action == u"confirm_failure") {
+        body.set(QStringLiteral("note"), str(note));
+        body.set(QStringLiteral("external_reference"), str(reference));
+        body.set(QStringLiteral("evidence_id"), str(evidenceId));
+        body.set(action == u"confirm_delivery" ? QStringLiteral("confirm_delivered")
+                                               : QStringLiteral("confirm_no_delivery"),
+                 OrderedJson(true));
+    }
+    const OrderedJson firstShown = presentation(action);
+    QCoro::Task<WriteOutcome> sending =
+        session_->stepCommand(QStringLiteral("airtime_action"), body, pin, guard, firstShown, answered);
+    WriteOutcome first = co_await std::move(sending);
+    if (!self || !guard() || !first.isApplied()) {
+        pin.fill(u'0');
+        co_return first;
+    }
+    const OrderedJson result = first.answer();
+    const bool sameOrder = Airtime::text(result, u"order_id") == orderId;
+    noteStep(orderId, result);
+    if (action != u"confirm_delivery") {
+        pin.fill(u'0');
+        // A payment, or a reservation returned, is for this order only; a
+        // payment leaves it delivered and paid.
+        if (!sameOrder || (action == u"settle" && (!Airtime::delivered(result) || !Airtime::paid(result))))
+            co_return WriteOutcome::notConfirmed();
+        remember(result);
+        co_return first;
+    }
+    const std::optional<qint64> after = Airtime::integer(result, u"revision");
+    if (!Airtime::delivered(result) || !sameOrder || !after || *after <= shown) {
+        pin.fill(u'0');
+        co_return WriteOutcome::notConfirmed();
+    }
+    remember(result);
+    if (Airtime::paid(result)) {
+        pin.fill(u'0');
+        co_return first;
+    }
+    // The delivery is kept: its payment follows under the same PIN, at the
+    // revision the delivery returned.
+    QCoro::Task<void> acknowledging = session_->acknowledge(result);
+    co_await std::move(acknowledging);
+    if (!self || !guard()) {
+        pin.fill(u'0');
+        co_return WriteOutcome::notConfirmed();
+    }
+    OrderedJson settle = OrderedJson::object();
+    settle.set(QStringLiteral("order_id"), str(orderId));
+    settle.set(QStringLiteral("action"), str(QStringLiteral("settle")));
+    settle.set(QStringLiteral("expected_revision"), OrderedJson::integer(*after));
+    const OrderedJson settleShown = presentation(QStringLiteral("settle"));
+    QCoro::Task<WriteOutcome> paying =
+        session_->stepCommand(QStringLiteral("airtime_action"), settle, pin, guard, settleShown, answered);
+    pin.fill(u'0');
+    WriteOutcome paid = co_await std::move(paying);
+    if (!self || !guard() || !paid.isApplied())
+        co_return paid;
+    const OrderedJson settled = paid.answer();
+    if (!Airtime::delivered(settled) || !Airtime::paid(settled) || Airtime::text(settled, u"order_id") != orderId)
+        co_return WriteOutcome::notConfirmed();
+    noteStep(orderId, settled);
+    remember(settled);
+    co_return paid;
 }
 
 void AirtimeCabineScreenState::setAvailability(int index, bool available)

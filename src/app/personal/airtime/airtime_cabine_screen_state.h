@@ -8,13 +8,18 @@
 // delivery is already recorded). Root opens the same desk in review mode to
 // reconcile the orders a cash point already attempted, without starting a
 // delivery and without touching availabilities. Every change is a financial
-// intent confirmed with the transaction PIN.
+// intent confirmed with the transaction PIN; the decisions that move money
+// (the delivery paid to the cash point, the payment of a delivery already
+// declared, a non-delivery that returns the reservation to the buyer) take
+// the shared money step, reviewed and told once above the orders.
 
+#include "foundation/groupfinance/money_step.h"
 #include "personal/airtime/airtime_cabine_service.h"
 #include "client/json/ordered_json.h"
 #include "personal/deposit/funding_proof.h"
 #include "personal/airtime/airtime_session_page.h"
 #include "personal/payments/payment_context.h"
+#include "personal/payments/payment_step_checks.h"
 
 #include <QCoroTask>
 #include <QHash>
@@ -68,6 +73,8 @@ class AirtimeCabineScreenState : public AirtimeDialogPage
     Q_PROPERTY(bool decisionAttested READ decisionAttested WRITE setDecisionAttested NOTIFY changed)
     Q_PROPERTY(FundingProofFile decisionFile READ decisionFile WRITE setDecisionFile NOTIFY changed)
     Q_PROPERTY(QString decisionError READ decisionError NOTIFY changed)
+    // The told outcome of the order decisions that move money.
+    Q_PROPERTY(MoneyStepOutcome *outcome READ outcome CONSTANT)
 
 public:
     explicit AirtimeCabineScreenState(QObject *parent = nullptr);
@@ -114,6 +121,14 @@ public:
     const FundingProofFile &decisionFile() const { return decisionFile_; }
     void setDecisionFile(const FundingProofFile &file);
     const QString &decisionError() const { return decisionError_; }
+    MoneyStepOutcome *outcome() const { return outcome_; }
+    // For the tests: the review of a money step, answered by them.
+    void setStepReview(PaymentReviewAsk review) { stepReview_ = std::move(review); }
+
+    // The order decisions that move money: the delivery paid to the cash
+    // point, the payment of a delivery already declared, a non-delivery
+    // that returns the reservation.
+    static bool movesMoney(const QString &action);
 
     // The button text of an action, in review mode or not.
     static QString actionLabel(const QString &action, bool review);
@@ -156,12 +171,29 @@ private:
     FinancialFundingService &funding();
     QCoro::Task<void> loadCabine(qint64 generation, QString cabineId);
     QCoro::Task<void> loadOrders(qint64 generation, QString cabineId, bool next);
+    // A page of orders read at `offset`, merged into the orders shown.
+    void takeOrders(const OrderedJson &page, const QString &cabineId, int offset);
     QCoro::Task<void> loadOfferPage(bool next);
     QCoro::Task<void> loadCabinePage(bool next);
     QCoro::Task<bool> decide(std::function<bool()> guard, OrderedJson order, QString action);
+    // A decision that moves money, on the shared step: the order read again
+    // before the review, the proof uploaded and the action sent under the
+    // PIN (a delivery then its payment under that one PIN).
+    QCoro::Task<void> orderMoneyStep(std::function<bool()> guard, qint64 generation, OrderedJson order,
+                                     QString action);
+    QCoro::Task<WriteOutcome> sendDecision(std::function<bool()> guard, QString actor, QString orderId,
+                                           QString cabineId, QString action, qint64 shown, QString note,
+                                           QString reference, FundingProofFile proof, QString pin,
+                                           std::shared_ptr<OrderedJson> answered);
+    void clearDecisionForm();
     void closeDecision(bool decided);
 
     PaymentHolders holders_;
+    // The PIN of the money steps when a test scripts it (the shared card
+    // otherwise), and their review.
+    PinAsk scriptedPin_;
+    PaymentReviewAsk stepReview_;
+    MoneyStepOutcome *outcome_ = nullptr;
     std::unique_ptr<AirtimeCabineService> service_;
     std::unique_ptr<FinancialFundingService> funding_;
     QString cabineParam_;
@@ -191,4 +223,8 @@ private:
     bool decisionValidated_ = false;
     FundingProofFile decisionFile_;
     QString decisionError_;
+    // The decision typed for a money step that did not go through (refused,
+    // not confirmed, abandoned at the review or the PIN): the same order's
+    // same decision opens with it again.
+    bool decisionKept_ = false;
 };

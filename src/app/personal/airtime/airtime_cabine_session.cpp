@@ -5,6 +5,7 @@
 #include "client/core/wallet_exception.h"
 #include "client/intents/financial_intent_kind.h"
 #include "foundation/wallet/financial_intent_provider.h"
+#include "foundation/receipts/confirmed_receipt.h"
 
 #include <QCoroSignal>
 #include <QPointer>
@@ -239,14 +240,27 @@ QCoro::Task<WriteOutcome> AirtimeCabineSession::stepCommand(QString kind, Ordere
                                                             OrderedJson presentation,
                                                             std::shared_ptr<OrderedJson> answered)
 {
+    const OrderedJson sent = body;
     QCoro::Task<OrderedJson> running = command(std::move(kind), std::move(body), pin, std::move(guard),
                                                std::move(presentation));
     pin.fill(u'0');
-    QCoro::Task<WriteOutcome> reading = WriteOutcome::of(std::move(running));
+    QCoro::Task<WriteOutcome> reading = WriteOutcome::of(std::move(running), sent);
     const WriteOutcome outcome = co_await std::move(reading);
     if (answered)
         *answered = outcome.answer();
     co_return outcome;
+}
+
+MoneyStep::ReceiptOf AirtimeCabineSession::orderReceiptOf(std::shared_ptr<MoneyStepReview> review, QString title,
+                                                          QString payer)
+{
+    return [review, title, payer](const OrderedJson &answer) {
+        const OrderedJson *data = answer.find(u"data");
+        OrderedJson order = data && data->isObject() ? *data : answer;
+        if (!order.contains(u"reference") && !Airtime::text(order, u"order_id").isEmpty())
+            order.set(QStringLiteral("reference"), OrderedJson(Airtime::text(order, u"order_id")));
+        return moneyStepReceipt(order, *review, title, payer);
+    };
 }
 
 QCoro::Task<void> AirtimeCabineSession::acknowledge(OrderedJson result)

@@ -9,6 +9,7 @@
 // FinancialIntentProvider::execute with that guard as its session test.
 
 #include "personal/airtime/airtime_flow.h"
+#include "foundation/groupfinance/money_step.h"
 #include "client/json/ordered_json.h"
 #include "client/outcomes/write_outcome.h"
 #include "personal/payments/guarded_confirmation.h"
@@ -88,6 +89,12 @@ public:
     // kept in `answered` (the intent's key, for its acknowledgement).
     QCoro::Task<WriteOutcome> stepCommand(QString kind, OrderedJson body, QString pin, Guard guard,
                                           OrderedJson presentation, std::shared_ptr<OrderedJson> answered);
+    // The receipt of a money step's answer about an order (the order is its
+    // reference), completed by `review` as it stands when the answer comes.
+    static MoneyStep::ReceiptOf orderReceiptOf(std::shared_ptr<MoneyStepReview> review, QString title, QString payer);
+    // An order acted on since it was listed (its revision moved).
+    static inline const QString orderMovedText =
+        QStringLiteral("Cette commande a changé depuis son affichage. Vérifiez-la dans la liste actualisée.");
     QCoro::Task<void> acknowledge(OrderedJson result);
     // After a command: false when the guard no longer holds, else the
     // result is acknowledged and the guard is asked again.

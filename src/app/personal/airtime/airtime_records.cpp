@@ -1,6 +1,7 @@
 #include "personal/airtime/airtime_records.h"
 
 #include "client/core/wallet_exception.h"
+#include "foundation/groupfinance/money_step.h"
 #include "foundation/shell/display_labels.h"
 #include "foundation/shell/exact_money.h"
 #include "foundation/shell/formatter.h"
@@ -259,6 +260,17 @@ OrderedJson snapshotOf(const OrderedJson &record)
 {
     const OrderedJson *snapshot = record.find(u"offer_snapshot");
     return snapshot && snapshot->isObject() ? *snapshot : record;
+}
+
+OrderMoney orderMoney(const OrderedJson &order)
+{
+    OrderMoney money{text(order, u"amount"), text(order, u"currency"), text(order, u"fee_amount"),
+                     text(order, u"total_debited")};
+    if (money.fee.isEmpty())
+        money.fee = QStringLiteral("0");
+    if (money.total.isEmpty())
+        money.total = addExactDecimals(money.amount, money.fee).value_or(QString());
+    return money;
 }
 
 QString listingModeText(const OrderedJson &policy)

@@ -46,6 +46,17 @@ QVariantMap orderSummary(const OrderedJson &order);
 // the record itself.
 OrderedJson snapshotOf(const OrderedJson &record);
 
+// An order's money as a review states it: its amount and currency, its fee
+// ("0" when it has none) and the total debited (amount plus fee when the
+// order does not say).
+struct OrderMoney {
+    QString amount;
+    QString currency;
+    QString fee;
+    QString total;
+};
+OrderMoney orderMoney(const OrderedJson &order);
+
 // The listing policy: its mode line, a reason code's text, a time written
 // "05/03/2026 à 09:07" in local time ("À vérifier" when it does not parse),
 // and the lines of the policy card (the mode first), with or without its

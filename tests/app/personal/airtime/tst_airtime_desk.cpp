@@ -100,9 +100,6 @@ struct Desk {
     }
 };
 
-const QString generic =
-    QStringLiteral("Résultat non confirmé. Consultez le suivi et Reprise des paiements avant de réessayer.");
-
 } // namespace
 
 class TestAirtimeDesk : public QObject
@@ -182,6 +179,10 @@ private Q_SLOTS:
         QCOMPARE(settle.value("expected_revision").toInt(), 3);
         QCOMPARE(settle.value("transaction_pin").toString(), delivery.value("transaction_pin").toString());
         QVERIFY(settle.value("idempotency_key").toString() != delivery.value("idempotency_key").toString());
+        // Told once with its receipt; the decision typed is gone.
+        QCOMPARE(desk.state->outcome()->tone(), OperationFeedbackTone::Success);
+        QVERIFY(desk.state->outcome()->hasReceipt());
+        QCOMPARE(desk.state->decisionNote(), QString());
         QVERIFY(!desk.state->busy());
     }
 
@@ -201,27 +202,65 @@ private Q_SLOTS:
         QTest::addColumn<QJsonObject>("evidence");
         QTest::addColumn<QJsonObject>("result");
         QTest::addColumn<int>("submissions");
-        QTest::newRow("no evidence id") << QJsonObject{{"success", true}} << QJsonObject{} << 0;
-        QTest::newRow("result not delivered")
+        // A proof not kept: nothing decided, refused; an answer that does
+        // not prove the delivery: never refused, to verify (the decision
+        // kept for another try) or, still processing, held.
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("no evidence id") << QJsonObject{{"success", true}} << QJsonObject{} << 0 << true << true;
+        QTest::newRow("result still processing")
             << QJsonObject{{"success", true}, {"evidence_id", "ev-2"}}
-            << answer(deskOrder("processing", 3, {"confirm_delivery"})) << 1;
+            << answer(deskOrder("processing", 3, {"confirm_delivery"})) << 1 << false << false;
         QTest::newRow("revision not moved")
             << QJsonObject{{"success", true}, {"evidence_id", "ev-2"}}
-            << answer(deskOrder("delivered_pending_settlement", 2, {"settle"}, "delivered")) << 1;
+            << answer(deskOrder("delivered_pending_settlement", 2, {"settle"}, "delivered")) << 1 << false << true;
     }
     void checksThatStopTheSubmission()
     {
         QFETCH(QJsonObject, evidence);
         QFETCH(QJsonObject, result);
         QFETCH(int, submissions);
+        QFETCH(bool, refused);
+        QFETCH(bool, kept);
         Desk desk(deskOrder("processing", 2, {"confirm_delivery"}));
         desk.fixture.service().on("POST", evidencePath, FakeResponse::json(evidence));
         if (!result.isEmpty())
             desk.fixture.service().on("POST", actionPath, FakeResponse::json(result));
         runTask(desk.state->orderActionTask(0, QStringLiteral("confirm_delivery")));
         QCOMPARE(desk.posts(actionPath).size(), submissions);
-        // The desk's own reasons stay internal.
-        QCOMPARE(desk.state->failure(), generic);
+        // Told once, by the step's outcome; the desk's own reasons stay
+        // internal.
+        QVERIFY(desk.state->outcome()->shown());
+        QCOMPARE(desk.state->outcome()->refused(), refused);
+        QVERIFY(!desk.state->outcome()->text().contains(QStringLiteral("livraison doit")));
+        QCOMPARE(desk.state->failure(), QString());
+        QCOMPARE(desk.state->decisionNote(), kept ? desk.note : QString());
+        QVERIFY(!desk.state->busy());
+    }
+
+    // An order acted on elsewhere since it was listed (its revision moved,
+    // or no longer open to the decision): refused before any review or PIN,
+    // and the list shows it as it is now.
+    void anOrderActedOnElsewhereIsRefusedBeforeThePin_data()
+    {
+        QTest::addColumn<QJsonObject>("now");
+        QTest::newRow("revision moved") << deskOrder("processing", 3, {"confirm_failure"});
+        QTest::newRow("reported uncertain") << deskOrder("uncertain", 3, {});
+    }
+    void anOrderActedOnElsewhereIsRefusedBeforeThePin()
+    {
+        QFETCH(QJsonObject, now);
+        Desk desk(deskOrder("processing", 2, {"confirm_failure"}));
+        desk.fixture.service().on("GET", ordersPath, FakeResponse::json(page("orders", {now})));
+        runTask(desk.state->orderActionTask(0, QStringLiteral("confirm_failure")));
+        QCOMPARE(desk.fixture.pin.asked, 0);
+        QCOMPARE(desk.posts(actionPath).size(), 0);
+        QCOMPARE(desk.posts(evidencePath).size(), 0);
+        QVERIFY(desk.state->outcome()->refused());
+        QCOMPARE(desk.state->outcome()->text(),
+                 QStringLiteral("Cette commande a changé depuis son affichage. Vérifiez-la dans la liste actualisée."));
+        QCOMPARE(desk.state->orders().value(0).toMap().value("index").toInt(), 0);
+        QCOMPARE(desk.labels().contains(QStringLiteral("Attester la non-livraison")), now.value("status") == "processing");
         QVERIFY(!desk.state->busy());
     }
 
