@@ -3232,6 +3232,76 @@ class TestSandboxMoneyStepsScreens : public QObject
             step.pinRestates = {QStringLiteral("Compte d’origine 243 000000000025")};
             rows.emplace(MoneyStepNames::tournamentRefund, step);
         }
+        tournamentPayoutWalks(rows);
+    }
+
+    // The id of Amani's tournament titled `title`, else empty.
+    QString amaniTournament(const QString &title)
+    {
+        SandboxClient organiser(screens_.sandbox().baseUrl());
+        try {
+            organiser.signIn(amani);
+            const HttpResponse listed = runTask(organiser.http.get(QStringLiteral("/v1/tournaments?offset=0&limit=40")));
+            for (const OrderedJson &row : listed.data.value(u"data").value(u"tournaments").elements())
+                if (row.value(u"title").toString() == title)
+                    return row.value(u"event_id").toString();
+        } catch (...) {
+        }
+        return QString();
+    }
+    // How many payouts the event `id` of Amani's has had (-1: unread).
+    int amaniPayouts(const QString &id)
+    {
+        SandboxClient organiser(screens_.sandbox().baseUrl());
+        try {
+            organiser.signIn(amani);
+            const HttpResponse paid = runTask(
+                organiser.http.get(QStringLiteral("/v1/ticket-events/") + id + QStringLiteral("/payouts?offset=0&limit=20")));
+            return int(paid.data.value(u"data").value(u"payouts").elements().size());
+        } catch (...) {
+            return -1;
+        }
+    }
+
+    // Amani is paid the fees her played tournaments hold: the one of
+    // Bandalungwa paid out from her other phone since the page was read is
+    // refused before any review (its quote is refused); the one of
+    // Kintambo pays its two teams' fees once.
+    void tournamentPayoutWalks(std::map<QString, MoneyStepWalk> &rows)
+    {
+        auto page = std::make_shared<QPointer<TournamentScreenState>>();
+        auto shown = std::make_shared<QString>();
+        MoneyStepWalk step;
+        step.who = amani;
+        step.home = QStringLiteral("/dashboard");
+        const auto offered = [page] {
+            return *page && !(*page)->locked() && (*page)->detail().value(QStringLiteral("canPayout")).toBool();
+        };
+        const auto opened = [this, page, shown, offered](const QString &title) -> QString {
+            *shown = amaniTournament(title);
+            if (shown->isEmpty())
+                return QStringLiteral("no tournament \"") + title + QStringLiteral("\" of Amani's");
+            *page = screens_.open<TournamentScreenState>(QStringLiteral("/ticket-events/tournaments/") + *shown);
+            if (!*page || !QTest::qWaitFor(offered, 15000))
+                return QStringLiteral("the payout is not offered");
+            return QString();
+        };
+        step.fillWithMistake = [this, opened, shown]() -> QString {
+            const QString fault = opened(QStringLiteral("Coupe de Bandalungwa"));
+            return fault.isEmpty() ? eventMoneyElsewhere(amani, *shown, QStringLiteral("/payout/confirm"), OrderedJson::object())
+                                   : fault;
+        };
+        step.fillRight = [opened] { return opened(QStringLiteral("Coupe de Kintambo")); };
+        step.press = [this] {
+            if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Verser les inscriptions")); }, 5000))
+                return QStringLiteral("no \"Verser les inscriptions\"");
+            return QString();
+        };
+        // Filled: the fees are still there to pay out.
+        step.formFilled = [this, shown, offered] { return offered() && amaniPayouts(*shown) == 0; };
+        step.pinRestates = {QStringLiteral("Organisateur Amani Mukendi"),
+                            QStringLiteral("Compte bénéficiaire · 243 000000000017")};
+        rows.emplace(MoneyStepNames::tournamentPayout, step);
     }
 
     // An individual's steps of trust and cash: the withdrawal ticket.

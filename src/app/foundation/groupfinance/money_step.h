@@ -171,6 +171,9 @@ inline const QString ticketPayout = QStringLiteral("leisure.ticket.payout");
 // A tournament team's entry fee refunded to its captain once the
 // tournament is cancelled.
 inline const QString tournamentRefund = QStringLiteral("leisure.tournament.refund");
+// The entry fees a tournament held, paid out to its organiser once it has
+// ended.
+inline const QString tournamentPayout = QStringLiteral("leisure.tournament.payout");
 
 // Every name, in the order above.
 const QStringList &all();

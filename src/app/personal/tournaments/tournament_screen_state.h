@@ -164,15 +164,14 @@ private:
         QString accountId;
         QString actorId;
     };
-    // One money step: its quote (none for a step without one), the body
-    // and the review text built from the quote, the intent's own
-    // presentation entries.
+    // The tournament's cancellation, which moves no money at once (each
+    // captain asks the refund of the team's fee apart): its review, its
+    // body and the intent's own presentation entries.
     struct Flow {
         FinancialIntentKind kind;
         QString title;
-        std::function<QCoro::Task<OrderedJson>()> quote;
-        std::function<OrderedJson(const OrderedJson &quote)> body;
-        std::function<QString(const OrderedJson &quote)> text;
+        QString text;
+        OrderedJson body;
         OrderedJson presentation;
     };
     std::optional<MoneyContext> captureMoney() const;
@@ -187,6 +186,10 @@ private:
     QCoro::Task<> financial(Flow flow);
     QCoro::Task<> doPayRegistration();
     QCoro::Task<> doRefund();
+    QCoro::Task<> doPayout();
+    // Runs a step whose form closed when it was sent, while `context`
+    // holds: the page read again after it, and after a refusal.
+    QCoro::Task<> runClosedStep(MoneyStep step, MoneyContext context);
     QCoro::Task<> doReauthorize(QString orderId);
     // Why the registration quote may not be paid (it does not match the
     // team and the price shown, or its validity is unknown or over); none
