@@ -79,6 +79,7 @@ NOT_MONEY = {
     A + "personal/tournaments/tournament_screen_state.cpp": (2, "a registration confirmed again, with no new debit; the tournament cancelled (each captain's refund asked apart: nothing debited)"),
     A + "professional/bankdesk/bank_ticket_processing.cpp": (1, "a ticket's code verified and taken in charge by the cashier, its holder named (its payout is a step)"),
     A + "personal/savings/savings_goal_screen_state.cpp": (2, "a goal's scheduled deposits authorised or resumed: nothing debited then"),
+    A + "personal/weekendpass/weekend_pass_screen_state.cpp": (1, "a partner's part accepted with the account its share goes to, an offer cancelled (sale closed, each buyer's refund asked apart): nothing debited"),
     A + "personal/expenses/sharemix_detail_screen_state.cpp": (2, "a shared part declined or the parts still open closed, with no refund or debit; the creator's consent to receive confirmed again"),
 }
 
@@ -96,7 +97,6 @@ NOT_YET = {
     A + "personal/trust/trust_flow.cpp": (2, "the trust pages' other writes"),
     A + "personal/votes/vote_detail_screen_state.cpp": (2, "a paid vote"),
     A + "personal/vouchers/targeted_vouchers_screen_state.cpp": (1, "a voucher batch issued"),
-    A + "personal/weekendpass/weekend_pass_screen_state.cpp": (1, "a pass refunded, a part redeemed; a partner's acceptance, an offer cancelled"),
     A + "professional/cashpointnetwork/cabine_cash_sending.cpp": (1, "a cash sending"),
     A + "professional/cashpointnetwork/cabine_network_screen_state.cpp": (1, "a network sending's handover, restitution or release"),
     A + "professional/structures/structure_activation_panel_state.cpp": (1, "a structure's activation funded"),

@@ -61,6 +61,7 @@ const QStringList &all()
         rootReversal, payrollCancel,
         ticketRefund, ticketPayout, tournamentRefund,
         tournamentPayout,
+        weekendPassRefund, weekendPassRedeem,
     };
     return names;
 }

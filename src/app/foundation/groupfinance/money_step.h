@@ -174,6 +174,11 @@ inline const QString tournamentRefund = QStringLiteral("leisure.tournament.refun
 // The entry fees a tournament held, paid out to its organiser once it has
 // ended.
 inline const QString tournamentPayout = QStringLiteral("leisure.tournament.payout");
+// A weekend pass's parts not used refunded to the buyer's account once the
+// pass is over or cancelled, and a part's share paid to the merchant who
+// validates it, from the pass's reserve.
+inline const QString weekendPassRefund = QStringLiteral("leisure.weekend_pass.refund");
+inline const QString weekendPassRedeem = QStringLiteral("leisure.weekend_pass.redeem");
 
 // Every name, in the order above.
 const QStringList &all();
