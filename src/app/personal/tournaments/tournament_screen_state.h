@@ -11,8 +11,10 @@
 // (quote checked against the team and the price shown, then reviewed in
 // full with the tournament's terms and checked against the balance before
 // the PIN; its outcome told once by the page with its receipt), asks the refund of a cancelled
-// tournament's fee or reconfirms a registration; the organiser cancels the
-// tournament or is paid the collected fees. Each runs only while the money
+// tournament's fee or reconfirms a registration; the organiser is paid the
+// collected fees (a shared money step over the payout quote) or cancels
+// the tournament (its own review and PIN: nothing is debited then, each
+// captain asks the refund apart). Each runs only while the money
 // context it started in holds (same page generation, actor, accounts
 // revision and active account): any change ends it without a word.
 
