@@ -73,7 +73,6 @@ public:
         QStringLiteral("Ce devis ne correspond pas à l’équipe et au prix affichés.");
     static inline const QString undatedQuoteText = QStringLiteral("Le serveur n’a pas confirmé la durée du devis.");
     static inline const QString expiredQuoteText = QStringLiteral("Le devis a expiré. Ouvrez un nouveau devis.");
-    static inline const QString changedText = QStringLiteral("Le compte ou le devis a changé.");
     static inline const QString confirmedText = QStringLiteral("Opération confirmée.");
     static inline const QString reconfirmedText = QStringLiteral("Inscription reconfirmée. Aucun nouveau débit.");
 

@@ -58,7 +58,6 @@ public:
     static inline const QString accountText = QStringLiteral("Un compte Money personnel actif est requis.");
     static inline const QString pinMissingText = QStringLiteral("Configurez votre PIN de transaction dans Sécurité.");
     static inline const QString codeText = QStringLiteral("Le QR de cette prestation est indisponible.");
-    static inline const QString expiredQuoteText = QStringLiteral("Ce devis a expiré. Demandez un nouveau devis.");
     static inline const QString termsText = QStringLiteral(
         "Le prix couvre toutes les prestations. Les fonds sont réservés après le paiement. Chaque prestation a son "
         "propre QR et sa part est versée au marchand qui la valide. Après la fin ou l’annulation du pass, demandez "
