@@ -78,11 +78,12 @@ NOT_MONEY = {
     A + "personal/airtime/airtime_cabine_screen_state.cpp": (2, "a cash point's airtime availability; an order taken in charge, reported uncertain or taken over to verify, its reservation kept as it is (its delivery paid and its non-delivery refunded are steps)"),
     A + "personal/airtime/airtime_cabine_session.cpp": (1, "the airtime pages' own PIN routine, each ask through it counted at its page (the desk's decisions that move money are steps)"),
     A + "personal/ticketing/ticket_event_screen_state.cpp": (2, "a gate mandate; an event cancelled (sales stopped, each buyer's refund asked apart: nothing debited)"),
-    A + "personal/tournaments/tournament_screen_state.cpp": (1, "a registration confirmed again, with no new debit"),
+    A + "personal/tournaments/tournament_screen_state.cpp": (2, "a registration confirmed again, with no new debit; the tournament cancelled (each captain's refund asked apart: nothing debited)"),
     A + "professional/bankdesk/bank_ticket_processing.cpp": (1, "a ticket's code verified and taken in charge by the cashier, its holder named (its payout is a step)"),
     A + "personal/savings/savings_goal_screen_state.cpp": (2, "a goal's scheduled deposits authorised or resumed: nothing debited then"),
     A + "personal/draws/tirage_games_screen_state.cpp": (2, "a draw: one token already bought spent, nothing debited (a winning bubble's prize is paid from the game's pot; the tokens bought are a step)"),
     A + "personal/votes/vote_detail_screen_state.cpp": (2, "a free ballot: nothing debited (a paid ballot is a step)"),
+    A + "personal/weekendpass/weekend_pass_screen_state.cpp": (1, "a partner's part accepted with the account its share goes to, an offer cancelled (sale closed, each buyer's refund asked apart): nothing debited"),
     A + "personal/expenses/sharemix_detail_screen_state.cpp": (2, "a shared part declined or the parts still open closed, with no refund or debit; the creator's consent to receive confirmed again"),
     A + "personal/history/financial_intents_screen_state.cpp": (1, "a kept intent closed, or resent as it was reviewed under its own key: no new payment"),
 }
@@ -91,9 +92,7 @@ NOT_MONEY = {
 NOT_YET = {
     A + "operators/manualfulfillment/manual_fulfillment_admin_screen_state.cpp": (1, "a manager's decision on a manual request"),
     A + "personal/statements/account_statement_screen_state.cpp": (1, "a statement under its terms"),
-    A + "personal/tournaments/tournament_screen_state.cpp": (1, "a tournament's payout (its cancellation, which moves no money, asks through the same routine)"),
     A + "personal/vouchers/targeted_vouchers_screen_state.cpp": (1, "a voucher batch issued"),
-    A + "personal/weekendpass/weekend_pass_screen_state.cpp": (1, "a pass refunded, a part redeemed; a partner's acceptance, an offer cancelled"),
     A + "professional/cashpointnetwork/cabine_cash_sending.cpp": (1, "a cash sending"),
     A + "professional/cashpointnetwork/cabine_network_screen_state.cpp": (1, "a network sending's handover, restitution or release"),
     A + "professional/structures/structure_activation_panel_state.cpp": (1, "a structure's activation funded"),

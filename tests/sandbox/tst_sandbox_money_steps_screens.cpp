@@ -2569,7 +2569,8 @@ class TestSandboxMoneyStepsScreens : public QObject
         holder.signIn(bintou);
         try {
             const HttpResponse listed = runTask(holder.http.get(path));
-            for (const OrderedJson &row : listed.data.value(listKey).elements())
+            const std::vector<OrderedJson> rows = listed.data.value(listKey).elements();
+            for (const OrderedJson &row : rows)
                 if (row.value(labelKey).toString() == label)
                     return row.value(idKey).toString();
         } catch (...) {
@@ -3300,6 +3301,249 @@ class TestSandboxMoneyStepsScreens : public QObject
             step.pinRestates = {QStringLiteral("Compte d’origine 243 000000000025")};
             rows.emplace(MoneyStepNames::tournamentRefund, step);
         }
+        tournamentPayoutWalks(rows);
+        weekendPassWalks(rows);
+    }
+
+    // `who` writes the weekend pass `action` (refund, redeem) of `body`
+    // from another phone: its quote, then its confirmation under the PIN.
+    // What went wrong, else empty.
+    QString passMoneyElsewhere(const Demo &who, const QString &action, const OrderedJson &body)
+    {
+        SandboxClient phone(screens_.sandbox().baseUrl());
+        try {
+            // A merchant's new phone is asked its second factor.
+            if (phone.signIn(who).value(QLatin1String("tfa_required")).toBool()) {
+                const std::optional<QString> code = screens_.sandbox().lastCode(who.email);
+                if (!code)
+                    return QStringLiteral("no second factor for ") + who.email;
+                phone.signIn(who, *code);
+            }
+            const QString path = QStringLiteral("/v1/weekend-passes/") + action;
+            const OrderedJson quote = runTask(HttpClientTestAccess::post(phone.http, path + QStringLiteral("/quote"), body)).data;
+            OrderedJson confirm = OrderedJson::object();
+            confirm.set(QStringLiteral("quote_id"), quote.value(u"quote_id"));
+            confirm.set(QStringLiteral("transaction_pin"), OrderedJson(pin));
+            confirm.set(QStringLiteral("idempotency_key"), OrderedJson(FinancialFundingService::newIdempotencyKey()));
+            runTask(HttpClientTestAccess::post(phone.http, path + QStringLiteral("/confirm"), confirm));
+        } catch (...) {
+            return QStringLiteral("could not write the pass's ") + action + QStringLiteral(" outside the page");
+        }
+        return QString();
+    }
+    // The parts of Bintou's order `orderId` as the service lists them to
+    // her (entitlement id and status).
+    QList<QPair<QString, QString>> bintouPassParts(const QString &orderId)
+    {
+        SandboxClient holder(screens_.sandbox().baseUrl());
+        QList<QPair<QString, QString>> parts;
+        try {
+            holder.signIn(bintou);
+            const HttpResponse mine = runTask(holder.http.get(QStringLiteral("/v1/weekend-passes/mine?offset=0")));
+            const std::vector<OrderedJson> orders = mine.data.value(u"data").value(u"orders").elements();
+            for (const OrderedJson &order : orders) {
+                if (order.value(u"order_id").toString() != orderId)
+                    continue;
+                const std::vector<OrderedJson> entitlements = order.value(u"entitlements").elements();
+                for (const OrderedJson &part : entitlements)
+                    parts.append({part.value(u"entitlement_id").toString(), part.value(u"status").toString()});
+            }
+        } catch (...) {
+        }
+        return parts;
+    }
+    // The QR Bintou shows for her part `entitlementId`, else empty.
+    QString bintouPartQr(const QString &entitlementId)
+    {
+        SandboxClient holder(screens_.sandbox().baseUrl());
+        try {
+            holder.signIn(bintou);
+            const HttpResponse code = runTask(HttpClientTestAccess::post(
+                holder.http, QStringLiteral("/v1/weekend-passes/entitlements/") + entitlementId + QStringLiteral("/code"),
+                OrderedJson::object()));
+            return code.data.value(u"data").value(u"qr_payload").toString();
+        } catch (...) {
+            return QString();
+        }
+    }
+
+    // The weekend pass's money after its purchase. Bintou's two orders of
+    // the cancelled pass to Kisantu come back to her: one refunded from
+    // her other phone since the page was read is refused before any
+    // review; the other is refunded once. The boutique validates a part of
+    // Bintou's pass to the lake from the QR she shows: one it validated on
+    // its other phone already is refused before any review; the next one
+    // pays its share once.
+    void weekendPassWalks(std::map<QString, MoneyStepWalk> &rows)
+    {
+        const QStringList kisantu{QStringLiteral("6d1b0000-0004-4a00-8000-00000000d004"),
+                                  QStringLiteral("6d1b0000-0005-4a00-8000-00000000d005")};
+        const QString lake = QStringLiteral("6d1b0000-0001-4a00-8000-00000000d001");
+        auto page = std::make_shared<QPointer<WeekendPassScreenState>>();
+        const auto opened = [this, page](int tab) -> QString {
+            if (!*page || screens_.location() != moneyStepsPasses)
+                *page = screens_.open<WeekendPassScreenState>(moneyStepsPasses);
+            if (!*page || !QTest::qWaitFor([&] { return *page && !(*page)->loading() && !(*page)->busy(); }, 15000))
+                return QStringLiteral("no weekend pass page");
+            (*page)->setTab(tab);
+            return QString();
+        };
+        const auto orderAt = [page](const QString &orderId) {
+            const QList<OrderedJson> &mine = (*page)->listOf(1);
+            for (int i = 0; i < mine.size(); ++i)
+                if (mine.at(i).value(u"order_id").toString() == orderId)
+                    return i;
+            return -1;
+        };
+        const auto refundable = [page, orderAt](const QString &orderId) {
+            const int at = *page ? orderAt(orderId) : -1;
+            return at >= 0 && !(*page)->busy() && (*page)->listOf(1).at(at).value(u"can_refund").toBool();
+        };
+        {
+            auto target = std::make_shared<QString>();
+            MoneyStepWalk step;
+            step.who = bintou;
+            step.home = QStringLiteral("/dashboard");
+            const auto fill = [opened, refundable, target](const QString &orderId) -> QString {
+                *target = orderId;
+                const QString fault = opened(1);
+                if (!fault.isEmpty())
+                    return fault;
+                if (!QTest::qWaitFor([&] { return refundable(orderId); }, 15000))
+                    return QStringLiteral("the refund is not offered");
+                return QString();
+            };
+            step.fillWithMistake = [this, fill, kisantu]() -> QString {
+                const QString fault = fill(kisantu.at(0));
+                OrderedJson body = OrderedJson::object();
+                body.set(QStringLiteral("order_id"), OrderedJson(kisantu.at(0)));
+                return fault.isEmpty() ? passMoneyElsewhere(bintou, QStringLiteral("refund"), body) : fault;
+            };
+            step.fillRight = [fill, kisantu] { return fill(kisantu.at(1)); };
+            step.press = [page, orderAt, target]() -> QString {
+                const int at = *page ? orderAt(*target) : -1;
+                if (at < 0)
+                    return QStringLiteral("the order is not listed");
+                (*page)->refund(at);
+                return QString();
+            };
+            step.formFilled = [refundable, target] { return refundable(*target); };
+            step.pinRestates = {QStringLiteral("Compte d’origine Compte Money · 243 000000000025")};
+            rows.emplace(MoneyStepNames::weekendPassRefund, step);
+        }
+        {
+            auto part = std::make_shared<QString>();
+            auto qr = std::make_shared<QString>();
+            MoneyStepWalk step;
+            step.who = boutique;
+            step.home = QStringLiteral("/dashboard");
+            const auto fill = [this, opened, part, qr, lake](int which) -> QString {
+                const QList<QPair<QString, QString>> parts = bintouPassParts(lake);
+                if (parts.size() <= which)
+                    return QStringLiteral("no part of Bintou's pass");
+                *part = parts.at(which).first;
+                *qr = bintouPartQr(*part);
+                if (qr->isEmpty())
+                    return QStringLiteral("no QR of Bintou's part");
+                return opened(2);
+            };
+            step.fillWithMistake = [this, fill, qr]() -> QString {
+                const QString fault = fill(0);
+                OrderedJson body = OrderedJson::object();
+                body.set(QStringLiteral("qr_payload"), OrderedJson(*qr));
+                return fault.isEmpty() ? passMoneyElsewhere(boutique, QStringLiteral("redeem"), body) : fault;
+            };
+            step.fillRight = [fill] { return fill(1); };
+            step.press = [this, page, qr]() -> QString {
+                if (!*page || !QTest::qWaitFor([&] { return *page && !(*page)->busy(); }, 10000))
+                    return QStringLiteral("the page stays busy");
+                if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Scanner une prestation")); }, 5000))
+                    return QStringLiteral("no \"Scanner une prestation\"");
+                if (!QTest::qWaitFor([&] { return *page && (*page)->dialog()->kind() == WeekendPassDialog::Scanner; }, 10000))
+                    return QStringLiteral("no scanner");
+                (*page)->dialog()->detect({*qr});
+                return QString();
+            };
+            // Filled: the part scanned is still to validate.
+            step.formFilled = [this, part, lake] {
+                for (const auto &[id, status] : bintouPassParts(lake))
+                    if (id == *part)
+                        return status == u"active";
+                return false;
+            };
+            step.pinRestates = {QStringLiteral("Compte de versement Compte Money · 243 000000000033")};
+            rows.emplace(MoneyStepNames::weekendPassRedeem, step);
+        }
+    }
+
+    // The id of Amani's tournament titled `title`, else empty.
+    QString amaniTournament(const QString &title)
+    {
+        SandboxClient organiser(screens_.sandbox().baseUrl());
+        try {
+            organiser.signIn(amani);
+            const HttpResponse listed = runTask(organiser.http.get(QStringLiteral("/v1/tournaments?offset=0&limit=40")));
+            const std::vector<OrderedJson> tournaments = listed.data.value(u"data").value(u"tournaments").elements();
+            for (const OrderedJson &row : tournaments)
+                if (row.value(u"title").toString() == title)
+                    return row.value(u"event_id").toString();
+        } catch (...) {
+        }
+        return QString();
+    }
+    // How many payouts the event `id` of Amani's has had (-1: unread).
+    int amaniPayouts(const QString &id)
+    {
+        SandboxClient organiser(screens_.sandbox().baseUrl());
+        try {
+            organiser.signIn(amani);
+            const HttpResponse paid = runTask(
+                organiser.http.get(QStringLiteral("/v1/ticket-events/") + id + QStringLiteral("/payouts?offset=0&limit=20")));
+            return int(paid.data.value(u"data").value(u"payouts").elements().size());
+        } catch (...) {
+            return -1;
+        }
+    }
+
+    // Amani is paid the fees her played tournaments hold: the one of
+    // Bandalungwa paid out from her other phone since the page was read is
+    // refused before any review (its quote is refused); the one of
+    // Kintambo pays its two teams' fees once.
+    void tournamentPayoutWalks(std::map<QString, MoneyStepWalk> &rows)
+    {
+        auto page = std::make_shared<QPointer<TournamentScreenState>>();
+        auto shown = std::make_shared<QString>();
+        MoneyStepWalk step;
+        step.who = amani;
+        step.home = QStringLiteral("/dashboard");
+        const auto offered = [page] {
+            return *page && !(*page)->locked() && (*page)->detail().value(QStringLiteral("canPayout")).toBool();
+        };
+        const auto opened = [this, page, shown, offered](const QString &title) -> QString {
+            *shown = amaniTournament(title);
+            if (shown->isEmpty())
+                return QStringLiteral("no tournament \"") + title + QStringLiteral("\" of Amani's");
+            *page = screens_.open<TournamentScreenState>(QStringLiteral("/ticket-events/tournaments/") + *shown);
+            if (!*page || !QTest::qWaitFor(offered, 15000))
+                return QStringLiteral("the payout is not offered");
+            return QString();
+        };
+        step.fillWithMistake = [this, opened, shown]() -> QString {
+            const QString fault = opened(QStringLiteral("Coupe de Bandalungwa"));
+            return fault.isEmpty() ? eventMoneyElsewhere(amani, *shown, QStringLiteral("/payout/confirm"), OrderedJson::object())
+                                   : fault;
+        };
+        step.fillRight = [opened] { return opened(QStringLiteral("Coupe de Kintambo")); };
+        step.press = [this] {
+            if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Verser les inscriptions")); }, 5000))
+                return QStringLiteral("no \"Verser les inscriptions\"");
+            return QString();
+        };
+        // Filled: the fees are still there to pay out.
+        step.formFilled = [this, shown, offered] { return offered() && amaniPayouts(*shown) == 0; };
+        step.pinRestates = {QStringLiteral("Organisateur Amani Mukendi"),
+                            QStringLiteral("Compte bénéficiaire · 243 000000000017")};
+        rows.emplace(MoneyStepNames::tournamentPayout, step);
     }
 
     // An individual's steps of trust and cash: the withdrawal ticket.

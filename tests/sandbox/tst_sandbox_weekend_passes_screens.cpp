@@ -2,7 +2,8 @@
 // Bintou buys "Week-end au lac de Ma Vallée" while the confirmation's
 // answer is lost once: she is debited once and holds a second pass. She
 // shows the QR of its first part. The boutique then validates that part
-// from the pasted QR and receives its share, accepts the restaurant's part
+// from the pasted QR through its review and PIN card and receives its
+// share, told once with its receipt, accepts the restaurant's part
 // of "Balade sur le fleuve" (its sale opens), and publishes a new pass.
 
 #include "sandbox/sandbox_client.h"
@@ -80,7 +81,9 @@ private Q_SLOTS:
     {
         WeekendPassScreenState *page = screens_.open<WeekendPassScreenState>(route);
         QVERIFY2(page, qPrintable(screens_.location()));
-        QVERIFY2(QTest::qWaitFor([&] { return idle(page) && page->listOf(1).size() == 1; }, 15000),
+        // Her pass to the lake, and her two orders of the cancelled pass to
+        // Kisantu.
+        QVERIFY2(QTest::qWaitFor([&] { return idle(page) && page->listOf(1).size() == 3; }, 15000),
                  qPrintable(page->errorText()));
         const int onSale = indexOf(page->listOf(0), QStringLiteral("Week-end au lac de Ma Vallée"));
         QVERIFY(onSale >= 0);
@@ -95,7 +98,7 @@ private Q_SLOTS:
         QVERIFY2(QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Continuer avec mon PIN")); }, 15000),
                  qPrintable(screens_.screenText()));
         QVERIFY(screens_.typePin(pin));
-        QVERIFY2(QTest::qWaitFor([&] { return idle(page) && page->listOf(1).size() == 2 && page->outcome()->shown(); }, 30000),
+        QVERIFY2(QTest::qWaitFor([&] { return idle(page) && page->listOf(1).size() == 4 && page->outcome()->shown(); }, 30000),
                  qPrintable(page->errorText() + u'\n' + screens_.screenText()));
         QCOMPARE(screens_.proxy().dropped(), 1);
         // Told once, with its receipt.
@@ -109,7 +112,7 @@ private Q_SLOTS:
     {
         WeekendPassScreenState *page = screens_.open<WeekendPassScreenState>(route);
         QVERIFY(page);
-        QVERIFY(QTest::qWaitFor([&] { return idle(page) && page->listOf(1).size() == 2; }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return idle(page) && page->listOf(1).size() == 4; }, 15000));
         page->setTab(1);
         page->showCode(0, 0);
         QVERIFY2(QTest::qWaitFor([&] { return page->dialog()->kind() == WeekendPassDialog::Code; }, 15000),
@@ -135,14 +138,17 @@ private Q_SLOTS:
         QVERIFY(screens_.click(QStringLiteral("Scanner une prestation")));
         QVERIFY(QTest::qWaitFor([&] { return page->dialog()->kind() == WeekendPassDialog::Scanner; }, 15000));
         page->dialog()->detect({QStringLiteral("  ") + qrText_ + QStringLiteral("\n")});
+        // The shared review of the share paid, then its PIN card.
+        QVERIFY2(QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Continuer avec mon PIN")); }, 15000),
+                 qPrintable(screens_.screenText()));
         QVERIFY(screens_.typePin(pin));
-        QVERIFY2(QTest::qWaitFor([&] {
-                     if (page->dialog()->kind() == WeekendPassDialog::Result)
-                         page->dialog()->close();
-                     return idle(page) && !page->dialog()->isOpen();
-                 }, 30000),
+        QVERIFY2(QTest::qWaitFor([&] { return idle(page) && page->outcome()->shown() && !page->outcome()->busy(); }, 30000),
                  qPrintable(page->errorText() + u'\n' + screens_.screenText()));
         QVERIFY2(page->errorText().isEmpty(), qPrintable(page->errorText()));
+        // Told once, with its receipt.
+        QVERIFY2(screens_.waitForText(QStringLiteral("Prestation validée.")), qPrintable(screens_.screenText()));
+        QVERIFY(page->outcome()->hasReceipt());
+        screens_.screenshot(QStringLiteral("validated"));
     }
 
     void boutiqueAcceptsAPartAndPublishes()

@@ -667,6 +667,27 @@ void seed(SandboxStore &store)
                                 .toText = QStringLiteral("Dépôt Mobile Money")});
     registerTeam(store, cancelled, limete, {bintou.id, bintou.accountId, bintou.accountNumber});
     store.exec(QStringLiteral("UPDATE ticket_events SET status = 'refundable' WHERE id = ?"), {cancelled});
+
+    // Two tournaments of Amani's already played, whose fees wait for her
+    // payout: the teams of the quarter paid them before the demo began.
+    const struct {
+        QString title;
+        int days;
+        QStringList teams;
+    } ended[] = {
+        {QStringLiteral("Coupe de Kintambo"), -6, {QStringLiteral("Les Léopards de Kintambo"), QStringLiteral("Les Requins de Ngaliema")}},
+        {QStringLiteral("Coupe de Bandalungwa"), -4, {QStringLiteral("Les Faucons de Bandal")}},
+    };
+    int captain = 903;
+    for (const auto &played : ended) {
+        const QString id = addTournament(store, amani, played.title, QStringLiteral("Kinshasa"), at(today, played.days, 8),
+                                         at(today, played.days + 1, 17), fee);
+        for (const QString &name : played.teams) {
+            const QString captainId = SandboxHandlers::newId();
+            const QString team = addTeam(store, id, name, captainId, QStringLiteral("Capitaine ") + name.section(u' ', -1));
+            registerTeam(store, id, team, {captainId, QString(), QStringLiteral("243000000000") + QString::number(captain++)});
+        }
+    }
 }
 
 const SandboxFeatureRegistration registration{[] {

@@ -680,6 +680,35 @@ void seed(SandboxStore &store)
         store.exec(QStringLiteral("INSERT INTO wp_entitlements (id, order_id, component_id, status) VALUES (?, ?, ?, 'active')"),
                    {newId(), order, k.value(0).toString()});
     store.exec(QStringLiteral("UPDATE wp_passes SET sold = 1 WHERE id = ?"), {onSale});
+
+    // A pass the boutique cancelled before its week-end: Bintou bought it
+    // twice (paid from Mobile Money before the demo began) and may ask the
+    // refund of each order's parts.
+    const QString cancelled = QStringLiteral("6d1a0000-0004-4a00-8000-00000000c004");
+    insertPass(store, cancelled, boutique.id, QStringLiteral("Week-end à Kisantu"), QStringLiteral("Kisantu"), 14,
+               QStringLiteral("cancelled"),
+               {{QStringLiteral("activity"), QStringLiteral("Visite du jardin botanique"), shopKivu, 10 * whole, true},
+                {QStringLiteral("meal"), QStringLiteral("Déjeuner à Kisantu"), shopGombe, 5 * whole, true}},
+               boutique.accountId);
+    for (const QString &bought : {QStringLiteral("6d1b0000-0004-4a00-8000-00000000d004"),
+                                  QStringLiteral("6d1b0000-0005-4a00-8000-00000000d005")}) {
+        store.exec(QStringLiteral("INSERT INTO wp_orders (id, pass_id, user_id, source_account_id, amount_units, currency,"
+                                  " held_units, status, purchase_operation_id, refund_operation_id, created_at)"
+                                  " VALUES (?, ?, ?, ?, ?, 'USD', 0, 'held', '', '', ?)"),
+                   {bought, cancelled, bintou.id, bintou.accountId, 15 * whole, SandboxStore::now()});
+        const SandboxOperation paid = SandboxLedger::move(store, {.from = SandboxLedger::outside(u"mobile_money"),
+                                                                  .to = potOf(bought),
+                                                                  .currency = QStringLiteral("USD"),
+                                                                  .units = 15 * whole,
+                                                                  .kind = QStringLiteral("weekend_pass_purchase"),
+                                                                  .fromText = QStringLiteral("Pass du week-end — Week-end à Kisantu")});
+        store.exec(QStringLiteral("UPDATE wp_orders SET purchase_operation_id = ? WHERE id = ?"), {paid.id, bought});
+        QSqlQuery part = store.exec(QStringLiteral("SELECT id FROM wp_components WHERE pass_id = ? ORDER BY position"), {cancelled});
+        while (part.next())
+            store.exec(QStringLiteral("INSERT INTO wp_entitlements (id, order_id, component_id, status) VALUES (?, ?, ?, 'active')"),
+                       {newId(), bought, part.value(0).toString()});
+    }
+    store.exec(QStringLiteral("UPDATE wp_passes SET sold = 2 WHERE id = ?"), {cancelled});
 }
 
 const SandboxFeatureRegistration registration{[] {

@@ -65,6 +65,8 @@ const QStringList &all()
         householdPayment, goalDealerPayment,
         escrowRelease, escrowCancel, groupPurchaseCancel,
         cabineAirtimeDelivery, cabineAirtimeFailure,
+        tournamentPayout,
+        weekendPassRefund, weekendPassRedeem,
     };
     return names;
 }

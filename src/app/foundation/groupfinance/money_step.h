@@ -197,6 +197,14 @@ inline const QString groupPurchaseCancel = QStringLiteral("trust.group_purchase.
 // to the buyer.
 inline const QString cabineAirtimeDelivery = QStringLiteral("desk.cabine.airtime.delivery");
 inline const QString cabineAirtimeFailure = QStringLiteral("desk.cabine.airtime.failure");
+// The entry fees a tournament held, paid out to its organiser once it has
+// ended.
+inline const QString tournamentPayout = QStringLiteral("leisure.tournament.payout");
+// A weekend pass's parts not used refunded to the buyer's account once the
+// pass is over or cancelled, and a part's share paid to the merchant who
+// validates it, from the pass's reserve.
+inline const QString weekendPassRefund = QStringLiteral("leisure.weekend_pass.refund");
+inline const QString weekendPassRedeem = QStringLiteral("leisure.weekend_pass.redeem");
 
 // Every name, in the order above.
 const QStringList &all();

@@ -81,3 +81,19 @@ QCoro::Task<std::optional<MoneyStepRefusal>> moneyStepQuote(QCoro::Task<OrderedJ
     refused->text = refusal;
     co_return refused;
 }
+
+MoneyStep::Prepare quotedMoneyStep(std::function<QCoro::Task<OrderedJson>()> read, std::function<bool()> still,
+                                   std::function<void(MoneyStep &step, const OrderedJson &quote)> fill)
+{
+    return [read, still, fill](MoneyStep &step) -> QCoro::Task<std::optional<MoneyStepRefusal>> {
+        OrderedJson quote;
+        QCoro::Task<std::optional<MoneyStepRefusal>> reading = moneyStepQuote(read(), quote);
+        std::optional<MoneyStepRefusal> refused = co_await std::move(reading);
+        if (!still())
+            co_return std::nullopt;
+        if (refused)
+            co_return refused;
+        fill(step, quote);
+        co_return std::nullopt;
+    };
+}

@@ -32,6 +32,12 @@ MoneyStep::Send intentMoneyStepSend(FinancialIntentKind kind, QPointer<Financial
 // `into`, or the refusal to tell in the service's words (none when read).
 QCoro::Task<std::optional<MoneyStepRefusal>> moneyStepQuote(QCoro::Task<OrderedJson> reading, OrderedJson &into);
 
+// A step's `prepare` that reads its quote within the press (`read`): a
+// quote refused is the step's refusal; one read while `still` holds fills
+// the step's review and facts (`fill`, which may keep it for the send).
+MoneyStep::Prepare quotedMoneyStep(std::function<QCoro::Task<OrderedJson>()> read, std::function<bool()> still,
+                                   std::function<void(MoneyStep &step, const OrderedJson &quote)> fill);
+
 // An applied outcome whose answer carries its record under `key` (a
 // payout's): the answer completed by the record's fields, for its receipt
 // (its amount, date and parties). Any other outcome as it is.

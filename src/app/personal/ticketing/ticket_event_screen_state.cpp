@@ -1024,16 +1024,8 @@ QCoro::Task<> TicketEventScreenState::doPayout()
     step.receiptTitle = QStringLiteral("Recettes versées");
     step.receiptPayer = reserve;
     auto quoted = std::make_shared<OrderedJson>();
-    step.prepare = [self, service, actor, event, eventId, reserve, still,
-                    quoted](MoneyStep &running) -> QCoro::Task<std::optional<MoneyStepRefusal>> {
-        OrderedJson quote;
-        QCoro::Task<OrderedJson> quoting = service->payoutQuote(actor, eventId);
-        QCoro::Task<std::optional<MoneyStepRefusal>> reading = moneyStepQuote(std::move(quoting), quote);
-        std::optional<MoneyStepRefusal> refused = co_await std::move(reading);
-        if (!self || !still())
-            co_return std::nullopt;
-        if (refused)
-            co_return refused;
+    step.prepare = quotedMoneyStep([service, actor, eventId] { return service->payoutQuote(actor, eventId); }, still,
+                                   [event, reserve, quoted](MoneyStep &running, const OrderedJson &quote) {
         *quoted = quote;
         running.review = payoutReview(event, quote, reserve);
         running.quoteExpiresAt = textOf(quote, u"expires_at");
@@ -1049,8 +1041,7 @@ QCoro::Task<> TicketEventScreenState::doPayout()
         if (financialAmountInput(reserved))
             running.receiptLines.append({QStringLiteral("Versement partiel"),
                                          QStringLiteral("les commandes protégées restent réservées, sans débit.")});
-        co_return std::nullopt;
-    };
+    });
     const MoneyStep::Send sendOf = [self, captured = *context, quoted](QString pin) -> QCoro::Task<WriteOutcome> {
         if (!self)
             co_return WriteOutcome::refused(WriteOutcome::refusedText());

@@ -405,41 +405,20 @@ QCoro::Task<> TournamentScreenState::financial(Flow flow)
     guard_->setBusy(true);
     guard_->clearNotice();
     try {
-        OrderedJson quote = OrderedJson::object();
-        if (flow.quote) {
-            QCoro::Task<OrderedJson> quoting = flow.quote();
-            const OrderedJson answer = co_await std::move(quoting);
-            if (answer.isObject())
-                quote = answer;
-        }
-        OrderedJson body = flow.body(quote);
+        OrderedJson body = flow.body;
         if (self && moneyCurrent(*context)) {
-            const QString text = flow.text(quote);
-            QCoro::Task<bool> reviewing = accept(*context, flow.title, text);
+            QCoro::Task<bool> reviewing = accept(*context, flow.title, flow.text);
             const bool accepted = co_await std::move(reviewing);
             if (self && accepted && moneyCurrent(*context)) {
-                // The quote must hold until the PIN is typed.
-                const QDateTime expiry = TournamentTexts::instant(quote.value(u"expires_at"));
-                auto expired = [this, expiry] { return expiry.isValid() && expiry <= clock_(); };
-                if (flow.quote && !expiry.isValid())
-                    throw WalletException(undatedQuoteText);
-                if (expired())
-                    throw WalletException(expiredQuoteText);
                 QCoro::Task<std::optional<QString>> pinning =
                     guard_->pin(QStringLiteral("PIN de transaction"), context->generation);
                 const std::optional<QString> pin = co_await std::move(pinning);
-                if (self && pin && moneyCurrent(*context) && expired())
-                    notice(changedText);
-                else if (self && pin && moneyCurrent(*context)) {
+                if (self && pin && moneyCurrent(*context)) {
                     if (!intents)
                         throw WalletException(GroupFinanceGuard::connectionFailedText);
                     OrderedJson presentation = OrderedJson::object();
                     presentation.set(QStringLiteral("event_id"), OrderedJson(tournamentId_));
                     presentation.set(QStringLiteral("title"), tournament.value(u"title"));
-                    if (flow.quote) {
-                        presentation.set(QStringLiteral("amount"), quote.value(u"amount"));
-                        presentation.set(QStringLiteral("currency"), quote.value(u"currency"));
-                    }
                     for (const OrderedJson::Member &entry : flow.presentation.members())
                         presentation.set(entry.first, entry.second);
                     const MoneyContext captured = *context;
@@ -692,6 +671,14 @@ QCoro::Task<> TournamentScreenState::doRefund()
     step.send = intentMoneyStepSend(FinancialIntentKind::ticketRefund, money_.intents, money_.wallet, body, presentation,
                                     check, still, [](const OrderedJson &) { return QStringLiteral("Inscription remboursée."); });
     // Nothing typed to empty: the page reads the team refunded.
+    QCoro::Task<> running = runClosedStep(std::move(step), captured);
+    co_await std::move(running);
+}
+
+QCoro::Task<> TournamentScreenState::runClosedStep(MoneyStep step, MoneyContext context)
+{
+    QPointer<TournamentScreenState> self(this);
+    const std::function<bool()> still = [self, context] { return self && self->moneyCurrent(context); };
     const auto reload = [self] {
         if (self)
             self->load();
@@ -702,10 +689,10 @@ QCoro::Task<> TournamentScreenState::doRefund()
         QCoro::Task<MoneyStepOutcome::Result> running = outcome_->run(this, std::move(step));
         const MoneyStepOutcome::Result ended = co_await std::move(running);
         // A refusal read before the PIN: the page shows what is true now.
-        if (self && ended == MoneyStepOutcome::Result::Refused && moneyCurrent(captured))
+        if (self && ended == MoneyStepOutcome::Result::Refused && moneyCurrent(context))
             load();
     } catch (...) {
-        if (self && guard_->current(captured.generation))
+        if (self && guard_->current(context.generation))
             notice(unavailableText);
     }
 }
@@ -716,37 +703,89 @@ void TournamentScreenState::cancelTournament()
         return;
     OrderedJson body = OrderedJson::object();
     body.set(QStringLiteral("event_id"), OrderedJson(tournamentId_));
-    Flow flow{FinancialIntentKind::ticketCancel, QStringLiteral("Annuler ce tournoi"), {}, {}, {}, OrderedJson::object()};
-    flow.body = [body](const OrderedJson &) { return body; };
-    flow.text = [](const OrderedJson &) {
-        return QStringLiteral("Les capitaines inscrits pourront demander leur remboursement intégral.");
-    };
+    Flow flow{FinancialIntentKind::ticketCancel, QStringLiteral("Annuler ce tournoi"),
+              QStringLiteral("Les capitaines inscrits pourront demander leur remboursement intégral."), body,
+              OrderedJson::object()};
     financial(std::move(flow));
 }
 
 void TournamentScreenState::payout()
 {
+    doPayout();
+}
+
+QCoro::Task<> TournamentScreenState::doPayout()
+{
+    QPointer<TournamentScreenState> self(this);
     if (!mayStartMoney() || !guard_->signedIn())
-        return;
-    Flow flow{FinancialIntentKind::ticketPayout, QStringLiteral("Verser les inscriptions disponibles"), {}, {}, {},
-              OrderedJson::object()};
-    TicketingService *ticketing = ticketing_.get();
-    const QString actor = guard_->actorIdText();
+        co_return;
+    const std::optional<MoneyContext> context = moneyToStart();
+    if (!context)
+        co_return;
+    const QString title = TournamentService::textOf(tournament_, u"title");
+    const QString held = QStringLiteral("Inscriptions du tournoi « ") + title + QStringLiteral(" »");
+    const TicketingService *ticketing = ticketing_.get();
+    const QString actor = context->actorId;
     const QString tournamentId = tournamentId_;
-    flow.quote = [ticketing, actor, tournamentId] { return ticketing->payoutQuote(actor, tournamentId); };
-    flow.body = [](const OrderedJson &quote) {
-        if (TournamentService::textOf(quote, u"quote_id").isEmpty())
-            throw WalletException(TicketingService::incompleteAnswerText);
+    const MoneyContext captured = *context;
+    const std::function<bool()> still = [self, captured] { return self && self->moneyCurrent(captured); };
+    // The shared road: the quote read within the press (what the held fees
+    // pay, to whom, until when), the review of the payout, the PIN, the
+    // payout sent once as a financial intent under the quote, one outcome
+    // on the page.
+    MoneyStep step(MoneyStepNames::tournamentPayout);
+    step.pinTitle = QStringLiteral("PIN de transaction");
+    step.receiptTitle = QStringLiteral("Inscriptions versées");
+    step.receiptPayer = held;
+    auto quoted = std::make_shared<OrderedJson>();
+    step.prepare = quotedMoneyStep(
+        [ticketing, actor, tournamentId] { return ticketing->payoutQuote(actor, tournamentId); }, still,
+        [self, title, held, quoted](MoneyStep &running, const OrderedJson &quote) {
+            *quoted = quote;
+            const QString currency = TournamentService::textOf(quote, u"currency");
+            const QString account =
+                ZorvaneAccountNumber::format(TournamentService::textOf(quote, u"destination_account_number"));
+            running.review = MoneyStepReview(QStringLiteral("Verser les inscriptions disponibles"))
+                                 .line(QStringLiteral("Tournoi"), title)
+                                 .amount(TournamentService::textOf(quote, u"amount"), currency)
+                                 .fee(TournamentService::textOf(quote, u"fee_amount"))
+                                 .total(TournamentService::textOf(quote, u"total_debited"))
+                                 .recipient(TournamentService::textOf(quote, u"organizer_display_name"),
+                                            QStringLiteral("Organisateur"))
+                                 .line(QStringLiteral("Compte bénéficiaire"), account)
+                                 .debited(held, QStringLiteral("Débité de"))
+                                 .line(QStringLiteral("Devis valable jusqu’au"),
+                                       self->formatInstant(TournamentService::textOf(quote, u"expires_at")));
+            running.quoteExpiresAt = TournamentService::textOf(quote, u"expires_at");
+            running.pinNote = QStringLiteral("Compte bénéficiaire · ") + account;
+            running.receiptLines = {{QStringLiteral("Compte bénéficiaire"), account}};
+        });
+    QPointer<FinancialIntentProvider> intents = money_.intents;
+    QPointer<WalletProvider> wallet = money_.wallet;
+    const OrderedJson tournamentTitle = tournament_.value(u"title");
+    step.send = [self, captured, still, quoted, intents, wallet, tournamentId,
+                 tournamentTitle](QString pin) -> QCoro::Task<WriteOutcome> {
         OrderedJson body = OrderedJson::object();
-        body.set(QStringLiteral("quote_id"), quote.value(u"quote_id"));
-        return body;
+        body.set(QStringLiteral("quote_id"), quoted->value(u"quote_id"));
+        OrderedJson presentation = OrderedJson::object();
+        presentation.set(QStringLiteral("event_id"), OrderedJson(tournamentId));
+        presentation.set(QStringLiteral("title"), tournamentTitle);
+        presentation.set(QStringLiteral("amount"), quoted->value(u"amount"));
+        presentation.set(QStringLiteral("currency"), quoted->value(u"currency"));
+        const FinancialIntentProvider::SessionCheck check = [self, captured]() -> std::optional<bool> {
+            return self && self->moneyCurrent(captured);
+        };
+        const MoneyStep::Send sending =
+            intentMoneyStepSend(FinancialIntentKind::ticketPayout, intents, wallet, std::move(body), std::move(presentation),
+                                check, still, [](const OrderedJson &) { return QStringLiteral("Inscriptions versées."); });
+        QCoro::Task<WriteOutcome> sent = sending(std::move(pin));
+        const WriteOutcome outcome = co_await std::move(sent);
+        const WriteOutcome receipted = appliedWithRecord(outcome, u"payout");
+        co_return receipted;
     };
-    const QString currency = TournamentService::textOf(tournament_, u"currency");
-    flow.text = [currency](const OrderedJson &quote) {
-        return QStringLiteral("Montant · ") + financialMoneyText(TournamentService::textOf(quote, u"amount"), currency)
-            + QStringLiteral("\nCompte bénéficiaire · ") + TournamentService::textOf(quote, u"destination_account_number");
-    };
-    financial(std::move(flow));
+    // Nothing typed to empty: the page reads the tournament again.
+    QCoro::Task<> running = runClosedStep(std::move(step), captured);
+    co_await std::move(running);
 }
 
 void TournamentScreenState::reauthorize()

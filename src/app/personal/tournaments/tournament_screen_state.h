@@ -11,8 +11,10 @@
 // (quote checked against the team and the price shown, then reviewed in
 // full with the tournament's terms and checked against the balance before
 // the PIN; its outcome told once by the page with its receipt), asks the refund of a cancelled
-// tournament's fee or reconfirms a registration; the organiser cancels the
-// tournament or is paid the collected fees. Each runs only while the money
+// tournament's fee or reconfirms a registration; the organiser is paid the
+// collected fees (a shared money step over the payout quote) or cancels
+// the tournament (its own review and PIN: nothing is debited then, each
+// captain asks the refund apart). Each runs only while the money
 // context it started in holds (same page generation, actor, accounts
 // revision and active account): any change ends it without a word.
 
@@ -71,7 +73,6 @@ public:
         QStringLiteral("Ce devis ne correspond pas à l’équipe et au prix affichés.");
     static inline const QString undatedQuoteText = QStringLiteral("Le serveur n’a pas confirmé la durée du devis.");
     static inline const QString expiredQuoteText = QStringLiteral("Le devis a expiré. Ouvrez un nouveau devis.");
-    static inline const QString changedText = QStringLiteral("Le compte ou le devis a changé.");
     static inline const QString confirmedText = QStringLiteral("Opération confirmée.");
     static inline const QString reconfirmedText = QStringLiteral("Inscription reconfirmée. Aucun nouveau débit.");
 
@@ -164,15 +165,14 @@ private:
         QString accountId;
         QString actorId;
     };
-    // One money step: its quote (none for a step without one), the body
-    // and the review text built from the quote, the intent's own
-    // presentation entries.
+    // The tournament's cancellation, which moves no money at once (each
+    // captain asks the refund of the team's fee apart): its review, its
+    // body and the intent's own presentation entries.
     struct Flow {
         FinancialIntentKind kind;
         QString title;
-        std::function<QCoro::Task<OrderedJson>()> quote;
-        std::function<OrderedJson(const OrderedJson &quote)> body;
-        std::function<QString(const OrderedJson &quote)> text;
+        QString text;
+        OrderedJson body;
         OrderedJson presentation;
     };
     std::optional<MoneyContext> captureMoney() const;
@@ -187,6 +187,10 @@ private:
     QCoro::Task<> financial(Flow flow);
     QCoro::Task<> doPayRegistration();
     QCoro::Task<> doRefund();
+    QCoro::Task<> doPayout();
+    // Runs a step whose form closed when it was sent, while `context`
+    // holds: the page read again after it, and after a refusal.
+    QCoro::Task<> runClosedStep(MoneyStep step, MoneyContext context);
     QCoro::Task<> doReauthorize(QString orderId);
     // Why the registration quote may not be paid (it does not match the
     // team and the price shown, or its validity is unknown or over); none

@@ -88,12 +88,6 @@ QCoro::Task<std::optional<QString>> WeekendPassDialog::chooseAccount(QString tit
     co_return chosen;
 }
 
-QCoro::Task<void> WeekendPassDialog::showResult(QString title, QString message)
-{
-    open(Result, title, message);
-    co_await wait();
-}
-
 QCoro::Task<void> WeekendPassDialog::showCode(QString title, QString merchant, QString qrText, QDateTime expiresAt)
 {
     qrText_ = qrText;

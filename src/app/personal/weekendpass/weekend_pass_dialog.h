@@ -1,8 +1,8 @@
 #pragma once
 
 // The dialogs of the weekend pass page, one at a time: the choice of a
-// Money account, the result of a money operation, an entitlement's QR with
-// its countdown and the redemption scanner. A dialog belongs to the user
+// Money account, an entitlement's QR with its countdown and the
+// redemption scanner. A dialog belongs to the user
 // it was opened for: while another user (or nobody) is signed in, or the
 // session is locked, it shows only "La session a changé." with "Fermer",
 // and what it would have given is never handed back.
@@ -40,7 +40,7 @@ class WeekendPassDialog : public QObject
     Q_PROPERTY(QString refusalText READ refusalText NOTIFY changed)
 
 public:
-    enum Kind { None = 0, Account, Result, Code, Scanner };
+    enum Kind { None = 0, Account, Code, Scanner };
     Q_ENUM(Kind)
     static inline const QString sessionChangedText = QStringLiteral("La session a changé.");
     static inline const QString expiredText =
@@ -62,7 +62,6 @@ public:
     QCoro::Task<std::optional<QString>> chooseAccount(QString title, QString message, QString confirmLabel,
                                                       QStringList labels, QStringList ids, int preselected,
                                                       QString refusal = QString());
-    QCoro::Task<void> showResult(QString title, QString message);
     QCoro::Task<void> showCode(QString title, QString merchant, QString qrText, QDateTime expiresAt);
     // The first matching scanned text, or none when closed.
     QCoro::Task<std::optional<QString>> scan();

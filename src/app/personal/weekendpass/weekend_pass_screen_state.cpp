@@ -65,6 +65,17 @@ ActionTexts textsOf(const QString &action)
     return {FinancialIntentKind::weekendPassPurchase, QStringLiteral("Payer le pass"), QStringLiteral("Pass acheté")};
 }
 
+// What the intent presents of its quote (read back by the receipt check).
+OrderedJson presentationOf(const OrderedJson &quote)
+{
+    OrderedJson presentation = OrderedJson::object();
+    for (const QStringView key : {u"pass_id", u"title", u"amount", u"currency", u"order_id", u"entitlement_id"}) {
+        if (const OrderedJson *value = quote.find(key); value && !value->isNull())
+            presentation.set(key.toString(), *value);
+    }
+    return presentation;
+}
+
 // What every pass card starts with: its index, title and subtitle (city,
 // price, period).
 QVariantMap cardHead(const OrderedJson &row, int index)
@@ -638,17 +649,18 @@ MoneyStep WeekendPassScreenState::purchaseStep(const OrderedJson &row, const Ord
         step.receiptPayer = context_.auth->displayNameText();
     OrderedJson body = OrderedJson::object();
     body.set(QStringLiteral("quote_id"), quote.value(u"quote_id"));
-    OrderedJson presentation = OrderedJson::object();
-    for (const QStringView key : {u"pass_id", u"title", u"amount", u"currency", u"order_id", u"entitlement_id"}) {
-        if (const OrderedJson *value = quote.find(key); value && !value->isNull())
-            presentation.set(key.toString(), *value);
-    }
     const FinancialIntentProvider::SessionCheck check = [valid]() -> std::optional<bool> { return valid(); };
     step.send = intentMoneyStepSend(FinancialIntentKind::weekendPassPurchase, context_.intents, context_.wallet, body,
-                                    presentation, check, valid,
+                                    presentationOf(quote), check, valid,
                                     [](const OrderedJson &) { return QStringLiteral("Pass acheté."); });
     // The choice closed when it was sent: the next one opens new, and the
     // lists show the pass bought.
+    closeOnSend(step, valid);
+    return step;
+}
+
+void WeekendPassScreenState::closeOnSend(MoneyStep &step, std::function<bool()> valid)
+{
     QPointer<WeekendPassScreenState> self(this);
     const auto reload = [self] {
         if (!self)
@@ -656,8 +668,7 @@ MoneyStep WeekendPassScreenState::purchaseStep(const OrderedJson &row, const Ord
         QCoro::Task<void> loading = self->load(std::nullopt);
         Q_UNUSED(loading)
     };
-    closedFormMoneyStep(step, valid, reload, stepReview_, stepPin_);
-    return step;
+    closedFormMoneyStep(step, std::move(valid), reload, stepReview_, stepPin_);
 }
 
 QCoro::Task<void> WeekendPassScreenState::pay(QString action, QString actor, OrderedJson body, qint64 before,
@@ -670,74 +681,69 @@ QCoro::Task<void> WeekendPassScreenState::pay(QString action, QString actor, Ord
     };
     if (!valid())
         co_return;
-    QPointer<FinancialIntentProvider> intents = context_.intents;
+    if (!context_.auth || context_.auth->transactionPinStatus() != TransactionPinStatus::present)
+        throw WalletException(pinMissingText);
     const ActionTexts texts = textsOf(action);
-    QCoro::Task<OrderedJson> quoting = service().quote(actor, action, body);
-    const OrderedJson quote = co_await std::move(quoting);
-    if (!valid())
-        co_return;
-    if (const OrderedJson *expires = quote.find(u"expires_at"); expires && expires->isString()) {
-        const QDateTime at = QDateTime::fromString(expires->toString(), Qt::ISODateWithMs);
-        const QDateTime now = clock_ ? clock_() : QDateTime::currentDateTimeUtc();
-        if (at.isValid() && at <= now)
-            throw WalletException(expiredQuoteText);
+    const bool redeeming = action == u"redeem";
+    // The shared road: the quote read within the press (what the pass's
+    // reserve pays, to which account, until when), its review, the PIN,
+    // the intent sent once under the quote, one outcome under the tabs
+    // with its receipt.
+    MoneyStep step(redeeming ? MoneyStepNames::weekendPassRedeem : MoneyStepNames::weekendPassRefund);
+    step.pinTitle = texts.pinTitle;
+    step.receiptTitle = texts.resultTitle;
+    auto quoted = std::make_shared<OrderedJson>();
+    WeekendPassService *passes = &service();
+    step.prepare = quotedMoneyStep(
+        [passes, actor, action, body] { return passes->quote(actor, action, body); }, valid,
+        [texts, redeeming, quoted](MoneyStep &running, const OrderedJson &quote) {
+            *quoted = quote;
+            const QString reserve = QStringLiteral("Réserve du pass « ") + text(quote, u"title") + QStringLiteral(" »");
+            QString account = text(quote, u"receiving_account_label");
+            const QString number = ZorvaneAccountNumber::format(text(quote, u"receiving_account_number"));
+            if (!number.isEmpty())
+                account += (account.isEmpty() ? QString() : QStringLiteral(" · ")) + number;
+            const OrderedJson *fee = quote.find(u"fee_amount");
+            MoneyStepReview review(texts.pinTitle);
+            if (redeeming)
+                review.line(QStringLiteral("Prestation"), text(quote, u"component_title"));
+            review.line(QStringLiteral("Pass"), text(quote, u"title"))
+                .amount(text(quote, u"amount"), text(quote, u"currency"),
+                        redeeming ? QStringLiteral("Part versée") : QStringLiteral("Prestations inutilisées"))
+                .fee(fee && !fee->isNull() ? fee->scalarText() : QStringLiteral("0"));
+            if (const OrderedJson *total = quote.find(u"total_debited"); total && !total->isNull())
+                review.total(total->scalarText());
+            review.recipient(account, redeeming ? QStringLiteral("Compte de versement") : QStringLiteral("Compte d’origine"))
+                .debited(reserve, QStringLiteral("Débité de"));
+            running.review = review;
+            running.receiptPayer = reserve;
+            if (const OrderedJson *expires = quote.find(u"expires_at"); expires && expires->isString())
+                running.quoteExpiresAt = expires->toString();
+        });
+    QPointer<FinancialIntentProvider> intents = context_.intents;
+    QPointer<WalletProvider> wallet = context_.wallet;
+    const QString done = texts.resultTitle + u'.';
+    step.send = [quoted, intents, wallet, valid, kind = texts.kind, done](QString pin) -> QCoro::Task<WriteOutcome> {
+        OrderedJson intent = OrderedJson::object();
+        intent.set(QStringLiteral("quote_id"), quoted->value(u"quote_id"));
+        const FinancialIntentProvider::SessionCheck check = [valid]() -> std::optional<bool> { return valid(); };
+        const MoneyStep::Send sending = intentMoneyStepSend(kind, intents, wallet, std::move(intent), presentationOf(*quoted),
+                                                            check, valid, [done](const OrderedJson &) { return done; });
+        QCoro::Task<WriteOutcome> sent = sending(std::move(pin));
+        const WriteOutcome outcome = co_await std::move(sent);
+        co_return outcome;
+    };
+    // Nothing typed is left once sent: the lists show the parts refunded
+    // or the part validated.
+    closeOnSend(step, valid);
+    QCoro::Task<MoneyStepOutcome::Result> running = outcome_->run(this, std::move(step));
+    const MoneyStepOutcome::Result ended = co_await std::move(running);
+    // A quote refused (the part validated or the order refunded since the
+    // list was read): the lists show what is true now.
+    if (self && ended == MoneyStepOutcome::Result::Refused && valid()) {
+        QCoro::Task<void> reloading = load(std::nullopt);
+        co_await std::move(reloading);
     }
-    const bool receiving = quote.find(u"receiving_account_label") || quote.find(u"receiving_account_number");
-    const QString what = quote.find(u"component_title") ? text(quote, u"component_title") : text(quote, u"title");
-    QString message = what + QStringLiteral(" · ")
-        + WeekendPassRules::money(quote.value(u"amount"), quote.value(u"currency")) + u'\n'
-        + text(quote, receiving ? u"receiving_account_label" : u"source_account_label") + QStringLiteral(" · ")
-        + text(quote, receiving ? u"receiving_account_number" : u"source_account_number");
-    // The fee of the step, none when the quote names none, and what leaves
-    // the account for a purchase.
-    const OrderedJson *fee = quote.find(u"fee_amount");
-    const OrderedJson feeValue = fee && !fee->isNull() ? *fee : OrderedJson(QStringLiteral("0"));
-    message += QStringLiteral("\nFrais : ") + WeekendPassRules::money(feeValue, quote.value(u"currency"));
-    if (!receiving) {
-        const OrderedJson *total = quote.find(u"total_debited");
-        message += QStringLiteral("\nTotal débité : ")
-            + WeekendPassRules::money(total && !total->isNull() ? *total : quote.value(u"amount"), quote.value(u"currency"));
-    }
-    QCoro::Task<std::optional<QString>> asking = pin(texts.pinTitle, message, generation);
-    std::optional<QString> typed = co_await std::move(asking);
-    if (!typed || !valid() || !intents)
-        co_return;
-    OrderedJson intent = OrderedJson::object();
-    intent.set(QStringLiteral("quote_id"), quote.value(u"quote_id"));
-    OrderedJson presentation = OrderedJson::object();
-    for (const QStringView name : {u"pass_id", u"title", u"amount", u"currency", u"order_id", u"entitlement_id"}) {
-        if (const OrderedJson *value = quote.find(name); value && !value->isNull())
-            presentation.set(name.toString(), *value);
-    }
-    FinancialIntentProvider::SessionCheck check = [valid]() -> std::optional<bool> { return valid(); };
-    const QString typedPin = *typed;
-    typed.reset();
-    QCoro::Task<OrderedJson> running = intents->execute(intent, texts.kind, typedPin, std::nullopt, presentation, check);
-    const OrderedJson answer = co_await std::move(running);
-    if (!valid())
-        co_return;
-    const OrderedJson *keyValue = answer.find(u"_client_intent_key");
-    const std::optional<QString> intentKey =
-        keyValue && keyValue->isString() ? std::optional<QString>(keyValue->toString()) : std::nullopt;
-    OperationFeedbackController *controller = feedbackController();
-    if (!flag(answer, u"_client_intent_notice_shown") || !controller) {
-        OrderedJson holder = answer.value(u"data").isObject() ? answer.value(u"data") : answer;
-        const QString shown = WeekendPassRules::money(holder.value(u"amount"), holder.value(u"currency"))
-            + QStringLiteral("\nRéférence ") + text(holder, u"operation_id");
-        QCoro::Task<void> showing = dialog_->showResult(texts.resultTitle, shown);
-        co_await std::move(showing);
-        if (valid() && intentKey && intents) {
-            QCoro::Task<void> acknowledging = intents->acknowledge(*intentKey);
-            co_await std::move(acknowledging);
-        }
-    } else if (intentKey && controller->hasPresentedAuthoritativeConfirmation(*intentKey)) {
-        QCoro::Task<void> acknowledging = acknowledgeFinancialResult(intents.data(), QPointer<QObject>(this), intentKey);
-        co_await std::move(acknowledging);
-    }
-    if (!valid())
-        co_return;
-    QCoro::Task<void> reloading = load(std::nullopt);
-    co_await std::move(reloading);
 }
 
 QCoro::Task<void> WeekendPassScreenState::acceptPart(QString actor, qint64 generation, OrderedJson row,

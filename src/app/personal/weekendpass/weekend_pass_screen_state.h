@@ -9,9 +9,10 @@
 // runs at a time. A purchase is a money step: the account chosen with the
 // sale terms, the quote, the shared review and PIN card, its outcome told
 // once under the tabs with its receipt (a refusal in the choice opened
-// again). The redemption and the refund go quote → PIN → financial intent
-// → result. Every road stops silently when the session or the active
-// Money account changed on the way.
+// again). The redemption and the refund are money steps too: the quote
+// read within the press, the shared review and PIN card, told once under
+// the tabs with their receipt. Every road stops silently when the session
+// or the active Money account changed on the way.
 
 #include "client/json/ordered_json.h"
 #include "foundation/groupfinance/money_step.h"
@@ -48,7 +49,8 @@ class WeekendPassScreenState : public QObject
     Q_PROPERTY(QVariantList cards READ cards NOTIFY changed)
     Q_PROPERTY(WeekendPassDialog *dialog READ dialog CONSTANT)
     Q_PROPERTY(WeekendPassEditorState *editor READ editor CONSTANT)
-    // The purchase's told outcome and its receipt.
+    // The told outcome of the purchase, refund or redemption, with its
+    // receipt.
     Q_PROPERTY(MoneyStepOutcome *outcome READ outcome CONSTANT)
 
 public:
@@ -56,7 +58,6 @@ public:
     static inline const QString accountText = QStringLiteral("Un compte Money personnel actif est requis.");
     static inline const QString pinMissingText = QStringLiteral("Configurez votre PIN de transaction dans Sécurité.");
     static inline const QString codeText = QStringLiteral("Le QR de cette prestation est indisponible.");
-    static inline const QString expiredQuoteText = QStringLiteral("Ce devis a expiré. Demandez un nouveau devis.");
     static inline const QString termsText = QStringLiteral(
         "Le prix couvre toutes les prestations. Les fonds sont réservés après le paiement. Chaque prestation a son "
         "propre QR et sa part est versée au marchand qui la valide. Après la fin ou l’annulation du pass, demandez "
@@ -72,7 +73,7 @@ public:
     ~WeekendPassScreenState() override;
 
     void setPinAsk(PinAsk ask) { pinAsk_ = std::move(ask); }
-    // The purchase's review and PIN (tests replace them).
+    // The money steps' review and PIN (tests replace them).
     void setStepDialogs(decltype(MoneyStep::askReview) review, decltype(MoneyStep::askPin) pin)
     {
         stepReview_ = std::move(review);
@@ -135,6 +136,9 @@ private:
     QCoro::Task<void> buyPass(QString actor, qint64 generation, OrderedJson row);
     MoneyStep purchaseStep(const OrderedJson &row, const OrderedJson &quote, const QString &sourceId,
                            std::function<bool()> valid);
+    // A step whose form closed when it was sent: the lists read again
+    // after it; `valid` checked after every wait.
+    void closeOnSend(MoneyStep &step, std::function<bool()> valid);
     QCoro::Task<void> acceptPart(QString actor, qint64 generation, OrderedJson row, OrderedJson component);
     QCoro::Task<void> cancelPass(QString actor, qint64 generation, OrderedJson row);
     QCoro::Task<void> openCode(QString actor, qint64 generation, OrderedJson entitlement);

@@ -506,6 +506,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("amount");
+        // What the PIN card of a shared step restates (none: the page's own
+        // confirmation).
+        QTest::addColumn<QString>("restated");
         const QString base = "/v1/ticket-events/" + money_tournamentId;
         QTest::newRow("refund") << "refund"
                                 << money_detail({{"status", "cancelled"}, {"sales_open", false}},
@@ -515,15 +518,16 @@ private Q_SLOTS:
                                 << "Rembourser l’inscription"
                                 << "Montant · 5,00 USD\nCompte d’origine · 243000000000101\n"
                                    "Le remboursement intégral revient sur ce compte."
-                                << QString();
+                                << QString() << "Compte d’origine 243 000000000101";
         QTest::newRow("cancellation") << "cancel" << money_detail({{"is_owner", true}}) << base + "/cancel"
                                       << QStringList{"event_id"} << "Annuler ce tournoi"
                                       << "Les capitaines inscrits pourront demander leur remboursement intégral."
-                                      << QString();
+                                      << QString() << QString();
         QTest::newRow("payout") << "payout"
                                 << money_detail({{"is_owner", true}, {"starts_at", money_inMinutes(-60 * 72)}, {"ends_at", money_inMinutes(-60)}})
                                 << base + "/payout/confirm" << QStringList{"quote_id"} << "Verser les inscriptions disponibles"
-                                << "Montant · 10,00 USD\nCompte bénéficiaire · 243000000000505" << "10.00";
+                                << "Montant · 10,00 USD\nCompte bénéficiaire · 243000000000505" << "10.00"
+                                << "Compte bénéficiaire · 243 000000000505";
     }
 
     void steps()
@@ -535,9 +539,11 @@ private Q_SLOTS:
         QFETCH(QString, title);
         QFETCH(QString, text);
         QFETCH(QString, amount);
+        QFETCH(QString, restated);
         MoneyFixture fx;
         QVERIFY(fx.started);
-        fx.quote = QJsonObject{{"quote_id", "q-9"}, {"amount", "10.00"}, {"currency", "USD"},
+        fx.quote = QJsonObject{{"quote_id", "q-9"}, {"amount", "10.00"}, {"fee_amount", "0.00"}, {"total_debited", "10.00"},
+                               {"currency", "USD"}, {"organizer_display_name", "Amani Mukendi"},
                                {"destination_account_number", "243000000000505"}, {"expires_at", money_inMinutes(15)}};
         auto state = fx.open(record);
         MoneyReviews seen;
@@ -553,10 +559,10 @@ private Q_SLOTS:
             QVERIFY(view.value("canPayout").toBool());
             state->payout();
         }
-        if (step == u"refund") {
-            // The shared money step: its review stating what comes back and
-            // to which account, the PIN card restating it, one outcome with
-            // its receipt.
+        if (!restated.isEmpty()) {
+            // The shared money step: its review stating what moves and to
+            // which account, the PIN card restating it, one outcome with its
+            // receipt.
             QTRY_VERIFY_WITH_TIMEOUT(!state->outcome()->busy() && state->outcome()->shown(), 15000);
             QCOMPARE(state->outcome()->tone(), OperationFeedbackTone::Success);
             QVERIFY(state->outcome()->hasReceipt());
@@ -567,10 +573,10 @@ private Q_SLOTS:
             for (const auto &[label, value] : fx.stepReviews.first().lines)
                 lines.append(label + QStringLiteral(" · ") + value);
             lines.append(fx.stepReviews.first().closing);
+            static const QRegularExpression account(QStringLiteral("243(0{9}\\d{3})"));
             for (QString line : text.split(u'\n'))
-                QVERIFY2(lines.contains(line.replace(QStringLiteral("243000000000101"), QStringLiteral("243 000000000101"))),
-                         qPrintable(lines.join(u'\n')));
-            QVERIFY2(fx.pinSubtitle.contains(QStringLiteral("Compte d’origine 243 000000000101")), qPrintable(fx.pinSubtitle));
+                QVERIFY2(lines.contains(line.replace(account, QStringLiteral("243 \\1"))), qPrintable(lines.join(u'\n')));
+            QVERIFY2(fx.pinSubtitle.contains(restated), qPrintable(fx.pinSubtitle));
         } else {
             QTRY_VERIFY_WITH_TIMEOUT(!state->guard()->busy() && !state->guard()->noticeText().isEmpty(), 15000);
             QCOMPARE(state->guard()->noticeText(), TournamentScreenState::confirmedText);

@@ -4,8 +4,9 @@
 // and its keys; a dialog then shows "La session a changé." and what it
 // gives is not used), the purchase's money step (reviewed in full, one
 // intent even when its answer is lost, told once with its receipt, a
-// refusal told in the choice opened again), the refund's road (quote, PIN
-// message, the result dialog), the kept keys
+// refusal told in the choice opened again), the refund's and the
+// redemption's money steps (quote, shared review, what the PIN card
+// restates), the kept keys
 // of an acceptance, a cancellation and a creation, the entitlement QR's
 // countdown and the scanner.
 
@@ -241,7 +242,13 @@ private Q_SLOTS:
         w.whilePin = [&w] { w.f.session.auth->lock(); };
         page->refund(0);
         QTRY_VERIFY(w.pinAsked == 1);
-        QCOMPARE(w.pinSubtitle, QStringLiteral("Week-end au lac · 10,00 USD\nCompte principal · 243000000000101\nFrais : 0,00 USD"));
+        // Reviewed in full, the PIN card restating what comes back and where.
+        QCOMPARE(w.reviewed.size(), 1);
+        QCOMPARE(w.pinTitle, QStringLiteral("Rembourser les prestations inutilisées"));
+        for (const QString &part : {QStringLiteral("Prestations inutilisées 10,00 USD"), QStringLiteral("Frais 0,00 USD"),
+                                   QStringLiteral("Total débité 10,00 USD"),
+                                   QStringLiteral("Compte d’origine Compte principal · 243 000000000101")})
+            QVERIFY2(w.pinSubtitle.contains(part), qPrintable(w.pinSubtitle));
         QTRY_VERIFY(!page->busy());
         QVERIFY(w.confirms.isEmpty());
         QVERIFY(page->errorText().isEmpty());
@@ -388,7 +395,10 @@ private Q_SLOTS:
         QCOMPARE(w.f.service().requestsTo("POST", "/v1/weekend-passes/redeem/quote").first().json().value("qr_payload").toString(),
                  qr(u'b'));
         QCOMPARE(w.pinTitle, QStringLiteral("Valider et recevoir le versement"));
-        QCOMPARE(w.pinSubtitle, QStringLiteral("Déjeuner · 25,00 USD\nBoutique · 243000000000033\nFrais : 0,00 USD"));
+        for (const QString &part : {QStringLiteral("Part versée 25,00 USD"), QStringLiteral("Total débité 25,00 USD"),
+                                   QStringLiteral("Compte de versement Boutique · 243 000000000033")})
+            QVERIFY2(w.pinSubtitle.contains(part), qPrintable(w.pinSubtitle));
+        QVERIFY(!w.pinSubtitle.contains(QStringLiteral("Ne pas montrer")));
         QTRY_VERIFY(!page->busy());
         QVERIFY(w.confirms.isEmpty());
     }
