@@ -79,6 +79,7 @@ NOT_MONEY = {
     A + "personal/tournaments/tournament_screen_state.cpp": (1, "a registration confirmed again, with no new debit"),
     A + "professional/bankdesk/bank_ticket_processing.cpp": (1, "a ticket's code verified and taken in charge by the cashier, its holder named (its payout is a step)"),
     A + "personal/savings/savings_goal_screen_state.cpp": (2, "a goal's scheduled deposits authorised or resumed: nothing debited then"),
+    A + "professional/cashpointnetwork/cabine_network_screen_state.cpp": (1, "a network sending's code shown again to the cashier who collected it, its restitution taken in charge, or a stalled claim released by the manager: no cash handed (the pick-up, the handover and the restitution are steps)"),
     A + "personal/expenses/sharemix_detail_screen_state.cpp": (2, "a shared part declined or the parts still open closed, with no refund or debit; the creator's consent to receive confirmed again"),
 }
 
@@ -98,8 +99,6 @@ NOT_YET = {
     A + "personal/votes/vote_detail_screen_state.cpp": (2, "a paid vote"),
     A + "personal/vouchers/targeted_vouchers_screen_state.cpp": (1, "a voucher batch issued"),
     A + "personal/weekendpass/weekend_pass_screen_state.cpp": (1, "a pass refunded, a part redeemed; a partner's acceptance, an offer cancelled"),
-    A + "professional/cashpointnetwork/cabine_cash_sending.cpp": (1, "a cash sending"),
-    A + "professional/cashpointnetwork/cabine_network_screen_state.cpp": (1, "a network sending's handover, restitution or release"),
     A + "professional/structures/structure_activation_panel_state.cpp": (1, "a structure's activation funded"),
 }
 

@@ -60,6 +60,7 @@ const QStringList &all()
         sharedExpensePart,
         rootReversal, payrollCancel,
         ticketRefund, ticketPayout, tournamentRefund,
+        cabineCashSending, cabineHandover, cabineRestitution,
     };
     return names;
 }

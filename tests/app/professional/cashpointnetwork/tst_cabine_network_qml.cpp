@@ -64,6 +64,16 @@ class TestCabineNetworkQml : public QObject
             dialog->addDigit(QString::fromLatin1(digit));
     }
 
+    static QObject *openReview(QmlHarness &harness)
+    {
+        const QList<QObject *> found =
+            harness.window().contentItem()->findChildren<QObject *>(QStringLiteral("operation-review"));
+        for (QObject *dialog : found)
+            if (dialog->property("opened").toBool())
+                return dialog;
+        return nullptr;
+    }
+
     static void shoot(QmlHarness &harness, const QString &name, int height = 1400)
     {
         QVERIFY(harness.render(520, height));
@@ -137,24 +147,30 @@ private Q_SLOTS:
         auto *proceed = evidence->findChild<QObject *>(QStringLiteral("cabine-network-evidence-continue"));
         QVERIFY(counted && proceed);
         counted->setProperty("text", QStringLiteral("41"));
+        state->answerEvidence(QVariantMap{{QStringLiteral("cash_amount"), QStringLiteral("41")}});
         QTRY_COMPARE(counted->property("errorText").toString(),
                      QStringLiteral("Le montant compté doit être exactement 102,50 USD."));
-        QVERIFY(!proceed->property("enabled").toBool());
+        QCOMPARE(state->dialog(), QStringLiteral("evidence"));
+        QVERIFY(state->sendingOutcome()->refused());
         shoot(harness, QStringLiteral("cabine-network-collect-miscounted") + suffix, 900);
+        // Typing again takes the refusal away.
         counted->setProperty("text", QStringLiteral("102,50"));
+        QMetaObject::invokeMethod(evidence, "amountEdited");
         QTRY_COMPARE(counted->property("errorText").toString(), QString());
         state->answerEvidence(QVariantMap{{QStringLiteral("cash_amount"), QStringLiteral("102.50")}});
-        // The review, then the PIN.
-        QTRY_COMPARE(state->dialog(), QStringLiteral("review"));
-        auto *review = page->findChild<QObject *>(QStringLiteral("cabine-network-review"));
-        QVERIFY(review);
-        QTRY_VERIFY(review->property("opened").toBool());
+        // The shared review, then the PIN.
+        QObject *review = nullptr;
+        QTRY_VERIFY((review = openReview(harness)));
+        const QString summary = review->property("toldSummary").toString();
+        for (const QString &part : {QStringLiteral("Destinataire : Bintou L."), QStringLiteral("Frais : 2,50"),
+                                    QStringLiteral("Total débité : 102,50"), QStringLiteral("Expéditeur : Amani Kabila")})
+            QVERIFY2(summary.contains(part), qPrintable(summary));
         shoot(harness, QStringLiteral("cabine-network-collect-review") + suffix, 900);
-        state->answerReview(true);
+        QMetaObject::invokeMethod(review, "answer", Q_ARG(QVariant, QVariant(true)));
         answerPin(harness);
         QTRY_VERIFY(!state->busy());
         QTRY_COMPARE(state->sendingView(), QStringLiteral("pending"));
-        QCOMPARE(state->message(), QStringLiteral("Connexion interrompue. Vérifiez le résultat avant de poursuivre."));
+        QCOMPARE(state->sendingOutcome()->text(), QStringLiteral("Connexion interrompue. Vérifiez le résultat avant de poursuivre."));
         shoot(harness, QStringLiteral("cabine-network-pending") + suffix, 2600);
 
         // A step's answer with its pickup code, as the receipt card.
