@@ -1948,6 +1948,11 @@ class TestSandboxMoneyStepsScreens : public QObject
                 return QStringLiteral("no count dialog");
             amount->setProperty("text", count);
             statement->setProperty("checked", true);
+            // A count refused at its field leaves nothing to press.
+            QQuickItem *proceed = named(QStringLiteral("cabine-network-evidence-continue"));
+            if (proceed && !proceed->isEnabled() && !named(QStringLiteral("cabine-network-evidence-amount"))
+                                                         ->property("errorText").toString().isEmpty())
+                return QString();
             if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Continuer")); }, 5000))
                 return QStringLiteral("no \"Continuer\"");
             return QString();

@@ -6,8 +6,8 @@ import Zorvane.Widgets
 
 // The attestation of a cash step: what the cashier checked (identity
 // document, pickup code, counted amount or reason) and the statement he
-// ticks. A counted amount is held to the one expected: the page refuses
-// another at its field; the service judges the other values.
+// ticks. A counted amount is held to the one expected at its field (the
+// page's state says why); the service judges the other values.
 Dialog {
     id: root
     readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: root; name: root.title }
@@ -23,10 +23,10 @@ Dialog {
     // The dialog stays, with what was typed, until the page closes it.
     property string codeError: ""
     property bool checking: false
-    // The page's refusal of the counted amount, told at its field once
-    // "Continuer" was pressed; typing again takes it away.
+    // The page's refusal of the counted amount, told at its field as it is
+    // typed (the page's step tells it there).
     property string amountError: ""
-    signal amountEdited()
+    signal amountEdited(string text)
     readonly property var documentTypes: [
         { value: "national_id", text: "Carte d’identité" },
         { value: "passport", text: "Passeport" },
@@ -134,7 +134,7 @@ Dialog {
                 label: root.askAmount ? "Montant compté" : "Motif du contrôle"
                 amount: root.askAmount
                 errorText: root.askAmount ? root.amountError : ""
-                onTextEdited: root.amountEdited()
+                onTextChanged: if (root.askAmount) root.amountEdited(text)
                 maximumLength: root.askAmount ? 32767 : 160
                 Layout.fillWidth: true
             }
@@ -154,7 +154,8 @@ Dialog {
         ZorvaneButton {
             objectName: "cabine-network-evidence-continue"
             text: "Continuer"
-            enabled: statementBox.checked && (!root.askAmount || counted.text.trim().length > 0) && !root.checking
+            enabled: statementBox.checked && root.amountError.length === 0
+                     && (!root.askAmount || counted.text.trim().length > 0) && !root.checking
             busy: root.checking
             onClicked: {
                 const answer = {}

@@ -62,7 +62,7 @@ ZorvaneSliverScaffold {
         keptPickupCode: network.keptPickupCode
         checking: network.evidenceChecking
         amountError: network.evidenceAmountError
-        onAmountEdited: network.evidenceEdited()
+        onAmountEdited: (text) => network.evidenceEdited(text)
         onAnswered: (answer) => network.answerEvidence(answer)
         // Its close ends its own wait only: after an answer the next step
         // (the review) may already be open when the exit transition ends.

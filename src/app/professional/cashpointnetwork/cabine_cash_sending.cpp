@@ -212,7 +212,9 @@ QCoro::Task<void> CabineNetworkScreenState::issueBody()
     const OrderedJson source = resuming ? *pendingIssue_ : *quote_;
     const QString total = cashSendingMoney(source, u"total_cash");
     const QString currency = cashSendingShown(source, u"currency");
+    // One outcome on the page at a time: the one of this step.
     sendingOutcome_->dismiss();
+    pickupOutcome_->dismiss();
     openEvidence(resuming ? QStringLiteral("Reprendre l’encaissement") : QStringLiteral("Enregistrer les espèces reçues"),
                  total
                      + QStringLiteral(" · Vérifiez la pièce originale. Comptez seulement les espèces déjà reçues pour "

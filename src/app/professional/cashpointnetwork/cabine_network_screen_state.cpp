@@ -629,9 +629,14 @@ QString CabineNetworkScreenState::evidenceAmountError() const
                                                                            : QString();
 }
 
-void CabineNetworkScreenState::evidenceEdited()
+void CabineNetworkScreenState::evidenceEdited(const QString &typed)
 {
-    if (!evidenceAmountError().isEmpty())
+    if (!askAmount_ || !evidenceOutcome_)
+        return;
+    const QString miscounted = countedError(typed);
+    if (!miscounted.isEmpty() && evidenceAmountError() != miscounted)
+        evidenceOutcome_->refuse(evidenceStep_, PageToldOutcome::Place::Amount, miscounted);
+    else if (miscounted.isEmpty() && !evidenceAmountError().isEmpty())
         evidenceOutcome_->dismiss();
 }
 
@@ -1092,6 +1097,7 @@ QCoro::Task<void> CabineNetworkScreenState::pickupTask(OrderedJson transfer)
         evidenceTransfer_ = transferId;
         pickupLooked_.reset();
         pickupOutcome_->dismiss();
+        sendingOutcome_->dismiss();
         const bool answered = co_await ask(QStringLiteral("evidence"));
         if (*alive && answered && evidence_ && current()) {
             OrderedJson extra = *evidence_;
@@ -1204,7 +1210,9 @@ QCoro::Task<void> CabineNetworkScreenState::handoverTask(OrderedJson transfer, b
         const QString person = cabineNetworkShown(transfer, back ? u"sender_name" : u"recipient_name");
         const QString amount = cabineNetworkShown(transfer, back ? u"total_cash" : u"amount");
         const QString currency = cabineNetworkShown(transfer, u"currency");
+        // One outcome on the page at a time: the one of this step.
         pickupOutcome_->dismiss();
+        sendingOutcome_->dismiss();
         openEvidence(QStringLiteral("Confirmer la remise effectuée"),
                      person + QStringLiteral(" · ") + financialMoneyText(amount, currency),
                      QStringLiteral("J’ai déjà remis exactement le montant saisi."), false, false, true, false);

@@ -226,8 +226,9 @@ public:
     // The refusal of a counted amount, said at its field: empty when the
     // typed amount is exactly the one expected (or none is expected).
     Q_INVOKABLE QString countedError(const QString &typed) const;
-    // The counted amount was typed again: its refusal goes.
-    Q_INVOKABLE void evidenceEdited();
+    // The counted amount as typed: refused at its field, as the step's
+    // refusal, while it is not the one expected.
+    Q_INVOKABLE void evidenceEdited(const QString &typed);
     // The dialog closed; without an answer given just before, the
     // operation ends without result.
     Q_INVOKABLE void dialogClosed();

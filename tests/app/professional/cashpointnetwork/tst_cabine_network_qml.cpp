@@ -124,6 +124,16 @@ private Q_SLOTS:
         auto *availability = page->findChild<QObject *>(QStringLiteral("cabine-network-availability-dialog"));
         QVERIFY(availability);
         QTRY_VERIFY(availability->property("opened").toBool());
+        // The second click of the double click that opened it, landing on
+        // its confirmation, confirms nothing.
+        auto *confirm = qobject_cast<QQuickItem *>(
+            availability->findChild<QObject *>(QStringLiteral("cabine-network-availability-confirm")));
+        QVERIFY(confirm);
+        QTRY_VERIFY(confirm->width() > 0);
+        const QPointF middle = confirm->mapToScene(QPointF(confirm->width() / 2, confirm->height() / 2));
+        QTest::mouseClick(&harness.window(), Qt::LeftButton, Qt::KeyboardModifiers(), middle.toPoint());
+        QTest::qWait(50);
+        QCOMPARE(state->dialog(), QStringLiteral("availability"));
         shoot(harness, QStringLiteral("cabine-network-availability-dialog") + suffix, 900);
         QMetaObject::invokeMethod(availability, "close");
         QTRY_VERIFY(!state->busy());
@@ -147,16 +157,16 @@ private Q_SLOTS:
         auto *proceed = evidence->findChild<QObject *>(QStringLiteral("cabine-network-evidence-continue"));
         QVERIFY(counted && proceed);
         counted->setProperty("text", QStringLiteral("41"));
-        state->answerEvidence(QVariantMap{{QStringLiteral("cash_amount"), QStringLiteral("41")}});
         QTRY_COMPARE(counted->property("errorText").toString(),
                      QStringLiteral("Le montant compté doit être exactement 102,50 USD."));
-        QCOMPARE(state->dialog(), QStringLiteral("evidence"));
+        QVERIFY(!proceed->property("enabled").toBool());
+        // The sending's own refusal, before any review or PIN.
         QVERIFY(state->sendingOutcome()->refused());
+        QCOMPARE(state->sendingOutcome()->stepName(), MoneyStepNames::cabineCashSending);
         shoot(harness, QStringLiteral("cabine-network-collect-miscounted") + suffix, 900);
-        // Typing again takes the refusal away.
         counted->setProperty("text", QStringLiteral("102,50"));
-        QMetaObject::invokeMethod(evidence, "amountEdited");
         QTRY_COMPARE(counted->property("errorText").toString(), QString());
+        QVERIFY(!state->sendingOutcome()->shown());
         state->answerEvidence(QVariantMap{{QStringLiteral("cash_amount"), QStringLiteral("102.50")}});
         // The shared review, then the PIN.
         QObject *review = nullptr;
