@@ -84,6 +84,7 @@ NOT_MONEY = {
     A + "personal/draws/tirage_games_screen_state.cpp": (2, "a draw: one token already bought spent, nothing debited (a winning bubble's prize is paid from the game's pot; the tokens bought are a step)"),
     A + "personal/votes/vote_detail_screen_state.cpp": (2, "a free ballot: nothing debited (a paid ballot is a step)"),
     A + "personal/weekendpass/weekend_pass_screen_state.cpp": (1, "a partner's part accepted with the account its share goes to, an offer cancelled (sale closed, each buyer's refund asked apart): nothing debited"),
+    A + "professional/cashpointnetwork/cabine_network_screen_state.cpp": (1, "a network sending's code shown again to the cashier who collected it, its restitution taken in charge, or a stalled claim released by the manager: no cash handed (the pick-up, the handover and the restitution are steps)"),
     A + "personal/expenses/sharemix_detail_screen_state.cpp": (2, "a shared part declined or the parts still open closed, with no refund or debit; the creator's consent to receive confirmed again"),
     A + "personal/history/financial_intents_screen_state.cpp": (1, "a kept intent closed, or resent as it was reviewed under its own key: no new payment"),
 }
@@ -93,8 +94,6 @@ NOT_YET = {
     A + "operators/manualfulfillment/manual_fulfillment_admin_screen_state.cpp": (1, "a manager's decision on a manual request"),
     A + "personal/statements/account_statement_screen_state.cpp": (1, "a statement under its terms"),
     A + "personal/vouchers/targeted_vouchers_screen_state.cpp": (1, "a voucher batch issued"),
-    A + "professional/cashpointnetwork/cabine_cash_sending.cpp": (1, "a cash sending"),
-    A + "professional/cashpointnetwork/cabine_network_screen_state.cpp": (1, "a network sending's handover, restitution or release"),
     A + "professional/structures/structure_activation_panel_state.cpp": (1, "a structure's activation funded"),
 }
 

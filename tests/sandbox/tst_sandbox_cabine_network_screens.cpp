@@ -124,15 +124,16 @@ private Q_SLOTS:
         screens_.screenshot(QStringLiteral("quote"));
         QVERIFY(screens_.click(QStringLiteral("Confirmer les espèces reçues")));
         QCOMPARE(fillEvidence(page, {{"cabine-network-evidence-amount", QStringLiteral("101,50")}}), QString());
-        // The sending read once more, then the PIN.
-        QVERIFY2(QTest::qWaitFor([&] { return page->dialog() == u"review"; }, 15000), qPrintable(page->message()));
+        // The sending read once more in the shared review, then the PIN.
         QVERIFY2(screens_.waitForText(QStringLiteral("Vérifier l’envoi avant le PIN")), qPrintable(screens_.screenText()));
         QVERIFY(screens_.showsText(QStringLiteral("Grâce Mbala")));
         screens_.screenshot(QStringLiteral("send-review"));
-        QVERIFY(QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Continuer avec mon PIN")); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return screens_.click(MoneyStepReview::confirmText); }, 5000));
         QVERIFY(screens_.typePin(pin));
         QVERIFY2(QTest::qWaitFor([&] { return page->hasReceipt() && !page->busy(); }, 20000), qPrintable(page->message()));
         QCOMPARE(page->message(), QString());
+        QCOMPARE(page->sendingOutcome()->tone(), OperationFeedbackTone::Success);
+        QVERIFY(page->sendingOutcome()->hasReceipt());
         QVERIFY(!page->pickupCode().isEmpty());
         QVERIFY(page->validityLine().endsWith(QStringLiteral("(Kinshasa).")));
         QVERIFY(screens_.waitForText(QStringLiteral("Code réservé au destinataire, point Lemba Terminus.")));
@@ -155,6 +156,10 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return !page->busy(); }, 15000));
         QVERIFY(screens_.click(QStringLiteral("Confirmer la remise effectuée")));
         QCOMPARE(fillEvidence(page, {{"cabine-network-evidence-amount", QStringLiteral("40")}}), QString());
+        // The handover reviewed in full before the PIN.
+        QVERIFY(screens_.waitForText(QStringLiteral("Vérifier la remise avant le PIN")));
+        QVERIFY(screens_.showsText(QStringLiteral("Espèces remises par")));
+        QVERIFY(QTest::qWaitFor([&] { return screens_.click(MoneyStepReview::confirmText); }, 5000));
         QVERIFY(screens_.typePin(pin));
         QVERIFY2(QTest::qWaitFor([&] { return page->receiptTitle().startsWith(QStringLiteral("Remis ·")) && !page->busy(); },
                                  20000),
@@ -177,9 +182,9 @@ private Q_SLOTS:
             const QString evidence = fillEvidence(page, {{"cabine-network-evidence-amount", QStringLiteral("101,50")}});
             if (!evidence.isEmpty())
                 return evidence;
-            if (!QTest::qWaitFor([&] { return page->dialog() == u"review"; }, 15000))
-                return QStringLiteral("no review: ") + page->message();
-            if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Continuer avec mon PIN")); }, 5000))
+            if (!screens_.waitForText(QStringLiteral("Vérifier l’envoi avant le PIN")))
+                return QStringLiteral("no review: ") + screens_.screenText();
+            if (!QTest::qWaitFor([&] { return screens_.click(MoneyStepReview::confirmText); }, 5000))
                 return QStringLiteral("no PIN step: ") + screens_.screenText();
             if (!screens_.typePin(pin))
                 return QStringLiteral("no PIN dialog: ") + screens_.screenText();

@@ -1964,6 +1964,224 @@ class TestSandboxMoneyStepsScreens : public QObject
             step.pinRestates = {QStringLiteral("Bénéficiaire Bintou Lukusa"), QStringLiteral("40,00 USD")};
             rows.emplace(MoneyStepNames::cabinePickup, step);
         }
+        cabineSendingWalks(rows);
+    }
+
+    // Cash collected at Matonge for Grâce Mbala at Lemba Terminus, and the
+    // cash of a sending handed over or given back: a count other than the
+    // one due is refused at its field, before any review or PIN; after a
+    // wrong PIN the same count is asked again.
+    void cabineSendingWalks(std::map<QString, MoneyStepWalk> &rows)
+    {
+        auto network = std::make_shared<QPointer<CabineNetworkScreenState>>();
+        const auto open = [this, network]() -> CabineNetworkScreenState * {
+            if (!*network || screens_.location() != u"/cabine/network")
+                *network = screens_.open<CabineNetworkScreenState>(QStringLiteral("/cabine/network"));
+            QPointer<CabineNetworkScreenState> page = *network;
+            QTest::qWaitFor([&] { return !page || (!page->busy() && !page->originId().isEmpty()); }, 15000);
+            return page;
+        };
+        // "Continuer" in the evidence dialog with `count`, the dialog opened
+        // by `opener` unless it is open.
+        const auto countIn = [this, open](const QString &opener, const QString &count) -> QString {
+            CabineNetworkScreenState *page = open();
+            if (!page)
+                return QStringLiteral("no network page");
+            if (page->dialog() != u"evidence" && !QTest::qWaitFor([&] { return screens_.click(opener); }, 5000))
+                return QStringLiteral("no \"") + opener + u'"';
+            QQuickItem *statement = nullptr;
+            QQuickItem *amount = nullptr;
+            if (!QTest::qWaitFor([&] {
+                    statement = named(QStringLiteral("cabine-network-evidence-statement"));
+                    amount = named(QStringLiteral("cabine-network-evidence-amount"));
+                    return statement && statement->isVisible() && amount && amount->isVisible();
+                }, 15000))
+                return QStringLiteral("no count dialog");
+            amount->setProperty("text", count);
+            statement->setProperty("checked", true);
+            // A count refused at its field leaves nothing to press.
+            QQuickItem *proceed = named(QStringLiteral("cabine-network-evidence-continue"));
+            if (proceed && !proceed->isEnabled() && !named(QStringLiteral("cabine-network-evidence-amount"))
+                                                         ->property("errorText").toString().isEmpty())
+                return QString();
+            if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Continuer")); }, 5000))
+                return QStringLiteral("no \"Continuer\"");
+            return QString();
+        };
+        {
+            auto count = std::make_shared<QString>();
+            MoneyStepWalk step;
+            step.who = cabine;
+            step.home = QStringLiteral("/cabine");
+            // The quote, asked unless the page holds one.
+            const auto quoted = [this, open]() -> QString {
+                QPointer<CabineNetworkScreenState> page = open();
+                if (!page)
+                    return QStringLiteral("no network page");
+                if (page->sendingView() == u"quote")
+                    return QString();
+                page->selectDestination(QStringLiteral("c4b10000-0102-4a00-8000-000000000102"));
+                page->setSenderName(QStringLiteral("Amani Kabongo"));
+                page->setRecipientName(QStringLiteral("Grâce Mbala"));
+                page->setDocumentNumber(QStringLiteral("OP0042"));
+                page->setAmountText(QStringLiteral("10"));
+                page->setCurrency(QStringLiteral("USD"));
+                if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Préparer le devis")); }, 5000))
+                    return QStringLiteral("no \"Préparer le devis\"");
+                if (!QTest::qWaitFor([&] { return !page || (page->sendingView() == u"quote" && !page->busy()); }, 15000)
+                    || !page)
+                    return QStringLiteral("no quote: ") + screens_.screenText();
+                return QString();
+            };
+            step.fillWithMistake = [quoted, count]() -> QString {
+                *count = QStringLiteral("1");
+                return quoted();
+            };
+            step.fillRight = [network, count]() -> QString {
+                if (!*network || !(*network)->quote())
+                    return QStringLiteral("the quote went with the wrong count");
+                *count = (*network)->quote()->value(u"total_cash").scalarText();
+                return QString();
+            };
+            step.press = [countIn, count] { return countIn(QStringLiteral("Confirmer les espèces reçues"), *count); };
+            step.formFilled = [network] {
+                return *network && ((*network)->sendingView() == u"quote" || !(*network)->amountText().isEmpty());
+            };
+            step.pinRestates = {QStringLiteral("Destinataire Grâce Mbala"), QStringLiteral("Expéditeur Amani Kabongo")};
+            rows.emplace(MoneyStepNames::cabineCashSending, step);
+        }
+
+        // The transfer of the list offering `action`, else none.
+        const auto offering = [network](const QString &action) -> std::optional<OrderedJson> {
+            if (!*network)
+                return std::nullopt;
+            const QVariantList listed = (*network)->transfers();
+            for (int i = 0; i < listed.size(); ++i)
+                for (const QVariant &offered : listed.at(i).toMap().value(QStringLiteral("actions")).toList())
+                    if (offered.toMap().value(QStringLiteral("action")).toString() == action)
+                        return (*network)->transferRows().at(std::size_t(i));
+            return std::nullopt;
+        };
+        // A step of the network taken at Matonge through the service, as
+        // another cashier's device would; its answer, none when refused.
+        const auto asMatonge = [this](const QString &path, OrderedJson body) -> std::optional<OrderedJson> {
+            SandboxClient desk(screens_.sandbox().baseUrl());
+            desk.signIn(cabine);
+            body.set(QStringLiteral("agency_id"), OrderedJson(cabine.id));
+            body.set(QStringLiteral("pin"), OrderedJson(pin));
+            try {
+                const HttpResponse answer = runTask(
+                    HttpClientTestAccess::post(desk.http, QStringLiteral("/v1/cabine-network/operator/") + path, body));
+                return answer.data;
+            } catch (...) {
+                return std::nullopt;
+            }
+        };
+        // A sending taken in charge by `action`, its holder's card checked.
+        const auto takingInCharge = [](const OrderedJson &transfer, const QString &action, const QString &document) {
+            OrderedJson claim = OrderedJson::object();
+            claim.set(QStringLiteral("transfer_id"), transfer);
+            claim.set(QStringLiteral("action"), OrderedJson(action));
+            claim.set(QStringLiteral("document_type"), OrderedJson(QStringLiteral("national_id")));
+            claim.set(QStringLiteral("document_number"), OrderedJson(document));
+            claim.set(QStringLiteral("identity_checked"), OrderedJson(true));
+            claim.set(QStringLiteral("cash_checked"), OrderedJson(true));
+            return claim;
+        };
+        // The list read again until it offers `action`.
+        const auto offered = [open, offering](const QString &action) -> QString {
+            QPointer<CabineNetworkScreenState> page = open();
+            if (!page)
+                return QStringLiteral("no network page");
+            page->refresh();
+            if (!QTest::qWaitFor([&] { return page && !page->busy() && offering(action); }, 15000))
+                return QStringLiteral("no sending offers ") + action;
+            return QString();
+        };
+
+        // Lemba's sending for Bintou Lukusa, taken in charge here (by the
+        // pick-up's row, else now), handed over: 40 USD.
+        {
+            auto count = std::make_shared<QString>();
+            MoneyStepWalk step;
+            step.who = cabine;
+            step.home = QStringLiteral("/cabine");
+            step.fillWithMistake = [open, offering, asMatonge, offered, takingInCharge, count]() -> QString {
+                *count = QStringLiteral("1");
+                if (!open())
+                    return QStringLiteral("no network page");
+                if (offering(QStringLiteral("pay")))
+                    return QString();
+                OrderedJson claim = takingInCharge(OrderedJson(QStringLiteral("c4b10000-0301-4a00-8000-000000000301")),
+                                                   QStringLiteral("claim"), QStringLiteral("CD-0042117"));
+                claim.set(QStringLiteral("pickup_code"), OrderedJson(QStringLiteral("482913")));
+                if (!asMatonge(QStringLiteral("transfer-action"), claim))
+                    return QStringLiteral("Bintou's sending could not be taken in charge");
+                return offered(QStringLiteral("pay"));
+            };
+            step.fillRight = [count]() -> QString {
+                *count = QStringLiteral("40");
+                return QString();
+            };
+            step.press = [countIn, count] { return countIn(QStringLiteral("Confirmer la remise effectuée"), *count); };
+            step.formFilled = [offering] { return offering(QStringLiteral("pay")).has_value(); };
+            step.pinRestates = {QStringLiteral("Bénéficiaire Bintou Lukusa"), QStringLiteral("Montant à remettre 40,00 USD")};
+            rows.emplace(MoneyStepNames::cabineHandover, step);
+        }
+
+        // A sending of 5 USD from Matonge, its restitution taken in charge,
+        // gives Jean Kalala back all he paid, the fee included.
+        {
+            auto count = std::make_shared<QString>();
+            MoneyStepWalk step;
+            step.who = cabine;
+            step.home = QStringLiteral("/cabine");
+            step.fillWithMistake = [open, offering, asMatonge, offered, takingInCharge, count]() -> QString {
+                *count = QStringLiteral("1");
+                if (!open())
+                    return QStringLiteral("no network page");
+                if (offering(QStringLiteral("refund")))
+                    return QString();
+                OrderedJson ask = OrderedJson::object();
+                ask.set(QStringLiteral("origin_location_id"), OrderedJson(QStringLiteral("c4b10000-0101-4a00-8000-000000000101")));
+                ask.set(QStringLiteral("destination_location_id"),
+                        OrderedJson(QStringLiteral("c4b10000-0102-4a00-8000-000000000102")));
+                ask.set(QStringLiteral("currency"), OrderedJson(QStringLiteral("USD")));
+                ask.set(QStringLiteral("amount"), OrderedJson(QStringLiteral("5")));
+                ask.set(QStringLiteral("sender_name"), OrderedJson(QStringLiteral("Jean Kalala")));
+                ask.set(QStringLiteral("recipient_name"), OrderedJson(QStringLiteral("Neema Tshala")));
+                ask.set(QStringLiteral("document_type"), OrderedJson(QStringLiteral("national_id")));
+                ask.set(QStringLiteral("document_number"), OrderedJson(QStringLiteral("OP0099")));
+                const std::optional<OrderedJson> quote = asMatonge(QStringLiteral("transfer-quote"), ask);
+                if (!quote)
+                    return QStringLiteral("no quote for Jean Kalala's sending");
+                OrderedJson collect = OrderedJson::object();
+                collect.set(QStringLiteral("quote_id"), quote->value(u"quote_id"));
+                collect.set(QStringLiteral("idempotency_key"), OrderedJson(QStringLiteral("cash-5e0d00000000000000000000000000aa")));
+                collect.set(QStringLiteral("cash_amount"), quote->value(u"total_cash"));
+                collect.set(QStringLiteral("cash_collected"), OrderedJson(true));
+                collect.set(QStringLiteral("identity_checked"), OrderedJson(true));
+                const std::optional<OrderedJson> sent = asMatonge(QStringLiteral("transfers"), collect);
+                if (!sent)
+                    return QStringLiteral("Jean Kalala's cash could not be collected");
+                const OrderedJson claim =
+                    takingInCharge(sent->value(u"transfer_id"), QStringLiteral("claim_refund"), QStringLiteral("OP0099"));
+                if (!asMatonge(QStringLiteral("transfer-action"), claim))
+                    return QStringLiteral("the restitution could not be taken in charge");
+                return offered(QStringLiteral("refund"));
+            };
+            step.fillRight = [offering, count]() -> QString {
+                const std::optional<OrderedJson> row = offering(QStringLiteral("refund"));
+                if (!row)
+                    return QStringLiteral("the restitution went with the wrong count");
+                *count = row->value(u"total_cash").scalarText();
+                return QString();
+            };
+            step.press = [countIn, count] { return countIn(QStringLiteral("Confirmer la restitution effectuée"), *count); };
+            step.formFilled = [offering] { return offering(QStringLiteral("refund")).has_value(); };
+            step.pinRestates = {QStringLiteral("Bénéficiaire Jean Kalala")};
+            rows.emplace(MoneyStepNames::cabineRestitution, step);
+        }
     }
 
     // The customers' deposit requests at Cabine Matonge: one counted and

@@ -67,6 +67,7 @@ const QStringList &all()
         cabineAirtimeDelivery, cabineAirtimeFailure,
         tournamentPayout,
         weekendPassRefund, weekendPassRedeem,
+        cabineCashSending, cabineHandover, cabineRestitution,
     };
     return names;
 }

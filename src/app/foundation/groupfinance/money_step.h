@@ -205,6 +205,13 @@ inline const QString tournamentPayout = QStringLiteral("leisure.tournament.payou
 // validates it, from the pass's reserve.
 inline const QString weekendPassRefund = QStringLiteral("leisure.weekend_pass.refund");
 inline const QString weekendPassRedeem = QStringLiteral("leisure.weekend_pass.redeem");
+// A sender's cash collected at a point of the cash-point network for a
+// recipient who collects it at a point of another cash point.
+inline const QString cabineCashSending = QStringLiteral("desk.cabine.cash_sending");
+// Such a sending's cash handed to its recipient at the destination point,
+// and given back to its sender at the point of origin.
+inline const QString cabineHandover = QStringLiteral("desk.cabine.handover");
+inline const QString cabineRestitution = QStringLiteral("desk.cabine.restitution");
 
 // Every name, in the order above.
 const QStringList &all();

@@ -153,7 +153,9 @@ QVariantList CashDepositRequestChooserState::rows() const
 
 void CashDepositRequestChooserState::choose(int index)
 {
-    if (content() != Content::Rows || index < 0 || std::size_t(index) >= listed_.size())
+    // Spent on its first press: the second click of a double click, which
+    // lands on the list while it closes, chooses nothing more.
+    if (chosen_ || content() != Content::Rows || index < 0 || std::size_t(index) >= listed_.size())
         return;
     chosen_ = listed_[std::size_t(index)];
     Q_EMIT requestChosen(index);

@@ -53,6 +53,7 @@ public:
     // The request chosen, once `choose` was called.
     const std::optional<OrderedJson> &chosen() const { return chosen_; }
 
+    // Once per showing: a request chosen, the list takes no other.
     Q_INVOKABLE void choose(int index);
 
 Q_SIGNALS:

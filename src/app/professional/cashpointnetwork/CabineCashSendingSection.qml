@@ -4,6 +4,7 @@ import QtQuick.Layouts
 import Zorvane.Theme
 import Zorvane.Widgets
 import Zorvane.CashPoints
+import Zorvane.GroupFinance
 
 // "Envoi d’espèces vers une autre cabine": the form, the quote, or the
 // collection still to reconcile.
@@ -235,5 +236,28 @@ OperationSectionCard {
         }
 
         CabineNetworkMessage { screenState: root.screenState; place: "sending" }
+        // The collection's outcome, told once under the section (a wrong
+        // count is told at its field), with its receipt.
+        OperationStatusBanner {
+            id: sendingBanner
+            objectName: "cabine-cash-sending-outcome"
+            readonly property MoneyStepOutcome outcome: root.screenState ? root.screenState.sendingOutcome : null
+            visible: outcome !== null && outcome.shown && outcome.amountText.length === 0
+            title: outcome ? outcome.title : ""
+            message: outcome ? outcome.text : ""
+            tone: outcome ? outcome.tone : OperationFeedbackTone.Info
+            Layout.fillWidth: true
+            readonly property ZorvaneScrollIntoView reveal: ZorvaneScrollIntoView {
+                target: sendingBanner
+                shown: sendingBanner.visible
+                margin: 96
+            }
+        }
+        ReceiptOfferButton {
+            objectName: "cabine-cash-sending-receipt-offer"
+            offered: sendingBanner.outcome !== null && sendingBanner.outcome.hasReceipt
+            about: "Ouvrir le reçu de l’encaissement"
+            onClicked: sendingBanner.outcome.openReceipt()
+        }
     }
 }

@@ -38,6 +38,15 @@ Dialog {
         wrapMode: Text.Wrap
     }
     onAboutToShow: minutes = 30
+    // When it was shown: a press that began before, or within a double
+    // click of it (the second click on the row's button that opened it),
+    // confirms nothing.
+    property real shownAt: 0
+    onOpened: shownAt = Date.now()
+    onClosed: shownAt = 0
+    function pressSettled(pressedAt) {
+        return shownAt > 0 && pressedAt >= shownAt + Qt.styleHints.mouseDoubleClickInterval
+    }
 
     contentItem: ColumnLayout {
         spacing: 12
@@ -67,7 +76,15 @@ Dialog {
         ZorvaneButton {
             objectName: "cabine-network-availability-confirm"
             text: "Espèces vérifiées"
+            property real pressedAt: 0
+            onPressed: pressedAt = Date.now()
+            onCanceled: pressedAt = 0
             onClicked: {
+                // Keys and a screen reader press with no pointer press.
+                const began = pressedAt
+                pressedAt = 0
+                if (began > 0 && !root.pressSettled(began))
+                    return
                 const chosenMinutes = root.minutes
                 root.close()
                 root.chosen(chosenMinutes)

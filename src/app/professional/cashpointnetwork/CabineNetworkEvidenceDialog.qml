@@ -23,9 +23,10 @@ Dialog {
     // The dialog stays, with what was typed, until the page closes it.
     property string codeError: ""
     property bool checking: false
-    // The page's check of a counted amount: its refusal, or "".
-    property var countedError: function(text) { return "" }
-    readonly property string countedRefusal: askAmount ? countedError(counted.text) : ""
+    // The page's refusal of the counted amount, told at its field as it is
+    // typed (the page's step tells it there).
+    property string amountError: ""
+    signal amountEdited(string text)
     readonly property var documentTypes: [
         { value: "national_id", text: "Carte d’identité" },
         { value: "passport", text: "Passeport" },
@@ -132,7 +133,8 @@ Dialog {
                 visible: root.askAmount || root.askReason
                 label: root.askAmount ? "Montant compté" : "Motif du contrôle"
                 amount: root.askAmount
-                errorText: root.countedRefusal
+                errorText: root.askAmount ? root.amountError : ""
+                onTextChanged: if (root.askAmount) root.amountEdited(text)
                 maximumLength: root.askAmount ? 32767 : 160
                 Layout.fillWidth: true
             }
@@ -152,7 +154,7 @@ Dialog {
         ZorvaneButton {
             objectName: "cabine-network-evidence-continue"
             text: "Continuer"
-            enabled: statementBox.checked && root.countedRefusal.length === 0
+            enabled: statementBox.checked && root.amountError.length === 0
                      && (!root.askAmount || counted.text.trim().length > 0) && !root.checking
             busy: root.checking
             onClicked: {

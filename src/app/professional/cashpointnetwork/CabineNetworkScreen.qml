@@ -30,11 +30,6 @@ ZorvaneSliverScaffold {
         function onChanged() {
             root.followDialog(availabilityDialog, "availability")
             root.followDialog(evidenceDialog, "evidence")
-            if (network.dialog === "review" && !reviewDialog.visible)
-                reviewDialog.showCompanyFundingSummary(network.reviewRows,
-                    "Vérifiez ces informations avec le client avant de saisir votre PIN.", network.reviewTitle)
-            else if (network.dialog !== "review" && reviewDialog.visible)
-                reviewDialog.close()
         }
         function onSnack(text) { OperationFeedbackScope.show(text, OperationFeedbackTone.Success) }
     }
@@ -66,19 +61,12 @@ ZorvaneSliverScaffold {
         keptDocumentNumber: network.keptDocumentNumber
         keptPickupCode: network.keptPickupCode
         checking: network.evidenceChecking
-        countedError: (text) => network.countedError(text)
+        amountError: network.evidenceAmountError
+        onAmountEdited: (text) => network.evidenceEdited(text)
         onAnswered: (answer) => network.answerEvidence(answer)
         // Its close ends its own wait only: after an answer the next step
         // (the review) may already be open when the exit transition ends.
         onClosed: if (network.dialog === "evidence") network.dialogClosed()
-    }
-
-    // The sending read once more before the PIN.
-    CompanyFundingSummaryDialog {
-        id: reviewDialog
-        objectName: "cabine-network-review"
-        current: network.current
-        onAnswered: (confirmed) => network.answerReview(confirmed)
     }
 
     ColumnLayout {
@@ -255,12 +243,14 @@ ZorvaneSliverScaffold {
                     CabineNetworkMessage { screenState: network; place: "transfers"; row: index }
                 }
             }
-            // A pick-up's outcome, told once under the transfers (a wrong
-            // code is told in its dialog), with its receipt.
+            // A pick-up's, a handover's or a restitution's outcome, told once
+            // under the transfers (a wrong code or count is told in its
+            // dialog), with its receipt.
             OperationStatusBanner {
                 id: pickupBanner
                 objectName: "cabine-network-pickup-outcome"
                 visible: network.pickupOutcome.shown && network.pickupOutcome.codeText.length === 0
+                         && network.pickupOutcome.amountText.length === 0
                 title: network.pickupOutcome.title
                 message: network.pickupOutcome.text
                 tone: network.pickupOutcome.tone
@@ -274,7 +264,7 @@ ZorvaneSliverScaffold {
             ReceiptOfferButton {
                 objectName: "cabine-network-pickup-receipt-offer"
                 offered: network.pickupOutcome.hasReceipt
-                about: "Ouvrir le reçu de la prise en charge"
+                about: "Ouvrir le reçu de l’envoi"
                 onClicked: network.pickupOutcome.openReceipt()
             }
         }

@@ -9,9 +9,13 @@
 #include "client/core/wallet_exception.h"
 #include "client/outcomes/outcome_members.h"
 #include "client/outcomes/write_outcome.h"
+#include "client/services/cabine_network_api.h"
 #include "client/wallet/write_door.h"
 #include "platform/preferences_store.h"
 #include "foundation/shell/exact_money.h"
+#include "personal/payments/payment_step_checks.h"
+
+#include <QPointer>
 
 namespace {
 
@@ -51,6 +55,13 @@ QString cashSendingShown(const OrderedJson &map, QStringView key)
 QString cashSendingMoney(const OrderedJson &map, QStringView key)
 {
     return financialMoneyText(cashSendingShown(map, key), cashSendingShown(map, u"currency"));
+}
+
+// The name of one of the cash point's own points.
+QString cashSendingPointName(const OrderedJson &point)
+{
+    const QString name = textOf(point, u"location_name");
+    return name.isEmpty() ? textOf(point, u"agency_name") : name;
 }
 
 } // namespace
@@ -196,9 +207,14 @@ QCoro::Task<void> CabineNetworkScreenState::issueTask()
 QCoro::Task<void> CabineNetworkScreenState::issueBody()
 {
     const std::shared_ptr<bool> alive = alive_;
+    const QPointer<CabineNetworkScreenState> self(this);
     const bool resuming = pendingIssue_.has_value();
     const OrderedJson source = resuming ? *pendingIssue_ : *quote_;
     const QString total = cashSendingMoney(source, u"total_cash");
+    const QString currency = cashSendingShown(source, u"currency");
+    // One outcome on the page at a time: the one of this step.
+    sendingOutcome_->dismiss();
+    pickupOutcome_->dismiss();
     openEvidence(resuming ? QStringLiteral("Reprendre l’encaissement") : QStringLiteral("Enregistrer les espèces reçues"),
                  total
                      + QStringLiteral(" · Vérifiez la pièce originale. Comptez seulement les espèces déjà reçues pour "
@@ -206,100 +222,153 @@ QCoro::Task<void> CabineNetworkScreenState::issueBody()
                  QStringLiteral("J’ai vérifié l’identité et reçu le montant compté."), false, false, true, false);
     // The count is held to the quote at its field, before anything else.
     countedAmount_ = cashSendingShown(source, u"total_cash");
-    countedCurrency_ = cashSendingShown(source, u"currency");
+    countedCurrency_ = currency;
+    evidenceStep_ = MoneyStepNames::cabineCashSending;
+    evidenceOutcome_ = sendingOutcome_;
     const bool answered = co_await ask(QStringLiteral("evidence"));
     if (!*alive || !answered || !evidence_ || !current())
         co_return;
     const QString counted = textOf(*evidence_, u"cash_amount");
     evidence_.reset();
-    // What is about to be recorded, read once more before the PIN.
-    reviewTitle_ = QStringLiteral("Vérifier l’envoi avant le PIN");
-    reviewRows_.clear();
-    const auto reviewRow = [this](const QString &label, const QString &value) {
-        reviewRows_.append(QVariantMap{{QStringLiteral("label"), label}, {QStringLiteral("value"), value}});
-    };
-    if (!senderName_.trimmed().isEmpty())
-        reviewRow(QStringLiteral("Expéditeur"), senderName_.trimmed());
-    if (outcome_members::member(source, u"recipient_name"))
-        reviewRow(QStringLiteral("Destinataire"), cashSendingShown(source, u"recipient_name"));
+
+    // The review: what the sender pays in cash, who collects it and where;
+    // a record kept from an earlier attempt names them as its quote did.
+    QString destination;
     for (const QVariant &place : destinations()) {
         if (place.toMap().value(QStringLiteral("value")).toString() == destinationId_ && !destinationId_.isEmpty())
-            reviewRow(QStringLiteral("Point de destination"), place.toMap().value(QStringLiteral("text")).toString());
+            destination = place.toMap().value(QStringLiteral("text")).toString();
     }
+    if (destination.isEmpty())
+        destination = textOf(source, u"destination_text");
+    QString sender = senderName_.trimmed();
+    if (sender.isEmpty())
+        sender = textOf(source, u"sender_name");
+    const OrderedJson *origin = originRow();
+    const QString cashOf = QStringLiteral("Caisse de ")
+        + (origin ? cashSendingPointName(*origin) : textOf(source, u"origin_text"));
+    MoneyStep step(MoneyStepNames::cabineCashSending);
+    MoneyStepReview review(QStringLiteral("Vérifier l’envoi avant le PIN"));
     if (outcome_members::member(source, u"amount"))
-        reviewRow(QStringLiteral("Montant à remettre"), cashSendingMoney(source, u"amount"));
+        review.amount(cashSendingShown(source, u"amount"), currency, QStringLiteral("Montant à remettre"));
     if (outcome_members::member(source, u"fee"))
-        reviewRow(QStringLiteral("Frais"), cashSendingMoney(source, u"fee"));
-    reviewRow(QStringLiteral("Total encaissé"), total);
-    reviewRow(QStringLiteral("Espèces comptées"), financialMoneyText(counted, cashSendingShown(source, u"currency")));
-    const bool reviewed = co_await ask(QStringLiteral("review"));
-    if (!*alive || !reviewed || !current())
-        co_return;
-    QCoro::Task<std::optional<QString>> asking = askPin(QStringLiteral("Confirmer l’encaissement"));
-    std::optional<QString> entered = co_await std::move(asking);
-    if (!*alive || !entered || !current())
-        co_return;
-    OrderedJson record = OrderedJson::object();
-    if (pendingIssue_) {
-        record = *pendingIssue_;
-    } else {
-        if (!holders_.client)
-            throw std::runtime_error("Reprise locale indisponible");
-        QCoro::Task<QString> keying = WriteDoor::keyFor(
-            *holders_.client, cashIssueIntent(actorId_, agency_, source.value(u"quote_id").scalarText()));
-        const QString key = co_await std::move(keying);
-        if (!*alive || !current())
-            co_return;
-        record.set(QStringLiteral("quote_id"), source.value(u"quote_id"));
-        record.set(QStringLiteral("idempotency_key"), OrderedJson(key));
-        record.set(QStringLiteral("total_cash"), source.value(u"total_cash"));
-        record.set(QStringLiteral("currency"), source.value(u"currency"));
-    }
-    // Written and read back before the request: a lost answer is verified,
-    // or sent again with the same key, even after a restart.
-    if (!storeIssue(record))
-        throw std::runtime_error("Reprise locale indisponible");
-    if (!current())
-        co_return;
-    pendingIssue_ = record;
-    Q_EMIT changed();
+        review.fee(cashSendingShown(source, u"fee"));
+    review.total(cashSendingShown(source, u"total_cash"));
+    if (outcome_members::member(source, u"recipient_name"))
+        review.recipient(cashSendingShown(source, u"recipient_name"), QStringLiteral("Destinataire"));
+    if (!sender.isEmpty())
+        review.payer(sender, QStringLiteral("Expéditeur"));
+    review.debited(cashOf, QStringLiteral("Espèces encaissées par"));
+    if (!destination.isEmpty())
+        review.line(QStringLiteral("Point de destination"), destination);
+    review.line(QStringLiteral("Espèces comptées"), financialMoneyText(counted, currency))
+        .closing(QStringLiteral("Vérifiez ces informations avec le client avant de saisir votre PIN."));
+    step.review = review;
+    // A quote is refused once over; a kept record is sent again under its
+    // key whatever the time (the service answers what it recorded).
+    const OrderedJson *expires = resuming ? nullptr : outcome_members::member(source, u"expires_at");
+    if (expires && expires->isString())
+        step.quoteExpiresAt = expires->toString();
+    step.notConfirmedText = CabineNetworkApi::interruptedText();
+    step.pinTitle = QStringLiteral("Confirmer l’encaissement");
+    step.pinNote = QStringLiteral("Utilisez votre PIN de guichetier.");
+    step.receiptTitle = QStringLiteral("Envoi d’espèces vers une autre cabine");
+    step.current = [self, alive] { return self && *alive && self->current(); };
     const QString actor = actorId_;
     const QString agency = agency_;
-    OrderedJson body = OrderedJson::object();
-    body.set(QStringLiteral("quote_id"), record.value(u"quote_id"));
-    body.set(QStringLiteral("idempotency_key"), record.value(u"idempotency_key"));
-    body.set(QStringLiteral("cash_amount"), OrderedJson(counted));
-    body.set(QStringLiteral("cash_collected"), OrderedJson(true));
-    body.set(QStringLiteral("identity_checked"), OrderedJson(true));
-    body.set(QStringLiteral("pin"), OrderedJson(*entered));
-    entered.reset();
-    // The page tells the send's outcome (its receipt, "Financé", or its
-    // refusal): the shell's notices of the same write go.
-    const StepNotices since;
-    QCoro::Task<OrderedJson> sending = post(QStringLiteral("transfers"), body);
-    std::optional<OrderedJson> answer;
-    std::exception_ptr failure;
-    try {
-        answer = co_await std::move(sending);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!*alive)
-        co_return;
-    since.toldByPage();
-    if (failure) {
-        // A refusal the service stated recorded nothing: the record and its
-        // key go, the quote stays for a corrected count. Anything else may
-        // have been recorded and stays to be checked.
-        const WriteOutcome outcome = WriteOutcome::ofFailure(failure);
-        if (!outcome.isRefused() || !outcome.settled())
-            std::rethrow_exception(failure);
-        refuseIssue(outcome.text().isEmpty() ? WriteOutcome::refusedText() : serviceMessageMoney(outcome.text()), actor,
-                    agency);
-        co_return;
-    }
-    finishIssue(*answer, actor, agency);
-    if (current()) {
+    OrderedJson described = OrderedJson::object();
+    described.set(QStringLiteral("amount"), source.value(u"amount"));
+    described.set(QStringLiteral("fee"), source.value(u"fee"));
+    described.set(QStringLiteral("recipient_name"), source.value(u"recipient_name"));
+    described.set(QStringLiteral("sender_name"), OrderedJson(sender));
+    described.set(QStringLiteral("destination_text"), OrderedJson(destination));
+    described.set(QStringLiteral("origin_text"), OrderedJson(origin ? cashSendingPointName(*origin) : QString()));
+    step.send = [self, alive, source, counted, actor, agency, described](QString pin) -> QCoro::Task<WriteOutcome> {
+        const auto gone = [&pin] {
+            pin.fill(u'0');
+            return WriteOutcome::refused(WriteOutcome::refusedText());
+        };
+        if (!self || !*alive || !self->current())
+            co_return gone();
+        OrderedJson record = OrderedJson::object();
+        if (self->pendingIssue_) {
+            record = *self->pendingIssue_;
+        } else {
+            if (!self->holders_.client)
+                co_return gone();
+            QCoro::Task<QString> keying = WriteDoor::keyFor(
+                *self->holders_.client, cashIssueIntent(actor, agency, source.value(u"quote_id").scalarText()));
+            const QString key = co_await std::move(keying);
+            if (!self || !*alive || !self->current())
+                co_return gone();
+            record.set(QStringLiteral("quote_id"), source.value(u"quote_id"));
+            record.set(QStringLiteral("idempotency_key"), OrderedJson(key));
+            record.set(QStringLiteral("total_cash"), source.value(u"total_cash"));
+            record.set(QStringLiteral("currency"), source.value(u"currency"));
+            // What the review named, for a review of the same record later.
+            for (const auto &member : described.members())
+                record.set(member.first, member.second);
+        }
+        // Written and read back before the request: a lost answer is
+        // verified, or sent again with the same key, even after a restart.
+        // A record that cannot be kept sends nothing.
+        if (!self->storeIssue(record)) {
+            pin.fill(u'0');
+            co_return WriteOutcome::refused(QStringLiteral("Connexion impossible. Actualisez avant de poursuivre."));
+        }
+        self->pendingIssue_ = record;
+        Q_EMIT self->changed();
+        OrderedJson body = OrderedJson::object();
+        body.set(QStringLiteral("quote_id"), record.value(u"quote_id"));
+        body.set(QStringLiteral("idempotency_key"), record.value(u"idempotency_key"));
+        body.set(QStringLiteral("cash_amount"), OrderedJson(counted));
+        body.set(QStringLiteral("cash_collected"), OrderedJson(true));
+        body.set(QStringLiteral("identity_checked"), OrderedJson(true));
+        body.set(QStringLiteral("pin"), OrderedJson(pin));
+        pin.fill(u'0');
+        QCoro::Task<OrderedJson> sending = self->post(QStringLiteral("transfers"), body);
+        std::optional<OrderedJson> answer;
+        std::exception_ptr failure;
+        try {
+            answer = co_await std::move(sending);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (!self || !*alive)
+            co_return WriteOutcome::notConfirmed();
+        if (failure) {
+            // A refusal the service stated recorded nothing: the record and
+            // its key go, the quote stays for a corrected count. Anything
+            // else may have been recorded and stays to be checked.
+            const WriteOutcome outcome = WriteOutcome::ofFailure(failure);
+            if (outcome.isRefused() && outcome.settled())
+                self->refuseIssue(actor, agency);
+            if (!outcome.isRefused() || outcome.text().isEmpty())
+                co_return outcome;
+            const WriteOutcome told = WriteOutcome::refused(serviceMessageMoney(outcome.text()));
+            co_return told;
+        }
+        // The receipt card with the pick-up code, the form emptied.
+        self->finishIssue(*answer, actor, agency);
+        const WriteOutcome recorded = WriteOutcome::applied(*answer, WriteOutcome::appliedText());
+        co_return recorded;
+    };
+    const QString receiptTitle = step.receiptTitle;
+    step.receiptOf = [review, receiptTitle, sender](const OrderedJson &answer) {
+        return moneyStepReceipt(referencedByTransfer(answer), review, receiptTitle, sender);
+    };
+    step.clear = [self] {
+        if (!self)
+            return;
+        self->senderName_.clear();
+        self->recipientName_.clear();
+        self->amount_.clear();
+        Q_EMIT self->changed();
+    };
+    if (scripted_)
+        scriptPaymentStep(step, pin_);
+    QCoro::Task<MoneyStepOutcome::Result> running = sendingOutcome_->run(this, std::move(step));
+    const MoneyStepOutcome::Result result = co_await std::move(running);
+    if (self && *alive && current() && result == MoneyStepOutcome::Result::Applied) {
         QCoro::Task<void> reloading = refreshBody();
         co_await std::move(reloading);
     }
@@ -322,7 +391,7 @@ void CabineNetworkScreenState::finishIssue(const OrderedJson &transfer, const QS
     Q_EMIT changed();
 }
 
-void CabineNetworkScreenState::refuseIssue(const QString &text, const QString &actor, const QString &agency)
+void CabineNetworkScreenState::refuseIssue(const QString &actor, const QString &agency)
 {
     if (preferences_)
         preferences_->remove(markerKey(actor, agency));
@@ -330,7 +399,6 @@ void CabineNetworkScreenState::refuseIssue(const QString &text, const QString &a
     if (!current())
         return;
     pendingIssue_.reset();
-    message_ = text;
     Q_EMIT changed();
 }
 

@@ -119,10 +119,12 @@ CabineNetworkScreenState::CabineNetworkScreenState(QObject *parent)
 CabineNetworkScreenState::CabineNetworkScreenState(PaymentHolders holders, PinAsk askPin,
                                                    PreferencesStore *preferences, QObject *parent)
     : QObject(parent), holders_(std::move(holders)), pin_(std::move(askPin)), preferences_(preferences),
-      pickupOutcome_(new MoneyStepOutcome(this))
+      pickupOutcome_(new MoneyStepOutcome(this)), sendingOutcome_(new MoneyStepOutcome(this))
 {
-    pickupOutcome_->setContext(paymentStepContext(holders_));
-    connect(pickupOutcome_, &MoneyStepOutcome::changed, this, &CabineNetworkScreenState::changed);
+    for (MoneyStepOutcome *outcome : {pickupOutcome_, sendingOutcome_}) {
+        outcome->setContext(paymentStepContext(holders_));
+        connect(outcome, &MoneyStepOutcome::changed, this, &CabineNetworkScreenState::changed);
+    }
     if (holders_.client)
         api_ = std::make_shared<CabineNetworkApi>(*holders_.client);
     // A changed session or cash point only makes the page stop; it shows
@@ -599,6 +601,8 @@ void CabineNetworkScreenState::openEvidence(const QString &title, const QString 
     evidence_.reset();
     evidenceTransfer_.clear();
     evidenceChecking_ = false;
+    evidenceStep_.clear();
+    evidenceOutcome_ = nullptr;
 }
 
 QString CabineNetworkScreenState::countedExpected() const
@@ -619,12 +623,21 @@ QString CabineNetworkScreenState::countedError(const QString &typed) const
     return QStringLiteral("Le montant compté doit être exactement ") + countedExpected() + u'.';
 }
 
-void CabineNetworkScreenState::answerReview(bool confirmed)
+QString CabineNetworkScreenState::evidenceAmountError() const
 {
-    if (dialog_ != u"review")
+    return evidenceOutcome_ && evidenceOutcome_->stepName() == evidenceStep_ ? evidenceOutcome_->amountText()
+                                                                           : QString();
+}
+
+void CabineNetworkScreenState::evidenceEdited(const QString &typed)
+{
+    if (!askAmount_ || !evidenceOutcome_)
         return;
-    dialog_.clear();
-    Q_EMIT dialogAnswered(confirmed && current());
+    const QString miscounted = countedError(typed);
+    if (!miscounted.isEmpty() && evidenceAmountError() != miscounted)
+        evidenceOutcome_->refuse(evidenceStep_, PageToldOutcome::Place::Amount, miscounted);
+    else if (miscounted.isEmpty() && !evidenceAmountError().isEmpty())
+        evidenceOutcome_->dismiss();
 }
 
 void CabineNetworkScreenState::answerAvailability(int minutes)
@@ -651,8 +664,17 @@ void CabineNetworkScreenState::answerEvidence(const QVariantMap &answer)
     if (askPickupCode_)
         fields.set(QStringLiteral("pickup_code"), OrderedJson(text("pickup_code").left(24)));
     if (askAmount_) {
-        if (text("cash_amount").isEmpty() || !countedError(text("cash_amount")).isEmpty())
+        if (text("cash_amount").isEmpty())
             return;
+        // A count that is not the amount expected is refused at its field,
+        // as its step's refusal: no review, no PIN; the dialog stays.
+        const QString miscounted = countedError(text("cash_amount"));
+        if (!miscounted.isEmpty()) {
+            if (evidenceOutcome_)
+                evidenceOutcome_->refuse(evidenceStep_, PageToldOutcome::Place::Amount, miscounted);
+            Q_EMIT changed();
+            return;
+        }
         QString amount = text("cash_amount");
         amount.replace(u',', u'.');
         fields.set(QStringLiteral("cash_amount"), OrderedJson(amount));
@@ -968,28 +990,27 @@ QCoro::Task<void> CabineNetworkScreenState::transferActionTask(OrderedJson trans
         co_await std::move(pickingUp);
         co_return;
     }
+    if (action == u"pay" || action == u"refund") {
+        QCoro::Task<void> handing = handoverTask(std::move(transfer), action == u"refund");
+        co_await std::move(handing);
+        co_return;
+    }
     if (!enter())
         co_return;
     const std::shared_ptr<bool> alive = alive_;
     std::exception_ptr failure;
     try {
-        const bool back = action == u"claim_refund" || action == u"refund";
+        const bool back = action == u"claim_refund";
         const QString person = cabineNetworkShown(transfer, back ? u"sender_name" : u"recipient_name");
         const QString amount = cabineNetworkShown(transfer, back ? u"total_cash" : u"amount");
         const QString line = person + QStringLiteral(" · ") + financialMoneyText(amount, cabineNetworkShown(transfer, u"currency"));
         const QString checked =
             QStringLiteral("J’ai comparé le nom et la pièce originale et vérifié les espèces disponibles.");
-        const QString handed = QStringLiteral("J’ai déjà remis exactement le montant saisi.");
         OrderedJson extra = OrderedJson::object();
         bool go = true;
         if (action != u"reveal") {
             if (action == u"claim_refund")
                 openEvidence(QStringLiteral("Prendre en charge"), line, checked, true, false, false, false);
-            else if (action == u"pay" || action == u"refund") {
-                openEvidence(QStringLiteral("Confirmer la remise effectuée"), line, handed, false, false, true, false);
-                countedAmount_ = amount;
-                countedCurrency_ = cabineNetworkShown(transfer, u"currency");
-            }
             else
                 openEvidence(QStringLiteral("Contrôle du responsable"),
                              QStringLiteral("Vérifiez la caisse et l’absence de remise avant de libérer cet envoi "
@@ -1004,8 +1025,6 @@ QCoro::Task<void> CabineNetworkScreenState::transferActionTask(OrderedJson trans
                 if (action == u"claim_refund") {
                     extra.set(QStringLiteral("identity_checked"), OrderedJson(true));
                     extra.set(QStringLiteral("cash_checked"), OrderedJson(true));
-                } else if (action == u"pay" || action == u"refund") {
-                    extra.set(QStringLiteral("cash_handed"), OrderedJson(true));
                 } else {
                     extra.set(QStringLiteral("no_cash_handed"), OrderedJson(true));
                 }
@@ -1078,6 +1097,7 @@ QCoro::Task<void> CabineNetworkScreenState::pickupTask(OrderedJson transfer)
         evidenceTransfer_ = transferId;
         pickupLooked_.reset();
         pickupOutcome_->dismiss();
+        sendingOutcome_->dismiss();
         const bool answered = co_await ask(QStringLiteral("evidence"));
         if (*alive && answered && evidence_ && current()) {
             OrderedJson extra = *evidence_;
@@ -1150,10 +1170,7 @@ QCoro::Task<void> CabineNetworkScreenState::pickupTask(OrderedJson transfer)
             // sending's id is its reference.
             const QString receiptTitle = step.receiptTitle;
             step.receiptOf = [handedOver, receiptTitle, cashOf](const OrderedJson &answer) {
-                OrderedJson referenced = answer;
-                if (answer.isObject() && !outcome_members::member(answer, u"reference"))
-                    referenced.set(QStringLiteral("reference"), answer.value(u"transfer_id"));
-                return moneyStepReceipt(referenced, handedOver, receiptTitle, cashOf);
+                return moneyStepReceipt(referencedByTransfer(answer), handedOver, receiptTitle, cashOf);
             };
             // Taken in charge: what was typed for it goes.
             step.clear = [self] {
@@ -1164,21 +1181,150 @@ QCoro::Task<void> CabineNetworkScreenState::pickupTask(OrderedJson transfer)
                 self->pickupLooked_.reset();
                 Q_EMIT self->changed();
             };
-            if (scripted_)
-                scriptPaymentStep(step, pin_);
-            QCoro::Task<MoneyStepOutcome::Result> running = pickupOutcome_->run(this, std::move(step));
-            const MoneyStepOutcome::Result result = co_await std::move(running);
-            reread = self && *alive && current() && result != MoneyStepOutcome::Result::Abandoned
-                     && result != MoneyStepOutcome::Result::Busy;
+            QCoro::Task<bool> running = runTransferStep(std::move(step));
+            reread = co_await std::move(running);
         }
     } catch (...) {
         failure = std::current_exception();
     }
     if (!self)
         co_return;
+    QCoro::Task<void> leaving = leaveTransferStep(alive, failure, reread);
+    co_await std::move(leaving);
+}
+
+QCoro::Task<void> CabineNetworkScreenState::handoverTask(OrderedJson transfer, bool back)
+{
+    if (!enter())
+        co_return;
+    const std::shared_ptr<bool> alive = alive_;
+    const QPointer<CabineNetworkScreenState> self(this);
+    const QString transferId = transfer.value(u"transfer_id").scalarText();
+    const QString action = back ? QStringLiteral("refund") : QStringLiteral("pay");
+    const QString name = back ? MoneyStepNames::cabineRestitution : MoneyStepNames::cabineHandover;
+    std::exception_ptr failure;
+    bool reread = false;
+    try {
+        // Given back, the sender gets all he paid; handed over, the
+        // recipient gets the amount sent.
+        const QString person = cabineNetworkShown(transfer, back ? u"sender_name" : u"recipient_name");
+        const QString amount = cabineNetworkShown(transfer, back ? u"total_cash" : u"amount");
+        const QString currency = cabineNetworkShown(transfer, u"currency");
+        // One outcome on the page at a time: the one of this step.
+        pickupOutcome_->dismiss();
+        sendingOutcome_->dismiss();
+        openEvidence(QStringLiteral("Confirmer la remise effectuée"),
+                     person + QStringLiteral(" · ") + financialMoneyText(amount, currency),
+                     QStringLiteral("J’ai déjà remis exactement le montant saisi."), false, false, true, false);
+        countedAmount_ = amount;
+        countedCurrency_ = currency;
+        evidenceStep_ = name;
+        evidenceOutcome_ = pickupOutcome_;
+        const bool answered = co_await ask(QStringLiteral("evidence"));
+        if (*alive && answered && evidence_ && current()) {
+            OrderedJson extra = *evidence_;
+            evidence_.reset();
+            extra.set(QStringLiteral("cash_handed"), OrderedJson(true));
+            const QString counted = textOf(extra, u"cash_amount");
+
+            MoneyStep step(name);
+            // The point's cash pays the person; no fee is taken at this step.
+            const QString cashOf =
+                QStringLiteral("Caisse de ") + cabineNetworkShown(transfer, back ? u"origin_name" : u"destination_name");
+            MoneyStepReview review(back ? QStringLiteral("Vérifier la restitution avant le PIN")
+                                        : QStringLiteral("Vérifier la remise avant le PIN"));
+            review.amount(amount, currency, back ? QStringLiteral("Montant à restituer") : QStringLiteral("Montant à remettre"))
+                .fee(QStringLiteral("0"))
+                .total(amount)
+                .recipient(person)
+                .payer(person)
+                .debited(cashOf, QStringLiteral("Espèces remises par"))
+                .line(QStringLiteral("Espèces comptées"), financialMoneyText(counted, currency));
+            if (back)
+                review.line(QStringLiteral("Destinataire prévu"), cabineNetworkShown(transfer, u"recipient_name"));
+            else
+                review.line(QStringLiteral("Expéditeur"), cabineNetworkShown(transfer, u"sender_name"))
+                    .line(QStringLiteral("Envoyé depuis"), cabineNetworkShown(transfer, u"origin_name"));
+            step.review = review;
+            step.pinTitle = QStringLiteral("Valider l’opération");
+            step.pinNote = cabineNetworkPinSubtitle;
+            step.receiptTitle = back ? QStringLiteral("Restitution de transfert en cabine")
+                                     : QStringLiteral("Retrait de transfert en cabine");
+            step.current = [self, alive] { return self && *alive && self->current(); };
+            step.send = [self, alive, transferId, action, extra](QString pin) -> QCoro::Task<WriteOutcome> {
+                if (!self || !*alive) {
+                    pin.fill(u'0');
+                    co_return WriteOutcome::refused(WriteOutcome::refusedText());
+                }
+                OrderedJson body = OrderedJson::object();
+                body.set(QStringLiteral("transfer_id"), OrderedJson(transferId));
+                body.set(QStringLiteral("action"), OrderedJson(action));
+                body.set(QStringLiteral("pin"), OrderedJson(pin));
+                pin.fill(u'0');
+                for (const auto &member : extra.members())
+                    body.set(member.first, member.second);
+                QCoro::Task<WriteOutcome> sending = self->write(QStringLiteral("transfer-action"), body);
+                const WriteOutcome outcome = co_await std::move(sending);
+                if (!self || !*alive)
+                    co_return outcome;
+                // A lost answer may have settled the sending: no step is
+                // offered on it before it is read again.
+                if (outcome.isNotConfirmed())
+                    self->transfersStale_ = true;
+                // The answer shows at once as the receipt card.
+                if (outcome.isApplied() && self->current()) {
+                    self->receipt_ = outcome.answer();
+                    Q_EMIT self->changed();
+                }
+                co_return outcome;
+            };
+            const QString receiptTitle = step.receiptTitle;
+            step.receiptOf = [review, receiptTitle, cashOf](const OrderedJson &answer) {
+                const std::optional<ConfirmedReceipt> settled = transferReceipt(answer);
+                if (settled)
+                    return settled;
+                return moneyStepReceipt(referencedByTransfer(answer), review, receiptTitle, cashOf);
+            };
+            // Nothing typed is left: the count went with its dialog.
+            step.clear = [] {};
+            QCoro::Task<bool> running = runTransferStep(std::move(step));
+            reread = co_await std::move(running);
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    QCoro::Task<void> leaving = leaveTransferStep(alive, failure, reread);
+    co_await std::move(leaving);
+}
+
+OrderedJson CabineNetworkScreenState::referencedByTransfer(const OrderedJson &answer)
+{
+    OrderedJson referenced = answer;
+    if (answer.isObject() && !outcome_members::member(answer, u"reference"))
+        referenced.set(QStringLiteral("reference"), answer.value(u"transfer_id"));
+    return referenced;
+}
+
+QCoro::Task<bool> CabineNetworkScreenState::runTransferStep(MoneyStep step)
+{
+    const std::shared_ptr<bool> alive = alive_;
+    const QPointer<CabineNetworkScreenState> self(this);
+    if (scripted_)
+        scriptPaymentStep(step, pin_);
+    QCoro::Task<MoneyStepOutcome::Result> running = pickupOutcome_->run(this, std::move(step));
+    const MoneyStepOutcome::Result result = co_await std::move(running);
+    co_return self && *alive && current() && result != MoneyStepOutcome::Result::Abandoned
+        && result != MoneyStepOutcome::Result::Busy;
+}
+
+QCoro::Task<void> CabineNetworkScreenState::leaveTransferStep(std::shared_ptr<bool> alive, std::exception_ptr failure,
+                                                               bool reread)
+{
     leave(alive, failure);
     // The transfers as they are now: the one taken in charge offers its
-    // handover, a lost answer is read again.
+    // next step, a lost answer is read again.
     if (reread && *alive && current()) {
         QCoro::Task<void> reloading = refreshTask();
         co_await std::move(reloading);

@@ -100,6 +100,11 @@ class CabineNetworkScreenState : public QObject
     // cashier typed for it, kept after a refusal so that the dialog opens
     // again with it.
     Q_PROPERTY(MoneyStepOutcome *pickupOutcome READ pickupOutcome CONSTANT)
+    // The cash sending's told outcome (under its section).
+    Q_PROPERTY(MoneyStepOutcome *sendingOutcome READ sendingOutcome CONSTANT)
+    // A counted amount refused at its field in the dialog, when the
+    // dialog's step told it there.
+    Q_PROPERTY(QString evidenceAmountError READ evidenceAmountError NOTIFY changed)
     Q_PROPERTY(QString keptDocumentType READ keptDocumentType NOTIFY changed)
     Q_PROPERTY(QString keptDocumentNumber READ keptDocumentNumber NOTIFY changed)
     Q_PROPERTY(QString keptPickupCode READ keptPickupCode NOTIFY changed)
@@ -107,9 +112,6 @@ class CabineNetworkScreenState : public QObject
     Q_PROPERTY(bool askReason READ askReason NOTIFY changed)
     // The amount the counted cash must equal ("41,00 USD"); empty: no check.
     Q_PROPERTY(QString countedExpected READ countedExpected NOTIFY changed)
-    // The review shown before the PIN (dialog "review"): { label, value } rows.
-    Q_PROPERTY(QString reviewTitle READ reviewTitle NOTIFY changed)
-    Q_PROPERTY(QVariantList reviewRows READ reviewRows NOTIFY changed)
 
 public:
     explicit CabineNetworkScreenState(QObject *parent = nullptr);
@@ -183,6 +185,8 @@ public:
     bool askPickupCode() const { return askPickupCode_; }
     QString evidenceError() const { return pickupOutcome_->codeText(); }
     MoneyStepOutcome *pickupOutcome() const { return pickupOutcome_; }
+    MoneyStepOutcome *sendingOutcome() const { return sendingOutcome_; }
+    QString evidenceAmountError() const;
     QString keptDocumentType() const;
     QString keptDocumentNumber() const;
     QString keptPickupCode() const;
@@ -190,8 +194,6 @@ public:
     bool askAmount() const { return askAmount_; }
     bool askReason() const { return askReason_; }
     QString countedExpected() const;
-    const QString &reviewTitle() const { return reviewTitle_; }
-    const QVariantList &reviewRows() const { return reviewRows_; }
 
     const std::optional<OrderedJson> &quote() const { return quote_; }
     const std::optional<OrderedJson> &pendingIssue() const { return pendingIssue_; }
@@ -224,7 +226,9 @@ public:
     // The refusal of a counted amount, said at its field: empty when the
     // typed amount is exactly the one expected (or none is expected).
     Q_INVOKABLE QString countedError(const QString &typed) const;
-    Q_INVOKABLE void answerReview(bool confirmed);
+    // The counted amount as typed: refused at its field, as the step's
+    // refusal, while it is not the one expected.
+    Q_INVOKABLE void evidenceEdited(const QString &typed);
     // The dialog closed; without an answer given just before, the
     // operation ends without result.
     Q_INVOKABLE void dialogClosed();
@@ -241,6 +245,9 @@ public:
     // The pick-up of a sending by its beneficiary (a claim): the document
     // and the code read in the dialog, then the shared review and PIN.
     QCoro::Task<void> pickupTask(OrderedJson transfer);
+    // The cash of a sending taken in charge handed to its recipient, or
+    // given back to its sender (`back`): counted, reviewed, under the PIN.
+    QCoro::Task<void> handoverTask(OrderedJson transfer, bool back);
 
 Q_SIGNALS:
     void changed();
@@ -258,6 +265,13 @@ private:
     // while another one runs).
     void aim(const QString &place, int row = -1);
     void leave(const std::shared_ptr<bool> &alive, std::exception_ptr failure);
+    // A step of a listed sending run through the transfers' outcome:
+    // whether the transfers are read again after it; then the page left
+    // and, when so, read again.
+    QCoro::Task<bool> runTransferStep(MoneyStep step);
+    QCoro::Task<void> leaveTransferStep(std::shared_ptr<bool> alive, std::exception_ptr failure, bool reread);
+    // A sending's answer referenced by its id, for its receipt.
+    static OrderedJson referencedByTransfer(const OrderedJson &answer);
     QCoro::Task<OrderedJson> get(QString path, OrderedJson query);
     QCoro::Task<OrderedJson> post(QString path, OrderedJson body);
     // The same for a money step, through the door: its outcome as read there.
@@ -278,7 +292,7 @@ private:
     void loadHours();
     void restoreIssue();
     void finishIssue(const OrderedJson &transfer, const QString &actor, const QString &agency);
-    void refuseIssue(const QString &text, const QString &actor, const QString &agency);
+    void refuseIssue(const QString &actor, const QString &agency);
     bool storeIssue(const OrderedJson &record);
     const OrderedJson *originRow() const;
 
@@ -333,6 +347,10 @@ private:
     QString evidenceTransfer_;
     bool evidenceChecking_ = false;
     MoneyStepOutcome *pickupOutcome_ = nullptr;
+    MoneyStepOutcome *sendingOutcome_ = nullptr;
+    // The step whose counted amount the dialog asks, and where it is told.
+    QString evidenceStep_;
+    MoneyStepOutcome *evidenceOutcome_ = nullptr;
     // A page given a scripted PIN (a test) takes the review as read.
     bool scripted_ = true;
     // What was typed for the pick-up of `pickupKeptTransfer_`, and the
@@ -345,8 +363,6 @@ private:
     bool askReason_ = false;
     QString countedAmount_;
     QString countedCurrency_;
-    QString reviewTitle_;
-    QVariantList reviewRows_;
     int answeredMinutes_ = 30;
     std::optional<OrderedJson> evidence_;
 };

@@ -349,6 +349,12 @@ private Q_SLOTS:
         chooser.choose(1);
         QCOMPARE(chosen.size(), 1);
         QCOMPARE(chooser.chosen()->value(u"request_id").toString(), QStringLiteral("r-3"));
+        // Spent on its first press: the second click of a double click, on
+        // this row or the next one under the pointer, chooses nothing more.
+        chooser.choose(1);
+        chooser.choose(0);
+        QCOMPARE(chosen.size(), 1);
+        QCOMPARE(chooser.chosen()->value(u"request_id").toString(), QStringLiteral("r-3"));
 
         f.session.signOut();
         QCOMPARE(chooser.content(), CashDepositRequestChooserState::Content::SessionChanged);

@@ -48,14 +48,10 @@ void answerDialogs(CabineNetworkScreenState &state, std::function<void(CabineNet
                      });
 }
 
-// Counts the cash in the evidence dialog; the review that follows it is
-// confirmed as read.
+// Counts the cash in the evidence dialog (the review that follows it is
+// taken as read by a page given a scripted PIN).
 void countCash(CabineNetworkScreenState &state, const QString &amount)
 {
-    if (state.dialog() == u"review") {
-        state.answerReview(true);
-        return;
-    }
     state.answerEvidence(QVariantMap{{QStringLiteral("cash_amount"), amount}});
 }
 
@@ -260,8 +256,13 @@ private Q_SLOTS:
 
             runTask(state->issueTask());
             QCOMPARE(page.f.pin.title, QStringLiteral("Confirmer l’encaissement"));
-            QCOMPARE(page.f.pin.subtitle, QStringLiteral("Utilisez votre PIN de guichetier."));
-            QCOMPARE(state->message(), CabineNetworkApi::interruptedText());
+            // The PIN card restates the review: what is collected, for whom, from whom.
+            QCOMPARE(page.f.pin.subtitle, QStringLiteral("Utilisez votre PIN de guichetier.\nMontant à remettre 100,00 USD · "
+                                                         "Frais 2,50 USD · Total débité 102,50 USD · Destinataire "
+                                                         "Bintou L. · Expéditeur Amani K."));
+            QCOMPARE(state->message(), QString());
+            QCOMPARE(state->sendingOutcome()->text(), CabineNetworkApi::interruptedText());
+            QVERIFY(!state->sendingOutcome()->refused());
             QCOMPARE(state->sendingView(), QStringLiteral("pending"));
             QCOMPARE(state->pendingLine(), QStringLiteral("Encaissement à rapprocher · 102,50 USD"));
             const std::optional<OrderedJson> record = OrderedJson::parse(markerOf(prefs).toUtf8());
@@ -269,7 +270,9 @@ private Q_SLOTS:
             QStringList recordKeys;
             for (const auto &member : record->members())
                 recordKeys.append(member.first);
-            QCOMPARE(recordKeys, (QStringList{"quote_id", "idempotency_key", "total_cash", "currency"}));
+            // With what the review named, for the review of a later attempt.
+            QCOMPARE(recordKeys, (QStringList{"quote_id", "idempotency_key", "total_cash", "currency", "amount", "fee",
+                                              "recipient_name", "sender_name", "destination_text", "origin_text"}));
             key = record->value(u"idempotency_key").toString();
             QVERIFY2(QRegularExpression(QStringLiteral("\\Acash-[0-9a-f]{32}\\z")).match(key).hasMatch(), qPrintable(key));
             QVERIFY(!markerOf(prefs).contains(QStringLiteral("9173")));
@@ -290,6 +293,10 @@ private Q_SLOTS:
             QVERIFY(!markerOf(prefs).isEmpty());
             runTask(state->issueTask());
             QCOMPARE(state->message(), QString());
+            // The attempt after the restart reviewed the same sending.
+            QVERIFY2(page.f.pin.subtitle.contains(QStringLiteral("Destinataire Bintou L. · Expéditeur Amani K.")),
+                     qPrintable(page.f.pin.subtitle));
+            QCOMPARE(state->sendingOutcome()->tone(), OperationFeedbackTone::Success);
             QCOMPARE(state->sendingView(), QStringLiteral("form"));
             QVERIFY(markerOf(prefs).isEmpty());
             QCOMPARE(state->pickupCode(), QStringLiteral("483920"));
@@ -317,6 +324,7 @@ private Q_SLOTS:
         auto state = page.open();
         answerDialogs(*state, [](CabineNetworkScreenState &s) { countCash(s, QStringLiteral("102.50")); });
         state->selectDestination(QStringLiteral("D1"));
+        state->setSenderName(QStringLiteral("Amani K."));
         runTask(state->prepareTask());
         runTask(state->issueTask());
         QVERIFY(page.f.service().last()->json().value("idempotency_key").toString() != key);
@@ -335,6 +343,7 @@ private Q_SLOTS:
             auto state = page.open();
             answerDialogs(*state, [](CabineNetworkScreenState &s) { countCash(s, QStringLiteral("102.50")); });
             state->selectDestination(QStringLiteral("D1"));
+            state->setSenderName(QStringLiteral("Amani K."));
             state->setRecipientName(QStringLiteral("Bintou L."));
             state->setAmountText(QStringLiteral("100,00"));
             state->setCurrency(QStringLiteral("USD"));
@@ -397,6 +406,7 @@ private Q_SLOTS:
         auto state = page.open(&prefs);
         answerDialogs(*state, [](CabineNetworkScreenState &s) { countCash(s, QStringLiteral("102,50")); });
         state->selectDestination(QStringLiteral("D1"));
+        state->setSenderName(QStringLiteral("Amani K."));
         state->setAmountText(QStringLiteral("100,00"));
         state->setCurrency(QStringLiteral("USD"));
         runTask(state->prepareTask());
@@ -405,7 +415,10 @@ private Q_SLOTS:
         QCOMPARE(state->sendingView(), view);
         const QString firstKey = page.f.service().requestsTo("POST", transfersPath).at(0).json().value("idempotency_key").toString();
         if (view == u"quote") {
-            QCOMPARE(state->message(), message);
+            // Told once, as the sending's refusal, beside its section.
+            QCOMPARE(state->message(), QString());
+            QCOMPARE(state->sendingOutcome()->text(), message);
+            QVERIFY(state->sendingOutcome()->refused());
             QCOMPARE(state->pendingLine(), QString());
             QVERIFY(markerOf(prefs).isEmpty());
         } else {
@@ -497,7 +510,6 @@ private Q_SLOTS:
         QTest::addColumn<QString>("ending");
         QTest::newRow("dialog closed") << "dialog";
         QTest::newRow("counted amount differs from the quote") << "miscounted";
-        QTest::newRow("review declined") << "review";
         QTest::newRow("no PIN") << "pin";
         QTest::newRow("locked while the PIN is asked") << "lock";
         QTest::newRow("store refuses") << "store";
@@ -525,18 +537,12 @@ private Q_SLOTS:
                          QStringLiteral("Le montant compté doit être exactement 102,50 USD."));
                 QCOMPARE(s.countedError(QStringLiteral(" 102,50 ")), QString());
                 countCash(s, QStringLiteral("41"));
+                // Refused at the field as the sending's refusal; the dialog stays.
                 QCOMPARE(s.dialog(), QStringLiteral("evidence"));
+                QCOMPARE(s.evidenceAmountError(), QStringLiteral("Le montant compté doit être exactement 102,50 USD."));
+                QCOMPARE(s.sendingOutcome()->stepName(), MoneyStepNames::cabineCashSending);
+                QVERIFY(s.sendingOutcome()->refused());
                 s.dialogClosed();
-            } else if (ending == u"review" && s.dialog() == u"review") {
-                QStringList labels;
-                for (const QVariant &row : s.reviewRows())
-                    labels << row.toMap().value(QStringLiteral("label")).toString();
-                QCOMPARE(labels, (QStringList{QStringLiteral("Destinataire"), QStringLiteral("Point de destination"),
-                                              QStringLiteral("Montant à remettre"), QStringLiteral("Frais"),
-                                              QStringLiteral("Total encaissé"), QStringLiteral("Espèces comptées")}));
-                QCOMPARE(s.reviewRows().last().toMap().value(QStringLiteral("value")).toString(),
-                         QStringLiteral("102,50 USD"));
-                s.answerReview(false);
             } else {
                 countCash(s, QStringLiteral("102.50"));
             }
@@ -546,18 +552,23 @@ private Q_SLOTS:
         if (ending == u"lock")
             page.f.pin.whileOpen = [&page] { page.f.session.auth->lock(); };
         state->selectDestination(QStringLiteral("D1"));
+        state->setSenderName(QStringLiteral("Amani K."));
         runTask(state->prepareTask());
         runTask(state->issueTask());
         QCOMPARE(page.f.service().countOf("POST", transfersPath), 0);
         QVERIFY(markerOf(page.memory).isEmpty());
         // The PIN comes only after the count and its review.
-        if (ending == u"dialog" || ending == u"miscounted" || ending == u"review")
+        if (ending == u"dialog" || ending == u"miscounted")
             QCOMPARE(page.f.pin.asked, 0);
         else
-            QCOMPARE(seen, (QStringList{QStringLiteral("evidence"), QStringLiteral("review")}));
+            QCOMPARE(seen, (QStringList{QStringLiteral("evidence")}));
         QVERIFY(!state->pendingIssue().has_value());
-        QCOMPARE(state->message(), ending == u"store" ? connectionText : QString());
-        const bool endsBeforePin = ending == u"dialog" || ending == u"miscounted" || ending == u"review";
+        QCOMPARE(state->message(), QString());
+        const QString told = ending == u"store"        ? connectionText
+                             : ending == u"miscounted" ? QStringLiteral("Le montant compté doit être exactement 102,50 USD.")
+                                                       : QString();
+        QCOMPARE(state->sendingOutcome()->text(), told);
+        const bool endsBeforePin = ending == u"dialog" || ending == u"miscounted";
         QCOMPARE(page.f.pin.asked, endsBeforePin ? 0 : 1);
         QVERIFY(!state->busy());
     }

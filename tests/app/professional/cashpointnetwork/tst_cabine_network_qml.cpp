@@ -64,6 +64,16 @@ class TestCabineNetworkQml : public QObject
             dialog->addDigit(QString::fromLatin1(digit));
     }
 
+    static QObject *openReview(QmlHarness &harness)
+    {
+        const QList<QObject *> found =
+            harness.window().contentItem()->findChildren<QObject *>(QStringLiteral("operation-review"));
+        for (QObject *dialog : found)
+            if (dialog->property("opened").toBool())
+                return dialog;
+        return nullptr;
+    }
+
     static void shoot(QmlHarness &harness, const QString &name, int height = 1400)
     {
         QVERIFY(harness.render(520, height));
@@ -114,6 +124,16 @@ private Q_SLOTS:
         auto *availability = page->findChild<QObject *>(QStringLiteral("cabine-network-availability-dialog"));
         QVERIFY(availability);
         QTRY_VERIFY(availability->property("opened").toBool());
+        // The second click of the double click that opened it, landing on
+        // its confirmation, confirms nothing.
+        auto *confirm = qobject_cast<QQuickItem *>(
+            availability->findChild<QObject *>(QStringLiteral("cabine-network-availability-confirm")));
+        QVERIFY(confirm);
+        QTRY_VERIFY(confirm->width() > 0);
+        const QPointF middle = confirm->mapToScene(QPointF(confirm->width() / 2, confirm->height() / 2));
+        QTest::mouseClick(&harness.window(), Qt::LeftButton, Qt::KeyboardModifiers(), middle.toPoint());
+        QTest::qWait(50);
+        QCOMPARE(state->dialog(), QStringLiteral("availability"));
         shoot(harness, QStringLiteral("cabine-network-availability-dialog") + suffix, 900);
         QMetaObject::invokeMethod(availability, "close");
         QTRY_VERIFY(!state->busy());
@@ -140,21 +160,27 @@ private Q_SLOTS:
         QTRY_COMPARE(counted->property("errorText").toString(),
                      QStringLiteral("Le montant compté doit être exactement 102,50 USD."));
         QVERIFY(!proceed->property("enabled").toBool());
+        // The sending's own refusal, before any review or PIN.
+        QVERIFY(state->sendingOutcome()->refused());
+        QCOMPARE(state->sendingOutcome()->stepName(), MoneyStepNames::cabineCashSending);
         shoot(harness, QStringLiteral("cabine-network-collect-miscounted") + suffix, 900);
         counted->setProperty("text", QStringLiteral("102,50"));
         QTRY_COMPARE(counted->property("errorText").toString(), QString());
+        QVERIFY(!state->sendingOutcome()->shown());
         state->answerEvidence(QVariantMap{{QStringLiteral("cash_amount"), QStringLiteral("102.50")}});
-        // The review, then the PIN.
-        QTRY_COMPARE(state->dialog(), QStringLiteral("review"));
-        auto *review = page->findChild<QObject *>(QStringLiteral("cabine-network-review"));
-        QVERIFY(review);
-        QTRY_VERIFY(review->property("opened").toBool());
+        // The shared review, then the PIN.
+        QObject *review = nullptr;
+        QTRY_VERIFY((review = openReview(harness)));
+        const QString summary = review->property("toldSummary").toString();
+        for (const QString &part : {QStringLiteral("Destinataire : Bintou L."), QStringLiteral("Frais : 2,50"),
+                                    QStringLiteral("Total débité : 102,50"), QStringLiteral("Expéditeur : Amani Kabila")})
+            QVERIFY2(summary.contains(part), qPrintable(summary));
         shoot(harness, QStringLiteral("cabine-network-collect-review") + suffix, 900);
-        state->answerReview(true);
+        QMetaObject::invokeMethod(review, "answer", Q_ARG(QVariant, QVariant(true)));
         answerPin(harness);
         QTRY_VERIFY(!state->busy());
         QTRY_COMPARE(state->sendingView(), QStringLiteral("pending"));
-        QCOMPARE(state->message(), QStringLiteral("Connexion interrompue. Vérifiez le résultat avant de poursuivre."));
+        QCOMPARE(state->sendingOutcome()->text(), QStringLiteral("Connexion interrompue. Vérifiez le résultat avant de poursuivre."));
         shoot(harness, QStringLiteral("cabine-network-pending") + suffix, 2600);
 
         // A step's answer with its pickup code, as the receipt card.
