@@ -60,6 +60,7 @@ const QStringList &all()
         sharedExpensePart,
         rootReversal, payrollCancel,
         ticketRefund, ticketPayout, tournamentRefund,
+        manualDecision,
     };
     return names;
 }

@@ -171,6 +171,11 @@ inline const QString ticketPayout = QStringLiteral("leisure.ticket.payout");
 // A tournament team's entry fee refunded to its captain once the
 // tournament is cancelled.
 inline const QString tournamentRefund = QStringLiteral("leisure.tournament.refund");
+// The money a manual request reserved, released by an operator's decision:
+// a Mobile Money withdrawal refused (back to its customer), an airtime
+// order delivered (to the operator network) or not delivered (back to its
+// buyer).
+inline const QString manualDecision = QStringLiteral("operator.manual_decision");
 
 // Every name, in the order above.
 const QStringList &all();

@@ -210,14 +210,20 @@ private:
     void setNotice(const QString &text, int tone);
     // Closes the decision dialog and forgets what it held.
     void dropDecision();
-    // The approval of a Mobile Money request, on the shared road of a money
-    // step: checked, reviewed, the PIN, sent once, told once.
-    QCoro::Task<void> runApproval(OrderedJson row, qint64 revision, QString reference);
-    // The review of an approval: what moves, from where, to whom.
-    static MoneyStepReview approvalReview(const OrderedJson &row, const QString &reference);
-    // Sends the approval once under the PIN; the row is held while its
-    // answer is unknown.
-    QCoro::Task<WriteOutcome> sendApproval(OrderedJson row, qint64 revision, QString reference, QString pin);
+    // A decision that moves the money a request holds (an approval of
+    // Mobile Money, a withdrawal refused and its reservation given back, an
+    // airtime order delivered or not): the road of a money step, checked,
+    // reviewed, the PIN, sent once, told once.
+    bool movesMoney(const OrderedJson &row, const QString &action) const;
+    QCoro::Task<void> runMoneyDecision(OrderedJson row, qint64 revision, QString action, QString reference, QString note);
+    // The review of such a decision: what moves, from where, to whom.
+    MoneyStepReview decisionReview(const OrderedJson &row, const QString &action, const QString &reference,
+                                   const QString &note) const;
+    // Sends a decision once under the PIN, its proof uploaded first (once
+    // for its row, action and image); the row is held while its answer is
+    // unknown.
+    QCoro::Task<WriteOutcome> sendDecision(OrderedJson row, qint64 revision, QString action, QString reference, QString note,
+                                           FundingProofFile proof, QString pin);
 
     QPointer<AuthProvider> auth_;
     QPointer<FinancialIntentProvider> intents_;
