@@ -2025,6 +2025,19 @@ class TestSandboxMoneyStepsScreens : public QObject
     }
 
     // The operators' money steps.
+    // A decision of the operators' manual queue, typed in its dialog: its
+    // button opens the review; the dialog stays with what was typed until
+    // the decision went.
+    void manualDecisionDialog(MoneyStepWalk &step, const std::shared_ptr<QPointer<ManualFulfillmentAdminScreenState>> &queue)
+    {
+        step.press = [this] {
+            if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Continuer puis saisir mon PIN")); }, 5000))
+                return QStringLiteral("no \"Continuer puis saisir mon PIN\"");
+            return QString();
+        };
+        step.formFilled = [queue] { return *queue && (*queue)->decisionOpen() && !(*queue)->reference().isEmpty(); };
+    }
+
     void operatorWalks(std::map<QString, MoneyStepWalk> &rows)
     {
         // The admin approves Amani's Mobile Money deposit of 10 USD once he
@@ -2074,12 +2087,7 @@ class TestSandboxMoneyStepsScreens : public QObject
             };
             step.fillWithMistake = [fill] { return fill(QStringLiteral("OM-12")); };
             step.fillRight = [fill] { return fill(QStringLiteral("OM-IN-20261229")); };
-            step.press = [this] {
-                if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Continuer puis saisir mon PIN")); }, 5000))
-                    return QStringLiteral("no \"Continuer puis saisir mon PIN\"");
-                return QString();
-            };
-            step.formFilled = [queue] { return *queue && (*queue)->decisionOpen() && !(*queue)->reference().isEmpty(); };
+            manualDecisionDialog(step, queue);
             rows.emplace(MoneyStepNames::manualMobileMoney, step);
         }
 
@@ -2419,12 +2427,7 @@ class TestSandboxMoneyStepsScreens : public QObject
             };
             step.fillWithMistake = [fill] { return fill(QStringLiteral("OR-12")); };
             step.fillRight = [fill] { return fill(QStringLiteral("OR-LIV-20261230")); };
-            step.press = [this] {
-                if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Continuer puis saisir mon PIN")); }, 5000))
-                    return QStringLiteral("no \"Continuer puis saisir mon PIN\"");
-                return QString();
-            };
-            step.formFilled = [queue] { return *queue && (*queue)->decisionOpen() && !(*queue)->reference().isEmpty(); };
+            manualDecisionDialog(step, queue);
             step.pinRestates = {QStringLiteral("Orange")};
             rows.emplace(MoneyStepNames::manualDecision, step);
         }
