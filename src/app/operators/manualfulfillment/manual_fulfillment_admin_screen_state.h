@@ -84,9 +84,10 @@ class ManualFulfillmentAdminScreenState : public QObject
     // [{key, requestId, title, statusLabel, unsettled, verifyLabel, amountText, feeText, lines: [text],
     //   actions: [{word, label, danger}]}]
     Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
-    // The told outcome of an approval (the money step of a Mobile Money
-    // request): its refusals beside the dialog's fields, its result on the
-    // page, its receipt.
+    // The told outcome of a decision that moves money (the money step of an
+    // approval, a withdrawal refused, an airtime order delivered or not):
+    // its refusals beside the dialog's fields, its result on the page, its
+    // receipt.
     Q_PROPERTY(MoneyStepOutcome *outcome READ outcome CONSTANT)
 
 public:
