@@ -329,9 +329,14 @@ private Q_SLOTS:
         // Without the proof, nothing leaves; with it, the delivery is declared.
         queue->setAttested(true);
         queue->decide(id, QStringLiteral("confirm_delivery"), QStringLiteral("VOD-2026-7781"), QStringLiteral("Crédit transféré au client."));
-        QCOMPARE(queue->noticeText(), ManualFulfillmentAdminScreenState::proofMissingText);
+        QVERIFY(QTest::qWaitFor([&] { return !queue->outcome()->busy() && queue->outcome()->refused(); }, 5000));
+        QCOMPARE(queue->outcome()->text(), ManualFulfillmentAdminScreenState::proofMissingText);
         queue->setProof(FundingProofFile(QStringLiteral("recu.png"), manualProofPng()));
         queue->decide(id, QStringLiteral("confirm_delivery"), QStringLiteral("VOD-2026-7781"), QStringLiteral("Crédit transféré au client."));
+        // The order's reserved price pays the network: reviewed, then the PIN.
+        const QString delivery = screens_.reviewBeforePin({QStringLiteral("Montant versé"), QStringLiteral("Fonds réservés de la commande")},
+                                                          MoneyStepReview::confirmText);
+        QVERIFY2(delivery.isEmpty(), qPrintable(delivery));
         QVERIFY(screens_.typePin(pin));
         QVERIFY2(QTest::qWaitFor([&] {
             return !queue->busy() && !queue->loading()

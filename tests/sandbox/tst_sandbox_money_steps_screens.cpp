@@ -597,15 +597,15 @@ class TestSandboxMoneyStepsScreens : public QObject
     }
 
     // Amani's reservation of `amount` USD of Orange credit at Cabine
-    // Matonge, made outside the page (from her other device): its id, else
-    // empty.
-    QString airtimeOrder(const QString &amount)
+    // Matonge (or at the cash point `cabine`), made outside the page (from
+    // her other device): its id, else empty.
+    QString airtimeOrder(const QString &amount, const QString &cabine = QStringLiteral("c4b1e000-0005-4a00-9000-000000000005"))
     {
         SandboxClient phone(screens_.sandbox().baseUrl());
         phone.signIn(amani);
         phone.bindMoneyContext();
         OrderedJson quote = OrderedJson::object();
-        quote.set(QStringLiteral("cabine_id"), OrderedJson(QStringLiteral("c4b1e000-0005-4a00-9000-000000000005")));
+        quote.set(QStringLiteral("cabine_id"), OrderedJson(cabine));
         quote.set(QStringLiteral("offer_id"), OrderedJson(QStringLiteral("a17e0000-0004-4a00-9000-000000000004")));
         quote.set(QStringLiteral("source_account_id"), OrderedJson(phone.accountId));
         quote.set(QStringLiteral("phone_number"), OrderedJson(QStringLiteral("+243810000001")));
@@ -2294,6 +2294,19 @@ class TestSandboxMoneyStepsScreens : public QObject
     }
 
     // The operators' money steps.
+    // A decision of the operators' manual queue, typed in its dialog: its
+    // button opens the review; the dialog stays with what was typed until
+    // the decision went.
+    void manualDecisionDialog(MoneyStepWalk &step, const std::shared_ptr<QPointer<ManualFulfillmentAdminScreenState>> &queue)
+    {
+        step.press = [this] {
+            if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Continuer puis saisir mon PIN")); }, 5000))
+                return QStringLiteral("no \"Continuer puis saisir mon PIN\"");
+            return QString();
+        };
+        step.formFilled = [queue] { return *queue && (*queue)->decisionOpen() && !(*queue)->reference().isEmpty(); };
+    }
+
     void operatorWalks(std::map<QString, MoneyStepWalk> &rows)
     {
         // The admin approves Amani's Mobile Money deposit of 10 USD once he
@@ -2343,12 +2356,7 @@ class TestSandboxMoneyStepsScreens : public QObject
             };
             step.fillWithMistake = [fill] { return fill(QStringLiteral("OM-12")); };
             step.fillRight = [fill] { return fill(QStringLiteral("OM-IN-20261229")); };
-            step.press = [this] {
-                if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Continuer puis saisir mon PIN")); }, 5000))
-                    return QStringLiteral("no \"Continuer puis saisir mon PIN\"");
-                return QString();
-            };
-            step.formFilled = [queue] { return *queue && (*queue)->decisionOpen() && !(*queue)->reference().isEmpty(); };
+            manualDecisionDialog(step, queue);
             rows.emplace(MoneyStepNames::manualMobileMoney, step);
         }
 
@@ -2622,6 +2630,78 @@ class TestSandboxMoneyStepsScreens : public QObject
 
     // What is bought and paid for: airtime, institutions, rentals, shared
     // expenses, bill settlements.
+    // The operators' decisions that release what a manual request reserved.
+    void manualDecisionWalks(std::map<QString, MoneyStepWalk> &rows)
+    {
+        // Amani buys 1 USD of Orange credit at the platform's own cash
+        // point; the admin takes the order in charge and declares it
+        // delivered, its proof attached: a reference too short to be
+        // checked is refused in the dialog before any review.
+        {
+            auto queue = std::make_shared<QPointer<ManualFulfillmentAdminScreenState>>();
+            auto order = std::make_shared<QString>();
+            MoneyStepWalk step;
+            step.who = moneyStepsAdmin;
+            step.home = QStringLiteral("/dashboard");
+            const auto offers = [queue, order](const QString &action) {
+                for (const QVariant &value : *queue ? (*queue)->rows() : QVariantList())
+                    if (value.toMap().value(QStringLiteral("requestId")).toString() == *order)
+                        return rowOffers(value, QStringLiteral("word"), action);
+                return false;
+            };
+            const auto fill = [this, queue, order, offers](const QString &reference) -> QString {
+                if (order->isEmpty())
+                    *order = airtimeOrder(QStringLiteral("1"), QStringLiteral("c4b1e000-0006-4a00-9000-000000000006"));
+                if (order->isEmpty())
+                    return QStringLiteral("no airtime order at the platform's cash point");
+                if (!*queue || screens_.location() != u"/admin/airtime") {
+                    // The Mobile Money queue of an earlier row may still be
+                    // leaving: the airtime one is the page shown.
+                    *queue = screens_.open<ManualFulfillmentAdminScreenState>(QStringLiteral("/admin/airtime"));
+                    const bool shown = QTest::qWaitFor([&] {
+                        *queue = screens_.shown<ManualFulfillmentAdminScreenState>();
+                        return *queue && (*queue)->airtime();
+                    }, 15000);
+                    Q_UNUSED(shown)
+                }
+                if (!*queue || !(*queue)->airtime())
+                    return QStringLiteral("no airtime queue");
+                if (!(*queue)->decisionOpen()) {
+                    if (!QTest::qWaitFor([&] {
+                            *queue = screens_.shown<ManualFulfillmentAdminScreenState>();
+                            return *queue && (*queue)->airtime() && !(*queue)->loading()
+                                   && (offers(QStringLiteral("claim")) || offers(QStringLiteral("confirm_delivery")));
+                        }, 15000))
+                        return QStringLiteral("Amani's order is not in the queue: ") + *order + u' '
+                               + QString::fromUtf8(QJsonDocument::fromVariant(*queue ? (*queue)->rows() : QVariantList()).toJson(QJsonDocument::Compact)) + u' ' + (*queue ? (*queue)->errorText() + u' ' + (*queue)->title() : QString());
+                    if (offers(QStringLiteral("claim"))) {
+                        // Taken in charge: no money moves, under its own PIN.
+                        (*queue)->decide(*order, QStringLiteral("claim"));
+                        if (!screens_.typePin(pin))
+                            return QStringLiteral("no PIN for taking the order in charge");
+                        if (!QTest::qWaitFor([&] {
+                                return *queue && !(*queue)->busy() && !(*queue)->loading() && offers(QStringLiteral("confirm_delivery"));
+                            }, 15000))
+                            return QStringLiteral("the order was not taken in charge: ") + (*queue)->noticeText();
+                    }
+                    (*queue)->openDecision(*order, QStringLiteral("confirm_delivery"));
+                }
+                if (!(*queue)->decisionOpen())
+                    return QStringLiteral("no delivery dialog");
+                (*queue)->setProof(FundingProofFile(QStringLiteral("livraison.png"), QByteArray("\x89PNG\r\n\x1a\n0000", 12)));
+                (*queue)->setAttested(true);
+                (*queue)->setNote(QStringLiteral("Crédit transféré au numéro du client."));
+                (*queue)->setReference(reference);
+                return QString();
+            };
+            step.fillWithMistake = [fill] { return fill(QStringLiteral("OR-12")); };
+            step.fillRight = [fill] { return fill(QStringLiteral("OR-LIV-20261230")); };
+            manualDecisionDialog(step, queue);
+            step.pinRestates = {QStringLiteral("Orange")};
+            rows.emplace(MoneyStepNames::manualDecision, step);
+        }
+    }
+
     void commerceWalks(std::map<QString, MoneyStepWalk> &rows)
     {
         // Orange credit at Cabine Matonge: 60 USD is above the offer's
@@ -5047,6 +5127,7 @@ class TestSandboxMoneyStepsScreens : public QObject
         cabineNetworkWalks(rows);
         cabineRequestWalks(rows);
         operatorWalks(rows);
+        manualDecisionWalks(rows);
         commerceWalks(rows);
         tenantWalks(rows);
         businessWalks(rows);

@@ -212,6 +212,11 @@ inline const QString cabineCashSending = QStringLiteral("desk.cabine.cash_sendin
 // and given back to its sender at the point of origin.
 inline const QString cabineHandover = QStringLiteral("desk.cabine.handover");
 inline const QString cabineRestitution = QStringLiteral("desk.cabine.restitution");
+// The money a manual request reserved, released by an operator's decision:
+// a Mobile Money withdrawal refused (back to its customer), an airtime
+// order delivered (to the operator network) or not delivered (back to its
+// buyer).
+inline const QString manualDecision = QStringLiteral("operator.manual_decision");
 
 // Every name, in the order above.
 const QStringList &all();

@@ -375,13 +375,13 @@ Item {
                     onToggled: root.screenState.attested = checked
                     Layout.fillWidth: true
                 }
-                Label {
+                // Told at the foot of the fields, and brought into view there:
+                // a refusal after the PIN is seen without scrolling.
+                OperationStatusBanner {
                     objectName: "manual-decision-error"
-                    visible: !decision.sessionChanged && text.length > 0
-                    text: root.screenState.decisionError
-                    textFormat: Text.PlainText
-                    wrapMode: Text.Wrap
-                    color: ZorvaneTheme.palette.danger
+                    visible: !decision.sessionChanged && title.length > 0
+                    title: root.screenState.decisionError
+                    tone: OperationFeedbackTone.Error
                     Layout.fillWidth: true
                 }
             }

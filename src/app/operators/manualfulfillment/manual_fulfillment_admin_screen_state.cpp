@@ -497,8 +497,9 @@ void ManualFulfillmentAdminScreenState::confirmDecision()
 {
     if (!decisionOpen() || decisionSessionChanged() || busy_ || outcome_->busy())
         return;
-    // An approval's fields are checked on its road, before its review.
-    if (kind_ == ManualServiceKind::mobileMoney && decisionAction_ == u"approve") {
+    // A decision that moves money has its fields checked on its road,
+    // before its review.
+    if (const std::optional<OrderedJson> row = rowOf(decisionId_); row && movesMoney(*row, decisionAction_)) {
         referenceError_.clear();
         noteError_.clear();
         decisionError_.clear();
@@ -676,10 +677,9 @@ QCoro::Task<void> ManualFulfillmentAdminScreenState::runDecision(QString request
     }
     reference = reference.trimmed();
     reason = reason.trimmed();
-    // An approval moves the money: it takes the road of a money step.
-    if (kind_ == ManualServiceKind::mobileMoney && action == u"approve") {
-        QCoro::Task<void> approving = runApproval(row, *revision, reference);
-        co_await std::move(approving);
+    if (movesMoney(row, action)) {
+        QCoro::Task<void> deciding = runMoneyDecision(row, *revision, action, reference, reason);
+        co_await std::move(deciding);
         co_return;
     }
     if (!intents_)
@@ -691,11 +691,9 @@ QCoro::Task<void> ManualFulfillmentAdminScreenState::runDecision(QString request
     }
     const bool withProof = action == u"confirm_delivery" || action == u"confirm_failure";
     const FundingProofFile proof = withProof ? proof_ : FundingProofFile();
-    const ManualServiceKind kind = kind_;
     QPointer<ManualFulfillmentAdminScreenState> self(this);
     const quint64 generation = generation_;
     const QString viewer = viewerKey();
-    const QString actor = auth_->userIdText();
     busy_ = true;
     notice_.clear();
     // The dialog this decision was typed in, kept on a refusal.
@@ -732,100 +730,26 @@ QCoro::Task<void> ManualFulfillmentAdminScreenState::runDecision(QString request
             Q_EMIT changed();
             co_return;
         }
-        // The proof of this row, action and image, uploaded once.
-        QString evidenceId;
-        QString proofKey;
-        if (!proof.isEmpty()) {
-            proofKey = requestId + u'|' + action + u'|'
-                       + QString::fromLatin1(QCryptographicHash::hash(proof.bytes(), QCryptographicHash::Sha256).toHex());
-            evidenceId = uploaded_.value(proofKey);
-            if (evidenceId.isEmpty()) {
-                if (!client_)
-                    throw WalletException(proofUnconfirmedText);
-                FinancialFundingService funding(*client_);
-                const OrderedJson answer =
-                    co_await funding.uploadEvidence(proof.bytes(), proof.name(), QStringLiteral("airtime_order"), actor);
-                if (!self || !stillHere())
-                    co_return;
-                evidenceId = manualText(answer, u"evidence_id");
-                if (evidenceId.isEmpty())
-                    throw WalletException(proofUnconfirmedText);
-                uploaded_.insert(proofKey, evidenceId);
-            }
-        }
-        const QString idKeyText = kind == ManualServiceKind::airtime ? QStringLiteral("order_id") : QStringLiteral("request_id");
-        OrderedJson body = OrderedJson::object();
-        body.set(idKeyText, OrderedJson(requestId));
-        body.set(QStringLiteral("action"), OrderedJson(action));
-        body.set(QStringLiteral("expected_revision"), OrderedJson::integer(*revision));
-        if (action == u"approve") {
-            body.set(QStringLiteral("external_reference"), OrderedJson(reference));
-            body.set(QStringLiteral("external_verified"), OrderedJson(true));
-            body.set(QStringLiteral("verification_method"), OrderedJson(QStringLiteral("operator_statement")));
-        } else if (withProof) {
-            body.set(QStringLiteral("external_reference"), OrderedJson(reference));
-            body.set(QStringLiteral("evidence_id"), OrderedJson(evidenceId));
-            body.set(QStringLiteral("note"), OrderedJson(reason));
-            body.set(action == u"confirm_delivery" ? QStringLiteral("confirm_delivered") : QStringLiteral("confirm_no_delivery"),
-                     OrderedJson(true));
-        } else if (action == u"mark_uncertain") {
-            body.set(QStringLiteral("note"), OrderedJson(reason));
-        } else if (action != u"claim") {
-            body.set(QStringLiteral("reason"), OrderedJson(reason));
-            if (action == u"reject")
-                body.set(QStringLiteral("no_external_payment_confirmed"), OrderedJson(true));
-        }
-        OrderedJson presentation = OrderedJson::object();
-        presentation.set(idKeyText, OrderedJson(requestId));
-        presentation.set(QStringLiteral("action"), OrderedJson(action));
-        presentation.set(QStringLiteral("amount"), OrderedJson(manualText(row, u"amount")));
-        presentation.set(QStringLiteral("currency"), OrderedJson(manualText(row, u"currency")));
-        FinancialIntentProvider::SessionCheck check = [stillHere]() -> std::optional<bool> { return stillHere(); };
-        // The intents' journal keeps the key of a decision whose answer was
-        // lost (its resend goes through Reprise des paiements); the guard
-        // holds the row, so that no other decision goes out on it before
-        // the queue was read again.
-        const QString item = family() + requestId;
         // The page tells the outcome itself: no notice of the shell besides.
         const QString told = PageToldOutcome::newKey(u"manual-decision");
         const StepNotices notices;
-        QCoro::Task<OrderedJson> running = PageToldOutcome::under(told, [&] {
-            return intents_->execute(body, ManualServicePresentation::actionKind(kind, action), *pin, std::nullopt,
-                                     presentation, check);
+        const qint64 expected = *revision;
+        QCoro::Task<WriteOutcome> running = PageToldOutcome::under(told, [&] {
+            return sendDecision(row, expected, action, reference, reason, proof, *pin);
         });
         pin->fill(u'0');
-        // The client's one reading of the answer says what the decision did.
-        QCoro::Task<WriteOutcome> reading = WriteOutcome::of(std::move(running));
-        const WriteOutcome outcome = co_await std::move(reading);
+        const WriteOutcome outcome = co_await std::move(running);
         PageToldOutcome::toldByPage(told);
         notices.toldByPage();
         if (!self || !stillHere())
             co_return;
         if (!outcome.isRefused())
             settle();
-        if (client_)
-            UnsettledItems::of(*client_).record(item, action, outcome);
         if (outcome.isApplied() || outcome.isHeld()) {
-            // Settled: a later decision on this row takes a new proof.
-            if (!proofKey.isEmpty())
-                uploaded_.remove(proofKey);
             proof_ = FundingProofFile();
             attested_ = false;
-            const OrderedJson &answer = outcome.answer();
-            // The service's text, else the row's new state in words.
-            const QString status = manualText(answer, u"status");
-            const QString text = outcome.isApplied() && manualText(answer, u"message").isEmpty() && !status.isEmpty()
-                ? manualRequestStatus(status)
-                : outcome.text();
-            notice_ = text;
+            notice_ = outcome.text();
             noticeTone_ = outcome.isHeld() ? OperationFeedbackTone::Pending : OperationFeedbackTone::Success;
-            if (const QString key = manualText(answer, u"_client_intent_key"); !key.isEmpty()) {
-                Q_EMIT outcomeShownHere(key);
-                QCoro::Task<void> acknowledging = intents_->acknowledge(key);
-                co_await std::move(acknowledging);
-                if (!self || !stillHere())
-                    co_return;
-            }
         } else if (outcome.isRefused()) {
             refuse(outcome.text());
         } else {
@@ -875,7 +799,16 @@ QString ManualFulfillmentAdminScreenState::decisionError() const
     return outcome_->actionText() + outcome_->amountText() + outcome_->recipientText();
 }
 
-MoneyStepReview ManualFulfillmentAdminScreenState::approvalReview(const OrderedJson &row, const QString &reference)
+bool ManualFulfillmentAdminScreenState::movesMoney(const OrderedJson &row, const QString &action) const
+{
+    if (kind_ == ManualServiceKind::airtime)
+        return action == u"confirm_delivery" || action == u"confirm_failure";
+    // A deposit refused was never credited: nothing moves.
+    return action == u"approve" || (action == u"reject" && manualText(row, u"operation_type") == u"withdrawal");
+}
+
+MoneyStepReview ManualFulfillmentAdminScreenState::decisionReview(const OrderedJson &row, const QString &action,
+                                                                  const QString &reference, const QString &note) const
 {
     const QString currency = manualText(row, u"currency");
     const QString amount = manualText(row, u"amount");
@@ -884,30 +817,50 @@ MoneyStepReview ManualFulfillmentAdminScreenState::approvalReview(const OrderedJ
     if (client.isEmpty())
         client = manualText(row, u"user_email");
     const QString number = decisionSubjectOf(row);
-    MoneyStepReview review(actionLabel(QStringLiteral("approve")));
-    if (manualText(row, u"operation_type") == u"withdrawal") {
+    const QString customerAccount =
+        client.isEmpty() ? QStringLiteral("Compte Zorvane du client") : client + QStringLiteral(" · compte Zorvane");
+    const QString reserved = QStringLiteral("Fonds réservés") + (client.isEmpty() ? QString() : QStringLiteral(" de ") + client);
+    MoneyStepReview review(actionLabel(action));
+    if (kind_ == ManualServiceKind::airtime) {
+        // The order's reserved price pays the network that delivered, or
+        // goes back to the buyer.
+        const bool delivered = action == u"confirm_delivery";
+        review.recipient(delivered ? number : QStringLiteral("Compte Zorvane de l’acheteur"))
+            .debited(QStringLiteral("Fonds réservés de la commande"))
+            .amount(amount, currency, delivered ? QStringLiteral("Montant versé") : QStringLiteral("Montant restitué"))
+            .fee(fee);
+    } else if (action == u"reject") {
+        // The withdrawal's reservation, its fee with it, goes back whole.
+        review.recipient(customerAccount)
+            .debited(reserved)
+            .amount(addExactDecimals(amount, fee).value_or(QString()), currency, QStringLiteral("Montant restitué"))
+            .fee(QStringLiteral("0"));
+    } else if (manualText(row, u"operation_type") == u"withdrawal") {
         // The customer's reserved funds go out to his Mobile Money number.
         review.recipient(client.isEmpty() ? number : client + QStringLiteral(" · ") + number)
-            .debited(QStringLiteral("Fonds réservés") + (client.isEmpty() ? QString() : QStringLiteral(" de ") + client))
+            .debited(reserved)
             .amount(amount, currency, QStringLiteral("Montant versé"))
             .fee(fee);
     } else {
         // The transfer received on the collection number is credited to the
         // customer's account, less its fee.
-        review.recipient(client.isEmpty() ? QStringLiteral("Compte Zorvane du client")
-                                          : client + QStringLiteral(" · compte Zorvane"))
+        review.recipient(customerAccount)
             .debited(number, QStringLiteral("Reçu de"))
             .amount(subtractExactDecimals(amount, fee).value_or(QString()), currency, QStringLiteral("Montant crédité"))
             .fee(fee)
             .total(amount, QStringLiteral("Total débité"));
     }
-    review.line(QStringLiteral("Référence externe"), reference);
+    if (!reference.isEmpty() || action == u"approve")
+        review.line(QStringLiteral("Référence externe"), reference);
+    if (!note.isEmpty())
+        review.line(QStringLiteral("Note de vérification"), note);
     return review;
 }
 
-QCoro::Task<void> ManualFulfillmentAdminScreenState::runApproval(OrderedJson row, qint64 revision, QString reference)
+QCoro::Task<void> ManualFulfillmentAdminScreenState::runMoneyDecision(OrderedJson row, qint64 revision, QString action,
+                                                                      QString reference, QString note)
 {
-    const QString requestId = manualText(row, u"request_id");
+    const QString requestId = manualText(row, idKey());
     QPointer<ManualFulfillmentAdminScreenState> self(this);
     const quint64 generation = generation_;
     const QString viewer = viewerKey();
@@ -915,14 +868,15 @@ QCoro::Task<void> ManualFulfillmentAdminScreenState::runApproval(OrderedJson row
     notice_.clear();
     pinCard_.clear();
 
-    MoneyStep step(MoneyStepNames::manualMobileMoney);
-    step.review = approvalReview(row, reference);
+    const bool approval = kind_ == ManualServiceKind::mobileMoney && action == u"approve";
+    MoneyStep step(approval ? MoneyStepNames::manualMobileMoney : MoneyStepNames::manualDecision);
+    step.review = decisionReview(row, action, reference, note);
     step.pinTitle = QStringLiteral("PIN du responsable");
     step.current = stillHere;
     // The operator's own inputs, then his PIN set, before any review.
-    step.check = [this, reference]() {
+    step.check = [this, action, reference, note]() {
         std::optional<MoneyStepRefusal> refusal;
-        const Refusals refusals = refusalsOf(QStringLiteral("approve"), reference, QString());
+        const Refusals refusals = refusalsOf(action, reference, note);
         if (!refusals.reference.isEmpty())
             refusal = MoneyStepRefusal{PageToldOutcome::Place::Code, refusals.reference};
         else if (!refusals.first().isEmpty())
@@ -931,7 +885,12 @@ QCoro::Task<void> ManualFulfillmentAdminScreenState::runApproval(OrderedJson row
             refusal = MoneyStepRefusal{PageToldOutcome::Place::Action, pinMissingText};
         return refusalOf(refusal);
     };
-    step.send = [this, row, revision, reference](QString pin) { return sendApproval(row, revision, reference, std::move(pin)); };
+    // The proof as it stands when the PIN was given.
+    step.send = [this, row, revision, action, reference, note](QString pin) {
+        const bool withProof = action == u"confirm_delivery" || action == u"confirm_failure";
+        const FundingProofFile proof = withProof ? proof_ : FundingProofFile();
+        return sendDecision(row, revision, action, reference, note, proof, std::move(pin));
+    };
     // Carried out or held: the dialog closes, a later decision starts empty.
     step.clear = [this, requestId] {
         proof_ = FundingProofFile();
@@ -940,12 +899,13 @@ QCoro::Task<void> ManualFulfillmentAdminScreenState::runApproval(OrderedJson row
             dropDecision();
     };
     const MoneyStepReview review = step.review;
-    step.receiptOf = [review, requestId](const OrderedJson &answer) {
+    const QString receiptTitle = title();
+    step.receiptOf = [review, requestId, receiptTitle](const OrderedJson &answer) {
         OrderedJson proof = answer.isObject() ? answer : OrderedJson::object();
         proof.set(QStringLiteral("amount"), OrderedJson(review.amountValue()));
         if (!proof.find(u"reference"))
             proof.set(QStringLiteral("reference"), OrderedJson(requestId));
-        return moneyStepReceipt(proof, review, QStringLiteral("Mobile Money · traitement manuel"));
+        return moneyStepReceipt(proof, review, receiptTitle);
     };
     step.notConfirmedText = unconfirmedText;
     if (askInjected_) {
@@ -969,50 +929,103 @@ QCoro::Task<void> ManualFulfillmentAdminScreenState::runApproval(OrderedJson row
         load();
 }
 
-QCoro::Task<WriteOutcome> ManualFulfillmentAdminScreenState::sendApproval(OrderedJson row, qint64 revision, QString reference,
-                                                                          QString pin)
+QCoro::Task<WriteOutcome> ManualFulfillmentAdminScreenState::sendDecision(OrderedJson row, qint64 revision, QString action,
+                                                                          QString reference, QString note,
+                                                                          FundingProofFile proof, QString pin)
 {
     QPointer<ManualFulfillmentAdminScreenState> self(this);
     QPointer<FinancialIntentProvider> intents = intents_;
-    const QString requestId = manualText(row, u"request_id");
-    if (!intents)
-        co_return WriteOutcome::refused(WriteOutcome::refusedText());
-    OrderedJson body = OrderedJson::object();
-    body.set(QStringLiteral("request_id"), OrderedJson(requestId));
-    body.set(QStringLiteral("action"), OrderedJson(QStringLiteral("approve")));
-    body.set(QStringLiteral("expected_revision"), OrderedJson::integer(revision));
-    body.set(QStringLiteral("external_reference"), OrderedJson(reference));
-    body.set(QStringLiteral("external_verified"), OrderedJson(true));
-    body.set(QStringLiteral("verification_method"), OrderedJson(QStringLiteral("operator_statement")));
-    OrderedJson presentation = OrderedJson::object();
-    presentation.set(QStringLiteral("request_id"), OrderedJson(requestId));
-    presentation.set(QStringLiteral("action"), OrderedJson(QStringLiteral("approve")));
-    presentation.set(QStringLiteral("amount"), OrderedJson(manualText(row, u"amount")));
-    presentation.set(QStringLiteral("currency"), OrderedJson(manualText(row, u"currency")));
+    const ManualServiceKind kind = kind_;
+    const QString idKeyText = idKey();
+    const QString requestId = manualText(row, idKeyText);
+    const QString item = family() + requestId;
+    const QString actor = auth_ ? auth_->userIdText() : QString();
     const quint64 generation = generation_;
     const QString viewer = viewerKey();
-    FinancialIntentProvider::SessionCheck check = [self, generation, viewer]() -> std::optional<bool> {
-        return self && self->current(generation, viewer);
-    };
-    QCoro::Task<OrderedJson> running = intents->execute(
-        body, ManualServicePresentation::actionKind(ManualServiceKind::mobileMoney, QStringLiteral("approve")), pin,
-        std::nullopt, presentation, check);
+    const auto stillHere = [self, generation, viewer]() { return self && self->current(generation, viewer); };
+    if (!intents)
+        co_return WriteOutcome::refused(WriteOutcome::refusedText());
+    // The proof of this row, action and image, uploaded once: nothing is
+    // decided without it.
+    QString evidenceId;
+    QString proofKey;
+    if (!proof.isEmpty()) {
+        proofKey = requestId + u'|' + action + u'|'
+                   + QString::fromLatin1(QCryptographicHash::hash(proof.bytes(), QCryptographicHash::Sha256).toHex());
+        evidenceId = uploaded_.value(proofKey);
+        if (evidenceId.isEmpty()) {
+            if (!client_)
+                co_return WriteOutcome::refused(proofUnconfirmedText);
+            QString failure;
+            try {
+                FinancialFundingService funding(*client_);
+                QCoro::Task<OrderedJson> uploading =
+                    funding.uploadEvidence(proof.bytes(), proof.name(), QStringLiteral("airtime_order"), actor);
+                const OrderedJson answer = co_await std::move(uploading);
+                evidenceId = manualText(answer, u"evidence_id");
+            } catch (const WalletException &refused) {
+                failure = refused.message();
+            }
+            if (!stillHere())
+                co_return WriteOutcome::refused(proofUnconfirmedText);
+            if (!failure.isEmpty())
+                co_return WriteOutcome::refused(failure);
+            if (evidenceId.isEmpty())
+                co_return WriteOutcome::refused(proofUnconfirmedText);
+            uploaded_.insert(proofKey, evidenceId);
+        }
+    }
+    OrderedJson body = OrderedJson::object();
+    body.set(idKeyText, OrderedJson(requestId));
+    body.set(QStringLiteral("action"), OrderedJson(action));
+    body.set(QStringLiteral("expected_revision"), OrderedJson::integer(revision));
+    if (action == u"approve") {
+        body.set(QStringLiteral("external_reference"), OrderedJson(reference));
+        body.set(QStringLiteral("external_verified"), OrderedJson(true));
+        body.set(QStringLiteral("verification_method"), OrderedJson(QStringLiteral("operator_statement")));
+    } else if (!proof.isEmpty()) {
+        body.set(QStringLiteral("external_reference"), OrderedJson(reference));
+        body.set(QStringLiteral("evidence_id"), OrderedJson(evidenceId));
+        body.set(QStringLiteral("note"), OrderedJson(note));
+        body.set(action == u"confirm_delivery" ? QStringLiteral("confirm_delivered") : QStringLiteral("confirm_no_delivery"),
+                 OrderedJson(true));
+    } else if (action == u"mark_uncertain") {
+        body.set(QStringLiteral("note"), OrderedJson(note));
+    } else if (action != u"claim") {
+        body.set(QStringLiteral("reason"), OrderedJson(note));
+        if (action == u"reject")
+            body.set(QStringLiteral("no_external_payment_confirmed"), OrderedJson(true));
+    }
+    OrderedJson presentation = OrderedJson::object();
+    presentation.set(idKeyText, OrderedJson(requestId));
+    presentation.set(QStringLiteral("action"), OrderedJson(action));
+    presentation.set(QStringLiteral("amount"), OrderedJson(manualText(row, u"amount")));
+    presentation.set(QStringLiteral("currency"), OrderedJson(manualText(row, u"currency")));
+    FinancialIntentProvider::SessionCheck check = [stillHere]() -> std::optional<bool> { return stillHere(); };
+    // The intents' journal keeps the key of a decision whose answer was
+    // lost (its resend goes through Reprise des paiements).
+    QCoro::Task<OrderedJson> running =
+        intents->execute(body, ManualServicePresentation::actionKind(kind, action), pin, std::nullopt, presentation, check);
     pin.fill(u'0');
     QCoro::Task<WriteOutcome> reading = WriteOutcome::of(std::move(running));
     WriteOutcome outcome = co_await std::move(reading);
     if (!self)
         co_return outcome;
-    // A lost approval holds its row until the queue was read again.
+    // A lost decision holds its row, so that no other decision goes out on
+    // it before the queue was read again.
     if (client_)
-        UnsettledItems::of(*client_).record(family() + requestId, QStringLiteral("approve"), outcome);
+        UnsettledItems::of(*client_).record(item, action, outcome);
     if (outcome.isApplied() || outcome.isHeld()) {
+        // Settled: a later decision on this row takes a new proof.
+        if (!proofKey.isEmpty())
+            uploaded_.remove(proofKey);
         const OrderedJson answer = outcome.answer();
-        if (const QString key = manualText(answer, u"_client_intent_key"); !key.isEmpty()) {
+        if (const QString key = manualText(answer, u"_client_intent_key"); !key.isEmpty() && intents) {
             Q_EMIT outcomeShownHere(key);
             QCoro::Task<void> acknowledging = intents->acknowledge(key);
             co_await std::move(acknowledging);
         }
-        // The service's text, else the request's new state in words.
+        // The service's text, else the row's new state in words.
         const QString status = manualText(answer, u"status");
         if (outcome.isApplied() && manualText(answer, u"message").isEmpty() && !status.isEmpty())
             co_return WriteOutcome::applied(answer, manualRequestStatus(status));

@@ -84,9 +84,10 @@ class ManualFulfillmentAdminScreenState : public QObject
     // [{key, requestId, title, statusLabel, unsettled, verifyLabel, amountText, feeText, lines: [text],
     //   actions: [{word, label, danger}]}]
     Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
-    // The told outcome of an approval (the money step of a Mobile Money
-    // request): its refusals beside the dialog's fields, its result on the
-    // page, its receipt.
+    // The told outcome of a decision that moves money (the money step of an
+    // approval, a withdrawal refused, an airtime order delivered or not):
+    // its refusals beside the dialog's fields, its result on the page, its
+    // receipt.
     Q_PROPERTY(MoneyStepOutcome *outcome READ outcome CONSTANT)
 
 public:
@@ -210,14 +211,20 @@ private:
     void setNotice(const QString &text, int tone);
     // Closes the decision dialog and forgets what it held.
     void dropDecision();
-    // The approval of a Mobile Money request, on the shared road of a money
-    // step: checked, reviewed, the PIN, sent once, told once.
-    QCoro::Task<void> runApproval(OrderedJson row, qint64 revision, QString reference);
-    // The review of an approval: what moves, from where, to whom.
-    static MoneyStepReview approvalReview(const OrderedJson &row, const QString &reference);
-    // Sends the approval once under the PIN; the row is held while its
-    // answer is unknown.
-    QCoro::Task<WriteOutcome> sendApproval(OrderedJson row, qint64 revision, QString reference, QString pin);
+    // A decision that moves the money a request holds (an approval of
+    // Mobile Money, a withdrawal refused and its reservation given back, an
+    // airtime order delivered or not): the road of a money step, checked,
+    // reviewed, the PIN, sent once, told once.
+    bool movesMoney(const OrderedJson &row, const QString &action) const;
+    QCoro::Task<void> runMoneyDecision(OrderedJson row, qint64 revision, QString action, QString reference, QString note);
+    // The review of such a decision: what moves, from where, to whom.
+    MoneyStepReview decisionReview(const OrderedJson &row, const QString &action, const QString &reference,
+                                   const QString &note) const;
+    // Sends a decision once under the PIN, its proof uploaded first (once
+    // for its row, action and image); the row is held while its answer is
+    // unknown.
+    QCoro::Task<WriteOutcome> sendDecision(OrderedJson row, qint64 revision, QString action, QString reference, QString note,
+                                           FundingProofFile proof, QString pin);
 
     QPointer<AuthProvider> auth_;
     QPointer<FinancialIntentProvider> intents_;

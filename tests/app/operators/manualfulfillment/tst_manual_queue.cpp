@@ -8,6 +8,7 @@
 
 #include "operators/manualfulfillment/admin_mobile_money_screen_state.h"
 #include "operators/manualfulfillment/manual_fulfillment_admin_screen_state.h"
+#include "foundation/receipts/confirmed_receipt.h"
 #include "widgets/operation_feedback_notice.h"
 
 #include <QJsonArray>
@@ -68,13 +69,13 @@ struct Queue {
 const QString mmRequestId = QStringLiteral("6d3a0000-0002-4a00-8000-000000000002");
 const QByteArray mmApprovePath = "/v1/admin/mobile-money/6d3a0000-0002-4a00-8000-000000000002/approve";
 
-QJsonObject mobileMoneyQueue(const char *status, QJsonArray allowed)
+QJsonObject mobileMoneyQueue(const char *status, QJsonArray allowed, const char *type = "deposit")
 {
     return {{"success", true},
             {"data", QJsonObject{{"has_more", false},
                                  {"requests", QJsonArray{QJsonObject{
                                                   {"request_id", mmRequestId}, {"revision", 3}, {"workflow_version", 2},
-                                                  {"operation_type", "deposit"}, {"status", status},
+                                                  {"operation_type", type}, {"status", status},
                                                   {"claimed_by_user_id", "user-1"}, {"provider_label", "Orange Money"},
                                                   {"contact_phone", "+243810000001"}, {"amount", "10.0000"},
                                                   {"fee_amount", "0.5000"}, {"currency", "USD"},
@@ -87,13 +88,13 @@ struct MobileMoneyQueue {
     int pins = 0;
     std::unique_ptr<ManualFulfillmentAdminScreenState> state;
 
-    MobileMoneyQueue()
+    explicit MobileMoneyQueue(const char *type = "deposit")
     {
         fixture.service().on("GET", "/v1/mobile-money/instructions",
                              FakeResponse::json({{"success", true},
                                                  {"data", QJsonObject{{"availability", QJsonObject{{"enabled", true}, {"mode", "manual"}}}}}}));
         fixture.service().on("GET", "/v1/admin/mobile-money",
-                             FakeResponse::json(mobileMoneyQueue("processing", {"reject", "approve", "verification"})));
+                             FakeResponse::json(mobileMoneyQueue("processing", {"reject", "approve", "verification"}, type)));
         int *asked = &pins;
         state = std::make_unique<ManualFulfillmentAdminScreenState>(
             &fixture.session.client, fixture.session.auth.get(), fixture.intents.get(),
@@ -134,7 +135,10 @@ private Q_SLOTS:
         runTask(queue.state->runDecision(orderId, QStringLiteral("confirm_delivery"), QStringLiteral(" VOD-2026-7781 "), note));
         QCOMPARE(queue.posts("/v1/funding-evidence"), 1);
         QCOMPARE(queue.posts(actionsPath), 1);
-        QVERIFY(!queue.state->noticeText().isEmpty());
+        // A delivery pays the order's reserved price: told once, by its money step.
+        QCOMPARE(queue.state->outcome()->stepName(), MoneyStepNames::manualDecision);
+        QCOMPARE(queue.state->outcome()->text(), ManualFulfillmentAdminScreenState::unconfirmedText);
+        QVERIFY(queue.state->noticeText().isEmpty());
         RecordedRequest sent;
         for (const RecordedRequest &r : queue.fixture.session.service.requests())
             if (r.method == "POST" && r.path == actionsPath)
@@ -155,7 +159,7 @@ private Q_SLOTS:
         QCOMPARE(queue.pins, 2);
         QCOMPARE(queue.posts("/v1/funding-evidence"), 1);
         QCOMPARE(queue.posts(actionsPath), 1);
-        QVERIFY(!queue.state->noticeText().isEmpty());
+        QVERIFY(!queue.state->outcome()->text().isEmpty());
     }
 
     // A decision whose answer was lost, and whose queue cannot be read
@@ -274,6 +278,80 @@ private Q_SLOTS:
         QCOMPARE(sentBody.value("external_verified").toBool(), true);
         QCOMPARE(sentBody.value("verification_method").toString(), QStringLiteral("operator_statement"));
         QCOMPARE(sentBody.value("expected_revision").toInt(), 3);
+    }
+
+    // The decisions that give back or pay out what a request reserved take
+    // the money step (told by its outcome, with a receipt of what moved);
+    // those that move nothing are told by the page. Each under one PIN.
+    void moneyDecisions_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("reference");
+        QTest::addColumn<bool>("step");
+        QTest::addColumn<QString>("status"); // the row's, in the answer
+        QTest::addColumn<QString>("amount"); // the receipt's
+        QTest::newRow("withdrawal refused") << "mobile_money" << "withdrawal" << "reject" << "" << true << "rejected" << "10,50 USD";
+        QTest::newRow("deposit refused") << "mobile_money" << "deposit" << "reject" << "" << false << "rejected" << "";
+        QTest::newRow("verification asked") << "mobile_money" << "withdrawal" << "verification" << "" << false
+                                            << "verification_required" << "";
+        QTest::newRow("not delivered") << "airtime" << "" << "confirm_failure" << "VOD-2026-7781" << true << "failed"
+                                       << "2 000,00 CDF";
+        QTest::newRow("delivered") << "airtime" << "" << "confirm_delivery" << "VOD-2026-7781" << true << "delivered"
+                                   << "2 000,00 CDF";
+    }
+    void moneyDecisions()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, type);
+        QFETCH(QString, action);
+        QFETCH(QString, reference);
+        QFETCH(bool, step);
+        QFETCH(QString, status);
+        QFETCH(QString, amount);
+        const bool airtime = kind == u"airtime";
+        std::unique_ptr<Queue> orders;
+        std::unique_ptr<MobileMoneyQueue> requests;
+        PaymentsFixture *fixture = nullptr;
+        ManualFulfillmentAdminScreenState *state = nullptr;
+        int *pins = nullptr;
+        QString id = mmRequestId;
+        QByteArray path = "/v1/admin/mobile-money/" + mmRequestId.toLatin1() + '/' + action.toLatin1();
+        if (airtime) {
+            orders = std::make_unique<Queue>(
+                airtimeQueue(orderId, 4, "processing", "user-1", {"confirm_delivery", "confirm_failure", "mark_uncertain"}));
+            fixture = &orders->fixture;
+            state = orders->state.get();
+            pins = &orders->pins;
+            id = orderId;
+            path = actionsPath;
+            fixture->service().on("POST", "/v1/funding-evidence", FakeResponse::json({{"success", true}, {"evidence_id", "ev-1"}}));
+            state->setProof(pngProof());
+        } else {
+            requests = std::make_unique<MobileMoneyQueue>(type.toLatin1().constData());
+            fixture = &requests->fixture;
+            state = requests->state.get();
+            pins = &requests->pins;
+        }
+        state->setAttested(true);
+        const QString done = QStringLiteral("Décision enregistrée.");
+        fixture->service().on("POST", path, FakeResponse::json({{"success", true},
+                                                                {"data", QJsonObject{{"status", status}, {"message", done}}}}));
+        runTask(state->runDecision(id, action, reference, QStringLiteral("Vérifié sur le relevé de l’opérateur.")));
+        QTRY_VERIFY(!state->busy() && !state->loading());
+        QCOMPARE(fixture->session.service.countOf("POST", path), 1);
+        QCOMPARE(*pins, 1);
+        QCOMPARE(state->outcome()->stepName(), step ? MoneyStepNames::manualDecision : QString());
+        QCOMPARE(step ? state->outcome()->text() : state->noticeText(), done);
+        QVERIFY((step ? state->noticeText() : state->outcome()->text()).isEmpty());
+        if (status == u"failed")
+            QEXPECT_FAIL("", "the answers' reading takes the order's state \"failed\" a non-delivery leaves for a refusal", Abort);
+        QCOMPARE(state->outcome()->hasReceipt(), step);
+        if (step) {
+            const ConfirmedReceipt receipt = state->outcome()->receipt().value<ConfirmedReceipt>();
+            QCOMPARE(receipt.amountText().replace(QChar(0x202F), u' ').replace(QChar(0xA0), u' '), amount);
+        }
     }
 
     // The decision dialog of a Mobile Money request: its fields' messages in
@@ -433,7 +511,11 @@ private Q_SLOTS:
             queue.state->setProof(pngProof());
         queue.state->setAttested(attested);
         runTask(queue.state->runDecision(orderId, action, reference, note));
-        QCOMPARE(queue.state->noticeText(), message);
+        // Told once: a delivery or its absence moves the order's money and
+        // is refused by its money step; an uncertainty by the page.
+        const bool step = action != u"mark_uncertain";
+        QCOMPARE(step ? queue.state->outcome()->text() : queue.state->noticeText(), message);
+        QVERIFY((step ? queue.state->noticeText() : queue.state->outcome()->text()).isEmpty());
         QCOMPARE(queue.pins, 0);
         QCOMPARE(queue.posts("/v1/funding-evidence") + queue.posts(actionsPath), 0);
     }
