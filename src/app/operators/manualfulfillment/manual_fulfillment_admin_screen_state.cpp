@@ -1002,12 +1002,16 @@ QCoro::Task<WriteOutcome> ManualFulfillmentAdminScreenState::sendDecision(Ordere
     presentation.set(QStringLiteral("amount"), OrderedJson(manualText(row, u"amount")));
     presentation.set(QStringLiteral("currency"), OrderedJson(manualText(row, u"currency")));
     FinancialIntentProvider::SessionCheck check = [stillHere]() -> std::optional<bool> { return stillHere(); };
+    // What was asked, its action with it (the path names it): a failure
+    // confirmed leaves its item "failed" as asked, no refusal.
+    OrderedJson asked = body;
+    asked.set(QStringLiteral("action"), OrderedJson(action));
     // The intents' journal keeps the key of a decision whose answer was
     // lost (its resend goes through Reprise des paiements).
     QCoro::Task<OrderedJson> running =
         intents->execute(body, ManualServicePresentation::actionKind(kind, action), pin, std::nullopt, presentation, check);
     pin.fill(u'0');
-    QCoro::Task<WriteOutcome> reading = WriteOutcome::of(std::move(running));
+    QCoro::Task<WriteOutcome> reading = WriteOutcome::of(std::move(running), std::move(asked));
     WriteOutcome outcome = co_await std::move(reading);
     if (!self)
         co_return outcome;

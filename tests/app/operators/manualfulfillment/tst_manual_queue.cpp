@@ -345,8 +345,6 @@ private Q_SLOTS:
         QCOMPARE(state->outcome()->stepName(), step ? MoneyStepNames::manualDecision : QString());
         QCOMPARE(step ? state->outcome()->text() : state->noticeText(), done);
         QVERIFY((step ? state->noticeText() : state->outcome()->text()).isEmpty());
-        if (status == u"failed")
-            QEXPECT_FAIL("", "the answers' reading takes the order's state \"failed\" a non-delivery leaves for a refusal", Abort);
         QCOMPARE(state->outcome()->hasReceipt(), step);
         if (step) {
             const ConfirmedReceipt receipt = state->outcome()->receipt().value<ConfirmedReceipt>();
