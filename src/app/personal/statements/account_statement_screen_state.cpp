@@ -7,6 +7,7 @@
 #include "client/core/http_client.h"
 #include "client/core/identifiers.h"
 #include "client/core/wallet_exception.h"
+#include "client/outcomes/write_outcome.h"
 #include "platform/file_selector.h"
 #include "foundation/shell/exact_money.h"
 #include "foundation/shell/wallet_app.h"
@@ -656,13 +657,21 @@ QCoro::Task<> AccountStatementScreenState::doConfirm(StatementPageScope scope, q
     Q_EMIT changed();
     std::optional<AccountStatement> issued;
     bool refused = false;
+    std::exception_ptr definite;
     try {
         issued = co_await service_->confirm(scope.pair, request, *pin);
     } catch (const WalletException &error) {
         if (!error.hasErrorCode(u"quote_expired") && !error.hasErrorCode(u"statement_account_changed")
-            && !error.hasErrorCode(u"statement_quote_terms_changed"))
-            throw;
-        refused = true;
+            && !error.hasErrorCode(u"statement_quote_terms_changed")) {
+            // Refused for good, its key ended (the client library reads
+            // it): else not confirmed, or "not now", kept for a resume.
+            const WriteOutcome read = WriteOutcome::ofFailure(std::current_exception());
+            if (!read.isRefused() || !read.endsKey())
+                throw;
+            definite = std::current_exception();
+        } else {
+            refused = true;
+        }
     }
     pin.reset();
     if (!self || !isCurrent(scope, generation))
@@ -670,6 +679,20 @@ QCoro::Task<> AccountStatementScreenState::doConfirm(StatementPageScope scope, q
     if (refused) {
         co_await recover(scope, generation, request, true);
         co_return;
+    }
+    if (definite) {
+        // Refused by the service (a wrong PIN, a short balance): nothing
+        // was issued nor debited, and the same request sent again would be
+        // refused again under its key. The purchase kept goes; the quote
+        // comes back, still open, for a new confirmation.
+        co_await service_->forget(scope.pair, request);
+        if (!self || !isCurrent(scope, generation))
+            co_return;
+        pending_.reset();
+        if (clock_() < request.terms.expiresAt)
+            setTerms(request.terms);
+        Q_EMIT changed();
+        std::rethrow_exception(definite);
     }
     co_await recordIssued(scope, generation, *issued, request);
 }

@@ -324,6 +324,60 @@ private Q_SLOTS:
         QVERIFY(runTask(store_->read(AccountStatementService::storageKey(f.scope()))).missing());
     }
 
+    // Refused by the service after the PIN: for good (a wrong PIN, a short
+    // balance), the purchase kept goes and the quote comes back for a new
+    // confirmation under a new key; "not now" (the same request still in
+    // progress) keeps the purchase, resumed under its key.
+    void refusalAfterThePin_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<bool>("forGood");
+        QTest::newRow("wrong PIN") << 422 << "invalid_transaction_pin" << true;
+        QTest::newRow("short balance") << 422 << "insufficient_funds" << true;
+        QTest::newRow("still in progress") << 409 << "idempotency_in_progress" << false;
+    }
+    void refusalAfterThePin()
+    {
+        QFETCH(int, status);
+        QFETCH(QString, code);
+        QFETCH(bool, forGood);
+        Scene s(store_.get());
+        QVERIFY(s.f.started);
+        serveHistory(s.f.fake(), {});
+        AccountStatementScreenState &state = s.state();
+        QVERIFY(quoteShown(s.f, state));
+        const QString said = QStringLiteral("Refusé par Zorvane.");
+        s.f.fake().on("POST", confirmPath,
+                      FakeResponse::json(status, {{"success", false}, {"error", said}, {"error_code", code}}));
+        state.confirmTerms();
+        QVERIFY(settle(state));
+        QCOMPARE(s.f.fake().countOf("POST", confirmPath), 1);
+        // Told once, in the service's words or the page's for its code.
+        QVERIFY(!state.errorText().isEmpty());
+        QCOMPARE(state.hasPending(), !forGood);
+        QCOMPARE(state.canResume(), !forGood);
+        QCOMPARE(state.hasTerms(), forGood);
+        const QString key = AccountStatementService::storageKey(s.f.scope());
+        QCOMPARE(runTask(store_->read(key)).missing(), forGood);
+        const QString first = s.f.fake().requestsTo("POST", confirmPath).first().json().value("idempotency_key").toString();
+
+        const QString from = state.firstDay().toString(Qt::ISODate);
+        const QString to = state.lastDay().toString(Qt::ISODate);
+        s.f.fake().on("POST", confirmPath, FakeResponse::json({{"success", true}, {"statement", statement(7, from, to)}}));
+        if (forGood)
+            state.confirmTerms();
+        else
+            state.resumePending();
+        QVERIFY(settle(state));
+        const QList<RecordedRequest> sent = s.f.fake().requestsTo("POST", confirmPath);
+        QCOMPARE(sent.size(), 2);
+        // A new purchase after a refusal for good; the same one resumed.
+        QCOMPARE(sent.at(1).json().value("idempotency_key").toString() == first, !forGood);
+        QCOMPARE(state.issuedRow().value("id").toString(), statementId(7));
+        QVERIFY(!state.hasPending());
+    }
+
     // A period bought before: the quote hands back the statement itself.
     void quoteOfAnIssuedPeriod()
     {
