@@ -58,10 +58,40 @@ QtObject {
     // the press that opens it comes before it asks what was pressed.
     onWindowChanged: if (window) PressedControl.follow(window)
 
+    // A popup opened by a press ignores a press outside it for a double
+    // click's time: the second press of a double click on the control that
+    // opened it lands on the veil, which would close it at once (a sheet
+    // that opens and goes, or a review closed under the person's hand). Its
+    // own close policy comes back after, binding and all.
+    property int policyAtOpening: 0
+    property bool settling: false
+    readonly property Binding outsidePressesHeld: Binding {
+        target: access.popup
+        property: "closePolicy"
+        when: access.settling && access.popup !== null
+        value: access.policyAtOpening & ~(T.Popup.CloseOnPressOutside | T.Popup.CloseOnPressOutsideParent)
+        restoreMode: Binding.RestoreBindingOrValue
+    }
+    readonly property Timer settle: Timer {
+        interval: Qt.styleHints.mouseDoubleClickInterval
+        onTriggered: access.settling = false
+    }
+    function holdOutsidePresses() {
+        if (!popup || settling)
+            return
+        const outside = T.Popup.CloseOnPressOutside | T.Popup.CloseOnPressOutsideParent
+        if ((popup.closePolicy & outside) === 0)
+            return
+        policyAtOpening = popup.closePolicy
+        settling = true
+        settle.restart()
+    }
+
     readonly property Connections watcher: Connections {
         target: access.popup
         function onAboutToShow() {
             access.publishName()
+            access.holdOutsidePresses()
             if (access.pending)
                 access.pending = null
             const win = access.window

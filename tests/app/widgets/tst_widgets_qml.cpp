@@ -9,6 +9,7 @@
 
 #include <QAccessible>
 #include <QFontInfo>
+#include <QGuiApplication>
 #include <QPointingDevice>
 #include <QJSValue>
 #include <QQmlEngine>
@@ -16,6 +17,7 @@
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QStyleHints>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -1590,6 +1592,50 @@ private Q_SLOTS:
             // The keyboard goes on from there.
             QTest::keyClick(&harness.window(), Qt::Key_Tab);
             QVERIFY(harness.window().activeFocusItem() && harness.window().activeFocusItem() != harness.window().contentItem());
+            QML_VERIFY_NO_WARNINGS(harness);
+        }
+    }
+
+    // A double click on the button that opens a sheet: the second press
+    // lands on the veil of the sheet just opened, which stays open (its
+    // policy to close on a press outside comes back after, and follows its
+    // binding again).
+    void aDoubleClickDoesNotCloseWhatItOpened()
+    {
+        for (const bool dark : {false, true}) {
+            Harness harness(dark);
+            QQuickItem *root = harness.loadInline(wrap(R"(
+  id: page
+  property bool busy: false
+  property alias sheet: sheet
+  ZorvaneButton { objectName: "open"; x: 20; y: 420; text: "Voter"; onClicked: sheet.shown = true }
+  ZorvaneDialogSheet {
+    id: sheet
+    title: "Voter pour Fally Kabeya"
+    closePolicy: page.busy ? Popup.NoAutoClose : (Popup.CloseOnEscape | Popup.CloseOnPressOutside)
+    onDismissed: shown = false
+    Label { text: "Montant en USD"; Layout.fillWidth: true }
+  })"));
+            QVERIFY2(root, qPrintable(harness.warnings().join(QLatin1Char('\n'))));
+            QVERIFY(harness.render(400, 500));
+            QQuickItem *open = findNamed(root, "open");
+            QVERIFY(open);
+            const QPoint at = open->mapToScene(QPointF(open->width() / 2, open->height() / 2)).toPoint();
+            QObject *sheet = root->property("sheet").value<QObject *>();
+            QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, at);
+            QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, at, 80);
+            QTRY_VERIFY(sheet->property("opened").toBool());
+            QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 100);
+            QVERIFY2(sheet->property("visible").toBool(), "the second press of the double click closed the sheet");
+            // Popup.CloseOnEscape | Popup.CloseOnPressOutside.
+            QCOMPARE(sheet->property("closePolicy").toInt(), 0x10 | 0x01);
+            // Its own binding is back.
+            root->setProperty("busy", true);
+            QCOMPARE(sheet->property("closePolicy").toInt(), 0);
+            root->setProperty("busy", false);
+            // A press outside, later, closes it as before.
+            QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, QPoint(5, 5));
+            QTRY_VERIFY(!sheet->property("visible").toBool());
             QML_VERIFY_NO_WARNINGS(harness);
         }
     }
