@@ -68,6 +68,7 @@ const QStringList &all()
         tournamentPayout,
         weekendPassRefund, weekendPassRedeem,
         cabineCashSending, cabineHandover, cabineRestitution,
+        cabineAirtimeListing,
     };
     return names;
 }

@@ -212,6 +212,9 @@ inline const QString cabineCashSending = QStringLiteral("desk.cabine.cash_sendin
 // and given back to its sender at the point of origin.
 inline const QString cabineHandover = QStringLiteral("desk.cabine.handover");
 inline const QString cabineRestitution = QStringLiteral("desk.cabine.restitution");
+// A period of public visibility paid by a partner cash point from its
+// account, under its quote.
+inline const QString cabineAirtimeListing = QStringLiteral("desk.cabine.airtime.listing");
 
 // Every name, in the order above.
 const QStringList &all();
