@@ -41,25 +41,7 @@ ZorvaneSliverScaffold {
                 OperationFeedbackScope.show(listing.notice, OperationFeedbackTone.Info)
                 listing.dismissNotice()
             }
-            if (listing.dialogOpen && !dialog.visible)
-                dialog.open()
-            else if (!listing.dialogOpen && dialog.visible)
-                dialog.close()
         }
-    }
-
-    AirtimeGuardedDialog {
-        id: dialog
-        objectName: "airtime-listing-dialog"
-        parent: Overlay.overlay
-        dialogTitle: listing.dialogTitle
-        lines: listing.dialogLines
-        confirmLabel: listing.dialogConfirmLabel
-        flowCurrent: listing.dialogCurrent
-        invoice: listing.dialogInvoice
-        onAnswered: (confirmed) => listing.answerDialog(confirmed)
-        // The next dialog of a flow may come while this one still closes.
-        onClosed: if (listing.dialogOpen) Later.invoke(dialog, "open")
     }
 
     component Line: Label {

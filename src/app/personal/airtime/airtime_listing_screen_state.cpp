@@ -148,13 +148,6 @@ void AirtimeListingScreenState::setCabineId(const QString &id)
 
 bool AirtimeListingScreenState::canMutate() const { return session_->canMutate(); }
 
-QVariantMap AirtimeListingScreenState::dialogInvoice() const
-{
-    if (!session_->dialogCurrent() || dialogInvoice_.members().empty())
-        return {};
-    return Airtime::invoiceCard(dialogInvoice_);
-}
-
 void AirtimeListingScreenState::dropStatus()
 {
     status_ = OrderedJson::object();
@@ -174,7 +167,6 @@ void AirtimeListingScreenState::clearPrivateState()
     cabinesHasMore_ = false;
     selected_.reset();
     dropStatus();
-    dialogInvoice_ = OrderedJson::object();
     outcome_->dismiss();
 }
 

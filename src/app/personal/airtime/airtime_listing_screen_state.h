@@ -62,8 +62,6 @@ class AirtimeListingScreenState : public AirtimeDialogPage
     Q_PROPERTY(QVariantList invoices READ invoices NOTIFY changed)
     Q_PROPERTY(bool invoicesHasMore READ invoicesHasMore NOTIFY changed)
     Q_PROPERTY(bool invoicesPaged READ invoicesPaged NOTIFY changed)
-    // The receipt card the result dialog shows (empty for the review).
-    Q_PROPERTY(QVariantMap dialogInvoice READ dialogInvoice NOTIFY changed)
     // The told outcome of a period paid, with its receipt.
     Q_PROPERTY(MoneyStepOutcome *outcome READ outcome CONSTANT)
 
@@ -98,7 +96,6 @@ public:
     QVariantList invoices() const;
     bool invoicesHasMore() const { return invoicesHasMore_; }
     bool invoicesPaged() const { return invoicesOffset_ > 0; }
-    QVariantMap dialogInvoice() const;
     MoneyStepOutcome *outcome() const { return outcome_; }
     // For the tests: the answer to the shared review.
     void setStepReview(PaymentReviewAsk review) { stepReview_ = std::move(review); }
@@ -151,5 +148,4 @@ private:
     QString currency_ = QStringLiteral("USD");
     qint64 reloadCounter_ = 0;
     qint64 statusCounter_ = 0;
-    OrderedJson dialogInvoice_ = OrderedJson::object();
 };
