@@ -65,7 +65,6 @@ NOT_MONEY = {
     A + "operators/root/accountregister/root_reserved_accounts_screen_state.cpp": (1, "a reserved account proposed to a second root"),
     A + "personal/accountlevel/account_downgrade_requests_state.cpp": (1, "a request to change the account's level"),
     A + "personal/accountlevel/account_rules_screen_state.cpp": (1, "the account's type migrated"),
-    A + "personal/airtime/airtime_listing_screen_state.cpp": (1, "a cash point's airtime listing"),
     A + "personal/airtime/root_airtime_catalog_screen_state.cpp": (2, "root's airtime catalogue and a cash point's class"),
     A + "personal/airtime/root_airtime_listing_screen_state.cpp": (1, "root's visibility mode and price of a listing"),
     A + "personal/bills/bill_settlement_screen_state.cpp": (1, "an officer's step in a bill's processing"),

@@ -352,17 +352,19 @@ private Q_SLOTS:
         QCOMPARE(page->payingAccountId(), page->sources().first().toMap().value("value").toString());
         screens_.screenshot(QStringLiteral("listing"));
         QVERIFY(screens_.click(QStringLiteral("Souscrire une période de visibilité")));
-        QVERIFY2(QTest::qWaitFor([&] { return page->dialogOpen(); }, 15000), qPrintable(page->failure()));
-        QVERIFY(screens_.waitForText(QStringLiteral("Total débité : 10,00 USD")));
+        const QString reviewed = screens_.reviewBeforePin(
+            {QStringLiteral("Vérifier cette période de visibilité"), QStringLiteral("Cabine Matonge"),
+             QStringLiteral("243000000000058"), QStringLiteral("Total débité"), QStringLiteral("10,00 USD"),
+             QStringLiteral("30 jours")},
+            QStringLiteral("Payer cette période puis saisir mon PIN"));
+        QVERIFY2(reviewed.isEmpty(), qPrintable(reviewed + u' ' + page->outcome()->text()));
         screens_.screenshot(QStringLiteral("listing-review"));
-        QVERIFY(screens_.click(QStringLiteral("Payer cette période puis saisir mon PIN")));
         QVERIFY(screens_.typePin(pin));
-        QVERIFY2(QTest::qWaitFor([&] { return page->dialogOpen()
-                                              && page->dialogTitle() == u"Période de visibilité payée"; }, 20000),
+        // Told under the button, with the period's receipt.
+        QVERIFY2(QTest::qWaitFor([&] { return !page->outcome()->busy() && page->outcome()->shown(); }, 30000),
                  qPrintable(page->failure()));
-        QVERIFY(screens_.waitForText(QStringLiteral("J’ai consulté mon reçu")));
+        QVERIFY2(page->outcome()->hasReceipt(), qPrintable(page->outcome()->text()));
         screens_.screenshot(QStringLiteral("listing-receipt"));
-        QVERIFY(screens_.click(QStringLiteral("J’ai consulté mon reçu")));
         QVERIFY2(QTest::qWaitFor([&] { return !page->busy() && !page->loading() && page->invoices().size() == 1; }, 15000),
                  qPrintable(page->failure()));
         QCOMPARE(page->eligibilityTitle(), QStringLiteral("Visibilité publique autorisée"));

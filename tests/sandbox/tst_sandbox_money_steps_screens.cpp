@@ -40,6 +40,7 @@
 #include "personal/collectionpots/cagnotte_operation_states.h"
 #include "personal/airtime/airtime_buyer_screen_state.h"
 #include "personal/airtime/airtime_cabine_screen_state.h"
+#include "personal/airtime/airtime_listing_screen_state.h"
 #include "personal/bills/bills_screen_state.h"
 #include "personal/bills/connected_bill_sheet_state.h"
 #include "personal/payments/checkout_screen_state.h"
@@ -5112,6 +5113,72 @@ class TestSandboxMoneyStepsScreens : public QObject
         }
     }
 
+    // root sets the visibility's USD price from the admin's desk (its own
+    // device): true once the service took it.
+    bool listingPriced(const QString &usd)
+    {
+        SandboxClient admin(screens_.sandbox().baseUrl());
+        admin.signIn(root);
+        try {
+            const HttpResponse read = runTask(admin.http.get(QStringLiteral("/v1/admin/airtime/listing-policy")));
+            const OrderedJson *revision = read.data.find(u"revision");
+            OrderedJson body = OrderedJson::object();
+            body.set(QStringLiteral("action"), OrderedJson(QStringLiteral("configure_policy")));
+            body.set(QStringLiteral("expected_revision"),
+                     revision ? *revision : OrderedJson::integer(0));
+            body.set(QStringLiteral("mode"), OrderedJson(QStringLiteral("partners_paid")));
+            body.set(QStringLiteral("price_usd"), OrderedJson(usd));
+            body.set(QStringLiteral("price_cdf"), OrderedJson(QStringLiteral("28000")));
+            body.set(QStringLiteral("duration_days"), OrderedJson::integer(30));
+            body.set(QStringLiteral("idempotency_key"), OrderedJson(FinancialFundingService::newIdempotencyKey()));
+            body.set(QStringLiteral("transaction_pin"), OrderedJson(pin));
+            runTask(HttpClientTestAccess::post(admin.http, QStringLiteral("/v1/admin/airtime/listing-policy/actions"),
+                                               body));
+            return true;
+        } catch (...) {
+            return false;
+        }
+    }
+
+    // Cabine Matonge (cabine@) pays one 30-day period of public visibility
+    // from its account. The mistake: root has just priced a period above
+    // what the account holds (8 000 USD), refused before any PIN; then the
+    // price of 10 USD again. A period paid is no longer one to subscribe:
+    // the page offers its renewal.
+    void cabineListingWalks(std::map<QString, MoneyStepWalk> &rows)
+    {
+        auto page = std::make_shared<QPointer<AirtimeListingScreenState>>();
+        const auto opened = [this, page](const QString &usd) -> QString {
+            if (!listingPriced(usd))
+                return QStringLiteral("the listing price could not be set");
+            if (!*page || screens_.location() != u"/cabine/airtime/listing")
+                *page = screens_.open<AirtimeListingScreenState>(QStringLiteral("/cabine/airtime/listing"));
+            if (!*page)
+                return QStringLiteral("no listing page");
+            (*page)->reload();
+            if (!QTest::qWaitFor([&] { return *page && !(*page)->loading() && (*page)->payEnabled(); }, 15000))
+                return QStringLiteral("the listing page offers no payment");
+            return QString();
+        };
+        MoneyStepWalk walk;
+        walk.who = cabine;
+        walk.home = QStringLiteral("/cabine");
+        walk.fillWithMistake = [opened] { return opened(QStringLiteral("9000")); };
+        walk.fillRight = [opened] { return opened(QStringLiteral("10")); };
+        walk.press = [this, page]() -> QString {
+            if (!*page)
+                return QStringLiteral("no listing page");
+            if (!screens_.click((*page)->payLabel()))
+                return QStringLiteral("no pay button");
+            return QString();
+        };
+        walk.formFilled = [page] {
+            return *page && (*page)->payLabel() == u"Souscrire une période de visibilité";
+        };
+        walk.pinRestates = {QStringLiteral("Cabine Matonge")};
+        rows.emplace(MoneyStepNames::cabineAirtimeListing, walk);
+    }
+
     // The rows, one table over every audience.
     std::map<QString, MoneyStepWalk> walks()
     {
@@ -5141,6 +5208,7 @@ class TestSandboxMoneyStepsScreens : public QObject
         householdWalks(rows);
         trustSettleWalks(rows);
         cabineAirtimeWalks(rows);
+        cabineListingWalks(rows);
         return rows;
     }
 

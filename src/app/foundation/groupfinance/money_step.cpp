@@ -69,6 +69,7 @@ const QStringList &all()
         weekendPassRefund, weekendPassRedeem,
         cabineCashSending, cabineHandover, cabineRestitution,
         manualDecision,
+        cabineAirtimeListing,
     };
     return names;
 }

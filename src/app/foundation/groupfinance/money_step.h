@@ -217,6 +217,9 @@ inline const QString cabineRestitution = QStringLiteral("desk.cabine.restitution
 // order delivered (to the operator network) or not delivered (back to its
 // buyer).
 inline const QString manualDecision = QStringLiteral("operator.manual_decision");
+// A period of public visibility paid by a partner cash point from its
+// account, under its quote.
+inline const QString cabineAirtimeListing = QStringLiteral("desk.cabine.airtime.listing");
 
 // Every name, in the order above.
 const QStringList &all();

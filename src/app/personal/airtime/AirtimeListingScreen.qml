@@ -13,7 +13,7 @@ ZorvaneSliverScaffold {
     objectName: "airtime-listing-screen"
     property alias cabineId: listing.cabineId
     readonly property AirtimeListingScreenState screenState: AirtimeListingScreenState { id: listing }
-    readonly property bool occupied: listing.busy || listing.loading
+    readonly property bool occupied: listing.busy || listing.loading || listing.outcome.busy
 
     title: "Visibilité publique de ma cabine"
     maxContentWidth: 760
@@ -41,25 +41,7 @@ ZorvaneSliverScaffold {
                 OperationFeedbackScope.show(listing.notice, OperationFeedbackTone.Info)
                 listing.dismissNotice()
             }
-            if (listing.dialogOpen && !dialog.visible)
-                dialog.open()
-            else if (!listing.dialogOpen && dialog.visible)
-                dialog.close()
         }
-    }
-
-    AirtimeGuardedDialog {
-        id: dialog
-        objectName: "airtime-listing-dialog"
-        parent: Overlay.overlay
-        dialogTitle: listing.dialogTitle
-        lines: listing.dialogLines
-        confirmLabel: listing.dialogConfirmLabel
-        flowCurrent: listing.dialogCurrent
-        invoice: listing.dialogInvoice
-        onAnswered: (confirmed) => listing.answerDialog(confirmed)
-        // The next dialog of a flow may come while this one still closes.
-        onClosed: if (listing.dialogOpen) Later.invoke(dialog, "open")
     }
 
     component Line: Label {
@@ -176,6 +158,9 @@ ZorvaneSliverScaffold {
                         textRole: "text"
                         valueRole: "value"
                         currentIndex: indexOfValue(listing.payingAccountId)
+                        // A balance short of the period's price, told at
+                        // the account it is read from.
+                        errorText: listing.outcome.amountText
                         Layout.fillWidth: true
                         onActivated: (index) => listing.chooseAccount(valueAt(index))
                     }
@@ -192,6 +177,23 @@ ZorvaneSliverScaffold {
                         enabled: listing.payEnabled && !root.occupied
                         Layout.fillWidth: true
                         onClicked: listing.pay()
+                    }
+                    // A period paid, told once under its button, with its
+                    // receipt.
+                    OperationStatusBanner {
+                        objectName: "airtime-listing-outcome"
+                        visible: listing.outcome.actionText.length > 0
+                        title: listing.outcome.title
+                        message: listing.outcome.actionText
+                        tone: listing.outcome.tone
+                        retryable: false
+                        Layout.fillWidth: true
+                    }
+                    ReceiptOfferButton {
+                        objectName: "airtime-listing-receipt"
+                        offered: listing.outcome.hasReceipt
+                        about: "Ouvrir le reçu de la période de visibilité"
+                        onClicked: listing.outcome.openReceipt()
                     }
                     Line {
                         text: "Aucun prélèvement automatique. Le choix USD ou CDF paie la même visibilité pour toute la cabine."

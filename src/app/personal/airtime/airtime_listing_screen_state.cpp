@@ -4,6 +4,7 @@
 #include "personal/airtime/airtime_flow.h"
 #include "personal/airtime/airtime_records.h"
 #include "client/core/http_client.h"
+#include "foundation/groupfinance/money_step_intent.h"
 #include "foundation/receipts/confirmed_receipt.h"
 #include "foundation/shell/display_labels.h"
 #include "foundation/shell/exact_money.h"
@@ -109,12 +110,17 @@ AirtimeListingScreenState::AirtimeListingScreenState(QObject *parent)
           AirtimeCabineSession::pinOver(this),
           [] { return QDateTime::currentDateTimeUtc(); }, parent)
 {
+    // A period paid asks its PIN on the shared card.
+    scriptedPin_ = PinAsk();
 }
 
 AirtimeListingScreenState::AirtimeListingScreenState(PaymentHolders holders, PinAsk askPin, Clock clock,
                                                      QObject *parent)
-    : AirtimeDialogPage(parent), holders_(holders), clock_(std::move(clock))
+    : AirtimeDialogPage(parent), holders_(holders), scriptedPin_(askPin), outcome_(new MoneyStepOutcome(this)),
+      clock_(std::move(clock))
 {
+    outcome_->setContext(paymentStepContext(holders_));
+    connect(outcome_, &MoneyStepOutcome::changed, this, &AirtimeListingScreenState::changed);
     session_ = AirtimeCabineSession::forPage(this, std::move(holders), std::move(askPin));
     session_->setHooks(nullptr, [this] { clearPrivateState(); }, [this] { reload(); });
     session_->start();
@@ -142,13 +148,6 @@ void AirtimeListingScreenState::setCabineId(const QString &id)
 
 bool AirtimeListingScreenState::canMutate() const { return session_->canMutate(); }
 
-QVariantMap AirtimeListingScreenState::dialogInvoice() const
-{
-    if (!session_->dialogCurrent() || dialogInvoice_.members().empty())
-        return {};
-    return Airtime::invoiceCard(dialogInvoice_);
-}
-
 void AirtimeListingScreenState::dropStatus()
 {
     status_ = OrderedJson::object();
@@ -168,7 +167,7 @@ void AirtimeListingScreenState::clearPrivateState()
     cabinesHasMore_ = false;
     selected_.reset();
     dropStatus();
-    dialogInvoice_ = OrderedJson::object();
+    outcome_->dismiss();
 }
 
 // --- what the page shows ---------------------------------------------------
@@ -290,7 +289,7 @@ QString AirtimeListingScreenState::payLabel() const
 
 bool AirtimeListingScreenState::payEnabled() const
 {
-    return session_->canMutate() && account_ && currencies().contains(currency_);
+    return session_->canMutate() && !outcome_->busy() && account_ && currencies().contains(currency_);
 }
 
 QVariantMap AirtimeListingScreenState::lastPaymentCard() const
@@ -494,8 +493,8 @@ void AirtimeListingScreenState::pay()
 
 QCoro::Task<void> AirtimeListingScreenState::payTask()
 {
-    if (!session_->canMutate() || !paymentAllowed() || !selected_ || !account_ || !currencies().contains(currency_)
-        || !hasSource(*account_))
+    if (!session_->canMutate() || outcome_->busy() || !paymentAllowed() || !selected_ || !account_
+        || !currencies().contains(currency_) || !hasSource(*account_))
         co_return;
     const qint64 g = session_->generation();
     const QString cabineId = *selected_;
@@ -508,104 +507,160 @@ QCoro::Task<void> AirtimeListingScreenState::payTask()
                && self->currency_ == currency && accountsBinding(self->holders_.accounts) == binding;
     };
     const BusyEnd ending = session_->busyUntilEnd(g);
-    try {
+    QString cabineName;
+    for (const OrderedJson &row : cabineRows_)
+        if (Airtime::text(row, u"cabine_id") == cabineId)
+            cabineName = Airtime::cabineName(row);
+    QString chosenNumber;
+    for (const OrderedJson &row : sourceRows())
+        if (Airtime::text(row, u"account_id") == accountId)
+            chosenNumber = Airtime::text(row, u"zorvane_account_number");
+    const QString actor = session_->actorId();
+    auto field = [](const OrderedJson &record, QStringView key) {
+        const OrderedJson *value = record.find(key);
+        return value ? *value : OrderedJson();
+    };
+
+    // The shared road: the period quoted within the press (a period the
+    // service no longer offers is refused there), the review of what the
+    // cash point's account pays, its balance against the total, the PIN,
+    // the payment sent once as a financial intent, one told outcome with
+    // the period's receipt, the visibility read again.
+    MoneyStep step(MoneyStepNames::cabineAirtimeListing);
+    auto quoted = std::make_shared<OrderedJson>(OrderedJson::object());
+    auto amount = std::make_shared<QString>();
+    step.prepare = [self, guard, actor, cabineId, accountId, currency, cabineName, chosenNumber, quoted, amount,
+                    field](MoneyStep &running) -> QCoro::Task<std::optional<MoneyStepRefusal>> {
         OrderedJson body = OrderedJson::object();
         body.set(QStringLiteral("source_account_id"), str(accountId));
         body.set(QStringLiteral("currency"), str(currency));
-        const OrderedJson quote = co_await service().listingQuote(session_->actorId(), cabineId, body);
-        if (!guard())
-            co_return;
-        auto field = [](const OrderedJson &record, QStringView key) {
-            const OrderedJson *value = record.find(key);
-            return value ? *value : OrderedJson();
-        };
+        QCoro::Task<OrderedJson> reading = self->service().listingQuote(actor, cabineId, body);
+        QCoro::Task<std::optional<MoneyStepRefusal>> asking = moneyStepQuote(std::move(reading), *quoted);
+        std::optional<MoneyStepRefusal> refused = co_await std::move(asking);
+        if (refused || !self || !guard())
+            co_return refused;
+        const OrderedJson &quote = *quoted;
         static const QRegularExpression noFee(QStringLiteral("^0(?:\\.0{1,4})?$"));
-        const std::optional<QString> amount = Airtime::visibilityAmount(field(quote, u"amount"), currency);
+        const std::optional<QString> price = Airtime::visibilityAmount(field(quote, u"amount"), currency);
         const std::optional<qint64> days = Airtime::integer(quote, u"duration_days");
         const std::optional<QDateTime> expiry = timeOf(quote, u"expires_at");
         const std::optional<QDateTime> starts = timeOf(quote, u"estimated_period_starts_at");
         const std::optional<QDateTime> ends = timeOf(quote, u"estimated_period_ends_at");
         if (Airtime::text(quote, u"quote_id").isEmpty() || Airtime::text(quote, u"cabine_id") != cabineId
             || Airtime::text(quote, u"currency") != currency || Airtime::text(quote, u"source_account_id") != accountId
-            || !amount || amount != Airtime::visibilityAmount(field(quote, u"total_debited"), currency)
+            || !price || price != Airtime::visibilityAmount(field(quote, u"total_debited"), currency)
             || !noFee.match(Airtime::text(quote, u"fee_amount")).hasMatch() || !days || *days <= 0 || !expiry
-            || *expiry <= clock_() || !starts || !ends || *ends <= *starts)
-            throw ListingCheck("Devis de visibilité incomplet.");
-        const bool free = *amount == u"0.00";
-        QString cabineName;
-        for (const OrderedJson &row : cabineRows_)
-            if (Airtime::text(row, u"cabine_id") == cabineId)
-                cabineName = Airtime::cabineName(row);
+            || *expiry <= self->clock_() || !starts || !ends || *ends <= *starts) {
+            refused = MoneyStepRefusal();
+            refused->text = QStringLiteral("Devis de visibilité incomplet. Actualisez puis recommencez.");
+            co_return refused;
+        }
+        *amount = *price;
+        const bool free = *price == u"0.00";
         QString payer = Airtime::text(quote, u"source_account_number");
         if (payer.isEmpty())
-            for (const OrderedJson &row : sourceRows())
-                if (Airtime::text(row, u"account_id") == accountId)
-                    payer = Airtime::text(row, u"zorvane_account_number");
-        QStringList lines;
-        lines << QStringLiteral("Cabine : ") + cabineName;
-        lines << QStringLiteral("Compte Money cabine payeur : ") + payer;
-        lines << QStringLiteral("Montant : ") + financialMoneyText(Airtime::text(quote, u"amount"), currency);
-        lines << QStringLiteral("Frais : ") + financialMoneyText(Airtime::text(quote, u"fee_amount"), currency);
-        lines << QStringLiteral("Total débité : ") + financialMoneyText(Airtime::text(quote, u"total_debited"), currency);
-        lines << QStringLiteral("Durée : ") + QString::number(*days) + QStringLiteral(" jours");
-        lines << QStringLiteral("Début prévu : ") + Airtime::listingDate(Airtime::text(quote, u"estimated_period_starts_at"));
-        lines << QStringLiteral("Fin prévue : ") + Airtime::listingDate(Airtime::text(quote, u"estimated_period_ends_at"));
+            payer = chosenNumber;
+        MoneyStepReview review(QStringLiteral("Vérifier cette période de visibilité"));
+        // The cash point pays for itself: it is the desk's payer.
+        review.payer(cabineName, QStringLiteral("Cabine"))
+            .amount(Airtime::text(quote, u"amount"), currency)
+            .fee(Airtime::text(quote, u"fee_amount"))
+            .total(Airtime::text(quote, u"total_debited"))
+            .recipient(QStringLiteral("Zorvane · visibilité publique"), QStringLiteral("Payé à"))
+            .debited(payer, QStringLiteral("Compte Money cabine payeur"))
+            .line(QStringLiteral("Durée"), QString::number(*days) + QStringLiteral(" jours"))
+            .line(QStringLiteral("Début prévu"), Airtime::listingDate(Airtime::text(quote, u"estimated_period_starts_at")))
+            .line(QStringLiteral("Fin prévue"), Airtime::listingDate(Airtime::text(quote, u"estimated_period_ends_at")));
+        QStringList closing;
         if (const OrderedJson *terms = quote.find(u"terms_text"); terms && terms->isString())
-            lines << terms->toString();
-        lines << (free ? QStringLiteral("Cette période est sans frais. Tout renouvellement nécessite une nouvelle "
-                                        "confirmation avec votre PIN.")
-                       : QStringLiteral("Vous payez uniquement cette période pour toute la cabine. Un renouvellement "
-                                        "ultérieur nécessitera votre nouvelle confirmation et votre PIN."));
-        lines << QStringLiteral("Ce paiement ne donne pas l’autorisation de vendre si Zorvane ne l’a pas accordée. Le "
-                                "reçu indiquera les dates définitives.");
-        const QString confirmLabel = free ? QStringLiteral("Activer cette période puis saisir mon PIN")
-                                          : QStringLiteral("Payer cette période puis saisir mon PIN");
-        dialogInvoice_ = OrderedJson::object();
-        const bool reviewed =
-            co_await session_->ask(guard, QStringLiteral("Vérifier cette période de visibilité"), lines, confirmLabel);
-        if (!reviewed || !guard())
-            co_return;
-        const QString pinTitle =
+            closing << terms->toString();
+        closing << (free ? QStringLiteral("Cette période est sans frais. Tout renouvellement nécessite une nouvelle "
+                                          "confirmation avec votre PIN.")
+                         : QStringLiteral("Vous payez uniquement cette période pour toute la cabine. Un renouvellement "
+                                          "ultérieur nécessitera votre nouvelle confirmation et votre PIN."));
+        closing << QStringLiteral("Ce paiement ne donne pas l’autorisation de vendre si Zorvane ne l’a pas accordée. "
+                                  "Le reçu indiquera les dates définitives.");
+        review.closing(closing.join(u' '));
+        review.confirmLabel(free ? QStringLiteral("Activer cette période puis saisir mon PIN")
+                                 : QStringLiteral("Payer cette période puis saisir mon PIN"));
+        running.review = review;
+        running.pinTitle =
             free ? QStringLiteral("PIN de la période sans frais") : QStringLiteral("PIN du paiement de visibilité");
-        std::optional<QString> pin = co_await session_->requestPin(guard, pinTitle);
-        if (!pin || !guard() || *expiry <= clock_()) {
-            if (pin)
-                pin->fill(u'0');
-            co_return;
+        running.quoteExpiresAt = Airtime::text(quote, u"expires_at");
+        // The account debited is the bound one: its balance is known.
+        if (self->holders_.wallet) {
+            running.facts.available = self->holders_.wallet->exactBalanceFor(currency);
+            running.facts.availableCurrency = currency;
         }
-        const OrderedJson intent = Airtime::quoteIntent(quote);
+        co_return std::nullopt;
+    };
+    step.clock = clock_;
+    step.receiptTitle = QStringLiteral("Abonnement de visibilité");
+    step.receiptPayer = cabineName;
+    step.current = guard;
+    auto answered = std::make_shared<OrderedJson>(OrderedJson::object());
+    step.send = [self, guard, g, cabineId, currency, quoted, amount, answered, field](QString pin)
+        -> QCoro::Task<WriteOutcome> {
+        if (!self || !guard()) {
+            pin.fill(u'0');
+            co_return WriteOutcome::notConfirmed();
+        }
+        const OrderedJson intent = Airtime::quoteIntent(*quoted);
         OrderedJson presentation = Airtime::cabinePresentation(cabineId);
-        presentation.set(QStringLiteral("amount"), field(quote, u"amount"));
+        presentation.set(QStringLiteral("amount"), field(*quoted, u"amount"));
         presentation.set(QStringLiteral("currency"), str(currency));
-        const OrderedJson result =
-            co_await session_->command(QStringLiteral("airtime_listing_pay"), intent, *pin, guard, presentation);
-        pin->fill(u'0');
-        if (!guard())
-            co_return;
+        QCoro::Task<WriteOutcome> running = self->session_->stepCommand(
+            QStringLiteral("airtime_listing_pay"), intent, pin, guard, presentation, answered);
+        pin.fill(u'0');
+        const WriteOutcome outcome = co_await std::move(running);
+        if (!outcome.isApplied())
+            co_return outcome;
+        // A paid period is told only once its answer says so.
+        const OrderedJson *data = answered->find(u"data");
+        const OrderedJson result = data && data->isObject() ? *data : *answered;
         const std::optional<QDateTime> paidStart = timeOf(result, u"period_starts_at");
         const std::optional<QDateTime> paidEnd = timeOf(result, u"period_ends_at");
         const OrderedJson *invoiceId = result.find(u"invoice_id");
         if (Airtime::text(result, u"status") != u"paid" || Airtime::text(result, u"cabine_id") != cabineId
             || !invoiceId || !invoiceId->isString() || Airtime::text(result, u"currency") != currency
-            || Airtime::visibilityAmount(field(result, u"amount"), currency) != amount || !paidStart || !paidEnd
+            || Airtime::visibilityAmount(field(result, u"amount"), currency) != *amount || !paidStart || !paidEnd
             || *paidEnd <= *paidStart)
-            throw ListingCheck("Paiement à vérifier.");
-        lastPayment_ = result;
-        dialogInvoice_ = result;
-        Q_EMIT changed();
-        const QString resultTitle =
-            free ? QStringLiteral("Période de visibilité activée") : QStringLiteral("Période de visibilité payée");
-        const QStringList noLines;
-        const bool seen = co_await session_->ask(guard, resultTitle, noLines, QStringLiteral("J’ai consulté mon reçu"));
-        dialogInvoice_ = OrderedJson::object();
-        if (!guard())
-            co_return;
-        if (seen)
-            co_await session_->acknowledge(result);
-        if (guard())
-            co_await loadStatus(g, cabineId);
+            co_return WriteOutcome::notConfirmed(QStringLiteral("Paiement à vérifier."));
+        // The period paid shows on the page before its outcome is told
+        // (its end, its receipt in the list), so that the receipt offered
+        // stays where it was placed.
+        if (self && guard()) {
+            self->lastPayment_ = result;
+            try {
+                QCoro::Task<void> reading = self->loadStatus(g, cabineId);
+                co_await std::move(reading);
+            } catch (...) {
+            }
+        }
+        co_return outcome;
+    };
+    step.receiptOf = [answered](const OrderedJson &) -> std::optional<ConfirmedReceipt> {
+        const OrderedJson *data = answered->find(u"data");
+        const QVariantMap card = Airtime::invoiceCard(data && data->isObject() ? *data : *answered);
+        if (!card.value(QStringLiteral("hasReceipt")).toBool())
+            return std::nullopt;
+        return card.value(QStringLiteral("receipt")).value<ConfirmedReceipt>();
+    };
+    // Nothing typed: the chosen currency and account stay for the next
+    // period.
+    step.clear = [] {};
+    scriptPaymentStep(step, scriptedPin_, stepReview_);
+    QCoro::Task<MoneyStepOutcome::Result> running = outcome_->run(this, std::move(step));
+    const MoneyStepOutcome::Result result = co_await std::move(running);
+    if (!self || !guard())
+        co_return;
+    if (result == MoneyStepOutcome::Result::Applied) {
+        co_await session_->acknowledge(*answered);
+        co_return;
+    }
+    try {
+        co_await loadStatus(g, cabineId);
     } catch (...) {
-        dialogInvoice_ = OrderedJson::object();
         if (guard())
             session_->showFailure(std::current_exception());
     }

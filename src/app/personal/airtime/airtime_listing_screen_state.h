@@ -7,9 +7,11 @@
 // period. Paying a period never grants the right to sell.
 
 #include "personal/airtime/airtime_cabine_service.h"
+#include "foundation/groupfinance/money_step.h"
 #include "client/json/ordered_json.h"
 #include "personal/airtime/airtime_session_page.h"
 #include "personal/payments/payment_context.h"
+#include "personal/payments/payment_step_checks.h"
 
 #include <QCoroTask>
 #include <QDateTime>
@@ -60,8 +62,8 @@ class AirtimeListingScreenState : public AirtimeDialogPage
     Q_PROPERTY(QVariantList invoices READ invoices NOTIFY changed)
     Q_PROPERTY(bool invoicesHasMore READ invoicesHasMore NOTIFY changed)
     Q_PROPERTY(bool invoicesPaged READ invoicesPaged NOTIFY changed)
-    // The receipt card the result dialog shows (empty for the review).
-    Q_PROPERTY(QVariantMap dialogInvoice READ dialogInvoice NOTIFY changed)
+    // The told outcome of a period paid, with its receipt.
+    Q_PROPERTY(MoneyStepOutcome *outcome READ outcome CONSTANT)
 
 public:
     using Clock = std::function<QDateTime()>;
@@ -94,7 +96,9 @@ public:
     QVariantList invoices() const;
     bool invoicesHasMore() const { return invoicesHasMore_; }
     bool invoicesPaged() const { return invoicesOffset_ > 0; }
-    QVariantMap dialogInvoice() const;
+    MoneyStepOutcome *outcome() const { return outcome_; }
+    // For the tests: the answer to the shared review.
+    void setStepReview(PaymentReviewAsk review) { stepReview_ = std::move(review); }
 
     Q_INVOKABLE void reload();
     Q_INVOKABLE void chooseCabine(const QString &cabineId);
@@ -125,6 +129,9 @@ private:
     QCoro::Task<void> loadInvoicePage(bool next);
 
     PaymentHolders holders_;
+    PinAsk scriptedPin_;
+    PaymentReviewAsk stepReview_;
+    MoneyStepOutcome *outcome_ = nullptr;
     Clock clock_;
     std::unique_ptr<AirtimeCabineService> service_;
     QString cabineParam_;
@@ -141,5 +148,4 @@ private:
     QString currency_ = QStringLiteral("USD");
     qint64 reloadCounter_ = 0;
     qint64 statusCounter_ = 0;
-    OrderedJson dialogInvoice_ = OrderedJson::object();
 };

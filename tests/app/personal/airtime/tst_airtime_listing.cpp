@@ -1,6 +1,6 @@
 // The listing periods of a cash point over the fake wallet service: who may
-// pay, the quote checked as written before any dialog, a free period, the
-// payment result checked before its receipt is shown, and the receipt card.
+// pay, the quote checked as written before any review, a free period, the
+// payment result checked before its receipt is offered, and the receipt card.
 
 #include "airtime_fixture.h"
 
@@ -17,8 +17,6 @@ namespace {
 
 const QByteArray base = "/v1/cabine/airtime/" + cabine.toUtf8();
 const QString account = QStringLiteral("acc-1");
-const QString listingGeneric =
-    QStringLiteral("Résultat non confirmé. Consultez le suivi et Reprise des paiements avant de réessayer.");
 
 QString at(qint64 seconds) { return QDateTime::currentDateTimeUtc().addSecs(seconds).toString(Qt::ISODate); }
 
@@ -64,6 +62,7 @@ struct Listing {
     PaymentsFixture fixture;
     std::unique_ptr<AirtimeListingScreenState> state;
     QStringList titles;
+    QString reviewed;
 
     explicit Listing(const QJsonObject &answer)
     {
@@ -79,6 +78,11 @@ struct Listing {
                 return;
             titles.append(state->dialogTitle());
             QTimer::singleShot(0, state.get(), [this] { state->answerDialog(true); });
+        });
+        state->setStepReview([this](QObject *, OperationReview review, QString description) -> QCoro::Task<bool> {
+            titles.append(review.title);
+            reviewed = description;
+            co_return true;
         });
         QTest::qWait(0);
         QTRY_VERIFY(!state->loading());
@@ -165,9 +169,11 @@ private Q_SLOTS:
         QVERIFY(listing.state->payEnabled());
         runTask(listing.state->payTask());
         QCOMPARE(listing.state->failure(), QString());
-        QCOMPARE(listing.titles, (QStringList{"Vérifier cette période de visibilité", "Période de visibilité payée"}));
+        QCOMPARE(listing.titles, QStringList{"Vérifier cette période de visibilité"});
         QCOMPARE(listing.fixture.pin.title, QStringLiteral("PIN du paiement de visibilité"));
         QCOMPARE(listing.posts(base + "/listing/confirm"), 1);
+        QVERIFY2(listing.reviewed.contains(QStringLiteral("Total débité")), qPrintable(listing.reviewed));
+        QVERIFY(listing.state->outcome()->hasReceipt());
         const QVariantMap card = listing.state->lastPaymentCard();
         QVERIFY(card.value("hasReceipt").toBool());
         QCOMPARE(card.value("lines").toList().first().toMap().value("text").toString(),
@@ -183,10 +189,11 @@ private Q_SLOTS:
         runTask(listing.state->payTask());
         QCOMPARE(listing.state->failure(), QString());
         QCOMPARE(listing.fixture.pin.title, QStringLiteral("PIN de la période sans frais"));
-        QCOMPARE(listing.titles.last(), QStringLiteral("Période de visibilité activée"));
+        QCOMPARE(listing.posts(base + "/listing/confirm"), 1);
+        QVERIFY(listing.state->outcome()->hasReceipt());
     }
 
-    void quotesRefusedBeforeAnyDialog_data()
+    void quotesRefusedBeforeAnyReview_data()
     {
         QTest::addColumn<QString>("key");
         QTest::addColumn<QJsonValue>("value");
@@ -198,7 +205,7 @@ private Q_SLOTS:
         QTest::newRow("another account") << "source_account_id" << QJsonValue("acc-9");
         QTest::newRow("no duration") << "duration_days" << QJsonValue(0);
     }
-    void quotesRefusedBeforeAnyDialog()
+    void quotesRefusedBeforeAnyReview()
     {
         QFETCH(QString, key);
         QFETCH(QJsonValue, value);
@@ -213,8 +220,10 @@ private Q_SLOTS:
         listing.state->chooseAccount(account);
         runTask(listing.state->payTask());
         QVERIFY(listing.titles.isEmpty());
+        QCOMPARE(listing.fixture.pin.title, QString());
         QCOMPARE(listing.posts(base + "/listing/confirm"), 0);
-        QCOMPARE(listing.state->failure(), listingGeneric);
+        QCOMPARE(listing.state->outcome()->actionText(),
+                 QStringLiteral("Devis de visibilité incomplet. Actualisez puis recommencez."));
         QVERIFY(!listing.state->busy());
     }
 
@@ -227,7 +236,8 @@ private Q_SLOTS:
         runTask(listing.state->payTask());
         QCOMPARE(listing.posts(base + "/listing/confirm"), 1);
         QCOMPARE(listing.titles, QStringList{"Vérifier cette période de visibilité"});
-        QCOMPARE(listing.state->failure(), listingGeneric);
+        QVERIFY(!listing.state->outcome()->hasReceipt());
+        QCOMPARE(listing.state->outcome()->actionText(), QStringLiteral("Paiement à vérifier."));
     }
 
     void visibilityAmounts_data()

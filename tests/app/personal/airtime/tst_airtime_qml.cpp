@@ -392,38 +392,10 @@ private Q_SLOTS:
         QTRY_VERIFY(!listingState->loading() && listingState->hasStatus());
         listingState->chooseAccount(QStringLiteral("acc-1"));
         QVERIFY(harness.render(320, 640));
-        listingState->pay();
-        QTRY_VERIFY(listingState->dialogOpen());
-        QObject *review = listingPage->findChild<QObject *>(QStringLiteral("airtime-listing-dialog"));
-        QVERIFY(review);
-        QTRY_VERIFY(review->property("opened").toBool());
-        QVERIFY(harness.render(320, 640));
+        // The period's review is the shared one (its narrow layout is its
+        // own); the page itself holds on a narrow window.
         QML_VERIFY_NO_WARNINGS(harness);
-        QVERIFY(!harness.saveScreenshot(QStringLiteral("airtime-listing-review-narrow") + suffix).isEmpty());
-        auto *card = review->property("background").value<QQuickItem *>();
-        QVERIFY(card);
-        auto *confirm = harness.findNamed(harness.window().contentItem(), QStringLiteral("airtime-dialog-confirm"));
-        QVERIFY(confirm && confirm->isVisible());
-        QCOMPARE(confirm->property("text").toString(), QStringLiteral("Payer cette période puis saisir mon PIN"));
-        const QList<QQuickItem *> buttons = visibleButtons(review->property("footer").value<QQuickItem *>());
-        QCOMPARE(buttons.size(), 2);
-        for (QQuickItem *button : buttons) {
-            const QRectF at = button->mapRectToItem(card, QRectF(0, 0, button->width(), button->height()));
-            QVERIFY2(drawnInside(button, card),
-                     qPrintable(QStringLiteral("%1 at %2..%3 in a card %4 wide")
-                                    .arg(button->property("text").toString())
-                                    .arg(at.left()).arg(at.right()).arg(card->width())));
-            // Its whole label, neither cut nor shrunk to a smaller font.
-            for (QQuickItem *label : visibleTexts(button)) {
-                QVERIFY(!label->property("truncated").toBool());
-                QCOMPARE(label->property("fontInfo").value<QJSValue>().property("pixelSize").toInt(),
-                         QFontInfo(label->property("font").value<QFont>()).pixelSize());
-                QVERIFY(drawnInside(label, card));
-            }
-        }
-        QMetaObject::invokeMethod(harness.findNamed(harness.window().contentItem(), QStringLiteral("airtime-dialog-back")),
-                                  "clicked");
-        QTRY_VERIFY(!listingState->dialogOpen() && !listingState->busy());
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("airtime-listing-narrow") + suffix).isEmpty());
 
         harness.clear();
         QQuickItem *deskPage = harness.load(QUrl(QStringLiteral("qrc:/qt/qml/Zorvane/Airtime/AirtimeCabineScreen.qml")));
