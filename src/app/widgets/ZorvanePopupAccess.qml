@@ -58,18 +58,23 @@ QtObject {
     // the press that opens it comes before it asks what was pressed.
     onWindowChanged: if (window) PressedControl.follow(window)
 
-    // A popup opened by a press ignores a press outside it for a double
+    // A popup opened by a press ignores a press outside it (and its
+    // release) for a double
     // click's time: the second press of a double click on the control that
     // opened it lands on the veil, which would close it at once (a sheet
     // that opens and goes, or a review closed under the person's hand). Its
     // own close policy comes back after, binding and all.
     property int policyAtOpening: 0
+    // What closes a popup on a press or its release outside it (a sheet
+    // closes on the release).
+    readonly property int outside: T.Popup.CloseOnPressOutside | T.Popup.CloseOnPressOutsideParent
+                                   | T.Popup.CloseOnReleaseOutside | T.Popup.CloseOnReleaseOutsideParent
     property bool settling: false
     readonly property Binding outsidePressesHeld: Binding {
         target: access.popup
         property: "closePolicy"
         when: access.settling && access.popup !== null
-        value: access.policyAtOpening & ~(T.Popup.CloseOnPressOutside | T.Popup.CloseOnPressOutsideParent)
+        value: access.policyAtOpening & ~access.outside
         restoreMode: Binding.RestoreBindingOrValue
     }
     readonly property Timer settle: Timer {
@@ -79,7 +84,6 @@ QtObject {
     function holdOutsidePresses() {
         if (!popup || settling)
             return
-        const outside = T.Popup.CloseOnPressOutside | T.Popup.CloseOnPressOutsideParent
         if ((popup.closePolicy & outside) === 0)
             return
         policyAtOpening = popup.closePolicy

@@ -1600,39 +1600,55 @@ private Q_SLOTS:
     // lands on the veil of the sheet just opened, which stays open (its
     // policy to close on a press outside comes back after, and follows its
     // binding again).
+    void aDoubleClickDoesNotCloseWhatItOpened_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("ownPolicy");
+        QTest::newRow("dialog, a policy bound") << "ZorvaneDialogSheet" << true;
+        QTest::newRow("bottom sheet, a policy bound") << "BottomSheet" << true;
+        // A drawer closes on the release outside it.
+        QTest::newRow("bottom sheet, its own policy") << "BottomSheet" << false;
+    }
     void aDoubleClickDoesNotCloseWhatItOpened()
     {
+        QFETCH(QString, kind);
+        QFETCH(bool, ownPolicy);
         for (const bool dark : {false, true}) {
             Harness harness(dark);
-            QQuickItem *root = harness.loadInline(wrap(R"(
+            QQuickItem *root = harness.loadInline(wrap(QByteArray(R"(
   id: page
   property bool busy: false
   property alias sheet: sheet
-  ZorvaneButton { objectName: "open"; x: 20; y: 420; text: "Voter"; onClicked: sheet.shown = true }
-  ZorvaneDialogSheet {
+  ZorvaneButton { objectName: "open"; x: 20; y: 420; text: "Voter"; onClicked: sheet.open() }
+  %1 {
     id: sheet
-    title: "Voter pour Fally Kabeya"
-    closePolicy: page.busy ? Popup.NoAutoClose : (Popup.CloseOnEscape | Popup.CloseOnPressOutside)
-    onDismissed: shown = false
-    Label { text: "Montant en USD"; Layout.fillWidth: true }
-  })"));
+    %2
+    Label { text: "Montant en USD" }
+  })").replace("%1", kind.toUtf8())
+                .replace("%2", ownPolicy ? "closePolicy: page.busy ? Popup.NoAutoClose : (Popup.CloseOnEscape | Popup.CloseOnPressOutside)" : "")));
             QVERIFY2(root, qPrintable(harness.warnings().join(QLatin1Char('\n'))));
             QVERIFY(harness.render(400, 500));
             QQuickItem *open = findNamed(root, "open");
             QVERIFY(open);
             const QPoint at = open->mapToScene(QPointF(open->width() / 2, open->height() / 2)).toPoint();
             QObject *sheet = root->property("sheet").value<QObject *>();
-            QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, at);
-            QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, at, 80);
+            // As the window system gives a double click: the second press
+            // comes with its double click event.
+            QTest::mouseDClick(&harness.window(), Qt::LeftButton, {}, at);
             QTRY_VERIFY(sheet->property("opened").toBool());
             QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 100);
             QVERIFY2(sheet->property("visible").toBool(), "the second press of the double click closed the sheet");
-            // Popup.CloseOnEscape | Popup.CloseOnPressOutside.
-            QCOMPARE(sheet->property("closePolicy").toInt(), 0x10 | 0x01);
-            // Its own binding is back.
-            root->setProperty("busy", true);
-            QCOMPARE(sheet->property("closePolicy").toInt(), 0);
-            root->setProperty("busy", false);
+            if (ownPolicy) {
+                // Popup.CloseOnEscape | Popup.CloseOnPressOutside.
+                QCOMPARE(sheet->property("closePolicy").toInt(), 0x10 | 0x01);
+                // Its own binding is back.
+                root->setProperty("busy", true);
+                QCOMPARE(sheet->property("closePolicy").toInt(), 0);
+                root->setProperty("busy", false);
+            } else {
+                // A drawer's: Popup.CloseOnEscape | Popup.CloseOnReleaseOutside.
+                QCOMPARE(sheet->property("closePolicy").toInt(), 0x10 | 0x04);
+            }
             // A press outside, later, closes it as before.
             QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, QPoint(5, 5));
             QTRY_VERIFY(!sheet->property("visible").toBool());
