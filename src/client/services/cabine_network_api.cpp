@@ -94,18 +94,58 @@ QCoro::Task<OrderedJson> CabineNetworkApi::post(QString actorId, QString path, O
     co_return co_await run(std::move(request));
 }
 
-QCoro::Task<WriteOutcome> CabineNetworkApi::write(QString actorId, QString path, OrderedJson body)
+namespace {
+
+// A write of the network through the door, on behalf of `actorId`: a lost
+// answer is interrupted, and only "success": true confirms it.
+void networkWrite(WriteRequest &request, QString actorId, const QString &path, OrderedJson body)
 {
-    WriteRequest request;
     request.path = networkPath(path);
     request.body = std::move(body);
     request.options.extras.expectedActorId = std::move(actorId);
-    request.notConfirmedText = interruptedText();
+    request.notConfirmedText = CabineNetworkApi::interruptedText();
     request.proves = [](const OrderedJson &answer) {
         const OrderedJson *success = answer.isObject() ? answer.find(u"success") : nullptr;
         return success && success->isBool() && success->toBool();
     };
+}
+
+} // namespace
+
+QCoro::Task<WriteOutcome> CabineNetworkApi::write(QString actorId, QString path, OrderedJson body)
+{
+    WriteRequest request;
+    networkWrite(request, std::move(actorId), path, std::move(body));
     co_return co_await WriteDoor::send(client_, std::move(request));
+}
+
+QCoro::Task<WriteOutcome> CabineNetworkApi::collect(QString actorId, QString agencyId, WriteRequest intent,
+                                                    OrderedJson record, QString countedCash, QString pin)
+{
+    OrderedJson body = OrderedJson::object();
+    body.set(QStringLiteral("agency_id"), OrderedJson(agencyId));
+    body.set(QStringLiteral("quote_id"), record.value(u"quote_id"));
+    // The route takes its key in the body: the record's, which the door
+    // adopts for the intent (one kept by an older version included).
+    body.set(QStringLiteral("idempotency_key"), record.value(u"idempotency_key"));
+    body.set(QStringLiteral("cash_amount"), OrderedJson(countedCash));
+    body.set(QStringLiteral("cash_collected"), OrderedJson(true));
+    body.set(QStringLiteral("identity_checked"), OrderedJson(true));
+    body.set(QStringLiteral("pin"), OrderedJson(pin));
+    pin.fill(u'0');
+    WriteRequest request = std::move(intent);
+    networkWrite(request, std::move(actorId), QStringLiteral("operator/transfers"), std::move(body));
+    co_return co_await WriteDoor::send(client_, std::move(request));
+}
+
+OrderedJson CabineNetworkApi::collectionRecord(const OrderedJson &quote, const QString &key)
+{
+    OrderedJson record = OrderedJson::object();
+    record.set(QStringLiteral("quote_id"), quote.value(u"quote_id"));
+    record.set(QStringLiteral("idempotency_key"), OrderedJson(key));
+    record.set(QStringLiteral("total_cash"), quote.value(u"total_cash"));
+    record.set(QStringLiteral("currency"), quote.value(u"currency"));
+    return record;
 }
 
 std::vector<OrderedJson> CabineNetworkApi::rows(const OrderedJson &answer, QStringView key)

@@ -17,6 +17,7 @@
 
 class HttpClient;
 struct HttpResponse;
+struct WriteRequest;
 
 class CabineNetworkApi
 {
@@ -30,6 +31,15 @@ public:
     // through the client's one door for writes: its outcome read there, its
     // key the intent's; an answer without "success": true is not confirmed.
     QCoro::Task<WriteOutcome> write(QString actorId, QString path, OrderedJson body);
+    // The sender's cash collected at the counter ("operator/transfers"),
+    // under the collection kept before the request (`record`, made by
+    // `collectionRecord`): the door sends it under the record's key, kept
+    // for `intent`, and reads its outcome; the PIN is the cashier's.
+    QCoro::Task<WriteOutcome> collect(QString actorId, QString agencyId, WriteRequest intent, OrderedJson record,
+                                      QString countedCash, QString pin);
+    // The collection kept before its request: the quote's id, total and
+    // currency, and `key`, the one the door drew for its intent.
+    static OrderedJson collectionRecord(const OrderedJson &quote, const QString &key);
 
     // The records of the list under `key`, other elements skipped; a
     // WalletException "Le résultat est incomplet. Actualisez la page." when

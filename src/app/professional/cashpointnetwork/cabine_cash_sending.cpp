@@ -300,10 +300,7 @@ QCoro::Task<void> CabineNetworkScreenState::issueBody()
             const QString key = co_await std::move(keying);
             if (!self || !*alive || !self->current())
                 co_return gone();
-            record.set(QStringLiteral("quote_id"), source.value(u"quote_id"));
-            record.set(QStringLiteral("idempotency_key"), OrderedJson(key));
-            record.set(QStringLiteral("total_cash"), source.value(u"total_cash"));
-            record.set(QStringLiteral("currency"), source.value(u"currency"));
+            record = CabineNetworkApi::collectionRecord(source, key);
             // What the review named, for a review of the same record later.
             for (const auto &member : described.members())
                 record.set(member.first, member.second);
@@ -317,39 +314,33 @@ QCoro::Task<void> CabineNetworkScreenState::issueBody()
         }
         self->pendingIssue_ = record;
         Q_EMIT self->changed();
-        OrderedJson body = OrderedJson::object();
-        body.set(QStringLiteral("quote_id"), record.value(u"quote_id"));
-        body.set(QStringLiteral("idempotency_key"), record.value(u"idempotency_key"));
-        body.set(QStringLiteral("cash_amount"), OrderedJson(counted));
-        body.set(QStringLiteral("cash_collected"), OrderedJson(true));
-        body.set(QStringLiteral("identity_checked"), OrderedJson(true));
-        body.set(QStringLiteral("pin"), OrderedJson(pin));
-        pin.fill(u'0');
-        QCoro::Task<OrderedJson> sending = self->post(QStringLiteral("transfers"), body);
-        std::optional<OrderedJson> answer;
-        std::exception_ptr failure;
-        try {
-            answer = co_await std::move(sending);
-        } catch (...) {
-            failure = std::current_exception();
+        if (!self->api_) {
+            pin.fill(u'0');
+            co_return gone();
         }
+        const std::shared_ptr<CabineNetworkApi> api = self->api_;
+        QCoro::Task<WriteOutcome> sending =
+            api->collect(actor, agency, cashIssueIntent(actor, agency, record.value(u"quote_id").scalarText()), record,
+                         counted, pin);
+        pin.fill(u'0');
+        const WriteOutcome outcome = co_await std::move(sending);
         if (!self || !*alive)
             co_return WriteOutcome::notConfirmed();
-        if (failure) {
-            // A refusal the service stated recorded nothing: the record and
-            // its key go, the quote stays for a corrected count. Anything
-            // else may have been recorded and stays to be checked.
-            const WriteOutcome outcome = WriteOutcome::ofFailure(failure);
+        if (!outcome.isApplied()) {
+            // A refusal the service stated recorded nothing: the record goes
+            // (its key too, unless the refusal is "not now"), the quote stays
+            // for a corrected count. Anything else may have been recorded
+            // and stays to be checked.
             if (outcome.isRefused() && outcome.settled())
-                self->refuseIssue(actor, agency);
+                self->refuseIssue(actor, agency, outcome.endsKey());
             if (!outcome.isRefused() || outcome.text().isEmpty())
                 co_return outcome;
             const WriteOutcome told = WriteOutcome::refused(serviceMessageMoney(outcome.text()));
             co_return told;
         }
         // The receipt card with the pick-up code, the form emptied.
-        self->finishIssue(*answer, actor, agency);
-        const WriteOutcome recorded = WriteOutcome::applied(*answer, WriteOutcome::appliedText());
+        self->finishIssue(outcome.answer(), actor, agency);
+        const WriteOutcome recorded = WriteOutcome::applied(outcome.answer(), WriteOutcome::appliedText());
         co_return recorded;
     };
     const QString receiptTitle = step.receiptTitle;
@@ -391,11 +382,12 @@ void CabineNetworkScreenState::finishIssue(const OrderedJson &transfer, const QS
     Q_EMIT changed();
 }
 
-void CabineNetworkScreenState::refuseIssue(const QString &actor, const QString &agency)
+void CabineNetworkScreenState::refuseIssue(const QString &actor, const QString &agency, bool endsKey)
 {
     if (preferences_)
         preferences_->remove(markerKey(actor, agency));
-    endCashIssueKey(holders_.client, actor, agency, pendingIssue_);
+    if (endsKey)
+        endCashIssueKey(holders_.client, actor, agency, pendingIssue_);
     if (!current())
         return;
     pendingIssue_.reset();

@@ -292,7 +292,9 @@ private:
     void loadHours();
     void restoreIssue();
     void finishIssue(const OrderedJson &transfer, const QString &actor, const QString &agency);
-    void refuseIssue(const QString &actor, const QString &agency);
+    // A collection refused: its record goes, and its key when the refusal
+    // ends it (a "not now" keeps it for the next count of the same quote).
+    void refuseIssue(const QString &actor, const QString &agency, bool endsKey);
     bool storeIssue(const OrderedJson &record);
     const OrderedJson *originRow() const;
 
