@@ -456,17 +456,15 @@ QCoro::Task<> FamilyDetailScreenState::payRequest(OrderedJson request)
     MoneyStep moneyStep(MoneyStepNames::householdPayment);
     moneyStep.pinTitle = QStringLiteral("Confirmer ce versement Famille");
     moneyStep.receiptTitle = QStringLiteral("Versement Famille confirmé");
-    moneyStep.prepare = [page, session, familyId, requestId, name,
-                         quote](MoneyStep &prepared) -> QCoro::Task<std::optional<MoneyStepRefusal>> {
+    const auto reading = [page, session, familyId, requestId]() -> QCoro::Task<OrderedJson> {
         if (!page || !page->service_)
-            co_return std::nullopt;
+            throw WalletException(WriteOutcome::refusedText());
         QCoro::Task<OrderedJson> quoting = page->service_->paymentQuote(session.actorId, familyId, requestId);
-        QCoro::Task<std::optional<MoneyStepRefusal>> reading = moneyStepQuote(std::move(quoting), *quote);
-        std::optional<MoneyStepRefusal> refused = co_await std::move(reading);
-        // (The road checks the page is still current after this.)
-        if (refused || !page)
-            co_return refused;
-        const OrderedJson &q = *quote;
+        OrderedJson read = co_await std::move(quoting);
+        co_return read;
+    };
+    const auto filling = [page, name, quote](MoneyStep &prepared, const OrderedJson &q) {
+        *quote = q;
         const QString currency = text(q, u"currency");
         const QString alias = accountAliasText(q.value(u"member_account_label"));
         MoneyStepReview review(QStringLiteral("Vérifier le versement au membre"));
@@ -495,8 +493,9 @@ QCoro::Task<> FamilyDetailScreenState::payRequest(OrderedJson request)
             prepared.facts.available = wallet->exactBalanceFor(currency);
             prepared.facts.availableCurrency = currency;
         }
-        co_return std::nullopt;
     };
+    // (The road checks the page is still current after the quote.)
+    moneyStep.prepare = quotedMoneyStep(reading, [page] { return !page.isNull(); }, filling);
     // The receipt names the household as the page read it when the answer
     // does not.
     moneyStep.receiptOf = [name](const OrderedJson &answer) {

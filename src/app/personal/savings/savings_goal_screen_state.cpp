@@ -932,17 +932,15 @@ QCoro::Task<void> SavingsGoalScreenState::pay()
         step.pinTitle = QStringLiteral("Payer le concessionnaire");
         step.receiptTitle = QStringLiteral("Paiement Tirelire");
         step.receiptPayer = goalName;
-        step.prepare = [self, actor, goalId, goalName, held,
-                        quote](MoneyStep &prepared) -> QCoro::Task<std::optional<MoneyStepRefusal>> {
+        const auto reading = [self, actor, goalId]() -> QCoro::Task<OrderedJson> {
             if (!self)
-                co_return std::nullopt;
+                throw WalletException(WriteOutcome::refusedText());
             QCoro::Task<OrderedJson> quoting = self->service().dealerQuote(actor, goalId);
-            QCoro::Task<std::optional<MoneyStepRefusal>> reading = moneyStepQuote(std::move(quoting), *quote);
-            std::optional<MoneyStepRefusal> refused = co_await std::move(reading);
-            // (The road checks the page is still current after this.)
-            if (refused || !self)
-                co_return refused;
-            const OrderedJson &q = *quote;
+            OrderedJson read = co_await std::move(quoting);
+            co_return read;
+        };
+        const auto filling = [goalName, held, quote](MoneyStep &prepared, const OrderedJson &q) {
+            *quote = q;
             const QString currency = text(q, u"currency");
             MoneyStepReview review(QStringLiteral("Vérifier le paiement"));
             review.recipient(text(q, u"merchant_name"), QStringLiteral("Concessionnaire"))
@@ -963,8 +961,9 @@ QCoro::Task<void> SavingsGoalScreenState::pay()
                 prepared.facts.available = held;
                 prepared.facts.availableCurrency = currency;
             }
-            co_return std::nullopt;
         };
+        // (The road checks the page is still current after the quote.)
+        step.prepare = quotedMoneyStep(reading, [self] { return !self.isNull(); }, filling);
         QPointer<FinancialIntentProvider> intents = context_.intents;
         const FinancialIntentProvider::SessionCheck check = moneyCheck(generation, revision, sourceId);
         step.send = [intents, goalId, quote, check](QString pin) -> QCoro::Task<WriteOutcome> {
