@@ -4,6 +4,7 @@
 #include "client/core/identifiers.h"
 #include "client/core/serial_chain.h"
 #include "client/core/session_store.h"
+#include "client/outcomes/operation_feedback_key.h"
 #include "client/outcomes/write_outcome.h"
 #include "platform/secure_store.h"
 
@@ -46,7 +47,10 @@ QCoro::Task<void> UnsettledItems::loaded(HttpClient &http)
     UnsettledItems &items = of(http);
     if (items.loaded_ || items.user_.isEmpty())
         co_return;
-    co_await items.load(http);
+    // The store answers from the event loop: the write that waits here goes
+    // on under its operation's key, so its outcome is still told as that
+    // operation's.
+    co_await OperationFeedbackKey::carry(items.load(http));
 }
 
 QString UnsettledItems::storageKey(const QString &userId)

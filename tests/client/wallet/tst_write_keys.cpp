@@ -8,6 +8,7 @@
 
 #include "client/core/http_client.h"
 #include "client/core/http_transport.h"
+#include "client/outcomes/operation_outcomes.h"
 #include "client/outcomes/unsettled_items.h"
 #include "client/outcomes/write_outcome.h"
 #include "client/wallet/wallet_service_base.h"
@@ -15,12 +16,14 @@
 #include "money_fault_rows.h"
 #include "platform/memory_secure_store.h"
 #include "support/fake_wallet_service.h"
+#include "support/faulty_secure_store.h"
 #include "support/http_client_test_access.h"
 #include "support/task_runner.h"
 #include "wallet_operation_probe.h"
 
 #include <QCoroTask>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -172,6 +175,35 @@ bool send(HttpClient &http, Kind kind, const Row &row, int which)
     return outcome.isApplied();
 }
 
+// What a merchant's payment request sends, as a page's coroutine (no
+// nested loop, so the key at each resumption is what the client made of
+// it): through the door, through the library, or through the door under a
+// key asked of it first.
+enum class Road { Door, Library, AskedKey };
+
+QCoro::Task<void> requestPayment(HttpClient &http, Road road)
+{
+    const QString path = QStringLiteral("/v1/merchant/payment-request");
+    OrderedJson body = OrderedJson::object();
+    body.set(QStringLiteral("amount"), QStringLiteral("12.50"));
+    body.set(QStringLiteral("currency"), QStringLiteral("USD"));
+    body.set(QStringLiteral("pin"), QStringLiteral("1234"));
+    if (road == Road::Library) {
+        KeyFacade facade(http);
+        co_await facade.postObject(path, body);
+        co_return;
+    }
+    WriteRequest request;
+    request.path = path;
+    request.body = body;
+    if (road == Road::AskedKey) {
+        WriteRequest asked = request;
+        asked.body->remove(u"pin");
+        request.body->set(QStringLiteral("idempotency_key"), co_await WriteDoor::keyFor(http, std::move(asked)));
+    }
+    co_await WriteDoor::send(http, std::move(request));
+}
+
 void signIn(HttpClient &http, const QString &user)
 {
     runTask(http.saveToken(probeJwt(user), user));
@@ -289,6 +321,47 @@ private Q_SLOTS:
         QVERIFY(send(http, k, row, 0));
         QCOMPARE(keys().size(), 6);
         QVERIFY(keys().at(5) != keys().at(0));
+    }
+
+    // The first write after a sign-in waits for the kept keys to be read
+    // from the secure store. The page's operation key must outlive that
+    // wait: its outcome is told under it, so the page that tells it beside
+    // its cause takes it off the shell's notices. Without it, a slow store
+    // left a second notice ("Opération en attente") on a payment QR the
+    // page already showed.
+    void theOperationsKeyOutlivesTheWaitForKeptKeys_data()
+    {
+        QTest::addColumn<int>("road");
+        QTest::newRow("door write") << int(Road::Door);
+        QTest::newRow("library write") << int(Road::Library);
+        QTest::newRow("door write under a key asked first") << int(Road::AskedKey);
+    }
+    void theOperationsKeyOutlivesTheWaitForKeptKeys()
+    {
+        QFETCH(int, road);
+        FakeWalletService service;
+        QVERIFY(service.start());
+        service.on("POST", "/v1/merchant/payment-request",
+                   FakeResponse::json({{"success", true}, {"status", "pending"}, {"request_id", "mp-1"},
+                                       {"payment_code", "MP0001"}}));
+        MemorySecureStore inner;
+        FaultySecureStore store(&inner);
+        store.setAsynchronous(true);
+        OperationOutcomes outcomes;
+        HttpClient http;
+        http.setOperationOutcomeHooks(&outcomes);
+        http.setStorage(&store, nullptr);
+        http.init(service.baseUrl());
+        runTask(http.saveToken(probeJwt(QStringLiteral("alice")), QStringLiteral("alice")));
+        QSignalSpy told(&outcomes, &OperationOutcomes::operationOutcomes);
+        const QString key = QStringLiteral("merchant.payment_request:1");
+        runTask(OperationOutcomes::withOperationFeedbackKey(key, [&] { return requestPayment(http, Road(road)); }));
+        QCOMPARE(service.requestsTo("POST", "/v1/merchant/payment-request").size(), 1);
+        QVERIFY(QTest::qWaitFor([&] { return told.count() > 0; }, 5000));
+        QCOMPARE(told.count(), 1);
+        QCOMPARE(told.at(0).at(0).value<OperationOutcome>().presentationKey(), std::optional<QString>(key));
+        QVERIFY(!OperationFeedbackKey::current());
+        runTask(http.logout());
     }
 
     // A refusal for now (409, 425, 429) leaves the key to the same intent's
