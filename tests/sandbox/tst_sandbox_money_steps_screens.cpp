@@ -1971,7 +1971,8 @@ class TestSandboxMoneyStepsScreens : public QObject
     // Cash collected at Matonge for Grâce Mbala at Lemba Terminus, and the
     // cash of a sending handed over or given back: a count other than the
     // one due is refused at its field, before any review or PIN; after a
-    // wrong PIN the same count is asked again.
+    // wrong PIN its dialog opens again with the count and the statement as
+    // the cashier left them.
     void cabineSendingWalks(std::map<QString, MoneyStepWalk> &rows)
     {
         auto network = std::make_shared<QPointer<CabineNetworkScreenState>>();
@@ -2045,13 +2046,19 @@ class TestSandboxMoneyStepsScreens : public QObject
                 return QString();
             };
             step.press = [countIn, count] { return countIn(QStringLiteral("Confirmer les espèces reçues"), *count); };
-            step.formFilled = [network] {
-                return *network && ((*network)->sendingView() == u"quote" || !(*network)->amountText().isEmpty());
+            step.formFilled = [network, count] {
+                return *network && ((*network)->sendingView() == u"quote" || !(*network)->amountText().isEmpty())
+                    && (*network)->keptCashAmount() == *count && (*network)->keptStatement();
             };
             step.pinRestates = {QStringLiteral("Destinataire Grâce Mbala"), QStringLiteral("Expéditeur Amani Kabongo")};
             rows.emplace(MoneyStepNames::cabineCashSending, step);
         }
 
+        // What the count's dialog opens with again after a refused PIN:
+        // the count and the statement as the cashier left them.
+        const auto keptCount = [network](const QString &count) {
+            return *network && (*network)->keptCashAmount() == count && (*network)->keptStatement();
+        };
         // The transfer of the list offering `action`, else none.
         const auto offering = [network](const QString &action) -> std::optional<OrderedJson> {
             if (!*network)
@@ -2125,7 +2132,9 @@ class TestSandboxMoneyStepsScreens : public QObject
                 return QString();
             };
             step.press = [countIn, count] { return countIn(QStringLiteral("Confirmer la remise effectuée"), *count); };
-            step.formFilled = [offering] { return offering(QStringLiteral("pay")).has_value(); };
+            step.formFilled = [offering, keptCount, count] {
+                return offering(QStringLiteral("pay")).has_value() && keptCount(*count);
+            };
             step.pinRestates = {QStringLiteral("Bénéficiaire Bintou Lukusa"), QStringLiteral("Montant à remettre 40,00 USD")};
             rows.emplace(MoneyStepNames::cabineHandover, step);
         }
@@ -2179,7 +2188,9 @@ class TestSandboxMoneyStepsScreens : public QObject
                 return QString();
             };
             step.press = [countIn, count] { return countIn(QStringLiteral("Confirmer la restitution effectuée"), *count); };
-            step.formFilled = [offering] { return offering(QStringLiteral("refund")).has_value(); };
+            step.formFilled = [offering, keptCount, count] {
+                return offering(QStringLiteral("refund")).has_value() && keptCount(*count);
+            };
             step.pinRestates = {QStringLiteral("Bénéficiaire Jean Kalala")};
             rows.emplace(MoneyStepNames::cabineRestitution, step);
         }

@@ -154,6 +154,8 @@ Dialog {
         clip: true
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+        // Nor does it select a word of the summary under it.
+        SettlingGuard {}
         Column {
             id: rowsColumn
             width: scroller.width

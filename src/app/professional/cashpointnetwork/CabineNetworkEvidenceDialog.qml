@@ -34,11 +34,14 @@ Dialog {
         { value: "other", text: "Autre pièce autorisée" }
     ]
     property int documentIndex: 0
-    // What the page kept of an earlier try on the same step (a pick-up
-    // refused after its PIN): the dialog opens again with it.
+    // What the page kept of an earlier try on the same step (a pick-up, a
+    // handover or a count refused after its PIN): the dialog opens again
+    // with it.
     property string keptDocumentType: ""
     property string keptDocumentNumber: ""
     property string keptPickupCode: ""
+    property string keptCashAmount: ""
+    property bool keptStatement: false
     signal answered(var answer)
 
     parent: Overlay.overlay
@@ -78,6 +81,9 @@ Dialog {
                 documentIndex = i
         documentNumber.text = keptDocumentNumber
         pickupCode.text = keptPickupCode
+        if (askAmount)
+            counted.text = keptCashAmount
+        statementBox.checked = keptStatement
     }
     onAboutToShow: restoreKept()
     // Nothing typed is kept once the dialog is gone.

@@ -60,6 +60,8 @@ ZorvaneSliverScaffold {
         keptDocumentType: network.keptDocumentType
         keptDocumentNumber: network.keptDocumentNumber
         keptPickupCode: network.keptPickupCode
+        keptCashAmount: network.keptCashAmount
+        keptStatement: network.keptStatement
         checking: network.evidenceChecking
         amountError: network.evidenceAmountError
         onAmountEdited: (text) => network.evidenceEdited(text)

@@ -350,6 +350,7 @@ QCoro::Task<void> CabineNetworkScreenState::issueBody()
     step.clear = [self] {
         if (!self)
             return;
+        self->forgetKept();
         self->senderName_.clear();
         self->recipientName_.clear();
         self->amount_.clear();

@@ -308,10 +308,24 @@ std::optional<ConfirmedReceipt> CabineNetworkScreenState::transferReceipt(const 
         return std::nullopt;
     const std::optional<QDateTime> date = ConfirmedReceipt::parseDate(transfer.value(u"settled_at"));
     const std::vector<OrderedJson> references{transfer.value(u"transfer_id")};
-    const QString title = state == u"refunded" ? QStringLiteral("Restitution de transfert en cabine")
-                                               : QStringLiteral("Retrait de transfert en cabine");
-    return ConfirmedReceipt::create(transfer.value(u"amount"), confirmed, transfer.value(u"currency"), date,
-                                    references, title);
+    const bool back = state == u"refunded";
+    const QString title = back ? QStringLiteral("Restitution de transfert en cabine")
+                               : QStringLiteral("Retrait de transfert en cabine");
+    // Handed over, the recipient gets the amount sent from the cash of the
+    // point of arrival; given back, the sender gets all he paid (the fee
+    // included) from the point of departure. No fee is taken at the desk.
+    const OrderedJson *total = outcome_members::member(transfer, u"total_cash");
+    const OrderedJson amount = back && total && !total->isNull() ? *total : transfer.value(u"amount");
+    ConfirmedReceiptExtras extras;
+    extras.fee = OrderedJson(QStringLiteral("0"));
+    extras.totalDebited = amount;
+    const QString place = textOf(transfer, back ? u"origin_name" : u"destination_name").trimmed();
+    if (!place.isEmpty())
+        extras.payer = QStringLiteral("Caisse de ") + place;
+    const QString person = textOf(transfer, back ? u"sender_name" : u"recipient_name").trimmed();
+    if (!person.isEmpty())
+        extras.payee = person;
+    return ConfirmedReceipt::create(amount, confirmed, transfer.value(u"currency"), date, references, title, extras);
 }
 
 const OrderedJson *CabineNetworkScreenState::originRow() const
@@ -681,6 +695,14 @@ void CabineNetworkScreenState::answerEvidence(const QVariantMap &answer)
     } else if (askReason_) {
         fields.set(QStringLiteral("reason"), OrderedJson(text("reason").left(160)));
     }
+    // What was typed stays for this step until it went through: a refusal
+    // after the PIN opens the dialog again with it, the statement ticked.
+    if (!evidenceKey().isEmpty()) {
+        kept_ = fields;
+        if (askAmount_)
+            kept_.set(QStringLiteral("cash_typed"), OrderedJson(text("cash_amount")));
+        keptFor_ = evidenceKey();
+    }
     // A pick-up code is read first: a wrong one is told beside it and the
     // dialog stays with what was typed; no PIN is asked for it.
     if (askPickupCode_ && !evidenceTransfer_.isEmpty()) {
@@ -719,9 +741,6 @@ QCoro::Task<> CabineNetworkScreenState::checkPickupCode(OrderedJson fields)
     if (!*alive || dialog_ != dialog || dialog != u"evidence")
         co_return;
     evidenceChecking_ = false;
-    // What was typed stays, for this sending, until its pick-up went through.
-    pickupKept_ = fields;
-    pickupKeptTransfer_ = transferId;
     if (!refusal.isEmpty()) {
         pickupOutcome_->refuse(MoneyStepNames::cabinePickup, PageToldOutcome::Place::Code, refusal);
         Q_EMIT changed();
@@ -735,19 +754,54 @@ QCoro::Task<> CabineNetworkScreenState::checkPickupCode(OrderedJson fields)
     Q_EMIT dialogAnswered(true);
 }
 
+QString CabineNetworkScreenState::evidenceKey() const
+{
+    // Only a money step's dialog keeps what was typed; a decision's asks
+    // it afresh.
+    if (evidenceStep_.isEmpty())
+        return QString();
+    return evidenceStep_ + u'|' + evidenceTransfer_ + u'|' + countedAmount_;
+}
+
+const OrderedJson *CabineNetworkScreenState::keptHere() const
+{
+    const QString key = evidenceKey();
+    return !key.isEmpty() && key == keptFor_ ? &kept_ : nullptr;
+}
+
+void CabineNetworkScreenState::forgetKept()
+{
+    kept_ = OrderedJson::object();
+    keptFor_.clear();
+}
+
 QString CabineNetworkScreenState::keptDocumentType() const
 {
-    return pickupKeptTransfer_ == evidenceTransfer_ ? textOf(pickupKept_, u"document_type") : QString();
+    const OrderedJson *kept = keptHere();
+    return kept ? textOf(*kept, u"document_type") : QString();
 }
 
 QString CabineNetworkScreenState::keptDocumentNumber() const
 {
-    return pickupKeptTransfer_ == evidenceTransfer_ ? textOf(pickupKept_, u"document_number") : QString();
+    const OrderedJson *kept = keptHere();
+    return kept ? textOf(*kept, u"document_number") : QString();
 }
 
 QString CabineNetworkScreenState::keptPickupCode() const
 {
-    return pickupKeptTransfer_ == evidenceTransfer_ ? textOf(pickupKept_, u"pickup_code") : QString();
+    const OrderedJson *kept = keptHere();
+    return kept ? textOf(*kept, u"pickup_code") : QString();
+}
+
+QString CabineNetworkScreenState::keptCashAmount() const
+{
+    const OrderedJson *kept = keptHere();
+    return kept ? textOf(*kept, u"cash_typed") : QString();
+}
+
+bool CabineNetworkScreenState::keptStatement() const
+{
+    return keptHere() != nullptr;
 }
 
 void CabineNetworkScreenState::dialogClosed()
@@ -1001,7 +1055,7 @@ QCoro::Task<void> CabineNetworkScreenState::transferActionTask(OrderedJson trans
     std::exception_ptr failure;
     try {
         const bool back = action == u"claim_refund";
-        const QString person = cabineNetworkShown(transfer, back ? u"sender_name" : u"recipient_name");
+        const QString person = textOf(transfer, back ? u"sender_name" : u"recipient_name").trimmed();
         const QString amount = cabineNetworkShown(transfer, back ? u"total_cash" : u"amount");
         const QString line = person + QStringLiteral(" · ") + financialMoneyText(amount, cabineNetworkShown(transfer, u"currency"));
         const QString checked =
@@ -1095,6 +1149,7 @@ QCoro::Task<void> CabineNetworkScreenState::pickupTask(OrderedJson transfer)
                      QStringLiteral("J’ai comparé le nom et la pièce originale et vérifié les espèces disponibles."),
                      true, true, false, false);
         evidenceTransfer_ = transferId;
+        evidenceStep_ = MoneyStepNames::cabinePickup;
         pickupLooked_.reset();
         pickupOutcome_->dismiss();
         sendingOutcome_->dismiss();
@@ -1176,8 +1231,7 @@ QCoro::Task<void> CabineNetworkScreenState::pickupTask(OrderedJson transfer)
             step.clear = [self] {
                 if (!self)
                     return;
-                self->pickupKept_ = OrderedJson::object();
-                self->pickupKeptTransfer_.clear();
+                self->forgetKept();
                 self->pickupLooked_.reset();
                 Q_EMIT self->changed();
             };
@@ -1207,7 +1261,7 @@ QCoro::Task<void> CabineNetworkScreenState::handoverTask(OrderedJson transfer, b
     try {
         // Given back, the sender gets all he paid; handed over, the
         // recipient gets the amount sent.
-        const QString person = cabineNetworkShown(transfer, back ? u"sender_name" : u"recipient_name");
+        const QString person = textOf(transfer, back ? u"sender_name" : u"recipient_name").trimmed();
         const QString amount = cabineNetworkShown(transfer, back ? u"total_cash" : u"amount");
         const QString currency = cabineNetworkShown(transfer, u"currency");
         // One outcome on the page at a time: the one of this step.
@@ -1219,6 +1273,7 @@ QCoro::Task<void> CabineNetworkScreenState::handoverTask(OrderedJson transfer, b
         countedAmount_ = amount;
         countedCurrency_ = currency;
         evidenceStep_ = name;
+        evidenceTransfer_ = transferId;
         evidenceOutcome_ = pickupOutcome_;
         const bool answered = co_await ask(QStringLiteral("evidence"));
         if (*alive && answered && evidence_ && current()) {
@@ -1285,8 +1340,11 @@ QCoro::Task<void> CabineNetworkScreenState::handoverTask(OrderedJson transfer, b
                     return settled;
                 return moneyStepReceipt(referencedByTransfer(answer), review, receiptTitle, cashOf);
             };
-            // Nothing typed is left: the count went with its dialog.
-            step.clear = [] {};
+            // Handed over or given back: the count kept for it goes.
+            step.clear = [self] {
+                if (self)
+                    self->forgetKept();
+            };
             QCoro::Task<bool> running = runTransferStep(std::move(step));
             reread = co_await std::move(running);
         }

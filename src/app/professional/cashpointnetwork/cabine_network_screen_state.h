@@ -108,6 +108,10 @@ class CabineNetworkScreenState : public QObject
     Q_PROPERTY(QString keptDocumentType READ keptDocumentType NOTIFY changed)
     Q_PROPERTY(QString keptDocumentNumber READ keptDocumentNumber NOTIFY changed)
     Q_PROPERTY(QString keptPickupCode READ keptPickupCode NOTIFY changed)
+    // The count and the statement kept with them: a money step refused after
+    // its PIN opens its dialog again as the cashier left it.
+    Q_PROPERTY(QString keptCashAmount READ keptCashAmount NOTIFY changed)
+    Q_PROPERTY(bool keptStatement READ keptStatement NOTIFY changed)
     Q_PROPERTY(bool askAmount READ askAmount NOTIFY changed)
     Q_PROPERTY(bool askReason READ askReason NOTIFY changed)
     // The amount the counted cash must equal ("41,00 USD"); empty: no check.
@@ -190,6 +194,8 @@ public:
     QString keptDocumentType() const;
     QString keptDocumentNumber() const;
     QString keptPickupCode() const;
+    QString keptCashAmount() const;
+    bool keptStatement() const;
     bool evidenceChecking() const { return evidenceChecking_; }
     bool askAmount() const { return askAmount_; }
     bool askReason() const { return askReason_; }
@@ -355,10 +361,14 @@ private:
     MoneyStepOutcome *evidenceOutcome_ = nullptr;
     // A page given a scripted PIN (a test) takes the review as read.
     bool scripted_ = true;
-    // What was typed for the pick-up of `pickupKeptTransfer_`, and the
-    // sending as its code's read answered.
-    OrderedJson pickupKept_;
-    QString pickupKeptTransfer_;
+    // What was typed in the dialog of the money step `keptFor_` names (its
+    // step, its sending, the count it is held to), kept until that step went
+    // through; and the sending as its code's read answered.
+    OrderedJson kept_;
+    QString keptFor_;
+    QString evidenceKey() const;
+    const OrderedJson *keptHere() const;
+    void forgetKept();
     std::optional<OrderedJson> pickupLooked_;
     QCoro::Task<> checkPickupCode(OrderedJson fields);
     bool askAmount_ = false;

@@ -205,6 +205,16 @@ private Q_SLOTS:
         QVERIFY(receipt("paid", paidTransfer).has_value());
         QCOMPARE(receipt("paid", paidTransfer)->title(), QStringLiteral("Retrait de transfert en cabine"));
         QCOMPARE(receipt("refunded", paidTransfer)->title(), QStringLiteral("Restitution de transfert en cabine"));
+        // Its parties and what moved: handed over, the amount sent to the
+        // recipient from the cash of arrival; given back, all the sender
+        // paid (the fee included) from the cash of departure.
+        const QString handed = receipt("paid", paidTransfer)->detailText();
+        for (const char *line : {"Montant · 100,00 USD", "Frais · 0,00 USD", "Total débité · 100,00 USD",
+                                 "Payé par · Caisse de Lemba Terminus", "Bénéficiaire · Bintou L."})
+            QVERIFY2(handed.contains(QString::fromUtf8(line)), qPrintable(handed));
+        const QString back = receipt("refunded", paidTransfer)->detailText();
+        for (const char *line : {"Montant · 102,50 USD", "Payé par · Caisse de Matonge", "Bénéficiaire · Amani K."})
+            QVERIFY2(back.contains(QString::fromUtf8(line)), qPrintable(back));
         QVERIFY(!receipt("funded", paidTransfer).has_value());
         QVERIFY(!receipt("paid", QStringLiteral("T-9")).has_value());
         // Validity in Kinshasa time whatever the device's zone; a text that
