@@ -419,25 +419,69 @@ private Q_SLOTS:
     }
 
     // A refusal that ends the quote: the purchase is verified, then
-    // forgotten when nothing was issued.
+    // forgotten when nothing was issued, or completed when the statement
+    // was issued all the same (its receipt offered). Either is the
+    // purchase's one outcome, never "à vérifier".
+    void refusedQuoteIsForgotten_data()
+    {
+        QTest::addColumn<bool>("issuedAnyway");
+        QTest::newRow("nothing issued") << false;
+        QTest::newRow("issued all the same") << true;
+    }
     void refusedQuoteIsForgotten()
     {
+        QFETCH(bool, issuedAnyway);
         Scene s(store_.get());
         QVERIFY(s.f.started);
         serveHistory(s.f.fake(), {});
         AccountStatementScreenState &state = s.state();
         QVERIFY(quoteShown(s.f, state));
+        const QString from = state.firstDay().toString(Qt::ISODate);
+        const QString to = state.lastDay().toString(Qt::ISODate);
+        if (issuedAnyway)
+            serveHistory(s.f.fake(), {}, QJsonArray{statement(5, from, to)});
         s.f.fake().on("POST", confirmPath,
                     FakeResponse::raw(409, R"({"success":false,"error":"Devis expiré.","error_code":"quote_expired"})"));
         state.confirmTerms();
         QVERIFY(settle(state));
         QVERIFY(state.errorText().isEmpty());
         QVERIFY(state.noticeText().isEmpty());
-        QCOMPARE(state.outcome()->text(), AccountStatementScreenState::quoteUnusableText);
-        QVERIFY(state.outcome()->refused());
         QVERIFY(!state.hasPending());
         QVERIFY(runTask(store_->read(AccountStatementService::storageKey(s.f.scope()))).missing());
         QVERIFY(state.canQuote());
+        if (issuedAnyway) {
+            QCOMPARE(state.outcome()->text(), AccountStatementScreenState::availableText);
+            QCOMPARE(state.outcome()->tone(), OperationFeedbackTone::Success);
+            QCOMPARE(state.issuedRow().value("id").toString(), statementId(5));
+            QVERIFY(state.outcome()->hasReceipt());
+            QCOMPARE(state.outcome()->receiptView()->reference, statementId(5));
+        } else {
+            QCOMPARE(state.outcome()->text(), AccountStatementScreenState::quoteUnusableText);
+            QVERIFY(state.outcome()->refused());
+            QVERIFY(!state.outcome()->hasReceipt());
+        }
+    }
+
+    // The quote's end passes while the PIN is typed: nothing is remembered
+    // nor sent, and the expiry is told once, as the purchase's refusal.
+    void quoteEndsWhileThePinIsTyped()
+    {
+        Scene s(store_.get());
+        QVERIFY(s.f.started);
+        serveHistory(s.f.fake(), {});
+        AccountStatementScreenState &state = s.state();
+        QVERIFY(quoteShown(s.f, state, s.now.addSecs(60)));
+        QDateTime *now = &s.now;
+        s.pin.whileOpen = [now] { *now = now->addSecs(61); };
+        state.confirmTerms();
+        QVERIFY(settle(state));
+        QCOMPARE(s.pin.asked, 1);
+        QCOMPARE(s.f.fake().countOf("POST", confirmPath), 0);
+        QVERIFY(runTask(store_->read(AccountStatementService::storageKey(s.f.scope()))).missing());
+        QVERIFY(!state.hasTerms());
+        QCOMPARE(state.outcome()->text(), AccountStatementScreenState::expiredText);
+        QVERIFY(state.outcome()->refused());
+        QVERIFY(state.noticeText().isEmpty());
     }
 
     void expiry()
