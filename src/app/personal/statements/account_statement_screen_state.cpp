@@ -674,7 +674,9 @@ QCoro::Task<> AccountStatementScreenState::doConfirm(StatementPageScope scope, q
     step.review = review;
     step.pinTitle = review.title();
     step.pinNote = note.join(u'\n');
-    if (holders_.wallet) {
+    // A resumed purchase may already have been paid: only a new one is
+    // held to the balance.
+    if (holders_.wallet && !resumed) {
         step.facts.available = holders_.wallet->exactBalanceFor(terms.feeCurrency);
         step.facts.availableCurrency = currency;
     }
