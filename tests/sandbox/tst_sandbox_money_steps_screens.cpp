@@ -49,6 +49,7 @@
 #include "personal/rentals/rentals_screen_state.h"
 #include "personal/reservations/reservations_screen_state.h"
 #include "personal/savings/savings_form_state.h"
+#include "personal/statements/account_statement_screen_state.h"
 #include "personal/savings/savings_goal_screen_state.h"
 #include "personal/tontines/tontine_detail_screen_state.h"
 #include "personal/tontines/tontine_provider.h"
@@ -178,6 +179,7 @@ const std::map<QString, QStringList> moneyStepAudiences{
     {QStringLiteral("history"), {QStringLiteral("personal.history.")}},
     {QStringLiteral("household"),
      {QStringLiteral("personal.household."), QStringLiteral("personal.goal.")}},
+    {QStringLiteral("statement"), {QStringLiteral("personal.statement.")}},
 };
 
 // The audience whose prefix of the name is the longest: an audience may
@@ -5190,6 +5192,46 @@ class TestSandboxMoneyStepsScreens : public QObject
         rows.emplace(MoneyStepNames::cabineAirtimeListing, walk);
     }
 
+    // A statement of the last thirty days bought on the statements page,
+    // its price (2 USD) debited from the account it covers. The mistake:
+    // root2@'s wallet is empty, short of the price, refused before any
+    // review; then Amani buys hers. A statement bought leaves no quote on
+    // the page: the next one starts from a new quote.
+    void statementWalks(std::map<QString, MoneyStepWalk> &rows)
+    {
+        auto page = std::make_shared<QPointer<AccountStatementScreenState>>();
+        const auto quoted = [this, page]() -> QString {
+            auto *wallet = screens_.app()->holderAs<WalletProvider>(HolderSlot::wallet);
+            *page = screens_.open<AccountStatementScreenState>(QStringLiteral("/transactions/statements"));
+            if (!*page)
+                return QStringLiteral("no statements page");
+            if (!QTest::qWaitFor([&] { return *page && (*page)->canQuote() && wallet
+                                              && wallet->exactBalanceFor(QStringLiteral("USD")); }, 15000))
+                return QStringLiteral("the statements page offers no quote: ") + screens_.screenText();
+            (*page)->requestQuote();
+            if (!QTest::qWaitFor([&] { return *page && (*page)->hasTerms() && !(*page)->busy(); }, 15000))
+                return QStringLiteral("no quote: ") + screens_.screenText();
+            return QString();
+        };
+        MoneyStepWalk walk;
+        walk.who = root2;
+        walk.home = QStringLiteral("/dashboard");
+        walk.fillWithMistake = quoted;
+        walk.fillRight = [this, quoted]() -> QString {
+            if (!switchTo(amani, QStringLiteral("/dashboard")))
+                return QStringLiteral("could not sign in as Amani");
+            return quoted();
+        };
+        walk.press = [this]() -> QString {
+            if (!screens_.click(QStringLiteral("Confirmer avec mon PIN")))
+                return QStringLiteral("no confirmation of the quote");
+            return QString();
+        };
+        walk.formFilled = [page] { return *page && (*page)->hasTerms(); };
+        walk.pinRestates = {QStringLiteral("Payé à Zorvane")};
+        rows.emplace(MoneyStepNames::statementPurchase, walk);
+    }
+
     // The rows, one table over every audience.
     std::map<QString, MoneyStepWalk> walks()
     {
@@ -5220,6 +5262,7 @@ class TestSandboxMoneyStepsScreens : public QObject
         trustSettleWalks(rows);
         cabineAirtimeWalks(rows);
         cabineListingWalks(rows);
+        statementWalks(rows);
         return rows;
     }
 

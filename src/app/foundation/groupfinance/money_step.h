@@ -220,6 +220,9 @@ inline const QString manualDecision = QStringLiteral("operator.manual_decision")
 // A period of public visibility paid by a partner cash point from its
 // account, under its quote.
 inline const QString cabineAirtimeListing = QStringLiteral("desk.cabine.airtime.listing");
+// A statement of a money account bought under its quote: its price
+// debited from that account.
+inline const QString statementPurchase = QStringLiteral("personal.statement.purchase");
 
 // Every name, in the order above.
 const QStringList &all();

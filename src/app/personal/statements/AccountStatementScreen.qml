@@ -260,6 +260,23 @@ ZorvaneSliverScaffold {
                             wrapMode: Text.Wrap
                             Layout.fillWidth: true
                         }
+                        // A balance short of the price, told beside it.
+                        Label {
+                            id: priceRefusal
+                            objectName: "statements-price-refusal"
+                            readonly property ZorvaneScrollIntoView reveal: ZorvaneScrollIntoView {
+                                target: priceRefusal
+                                shown: priceRefusal.visible
+                            }
+                            visible: text.length > 0
+                            text: root.screenState.outcome.amountText
+                            textFormat: Text.PlainText
+                            wrapMode: Text.Wrap
+                            color: ZorvaneTheme.palette.danger
+                            Accessible.role: Accessible.AlertMessage
+                            Accessible.name: text
+                            Layout.fillWidth: true
+                        }
                         Label {
                             textFormat: Text.PlainText
                             text: root.screenState.termsExpiryText
@@ -276,6 +293,14 @@ ZorvaneSliverScaffold {
                             Layout.fillWidth: true
                             onClicked: root.screenState.confirmTerms()
                         }
+                    }
+                    // A purchase's outcome, told once under its quote, with
+                    // the receipt of the statement paid.
+                    MoneyStepToldOutcome {
+                        outcome: root.screenState.outcome
+                        bannerName: "statements-outcome"
+                        receiptName: "statements-receipt"
+                        about: "Ouvrir le reçu du relevé payé"
                     }
                 }
             }

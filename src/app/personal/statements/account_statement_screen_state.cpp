@@ -4,6 +4,7 @@
 #include "foundation/accounts/money_accounts_provider.h"
 #include "foundation/auth/auth_provider.h"
 #include "foundation/auth/pin_dialog.h"
+#include "foundation/receipts/confirmed_receipt.h"
 #include "client/core/http_client.h"
 #include "client/core/identifiers.h"
 #include "client/core/wallet_exception.h"
@@ -56,6 +57,18 @@ QString isoDay(const QDate &day)
     return day.toString(QStringLiteral("yyyy-MM-dd"));
 }
 
+// What the receipt of a statement paid reads: its price, its date and
+// the statement's identifier as its reference.
+OrderedJson receiptAnswer(const AccountStatement &statement)
+{
+    OrderedJson answer = OrderedJson::object();
+    answer.set(QStringLiteral("reference"), statement.statementId);
+    answer.set(QStringLiteral("amount"), statement.feeAmount);
+    answer.set(QStringLiteral("currency"), statement.feeCurrency);
+    answer.set(QStringLiteral("created_at"), statement.issuedAt.toUTC().toString(Qt::ISODateWithMs));
+    return answer;
+}
+
 // Waits no longer than a QTimer can: long waits are re-armed.
 constexpr qint64 maxTimerMs = qint64(24) * 24 * 3600 * 1000;
 
@@ -80,10 +93,7 @@ AccountStatementScreenState::AccountStatementScreenState(QObject *parent)
     : AccountStatementScreenState(StatementHolders::fromApp(), StatementPinAsk(),
                                   [] { return QDateTime::currentDateTimeUtc(); }, parent)
 {
-    QPointer<QObject> where(this);
-    askPin_ = [where](QString title, QString subtitle, std::function<bool()> stillCurrent) {
-        return askTransactionPin(where, std::move(title), std::move(subtitle), std::move(stillCurrent));
-    };
+    // A purchase asks its PIN on the shared card.
 }
 
 AccountStatementScreenState::AccountStatementScreenState(StatementHolders holders, StatementPinAsk askPin, Clock clock,
@@ -92,7 +102,15 @@ AccountStatementScreenState::AccountStatementScreenState(StatementHolders holder
     , holders_(std::move(holders))
     , askPin_(std::move(askPin))
     , clock_(std::move(clock))
+    , outcome_(new MoneyStepOutcome(this))
 {
+    MoneyStepContext context;
+    context.auth = holders_.auth;
+    context.accounts = holders_.accounts;
+    context.wallet = holders_.wallet;
+    context.client = holders_.client;
+    outcome_->setContext(context);
+    connect(outcome_, &MoneyStepOutcome::changed, this, &AccountStatementScreenState::changed);
     if (holders_.client)
         service_ = std::make_unique<AccountStatementService>(*holders_.client, holders_.secureStore);
     expiryTimer_ = new QTimer(this);
@@ -280,6 +298,7 @@ void AccountStatementScreenState::setScope(const std::optional<StatementPageScop
     ready_ = false;
     error_.clear();
     notice_.clear();
+    outcome_->dismiss();
     if (picker_) {
         picker_.reset();
         Q_EMIT pickerChanged();
@@ -428,13 +447,14 @@ QCoro::Task<> AccountStatementScreenState::recover(StatementPageScope scope, qin
 }
 
 QCoro::Task<> AccountStatementScreenState::recordIssued(StatementPageScope scope, qint64 generation,
-                                                        AccountStatement statement, PendingStatement request)
+                                                        AccountStatement statement, PendingStatement request, bool told)
 {
     QPointer<AccountStatementScreenState> self(this);
     if (!isCurrent(scope, generation))
         co_return;
     issued_ = statement;
-    notice_ = availableText;
+    if (told)
+        notice_ = availableText;
     Q_EMIT changed();
     co_await service_->forget(scope.pair, request);
     if (!self || !isCurrent(scope, generation))
@@ -458,6 +478,7 @@ void AccountStatementScreenState::setCurrency(const QString &currency)
     setTerms(std::nullopt);
     issued_.reset();
     history_.reset();
+    outcome_->dismiss();
     Q_EMIT changed();
     refresh();
 }
@@ -529,6 +550,7 @@ void AccountStatementScreenState::chooseDay(const QDate &day)
     issued_.reset();
     error_.clear();
     notice_.clear();
+    outcome_->dismiss();
     Q_EMIT changed();
 }
 
@@ -552,6 +574,7 @@ QCoro::Task<> AccountStatementScreenState::doQuote(StatementPageScope scope, qin
     period.to = isoDay(to_);
     setTerms(std::nullopt);
     issued_.reset();
+    outcome_->dismiss();
     Q_EMIT changed();
     StatementQuote quote = co_await service_->quote(scope.pair, period);
     if (!self || !isCurrent(scope, generation))
@@ -626,75 +649,166 @@ QCoro::Task<> AccountStatementScreenState::doConfirm(StatementPageScope scope, q
         expireTerms();
         co_return;
     }
-    QStringList lines{periodText(terms.period)};
+    // The shared road: the review of the statement bought (its period, its
+    // price, the account debited), the balance of that account against the
+    // price before the PIN, the PIN card restating them, one told outcome
+    // with the receipt of the statement paid.
     const std::optional<OrderedJson> row = activeRow();
-    lines.append(QStringLiteral("Compte débité : ") + (row ? accountLabelOf(*row) : QString()));
-    lines.append(QStringLiteral("Total à débiter : ") + amountText(terms.totalDebited, terms.feeCurrency));
-    if (terms.pricing && terms.pricing->exchangeRate)
-        lines.append(rateText(*terms.pricing->exchangeRate));
-    const QString title =
-        resumed ? QStringLiteral("Reprendre la confirmation") : QStringLiteral("Confirmer l’achat du relevé");
-    const QString subtitle = lines.join(u'\n');
-    const std::function<bool()> stillCurrent = [self, scope, generation] {
-        return self && self->isCurrent(scope, generation);
+    const QString debited = row ? accountLabelOf(*row) : QString();
+    // Francs are "FC" on this page, in the review as on the quote.
+    const QString currency = currencyLabel(terms.feeCurrency);
+    MoneyStep step(MoneyStepNames::statementPurchase);
+    MoneyStepReview review(resumed ? QStringLiteral("Reprendre la confirmation")
+                                   : QStringLiteral("Confirmer l’achat du relevé"));
+    review.line(QStringLiteral("Relevé"), periodText(terms.period))
+        .amount(terms.totalDebited, currency, QStringLiteral("Prix du relevé"))
+        .fee(QStringLiteral("0"))
+        .total(terms.totalDebited)
+        .recipient(QStringLiteral("Zorvane"), QStringLiteral("Payé à"))
+        .debited(debited);
+    QStringList note{periodText(terms.period), QStringLiteral("Compte débité : ") + debited};
+    if (terms.pricing && terms.pricing->exchangeRate) {
+        review.closing(rateText(*terms.pricing->exchangeRate));
+        note.append(rateText(*terms.pricing->exchangeRate));
+    }
+    step.review = review;
+    step.pinTitle = review.title();
+    step.pinNote = note.join(u'\n');
+    // A resumed purchase may already have been paid: only a new one is
+    // held to the balance.
+    if (holders_.wallet && !resumed) {
+        step.facts.available = holders_.wallet->exactBalanceFor(terms.feeCurrency);
+        step.facts.availableCurrency = currency;
+    }
+    step.current = [self, scope, generation] { return self && self->isCurrent(scope, generation); };
+    step.send = [self, scope, generation, terms, resumed](QString pin) -> QCoro::Task<WriteOutcome> {
+        if (!self) {
+            pin.fill(u'0');
+            co_return WriteOutcome::notConfirmed();
+        }
+        QCoro::Task<WriteOutcome> sending = self->sendPurchase(scope, generation, terms, resumed, pin);
+        pin.fill(u'0');
+        const WriteOutcome outcome = co_await std::move(sending);
+        co_return outcome;
     };
-    std::optional<QString> pin = co_await askPin_(title, subtitle, stillCurrent);
-    if (!self || !isCurrent(scope, generation) || !pin || !isValidTransactionPin(*pin))
-        co_return;
+    step.receiptOf = [review](const OrderedJson &answer) -> std::optional<ConfirmedReceipt> {
+        return moneyStepReceipt(answer, review, QStringLiteral("Relevé de compte"));
+    };
+    step.receiptLines = {{QStringLiteral("Relevé"), periodText(terms.period)}};
+    // The quote is spent: the next statement starts from the default
+    // period.
+    step.clear = [self] {
+        if (!self)
+            return;
+        const auto [first, last] = defaultRange(self->clock_());
+        self->from_ = first;
+        self->to_ = last;
+        self->setTerms(std::nullopt);
+        Q_EMIT self->changed();
+    };
+    if (askPin_) {
+        // The page's own PIN script (tests): the review is accepted as shown.
+        const StatementPinAsk ask = askPin_;
+        step.askReview = [](QObject *, OperationReview, QString) -> QCoro::Task<bool> { co_return true; };
+        step.askPin = [ask](QObject *, QString title, QString subtitle,
+                            std::function<bool()> current) -> QCoro::Task<std::optional<QString>> {
+            QCoro::Task<std::optional<QString>> typed = ask(std::move(title), std::move(subtitle), std::move(current));
+            const std::optional<QString> pin = co_await std::move(typed);
+            co_return pin;
+        };
+    }
+    QCoro::Task<MoneyStepOutcome::Result> running = outcome_->run(this, std::move(step));
+    co_await std::move(running);
+}
+
+QCoro::Task<WriteOutcome> AccountStatementScreenState::sendPurchase(StatementPageScope scope, qint64 generation,
+                                                                    StatementTerms terms,
+                                                                    std::optional<PendingStatement> resumed, QString pin)
+{
+    QPointer<AccountStatementScreenState> self(this);
+    // Dropped by the step when the page moved on; nothing is sent.
+    if (!isCurrent(scope, generation))
+        co_return WriteOutcome::notConfirmed();
+    if (!isValidTransactionPin(pin))
+        co_return WriteOutcome::refused(WriteOutcome::refusedText());
     if (!resumed && clock_() >= terms.expiresAt) {
-        expireTerms();
-        co_return;
+        // Past its end while the PIN was typed: told once, as the refusal.
+        setTerms(std::nullopt);
+        notice_.clear();
+        Q_EMIT changed();
+        co_return WriteOutcome::refused(expiredText);
     }
     PendingStatement request;
-    if (resumed)
+    if (resumed) {
         request = *resumed;
-    else
-        request = co_await service_->remember(scope.pair, terms);
+    } else {
+        QCoro::Task<PendingStatement> remembering = service_->remember(scope.pair, terms);
+        request = co_await std::move(remembering);
+    }
     if (!self || !isCurrent(scope, generation))
-        co_return;
+        co_return WriteOutcome::notConfirmed();
     pending_ = request;
     setTerms(std::nullopt);
     Q_EMIT changed();
     std::optional<AccountStatement> issued;
-    bool refused = false;
-    std::exception_ptr definite;
+    bool invalidQuote = false;
+    std::optional<WriteOutcome> failed;
     try {
-        issued = co_await service_->confirm(scope.pair, request, *pin);
+        QCoro::Task<AccountStatement> confirming = service_->confirm(scope.pair, request, pin);
+        pin.fill(u'0');
+        issued = co_await std::move(confirming);
     } catch (const WalletException &error) {
-        if (!error.hasErrorCode(u"quote_expired") && !error.hasErrorCode(u"statement_account_changed")
-            && !error.hasErrorCode(u"statement_quote_terms_changed")) {
-            // Refused for good, its key ended (the client library reads
-            // it): else not confirmed, or "not now", kept for a resume.
-            const WriteOutcome read = WriteOutcome::ofFailure(std::current_exception());
-            if (!read.isRefused() || !read.endsKey())
-                throw;
-            definite = std::current_exception();
-        } else {
-            refused = true;
-        }
+        if (error.hasErrorCode(u"quote_expired") || error.hasErrorCode(u"statement_account_changed")
+            || error.hasErrorCode(u"statement_quote_terms_changed"))
+            invalidQuote = true;
+        else
+            failed = WriteOutcome::ofFailure(std::current_exception());
+    } catch (const JsonFormatError &error) {
+        // Answered, but not as a statement of this period: to be verified.
+        failed = WriteOutcome::notConfirmed(error.message());
+    } catch (...) {
+        failed = WriteOutcome::ofFailure(std::current_exception());
     }
-    pin.reset();
+    pin.fill(u'0');
     if (!self || !isCurrent(scope, generation))
-        co_return;
-    if (refused) {
-        co_await recover(scope, generation, request, true);
-        co_return;
-    }
-    if (definite) {
-        // Refused by the service (a wrong PIN, a short balance): nothing
-        // was issued nor debited, and the same request sent again would be
-        // refused again under its key. The purchase kept goes; the quote
-        // comes back, still open, for a new confirmation.
-        co_await service_->forget(scope.pair, request);
+        co_return WriteOutcome::notConfirmed();
+    if (invalidQuote) {
+        // The quote can no longer be bought: the statement may have been
+        // issued all the same, else the purchase is forgotten. What the
+        // recovery found is the purchase's one outcome.
+        QCoro::Task<> recovering = recover(scope, generation, request, true);
+        co_await std::move(recovering);
         if (!self || !isCurrent(scope, generation))
-            co_return;
-        pending_.reset();
-        if (clock_() < request.terms.expiresAt)
-            setTerms(request.terms);
+            co_return WriteOutcome::notConfirmed();
+        const QString found = notice_;
+        notice_.clear();
         Q_EMIT changed();
-        std::rethrow_exception(definite);
+        if (issued_ && issued_->period == request.terms.period)
+            co_return WriteOutcome::applied(receiptAnswer(*issued_), found);
+        co_return WriteOutcome::refused(found.isEmpty() ? quoteUnusableText : found);
     }
-    co_await recordIssued(scope, generation, *issued, request);
+    if (failed) {
+        if (failed->isRefused() && failed->endsKey()) {
+            // Refused by the service (a wrong PIN, a short balance): nothing
+            // was issued nor debited, and the same request sent again would
+            // be refused again under its key. The purchase kept goes; the
+            // quote comes back, still open, for a new confirmation.
+            QCoro::Task<void> forgetting = service_->forget(scope.pair, request);
+            co_await std::move(forgetting);
+            if (!self || !isCurrent(scope, generation))
+                co_return *failed;
+            pending_.reset();
+            if (clock_() < request.terms.expiresAt)
+                setTerms(request.terms);
+            Q_EMIT changed();
+        }
+        // Else not confirmed, or "not now": kept, to be verified or resumed
+        // under its key.
+        co_return *failed;
+    }
+    QCoro::Task<> recording = recordIssued(scope, generation, *issued, request, false);
+    co_await std::move(recording);
+    co_return WriteOutcome::applied(receiptAnswer(*issued), availableText);
 }
 
 bool AccountStatementScreenState::canResume() const

@@ -7,6 +7,7 @@
 // store before its confirmation leaves and is only ever resumed with the
 // same key, or verified against the history of its exact period.
 
+#include "foundation/groupfinance/money_step.h"
 #include "personal/statements/account_statement_service.h"
 
 #include <QCoroTask>
@@ -112,6 +113,8 @@ class AccountStatementScreenState : public QObject
     Q_PROPERTY(QVariantMap pickerMinimum READ pickerMinimumValue NOTIFY pickerChanged)
     Q_PROPERTY(QVariantMap pickerMaximum READ pickerMaximumValue NOTIFY pickerChanged)
     Q_PROPERTY(QVariantMap pickerInitial READ pickerInitialValue NOTIFY pickerChanged)
+    // The told outcome of a purchase, with its receipt.
+    Q_PROPERTY(MoneyStepOutcome *outcome READ outcome CONSTANT)
 
 public:
     using Clock = std::function<QDateTime()>;
@@ -203,6 +206,8 @@ public:
     QVariantMap pickerInitialValue() const { return dayValue(pickerInitial()); }
     static QVariantMap dayValue(const QDate &day);
 
+    MoneyStepOutcome *outcome() const { return outcome_; }
+
     const std::optional<PendingStatement> &pendingRequest() const { return pending_; }
     const std::optional<StatementTerms> &terms() const { return terms_; }
     const std::optional<AccountStatement> &issued() const { return issued_; }
@@ -253,11 +258,17 @@ private:
     QCoro::Task<> doRefresh(StatementPageScope scope, qint64 generation);
     QCoro::Task<> loadHistory(StatementPageScope scope, qint64 generation, bool more);
     QCoro::Task<> recover(StatementPageScope scope, qint64 generation, PendingStatement request, bool invalidQuote);
+    // `told`: the page says it is available (false when the purchase's
+    // own outcome says it).
     QCoro::Task<> recordIssued(StatementPageScope scope, qint64 generation, AccountStatement statement,
-                               PendingStatement request);
+                               PendingStatement request, bool told = true);
     QCoro::Task<> doQuote(StatementPageScope scope, qint64 generation);
     QCoro::Task<> doConfirm(StatementPageScope scope, qint64 generation, StatementTerms terms,
                             std::optional<PendingStatement> resumed);
+    // The purchase sent under the typed PIN (the kept one resumed under its
+    // key, else a new one remembered first), and what its answer means.
+    QCoro::Task<WriteOutcome> sendPurchase(StatementPageScope scope, qint64 generation, StatementTerms terms,
+                                           std::optional<PendingStatement> resumed, QString pin);
     QCoro::Task<> doSave(StatementPageScope scope, qint64 generation, AccountStatement statement);
     QCoro::Task<> doSelect(QString accountId);
     std::optional<AccountStatement> statementById(const QString &id) const;
@@ -283,4 +294,5 @@ private:
     QString error_;
     QString notice_;
     QTimer *expiryTimer_ = nullptr;
+    MoneyStepOutcome *outcome_ = nullptr;
 };

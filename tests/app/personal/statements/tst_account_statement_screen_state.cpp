@@ -211,8 +211,14 @@ private Q_SLOTS:
         QCOMPARE(s.pin.title, QStringLiteral("Confirmer l’achat du relevé"));
         const QStringList lines = s.pin.subtitle.split(u'\n');
         QCOMPARE(lines.size(), 4);
+        QCOMPARE(lines.at(0), QStringLiteral("FC · du ") + state.firstDay().toString(QStringLiteral("dd/MM/yyyy"))
+                                  + QStringLiteral(" au ") + state.lastDay().toString(QStringLiteral("dd/MM/yyyy")));
         QCOMPARE(lines.at(1), QStringLiteral("Compte débité : Compte courant · ") + AccountsFixture::numberFor(QStringLiteral("acc-1")));
-        QCOMPARE(lines.at(2), QStringLiteral("Total à débiter : 4 275,75 FC"));
+        QCOMPARE(lines.at(2), QStringLiteral("Taux Zorvane fixé pour ce devis : 1 USD = 2 850,5 FC."));
+        // The price, its fee and who is paid, as the review said them.
+        QVERIFY2(lines.at(3).contains(QStringLiteral("Total débité 4 275,75 FC"))
+                     && lines.at(3).contains(QStringLiteral("Payé à Zorvane")),
+                 qPrintable(lines.at(3)));
         QVERIFY2(state.errorText().isEmpty(), qPrintable(state.errorText()));
         QCOMPARE(s.f.fake().countOf("POST", confirmPath), 1);
         const QJsonObject body = s.f.fake().requestsTo("POST", confirmPath).first().json();
@@ -222,7 +228,14 @@ private Q_SLOTS:
         // The PIN goes into the request only, never into the store.
         QVERIFY(!storedWhenSent.contains(QStringLiteral("4821")));
         QCOMPARE(state.issuedRow().value("id").toString(), statementId(7));
-        QCOMPARE(state.noticeText(), AccountStatementScreenState::availableText);
+        // Told once, by the purchase's outcome, with the receipt of the
+        // statement paid.
+        QCOMPARE(state.outcome()->text(), AccountStatementScreenState::availableText);
+        QCOMPARE(state.outcome()->tone(), OperationFeedbackTone::Success);
+        QVERIFY(state.noticeText().isEmpty());
+        QVERIFY(state.outcome()->hasReceipt());
+        QCOMPARE(state.outcome()->receiptView()->reference, statementId(7));
+        QVERIFY(!state.hasTerms());
         QVERIFY(!state.hasPending());
         QVERIFY(runTask(secure->read(key)).missing());
         QVERIFY(s.f.fake().countOf("GET", statementsPath) > historyLoads);
@@ -284,7 +297,10 @@ private Q_SLOTS:
             f.fake().on("POST", confirmPath, FakeResponse::dropped());
             state.confirmTerms();
             QVERIFY(settle(state));
-            QCOMPARE(state.errorText(), AccountStatementService::unavailableText);
+            // Not confirmed: to be verified, never a refusal.
+            QCOMPARE(state.outcome()->text(), AccountStatementService::unavailableText);
+            QCOMPARE(state.outcome()->tone(), OperationFeedbackTone::Warning);
+            QVERIFY(state.errorText().isEmpty());
             QVERIFY(state.hasPending());
             QVERIFY(state.canResume());
             QVERIFY(!state.canQuote());
@@ -353,8 +369,11 @@ private Q_SLOTS:
         state.confirmTerms();
         QVERIFY(settle(state));
         QCOMPARE(s.f.fake().countOf("POST", confirmPath), 1);
-        // Told once, in the service's words or the page's for its code.
-        QVERIFY(!state.errorText().isEmpty());
+        // Told once, in the service's words, as a refusal.
+        QCOMPARE(state.outcome()->text(), said);
+        QVERIFY(state.outcome()->refused());
+        QVERIFY(state.errorText().isEmpty());
+        QVERIFY(state.noticeText().isEmpty());
         QCOMPARE(state.hasPending(), !forGood);
         QCOMPARE(state.canResume(), !forGood);
         QCOMPARE(state.hasTerms(), forGood);
@@ -400,23 +419,69 @@ private Q_SLOTS:
     }
 
     // A refusal that ends the quote: the purchase is verified, then
-    // forgotten when nothing was issued.
+    // forgotten when nothing was issued, or completed when the statement
+    // was issued all the same (its receipt offered). Either is the
+    // purchase's one outcome, never "à vérifier".
+    void refusedQuoteIsForgotten_data()
+    {
+        QTest::addColumn<bool>("issuedAnyway");
+        QTest::newRow("nothing issued") << false;
+        QTest::newRow("issued all the same") << true;
+    }
     void refusedQuoteIsForgotten()
     {
+        QFETCH(bool, issuedAnyway);
         Scene s(store_.get());
         QVERIFY(s.f.started);
         serveHistory(s.f.fake(), {});
         AccountStatementScreenState &state = s.state();
         QVERIFY(quoteShown(s.f, state));
+        const QString from = state.firstDay().toString(Qt::ISODate);
+        const QString to = state.lastDay().toString(Qt::ISODate);
+        if (issuedAnyway)
+            serveHistory(s.f.fake(), {}, QJsonArray{statement(5, from, to)});
         s.f.fake().on("POST", confirmPath,
                     FakeResponse::raw(409, R"({"success":false,"error":"Devis expiré.","error_code":"quote_expired"})"));
         state.confirmTerms();
         QVERIFY(settle(state));
         QVERIFY(state.errorText().isEmpty());
-        QCOMPARE(state.noticeText(), AccountStatementScreenState::quoteUnusableText);
+        QVERIFY(state.noticeText().isEmpty());
         QVERIFY(!state.hasPending());
         QVERIFY(runTask(store_->read(AccountStatementService::storageKey(s.f.scope()))).missing());
         QVERIFY(state.canQuote());
+        if (issuedAnyway) {
+            QCOMPARE(state.outcome()->text(), AccountStatementScreenState::availableText);
+            QCOMPARE(state.outcome()->tone(), OperationFeedbackTone::Success);
+            QCOMPARE(state.issuedRow().value("id").toString(), statementId(5));
+            QVERIFY(state.outcome()->hasReceipt());
+            QCOMPARE(state.outcome()->receiptView()->reference, statementId(5));
+        } else {
+            QCOMPARE(state.outcome()->text(), AccountStatementScreenState::quoteUnusableText);
+            QVERIFY(state.outcome()->refused());
+            QVERIFY(!state.outcome()->hasReceipt());
+        }
+    }
+
+    // The quote's end passes while the PIN is typed: nothing is remembered
+    // nor sent, and the expiry is told once, as the purchase's refusal.
+    void quoteEndsWhileThePinIsTyped()
+    {
+        Scene s(store_.get());
+        QVERIFY(s.f.started);
+        serveHistory(s.f.fake(), {});
+        AccountStatementScreenState &state = s.state();
+        QVERIFY(quoteShown(s.f, state, s.now.addSecs(60)));
+        QDateTime *now = &s.now;
+        s.pin.whileOpen = [now] { *now = now->addSecs(61); };
+        state.confirmTerms();
+        QVERIFY(settle(state));
+        QCOMPARE(s.pin.asked, 1);
+        QCOMPARE(s.f.fake().countOf("POST", confirmPath), 0);
+        QVERIFY(runTask(store_->read(AccountStatementService::storageKey(s.f.scope()))).missing());
+        QVERIFY(!state.hasTerms());
+        QCOMPARE(state.outcome()->text(), AccountStatementScreenState::expiredText);
+        QVERIFY(state.outcome()->refused());
+        QVERIFY(state.noticeText().isEmpty());
     }
 
     void expiry()
