@@ -220,6 +220,10 @@ inline const QString manualDecision = QStringLiteral("operator.manual_decision")
 // A period of public visibility paid by a partner cash point from its
 // account, under its quote.
 inline const QString cabineAirtimeListing = QStringLiteral("desk.cabine.airtime.listing");
+// A batch of targeted vouchers funded by an organisation, under its quote:
+// the value of every voucher reserved from the account debited for the
+// beneficiaries' kits at the partner merchant.
+inline const QString voucherBatchIssue = QStringLiteral("commerce.vouchers.issue");
 
 // Every name, in the order above.
 const QStringList &all();
