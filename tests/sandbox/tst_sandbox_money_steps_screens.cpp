@@ -59,6 +59,7 @@
 #include "personal/trust/escrow_screen_state.h"
 #include "personal/trust/group_purchases_screen_state.h"
 #include "personal/trust/standing_orders_screen_state.h"
+#include "personal/vouchers/targeted_vouchers_screen_state.h"
 #include "personal/withdrawal/withdraw_screen_state.h"
 #include "personal/history/history_rules.h"
 #include "personal/history/transaction_ui_meta.h"
@@ -5232,6 +5233,49 @@ class TestSandboxMoneyStepsScreens : public QObject
         rows.emplace(MoneyStepNames::statementPurchase, walk);
     }
 
+    // Amani funds a batch of Ecole Amani's kits at the boutique for one
+    // beneficiary. The mistake: 5 000 USD a kit, beyond the school's
+    // dollars, refused on the quote before any review or PIN; then 5 USD a
+    // kit, under one quote (and its key) for the wrong PIN and the right
+    // one. Funded, the batch shows in place of the emptied form.
+    void vouchersWalks(std::map<QString, MoneyStepWalk> &rows)
+    {
+        auto page = std::make_shared<QPointer<TargetedVouchersScreenState>>();
+        const auto quoted = [this, page](const QString &unit) -> QString {
+            if (!*page || screens_.location() != u"/targeted-vouchers")
+                *page = screens_.open<TargetedVouchersScreenState>(QStringLiteral("/targeted-vouchers"));
+            QPointer<TargetedVouchersScreenState> shown = *page;
+            if (!shown || !QTest::qWaitFor([&] { return shown && !shown->busy() && !shown->organizationNames().isEmpty(); },
+                                           15000))
+                return QStringLiteral("no vouchers page");
+            shown->closeBatch();
+            shown->backToForm();
+            shown->setBatchTitle(QStringLiteral("Kits de rentrée"));
+            shown->setCurrencyIndex(1);
+            shown->setUnitAmount(unit);
+            shown->setItems(QStringLiteral("2 | Cahiers\n1 | Cartable"));
+            shown->setBeneficiaries(QStringLiteral("R01 | Aline Mputu"));
+            if (!screens_.click(QStringLiteral("Voir le devis du lot")))
+                return QStringLiteral("no \"Voir le devis du lot\"");
+            if (!QTest::qWaitFor([&] { return shown && !shown->busy() && shown->hasQuote(); }, 15000))
+                return QStringLiteral("no quote: ") + (shown ? shown->errorText() : QString());
+            return QString();
+        };
+        MoneyStepWalk walk;
+        walk.who = amani;
+        walk.home = QStringLiteral("/dashboard");
+        walk.fillWithMistake = [quoted] { return quoted(QStringLiteral("5000")); };
+        walk.fillRight = [quoted] { return quoted(QStringLiteral("5")); };
+        walk.press = [this] {
+            if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Confirmer avec mon PIN")); }, 5000))
+                return QStringLiteral("no \"Confirmer avec mon PIN\"");
+            return QString();
+        };
+        walk.formFilled = [page] { return *page && ((*page)->hasQuote() || !(*page)->unitAmount().isEmpty()); };
+        walk.pinRestates = {QStringLiteral("Aline Mputu")};
+        rows.emplace(MoneyStepNames::voucherBatchIssue, walk);
+    }
+
     // The rows, one table over every audience.
     std::map<QString, MoneyStepWalk> walks()
     {
@@ -5263,6 +5307,7 @@ class TestSandboxMoneyStepsScreens : public QObject
         cabineAirtimeWalks(rows);
         cabineListingWalks(rows);
         statementWalks(rows);
+        vouchersWalks(rows);
         return rows;
     }
 

@@ -1,6 +1,7 @@
 // Targeted vouchers through the real page against the real sandbox
 // program. Amani opens the vouchers from the gift cards, funds a batch of
-// two kits for Ecole Amani at the boutique and reads its codes; the
+// two kits for Ecole Amani at the boutique (reviewed before its PIN, told
+// with its receipt) and reads its codes; the
 // boutique checks Bintou's code (typed with
 // spaces), takes the voucher in charge and hands the kit over.
 
@@ -59,11 +60,23 @@ private Q_SLOTS:
         QVERIFY2(screens_.pastTheRightEdge().isEmpty(), qPrintable(screens_.pastTheRightEdge()));
         screens_.screenshot(QStringLiteral("quote"));
         QVERIFY(screens_.click(QStringLiteral("Confirmer avec mon PIN")));
+        // The shared review states the funding before the PIN: two
+        // vouchers of 12,50 USD for the two beneficiaries, from the
+        // school's account.
+        QVERIFY(screens_.waitForText(QStringLiteral("2 bons de 12,50 USD chacun")));
+        QVERIFY(screens_.showsText(QStringLiteral("Aline Mputu, Boris Kanku")));
+        QVERIFY(screens_.showsText(QStringLiteral("Compte de l’organisation · Ecole Amani")));
+        QTest::qWait(300);
+        screens_.screenshot(QStringLiteral("review"));
+        QVERIFY(QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Continuer avec mon PIN")); }, 5000));
         QVERIFY(screens_.typePin(pin));
         QVERIFY2(QTest::qWaitFor([&] { return !page->busy() && page->hasBatch(); }, 30000),
                  qPrintable(page->errorText() + u'\n' + screens_.screenText()));
         QCOMPARE(page->voucherRows().size(), 2);
         QVERIFY(screens_.waitForText(QStringLiteral("Aline Mputu")));
+        // Told once above the batch, with its receipt.
+        QVERIFY(screens_.waitForText(QStringLiteral("Lot de bons financé.")));
+        QVERIFY(screens_.showsText(QStringLiteral("Reçu")));
         screens_.screenshot(QStringLiteral("batch"));
     }
 

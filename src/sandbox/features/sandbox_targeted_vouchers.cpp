@@ -174,17 +174,23 @@ SandboxReply quote(SandboxContext &c)
     const QString id = SandboxStore::randomHex(16);
     QJsonObject kept = body;
     kept.insert("merchant_name", m.value(0).toString());
+    const QString until = expiry(quoteMinutes);
     c.store().exec(QStringLiteral("INSERT INTO tv_quotes (id, user_id, body, total_units, currency, expires_at) VALUES (?, ?, ?, ?, ?, ?)"),
                    {id, caller.user.id, QString::fromUtf8(QJsonDocument(kept).toJson(QJsonDocument::Compact)), total, currency,
-                    expiry(quoteMinutes)});
+                    until});
     return SandboxReply::ok({{"data", QJsonObject{{"quote_id", id},
                                                   {"title", title},
                                                   {"merchant_name", m.value(0).toString()},
                                                   {"items", items},
                                                   {"beneficiaries", people},
                                                   {"valid_days", days.toInt()},
+                                                  {"unit_amount", SandboxMoney::text(unit)},
                                                   {"total_amount", SandboxMoney::text(total)},
-                                                  {"currency", currency}}}});
+                                                  // A batch bears no fee: its whole total goes to its reserve.
+                                                  {"fee_amount", SandboxMoney::text(0)},
+                                                  {"total_debited", SandboxMoney::text(total)},
+                                                  {"currency", currency},
+                                                  {"expires_at", until}}}});
 }
 
 QString newCode()

@@ -71,6 +71,7 @@ const QStringList &all()
         manualDecision,
         cabineAirtimeListing,
         statementPurchase,
+        voucherBatchIssue,
     };
     return names;
 }

@@ -223,6 +223,10 @@ inline const QString cabineAirtimeListing = QStringLiteral("desk.cabine.airtime.
 // A statement of a money account bought under its quote: its price
 // debited from that account.
 inline const QString statementPurchase = QStringLiteral("personal.statement.purchase");
+// A batch of targeted vouchers funded by an organisation, under its quote:
+// the value of every voucher reserved from the account debited for the
+// beneficiaries' kits at the partner merchant.
+inline const QString voucherBatchIssue = QStringLiteral("commerce.vouchers.issue");
 
 // Every name, in the order above.
 const QStringList &all();

@@ -68,6 +68,23 @@ FocusedFlowScaffold {
                 spacing: 8
                 Layout.fillWidth: true
                 ZorvaneButton { text: "Retour aux lots"; variant: ZorvaneButton.Text; enabled: !root.s.busy; onClicked: root.s.closeBatch() }
+                // The batch just funded: its outcome told once, with its
+                // receipt.
+                OperationStatusBanner {
+                    objectName: "vouchers-issue-outcome"
+                    visible: root.s.outcome.text.length > 0
+                    title: root.s.outcome.title
+                    message: root.s.outcome.text
+                    tone: root.s.outcome.tone
+                    retryable: false
+                    Layout.fillWidth: true
+                }
+                ReceiptOfferButton {
+                    objectName: "vouchers-issue-receipt"
+                    offered: root.s.outcome.hasReceipt
+                    about: "Ouvrir le reçu du financement du lot"
+                    onClicked: root.s.outcome.openReceipt()
+                }
                 Repeater {
                     model: root.s.batchLines
                     delegate: Label { required property string modelData; textFormat: Text.PlainText; text: modelData; wrapMode: Text.Wrap; color: ZorvaneTheme.palette.textPrimary; Layout.fillWidth: true }
@@ -123,6 +140,18 @@ FocusedFlowScaffold {
                     model: root.s.quoteLines
                     delegate: Label { required property string modelData; textFormat: Text.PlainText; text: modelData; wrapMode: Text.Wrap; color: ZorvaneTheme.palette.textPrimary; Layout.fillWidth: true }
                 }
+                // What the funding step told of this quote (a balance short
+                // of its total, a refusal after the PIN, a result to
+                // check), beside its button.
+                OperationStatusBanner {
+                    objectName: "vouchers-quote-outcome"
+                    visible: root.s.outcome.text.length > 0
+                    title: root.s.outcome.title
+                    message: root.s.outcome.text
+                    tone: root.s.outcome.tone
+                    retryable: false
+                    Layout.fillWidth: true
+                }
                 // Side by side, one under the other where the page is too
                 // narrow for both (a row wider than the page pushed the
                 // quote's lines past the window's edge).
@@ -130,8 +159,8 @@ FocusedFlowScaffold {
                     id: quoteActions
                     spacing: 10
                     Layout.fillWidth: true
-                    ZorvaneButton { objectName: "vouchers-issue"; fitWithin: quoteActions; text: "Confirmer avec mon PIN"; variant: ZorvaneButton.Filled; enabled: !root.s.busy; onClicked: root.s.issue() }
-                    ZorvaneButton { fitWithin: quoteActions; text: "Retour au lot"; variant: ZorvaneButton.Text; enabled: !root.s.busy; onClicked: root.s.backToForm() }
+                    ZorvaneButton { objectName: "vouchers-issue"; fitWithin: quoteActions; text: "Confirmer avec mon PIN"; variant: ZorvaneButton.Filled; enabled: !root.s.busy; busy: root.s.outcome.busy; onClicked: root.s.issue() }
+                    ZorvaneButton { fitWithin: quoteActions; text: "Retour au lot"; variant: ZorvaneButton.Text; enabled: !root.s.busy && !root.s.outcome.busy; onClicked: root.s.backToForm() }
                 }
             }
 

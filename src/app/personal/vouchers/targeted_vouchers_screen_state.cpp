@@ -2,6 +2,7 @@
 
 #include "foundation/auth/auth_provider.h"
 #include "foundation/auth/pin_dialog.h"
+#include "foundation/groupfinance/money_step_intent.h"
 #include "client/core/http_client.h"
 #include "client/core/http_types.h"
 #include "client/core/identifiers.h"
@@ -16,6 +17,7 @@
 #include "foundation/shell/money_input.h"
 #include "foundation/wallet/financial_intent_feedback.h"
 #include "foundation/wallet/financial_intent_provider.h"
+#include "foundation/wallet/wallet_provider.h"
 
 #include <QRegularExpression>
 #include <QTimer>
@@ -112,7 +114,10 @@ TargetedVouchersScreenState::TargetedVouchersScreenState(QObject *parent)
 TargetedVouchersScreenState::TargetedVouchersScreenState(SavingsContext context, QObject *parent)
     : QObject(parent)
     , context_(std::move(context))
+    , outcome_(new MoneyStepOutcome(this))
 {
+    outcome_->setContext(context_);
+    connect(outcome_, &MoneyStepOutcome::changed, this, &TargetedVouchersScreenState::changed);
     QPointer<TargetedVouchersScreenState> self(this);
     pinAsk_ = [self](QString title, QString subtitle, std::function<bool()> stillCurrent) {
         return askTransactionPin(QPointer<QObject>(self.data()), std::move(title), std::move(subtitle),
@@ -185,6 +190,7 @@ void TargetedVouchersScreenState::clear()
     identity_ = delivered_ = nothing_ = false;
     busy_ = false;
     copied_ = false;
+    outcome_->dismiss();
 }
 
 bool TargetedVouchersScreenState::sameSession(qint64 generation, const QString &actor) const
@@ -483,7 +489,6 @@ QList<std::pair<QString, QString>> TargetedVouchersScreenState::lines(const QStr
 
 void TargetedVouchersScreenState::reload() { start(Act::reload); }
 void TargetedVouchersScreenState::prepare() { start(Act::prepare); }
-void TargetedVouchersScreenState::issue() { start(Act::issue); }
 void TargetedVouchersScreenState::openBatch(int index) { start(Act::batch, index); }
 void TargetedVouchersScreenState::expireBatch() { start(Act::expire); }
 void TargetedVouchersScreenState::lookup() { start(Act::lookup); }
@@ -493,18 +498,20 @@ void TargetedVouchersScreenState::release() { start(Act::release); }
 
 void TargetedVouchersScreenState::backToForm()
 {
-    if (busy_ || !quote_)
+    if (busy_ || outcome_->busy() || !quote_)
         return;
     quote_.reset();
+    outcome_->dismiss();
     Q_EMIT changed();
 }
 
 void TargetedVouchersScreenState::closeBatch()
 {
-    if (busy_ || !batch_)
+    if (busy_ || outcome_->busy() || !batch_)
         return;
     batch_.reset();
     copied_ = false;
+    outcome_->dismiss();
     Q_EMIT changed();
 }
 
@@ -547,7 +554,7 @@ void TargetedVouchersScreenState::start(Act act, int index)
 
 QCoro::Task<void> TargetedVouchersScreenState::run(Act action, int index)
 {
-    if (busy_ || !actor_)
+    if (busy_ || outcome_->busy() || !actor_)
         co_return;
     const qint64 generation = generation_;
     const QString actor = *actor_;
@@ -580,8 +587,7 @@ QCoro::Task<void> TargetedVouchersScreenState::run(Act action, int index)
     Q_EMIT changed();
 }
 
-QCoro::Task<OrderedJson> TargetedVouchersScreenState::request(QString path, std::optional<OrderedJson> body,
-                                                              qint64 generation)
+QCoro::Task<OrderedJson> TargetedVouchersScreenState::read(QString path, std::optional<OrderedJson> body, qint64 generation)
 {
     if (!actor_ || !context_.client)
         throw FormatError{QStringLiteral("Reconnectez-vous.")};
@@ -589,18 +595,25 @@ QCoro::Task<OrderedJson> TargetedVouchersScreenState::request(QString path, std:
     QPointer<TargetedVouchersScreenState> self(this);
     RequestOptions options;
     options.extras.expectedActorId = actor;
-    const QString full = QStringLiteral("/v1/targeted-vouchers") + path;
     std::optional<HttpResponse> response;
     if (body) {
-        QCoro::Task<HttpResponse> sending = WalletReader::post(*context_.client, full, body, options);
+        QCoro::Task<HttpResponse> sending = WalletReader::post(*context_.client, path, body, options);
         response = co_await std::move(sending);
     } else {
-        QCoro::Task<HttpResponse> sending = WalletReader::get(*context_.client, full, OrderedJson::object(), options);
+        QCoro::Task<HttpResponse> sending = WalletReader::get(*context_.client, path, OrderedJson::object(), options);
         response = co_await std::move(sending);
     }
     if (!self || !sameSession(generation, actor))
         throw FormatError{QStringLiteral("Session modifiée.")};
-    const OrderedJson &answer = response->data;
+    const OrderedJson answer = response->data;
+    co_return answer;
+}
+
+QCoro::Task<OrderedJson> TargetedVouchersScreenState::request(QString path, std::optional<OrderedJson> body,
+                                                              qint64 generation)
+{
+    QCoro::Task<OrderedJson> reading = read(QStringLiteral("/v1/targeted-vouchers") + path, std::move(body), generation);
+    const OrderedJson answer = co_await std::move(reading);
     if (answer.isObject() && isTrue(answer, u"success") && answer.value(u"data").isObject())
         co_return answer.value(u"data");
     const OrderedJson *error = answer.isObject() ? answer.find(u"error") : nullptr;
@@ -693,6 +706,8 @@ QCoro::Task<void> TargetedVouchersScreenState::act(Act action, int index, QStrin
         break;
     }
     case Act::prepare: {
+        // A new quote: what was told of the one before goes.
+        outcome_->dismiss();
         const QList<std::pair<QString, QString>> kit = lines(items_, itemsText);
         const QList<std::pair<QString, QString>> people = lines(beneficiaries_, beneficiariesText);
         OrderedJson body = OrderedJson::object();
@@ -741,55 +756,6 @@ QCoro::Task<void> TargetedVouchersScreenState::act(Act action, int index, QStrin
         quote_ = quote;
         issueQuoteId_ = quoteId;
         issueKey_ = key;
-        break;
-    }
-    case Act::issue: {
-        if (!quote_ || !issueKey_ || !context_.intents)
-            throw Stopped();
-        const OrderedJson quote = *quote_;
-        const QString key = *issueKey_;
-        QCoro::Task<std::optional<QString>> asking = pin(QStringLiteral("Financer le lot de bons"), generation, actor);
-        const std::optional<QString> typed = co_await std::move(asking);
-        if (!typed)
-            throw Stopped();
-        OrderedJson body = OrderedJson::object();
-        body.set(QStringLiteral("quote_id"), quote.value(u"quote_id"));
-        OrderedJson presentation = OrderedJson::object();
-        presentation.set(QStringLiteral("title"), QStringLiteral("Financement de bons ciblés"));
-        presentation.set(QStringLiteral("amount"), quote.value(u"total_amount"));
-        presentation.set(QStringLiteral("currency"), quote.value(u"currency"));
-        QPointer<TargetedVouchersScreenState> self(this);
-        FinancialIntentProvider::SessionCheck check = [self, generation, actor]() -> std::optional<bool> {
-            return self && self->sameSession(generation, actor);
-        };
-        const std::optional<QString> initial = key;
-        QCoro::Task<OrderedJson> running =
-            context_.intents->execute(body, FinancialIntentKind::targetedVoucherIssue, *typed, initial, presentation, check);
-        const OrderedJson answer = co_await std::move(running);
-        if (!self || !sameSession(generation, actor))
-            throw Stopped();
-        const OrderedJson *batchId = answer.find(u"batch_id");
-        if (!batchId || !batchId->isString()) {
-            if (!isTrue(answer, u"_client_intent_notice_shown"))
-                throw FormatError{recoveryText};
-            break;
-        }
-        quote_.reset();
-        issueKey_.reset();
-        if (context_.client)
-            WriteDoor::settle(*context_.client, issueIntent(issueQuoteId_));
-        QCoro::Task<OrderedJson> reading = request(QStringLiteral("/batches/") + encodedPathSegment(batchId->toString()),
-                                                   std::nullopt, generation);
-        const OrderedJson detail = co_await std::move(reading);
-        batch_ = detail;
-        QCoro::Task<OrderedJson> listing = request(QStringLiteral("/batches"), std::nullopt, generation);
-        const OrderedJson list = co_await std::move(listing);
-        batches_ = objectsOfList(list.value(u"batches"));
-        const OrderedJson *intentKey = answer.find(u"_client_intent_key");
-        const std::optional<QString> shownKey =
-            intentKey && intentKey->isString() ? std::optional<QString>(intentKey->toString()) : std::nullopt;
-        QCoro::Task<void> acknowledging = acknowledgeFinancialResult(context_.intents.data(), QPointer<QObject>(this), shownKey);
-        co_await std::move(acknowledging);
         break;
     }
     case Act::batch: {
@@ -860,4 +826,240 @@ QCoro::Task<void> TargetedVouchersScreenState::act(Act action, int index, QStrin
         break;
     }
     }
+}
+
+// --- the batch funded ---------------------------------------------------
+
+void TargetedVouchersScreenState::issue()
+{
+    QCoro::Task<void> running = issueTask();
+    Q_UNUSED(running)
+}
+
+QCoro::Task<void> TargetedVouchersScreenState::issueTask()
+{
+    if (busy_ || outcome_->busy() || !actor_ || !quote_ || !issueKey_ || !context_.intents)
+        co_return;
+    const qint64 generation = generation_;
+    const QString actor = *actor_;
+    QPointer<TargetedVouchersScreenState> self(this);
+    const std::function<bool()> still = [self, generation, actor] {
+        return self && self->sameSession(generation, actor);
+    };
+    error_.reset();
+    Q_EMIT changed();
+    try {
+        MoneyStep step = issueStep(*quote_, *issueKey_, still);
+        QCoro::Task<MoneyStepOutcome::Result> running = outcome_->run(this, std::move(step));
+        co_await std::move(running);
+    } catch (...) {
+        if (self && still()) {
+            error_ = actionText;
+            Q_EMIT changed();
+        }
+    }
+}
+
+MoneyStep TargetedVouchersScreenState::issueStep(const OrderedJson &quote, const QString &key, std::function<bool()> still)
+{
+    const QString currency = text(quote, u"currency");
+    // Who receives: the beneficiaries as the quote names them, each one's
+    // voucher kept for his kit at the partner merchant.
+    QStringList names;
+    for (const OrderedJson &person : objectsOfList(quote.value(u"beneficiaries")))
+        names << text(person, u"name");
+    QString people = names.mid(0, 3).join(QStringLiteral(", "));
+    if (names.size() > 3)
+        people += QStringLiteral(" et %1 autres").arg(names.size() - 3);
+    // The value of each voucher as the service quoted it, else as typed.
+    QString each = text(quote, u"unit_amount");
+    if (each.isEmpty())
+        each = unitAmount_.trimmed().replace(u',', u'.');
+    const QString vouchers = names.size() == 1
+        ? QStringLiteral("1 bon de ") + financialMoneyText(each, currency)
+        : QStringLiteral("%1 bons de %2 chacun").arg(names.size()).arg(financialMoneyText(each, currency));
+    // The account debited, as the options name it, with its organisation.
+    const OrderedJson *org = organization();
+    const QString organizationName = org ? text(*org, u"name") : QString();
+    const QString organizationId = organizationId_.value_or(QString());
+    const QString accountId = accountId_.value_or(QString());
+    QString account;
+    if (org)
+        for (const OrderedJson &row : objectsOfList(org->value(u"accounts")))
+            if (text(row, u"account_id") == accountId)
+                account = text(row, u"label");
+    if (!organizationName.isEmpty())
+        account += (account.isEmpty() ? QString() : QStringLiteral(" · ")) + organizationName;
+    const OrderedJson *fee = quote.find(u"fee_amount");
+    const OrderedJson *total = quote.find(u"total_debited");
+
+    MoneyStepReview review(QStringLiteral("Vérifier le financement du lot"));
+    review.line(QStringLiteral("Lot"), text(quote, u"title"))
+        .line(QStringLiteral("Bons"), vouchers)
+        .amount(text(quote, u"total_amount"), currency, QStringLiteral("Valeur des bons"))
+        .fee(fee && !fee->isNull() ? fee->scalarText() : QStringLiteral("0"));
+    if (total && !total->isNull())
+        review.total(total->scalarText());
+    review.recipient(people, QStringLiteral("Bénéficiaires"))
+        .line(QStringLiteral("Marchand partenaire"), text(quote, u"merchant_name"))
+        .debited(account)
+        .line(QStringLiteral("Validité"), text(quote, u"valid_days") + QStringLiteral(" jours"));
+
+    MoneyStep step(MoneyStepNames::voucherBatchIssue);
+    step.review = review;
+    if (const OrderedJson *expires = quote.find(u"expires_at"); expires && expires->isString())
+        step.quoteExpiresAt = expires->toString();
+    step.pinTitle = QStringLiteral("Financer le lot de bons");
+    step.pinNote = pinSubtitle;
+    step.receiptTitle = QStringLiteral("Financement de bons ciblés");
+    step.receiptPayer = account;
+    step.current = still;
+    const qint64 generation = generation_;
+    QPointer<TargetedVouchersScreenState> self(this);
+    // The organisation's own account: its balance, read within the press,
+    // covers the total before any PIN. Another account's is the service's
+    // to check.
+    if (!organizationId.isEmpty() && organizationId == accountId) {
+        step.prepare = [self, organizationId, currency, generation,
+                        still](MoneyStep &running) -> QCoro::Task<std::optional<MoneyStepRefusal>> {
+            if (!self || !still())
+                co_return std::nullopt;
+            OrderedJson record;
+            QCoro::Task<OrderedJson> reading = self->organizationRecord(organizationId, generation);
+            QCoro::Task<std::optional<MoneyStepRefusal>> asking = moneyStepQuote(std::move(reading), record);
+            std::optional<MoneyStepRefusal> refused = co_await std::move(asking);
+            if (refused || !still())
+                co_return refused;
+            const QString balance =
+                record.value(currency == u"CDF" ? u"balance_cdf" : u"balance_usd").scalarText();
+            if (!balance.isEmpty()) {
+                running.facts.available = balance;
+                running.facts.availableCurrency = currency;
+            }
+            co_return std::nullopt;
+        };
+    }
+
+    OrderedJson body = OrderedJson::object();
+    body.set(QStringLiteral("quote_id"), quote.value(u"quote_id"));
+    OrderedJson presentation = OrderedJson::object();
+    presentation.set(QStringLiteral("title"), QStringLiteral("Financement de bons ciblés"));
+    presentation.set(QStringLiteral("amount"), quote.value(u"total_amount"));
+    presentation.set(QStringLiteral("currency"), quote.value(u"currency"));
+    const FinancialIntentProvider::SessionCheck check = [still]() -> std::optional<bool> { return still(); };
+    // Sent once under the key kept for this quote: a resend of the same
+    // quote is the same intent.
+    const MoneyStep::Send sending =
+        intentMoneyStepSend(FinancialIntentKind::targetedVoucherIssue, context_.intents, context_.wallet, body,
+                            presentation, check, still, [](const OrderedJson &) { return QStringLiteral("Lot de bons financé."); },
+                            key);
+    const QString quoteId = text(quote, u"quote_id");
+    step.send = [self, sending, still, generation, quoteId](QString pin) -> QCoro::Task<WriteOutcome> {
+        QCoro::Task<WriteOutcome> running = sending(std::move(pin));
+        const WriteOutcome outcome = co_await std::move(running);
+        if (!self || !still())
+            co_return outcome;
+        // Refused for good (a wrong PIN, a balance gone short): nothing was
+        // funded and, as the intents read a client error of the service,
+        // the intent under this key is over (a refusal for now keeps it).
+        // The quote stays for a new confirmation, under a key the door
+        // draws for it anew.
+        const std::optional<int> status = outcome.statusCode();
+        const bool definite = outcome.endsKey()
+            || (status && *status >= 400 && *status < 500 && *status != 408 && !WriteOutcome::keepsKey(status));
+        if (outcome.isRefused() && definite) {
+            QCoro::Task<void> renewing = self->renewIssueKey(quoteId, generation);
+            co_await std::move(renewing);
+            co_return outcome;
+        }
+        if (!outcome.isApplied())
+            co_return outcome;
+        // Done only once the service names the batch: without it the quote
+        // and its key stay, and a new confirmation repeats the same intent.
+        const OrderedJson *batchId = outcome.answer().find(u"batch_id");
+        if (!batchId || !batchId->isString())
+            co_return WriteOutcome::notConfirmed(recoveryText);
+        // The batch shows before its outcome is told, so that the receipt
+        // offered stays where it is placed.
+        QCoro::Task<void> showing = self->showIssued(batchId->toString(), generation);
+        co_await std::move(showing);
+        co_return outcome;
+    };
+    // A success empties the batch's form (the choices of organisation,
+    // account and merchant stay for the next batch).
+    step.clear = [self] {
+        if (!self)
+            return;
+        self->batchTitle_.clear();
+        self->unitAmount_.clear();
+        self->validity_ = QStringLiteral("30");
+        self->items_.clear();
+        self->beneficiaries_.clear();
+        Q_EMIT self->changed();
+    };
+    if (pinScripted_) {
+        const PinAsk ask = pinAsk_;
+        step.askReview = stepReview_;
+        if (!step.askReview)
+            step.askReview = [](QObject *, OperationReview, QString) -> QCoro::Task<bool> { co_return true; };
+        step.askPin = [ask](QObject *, QString title, QString subtitle,
+                            std::function<bool()> current) -> QCoro::Task<std::optional<QString>> {
+            QCoro::Task<std::optional<QString>> typed = ask(std::move(title), std::move(subtitle), std::move(current));
+            const std::optional<QString> pin = co_await std::move(typed);
+            co_return pin;
+        };
+    }
+    return step;
+}
+
+QCoro::Task<OrderedJson> TargetedVouchersScreenState::organizationRecord(QString organizationId, qint64 generation)
+{
+    QCoro::Task<OrderedJson> reading =
+        read(QStringLiteral("/v1/organizations/") + encodedPathSegment(organizationId), std::nullopt, generation);
+    const OrderedJson answer = co_await std::move(reading);
+    const OrderedJson *data = answer.isObject() ? answer.find(u"data") : nullptr;
+    const OrderedJson &holder = data && data->isObject() ? *data : answer;
+    const OrderedJson *record = holder.isObject() ? holder.find(u"organization") : nullptr;
+    if (!record || !record->isObject())
+        throw FormatError{noAnswerText};
+    const OrderedJson found = *record;
+    co_return found;
+}
+
+QCoro::Task<void> TargetedVouchersScreenState::showIssued(QString batchId, qint64 generation)
+{
+    quote_.reset();
+    issueKey_.reset();
+    if (context_.client)
+        WriteDoor::settle(*context_.client, issueIntent(issueQuoteId_));
+    Q_EMIT changed();
+    QPointer<TargetedVouchersScreenState> self(this);
+    try {
+        QCoro::Task<OrderedJson> reading =
+            request(QStringLiteral("/batches/") + encodedPathSegment(batchId), std::nullopt, generation);
+        const OrderedJson detail = co_await std::move(reading);
+        batch_ = detail;
+        QCoro::Task<OrderedJson> listing = request(QStringLiteral("/batches"), std::nullopt, generation);
+        const OrderedJson list = co_await std::move(listing);
+        batches_ = objectsOfList(list.value(u"batches"));
+    } catch (...) {
+        // The batch is funded all the same: its detail waits for a reload.
+    }
+    if (self)
+        Q_EMIT changed();
+}
+
+QCoro::Task<void> TargetedVouchersScreenState::renewIssueKey(QString quoteId, qint64 generation)
+{
+    HttpClient *client = context_.client;
+    if (!client || !actor_)
+        co_return;
+    const QString actor = *actor_;
+    WriteDoor::settle(*client, issueIntent(quoteId));
+    QPointer<TargetedVouchersScreenState> self(this);
+    QCoro::Task<QString> keying = WriteDoor::keyFor(*client, issueIntent(quoteId));
+    const QString key = co_await std::move(keying);
+    if (!self || !sameSession(generation, actor) || !quote_ || issueQuoteId_ != quoteId)
+        co_return;
+    issueKey_ = key;
 }

@@ -4,7 +4,9 @@
 // partner merchant (`/merchant/targeted-vouchers`). The issuer chooses his
 // organisation, the account to debit and the merchant, describes the kit
 // and the beneficiaries ("quantité | article", "référence | nom complet"),
-// reviews the service's quote and funds the batch with his PIN as one
+// reviews the service's quote and funds the batch as a money step (the
+// shared review and PIN card, the organisation's balance checked against
+// the total before the PIN, one outcome told with its receipt) sent as one
 // financial intent, whose key is made with the quote and kept until the
 // service names the batch. The merchant checks a code, takes the voucher
 // in charge after checking the beneficiary's identity, confirms the kit
@@ -12,6 +14,7 @@
 // page belongs to the user signed in: a change of user clears it.
 
 #include "client/json/ordered_json.h"
+#include "foundation/groupfinance/money_step.h"
 #include "personal/savings/savings_context.h"
 
 #include <QCoroTask>
@@ -66,6 +69,8 @@ class TargetedVouchersScreenState : public QObject
     Q_PROPERTY(bool canConfirm READ canConfirm NOTIFY changed)
     Q_PROPERTY(bool canRelease READ canRelease NOTIFY changed)
     Q_PROPERTY(QVariantList claims READ claimRows NOTIFY changed)
+    // The told outcome of a batch funded, with its receipt.
+    Q_PROPERTY(MoneyStepOutcome *outcome READ outcome CONSTANT)
 
 public:
     static inline const QString signedOutText = QStringLiteral("Reconnectez-vous pour continuer.");
@@ -90,7 +95,14 @@ public:
     explicit TargetedVouchersScreenState(QObject *parent = nullptr);
     TargetedVouchersScreenState(SavingsContext context, QObject *parent = nullptr);
 
-    void setPinAsk(PinAsk ask) { pinAsk_ = std::move(ask); }
+    // A test's PIN: the batch's step asks it in place of the shared card
+    // (its review taken as read, or answered by `setStepReview`).
+    void setPinAsk(PinAsk ask)
+    {
+        pinAsk_ = std::move(ask);
+        pinScripted_ = true;
+    }
+    void setStepReview(decltype(MoneyStep::askReview) review) { stepReview_ = std::move(review); }
     void setClipboard(Clipboard clipboard) { clipboard_ = std::move(clipboard); }
 
     bool merchantView() const { return merchantView_; }
@@ -98,6 +110,7 @@ public:
     QString title() const { return merchantView_ ? QStringLiteral("Remettre un kit") : QStringLiteral("Bons ciblés"); }
     bool signedIn() const { return actor_.has_value(); }
     bool busy() const { return busy_; }
+    MoneyStepOutcome *outcome() const { return outcome_; }
     QString errorText() const { return error_.value_or(QString()); }
 
     QStringList organizationNames() const;
@@ -179,7 +192,7 @@ Q_SIGNALS:
     void changed();
 
 private:
-    enum class Act { reload, prepare, issue, batch, expire, lookup, claim, confirm, release };
+    enum class Act { reload, prepare, batch, expire, lookup, claim, confirm, release };
     std::optional<QString> signedInActor() const;
     void sessionChanged();
     void clear();
@@ -189,11 +202,24 @@ private:
     void start(Act act, int index = -1);
     QCoro::Task<void> run(Act act, int index);
     QCoro::Task<void> act(Act act, int index, QString actor, qint64 generation);
-    // A read (a GET, a quote, a check of a code), and a write through the
-    // write door on `item`; both give the answer's `data`.
+    // A read of the service at `path` (a GET, or a read step's POST with
+    // its body): its whole answer, while the session is the same.
+    QCoro::Task<OrderedJson> read(QString path, std::optional<OrderedJson> body, qint64 generation);
+    // A read of this feature (a GET, a quote, a check of a code), and a
+    // write through the write door on `item`; both give the answer's `data`.
     QCoro::Task<OrderedJson> request(QString path, std::optional<OrderedJson> body, qint64 generation);
     QCoro::Task<OrderedJson> write(QString path, OrderedJson body, QString item, qint64 generation);
     bool previewHeld() const;
+    QCoro::Task<void> issueTask();
+    // The batch's money step under the quote held and its key.
+    MoneyStep issueStep(const OrderedJson &quote, const QString &key, std::function<bool()> still);
+    // The organisation's record (its balances), read for the step.
+    QCoro::Task<OrderedJson> organizationRecord(QString organizationId, qint64 generation);
+    // The batch named by an issue shown, the quote and its key dropped.
+    QCoro::Task<void> showIssued(QString batchId, qint64 generation);
+    // The issue of `quoteId` refused for good: its key ends and the quote
+    // held takes a new one.
+    QCoro::Task<void> renewIssueKey(QString quoteId, qint64 generation);
     QCoro::Task<std::optional<QString>> pin(QString title, qint64 generation, QString actor);
     QCoro::Task<void> merchantAction(QString word, OrderedJson body, QString pinTitle, QString actor, qint64 generation);
     void keepChoices();
@@ -202,6 +228,9 @@ private:
 
     SavingsContext context_;
     PinAsk pinAsk_;
+    bool pinScripted_ = false;
+    decltype(MoneyStep::askReview) stepReview_;
+    MoneyStepOutcome *outcome_ = nullptr;
     Clipboard clipboard_;
     bool merchantView_ = false;
     std::optional<QString> actor_;

@@ -1,6 +1,6 @@
 // The targeted vouchers page loaded offscreen in light and dark with no QML
-// warning, with screenshots: the issuer's form and batches, the quote, a
-// batch with its codes, and the merchant's check of a voucher with the
+// warning, with screenshots: the issuer's form and batches, the quote (and
+// its funding refused for a short balance), a batch with its codes, and the merchant's check of a voucher with the
 // pending claims.
 
 #include "vouchers_fixture.h"
@@ -52,6 +52,14 @@ private Q_SLOTS:
             QVERIFY(harness.render(560, 800));
             QML_VERIFY_NO_WARNINGS(harness);
             QVERIFY(!harness.saveScreenshot(QStringLiteral("vouchers-quote") + suffix).isEmpty());
+            // The organisation's balance short of the total: told on the
+            // quote, beside its button, before any review or PIN.
+            world.w.balanceUsd = QStringLiteral("10.0000");
+            state->issue();
+            QTRY_VERIFY(!state->outcome()->busy() && state->outcome()->refused());
+            QVERIFY(harness.render(560, 800));
+            QML_VERIFY_NO_WARNINGS(harness);
+            QVERIFY(!harness.saveScreenshot(QStringLiteral("vouchers-quote-refused") + suffix).isEmpty());
             state->backToForm();
             state->openBatch(0);
             QTRY_VERIFY(!state->busy() && state->hasBatch());

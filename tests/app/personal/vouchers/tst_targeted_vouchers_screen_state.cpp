@@ -1,8 +1,9 @@
 // The targeted vouchers page over the fake wallet service: the kit and
 // beneficiary lines, the quote body in its order (amount with a point,
 // validity in words sent null), the issue key made with the quote and kept
-// until the service names a batch, the batch detail and the copy of a
-// code, the voucher statuses, and the merchant's check (a code sent
+// until the service names a batch, the funding's checks before its PIN
+// (the organisation's balance, the quote's validity), its review and its
+// told outcome, the batch detail and the copy of a code, the voucher statuses, and the merchant's check (a code sent
 // trimmed, editing it drops the voucher shown), claim and pending claims,
 // and a delivery whose answer was lost: held until the code is checked
 // again, then sent once more under the same key.
@@ -19,7 +20,19 @@ namespace {
 
 bool idle(const TargetedVouchersScreenState &page)
 {
-    return !page.busy();
+    return !page.busy() && !page.outcome()->busy();
+}
+
+// The kit and beneficiaries of a batch typed, and its quote read.
+bool quoted(TargetedVouchersScreenState &page)
+{
+    page.setBatchTitle(QStringLiteral("Kits scolaires"));
+    page.setCurrencyIndex(1);
+    page.setUnitAmount(QStringLiteral("12,5"));
+    page.setItems(QStringLiteral("2 | Cahiers"));
+    page.setBeneficiaries(QStringLiteral("F01 | Aline"));
+    page.prepare();
+    return QTest::qWaitFor([&] { return idle(page) && page.hasQuote(); }, 5000);
 }
 
 } // namespace
@@ -111,14 +124,17 @@ private Q_SLOTS:
         const QString key = *page->issueKey();
         QCOMPARE(key.size(), 32);
 
-        // No batch named and no notice shown: the quote and its key stay,
-        // and the same intent is asked again, never a second one.
+        // No batch named: the result is to be checked (never a refusal),
+        // the quote and its key stay, and the same intent is asked again,
+        // never a second one.
         page->issue();
         QTRY_VERIFY(idle(*page) && w.issueKeys.size() == 1);
         QCOMPARE(w.issueKeys.first(), key);
-        QCOMPARE(page->errorText(), TargetedVouchersScreenState::recoveryText);
+        QCOMPARE(page->outcome()->text(), TargetedVouchersScreenState::recoveryText);
+        QCOMPARE(page->outcome()->title(), MoneyStepOutcome::notConfirmedTitle);
+        QVERIFY(!page->outcome()->refused());
         QCOMPARE(w.pinTitle, QStringLiteral("Financer le lot de bons"));
-        QCOMPARE(w.pinSubtitle, TargetedVouchersScreenState::pinSubtitle);
+        QVERIFY2(w.pinSubtitle.startsWith(TargetedVouchersScreenState::pinSubtitle), qPrintable(w.pinSubtitle));
         QVERIFY(page->hasQuote());
         page->issue();
         QTRY_VERIFY(idle(*page) && w.pinAsked == 2);
@@ -141,6 +157,125 @@ private Q_SLOTS:
         page->copyCode(0);
         QCOMPARE(w.copied, QStringLiteral("KIT-4821-B1D0"));
         QVERIFY(!page->copiedText().isEmpty());
+    }
+
+    // What the client knows is refused before any PIN and told once, the
+    // quote kept for a new confirmation and nothing sent: a balance of the
+    // organisation short of the total, a quote past its validity, a balance
+    // that could not be read.
+    void theFundingIsCheckedBeforeItsPin_data()
+    {
+        QTest::addColumn<QString>("balance");
+        QTest::addColumn<QString>("expires");
+        QTest::addColumn<bool>("unread");
+        QTest::addColumn<QString>("told");
+        const QString later = QStringLiteral("2099-01-01T00:00:00Z");
+        QTest::newRow("short balance") << "10.0000" << later << false
+                                       << "Solde insuffisant : 10,00 USD disponibles pour 12,50 USD à débiter.";
+        QTest::newRow("quote expired") << "420.0000" << "2000-01-01T00:00:00Z" << false << MoneyStepOutcome::expiredText;
+        QTest::newRow("balance unread") << "420.0000" << later << true << QString();
+    }
+    void theFundingIsCheckedBeforeItsPin()
+    {
+        QFETCH(QString, balance);
+        QFETCH(QString, expires);
+        QFETCH(bool, unread);
+        QFETCH(QString, told);
+        World w;
+        w.balanceUsd = balance;
+        w.quoteExpiresAt = expires;
+        if (unread)
+            w.f.service().on("GET", "/v1/organizations/org-1", FakeResponse::json(404, QJsonObject{{"error", "Introuvable"}}));
+        auto page = w.page();
+        QTRY_VERIFY(idle(*page) && page->organizationNames().size() == 1);
+        QVERIFY(quoted(*page));
+        const QString key = page->issueKey().value_or(QString());
+        page->issue();
+        QTRY_VERIFY(idle(*page) && page->outcome()->shown());
+        QVERIFY(page->outcome()->refused());
+        if (!told.isEmpty())
+            QCOMPARE(page->outcome()->text(), told);
+        QVERIFY(page->errorText().isEmpty());
+        QCOMPARE(w.pinAsked, 0);
+        QCOMPARE(w.f.service().countOf("POST", "/v1/targeted-vouchers/issue"), 0);
+        QVERIFY(page->hasQuote());
+        QCOMPARE(page->issueKey().value_or(QString()), key);
+        QCOMPARE(page->unitAmount(), QStringLiteral("12,5"));
+        // Back to the batch: what was told of its quote goes.
+        page->backToForm();
+        QVERIFY(!page->outcome()->shown());
+    }
+
+    // The funding reviewed in full (the vouchers and their value, the fee,
+    // the total, who receives, the merchant, the account debited), the PIN
+    // card restating it; then the batch shown, the form emptied for the
+    // next one, the success told once with its receipt.
+    void aFundedBatchIsReviewedThenToldWithItsReceipt()
+    {
+        World w;
+        auto page = w.page();
+        QTRY_VERIFY(idle(*page) && page->organizationNames().size() == 1);
+        QVERIFY(quoted(*page));
+        auto reviewed = std::make_shared<OperationReview>();
+        page->setStepReview([reviewed](QObject *, OperationReview review, QString) -> QCoro::Task<bool> {
+            *reviewed = review;
+            co_return true;
+        });
+        page->issue();
+        QTRY_VERIFY(idle(*page) && page->hasBatch());
+        QStringList rows;
+        for (const auto &[label, value] : reviewed->lines)
+            rows << label + QStringLiteral(" : ") + value;
+        for (const QString &row : {QStringLiteral("Lot : Kits scolaires"), QStringLiteral("Bons : 1 bon de 12,50 USD"),
+                                   QStringLiteral("Valeur des bons : 12,50 USD"), QStringLiteral("Frais : 0,00 USD"),
+                                   QStringLiteral("Total débité : 12,50 USD"), QStringLiteral("Bénéficiaires : Aline"),
+                                   QStringLiteral("Marchand partenaire : Boutique Kivu"),
+                                   QStringLiteral("Compte débité : Compte de l’organisation · Ecole Amani")})
+            QVERIFY2(rows.contains(row), qPrintable(row + u'\n' + rows.join(u'\n')));
+        QCOMPARE(w.pinAsked, 1);
+        QVERIFY2(w.pinSubtitle.contains(QStringLiteral("Total débité 12,50 USD · Bénéficiaires Aline")), qPrintable(w.pinSubtitle));
+        QCOMPARE(w.issueKeys.size(), 1);
+        QCOMPARE(page->outcome()->tone(), OperationFeedbackTone::Success);
+        QVERIFY(page->outcome()->hasReceipt());
+        QVERIFY(!page->hasQuote());
+        QVERIFY(!page->issueKey());
+        QVERIFY(page->batchTitle().isEmpty());
+        QVERIFY(page->unitAmount().isEmpty());
+        QVERIFY(page->items().isEmpty());
+        QVERIFY(page->beneficiaries().isEmpty());
+        QCOMPARE(page->validity(), QStringLiteral("30"));
+        QCOMPARE(page->organizationIndex(), 0);
+        // Back to the batches, a new one starts with nothing told.
+        page->closeBatch();
+        QVERIFY(!page->outcome()->shown());
+    }
+
+    // A wrong PIN: refused for good, told once in the refusal tone, the
+    // quote and the form kept. The intent under the quote's key is over:
+    // the next confirmation goes under a key the door draws anew for the
+    // same quote, and funds the batch once.
+    void aWrongPinKeepsTheQuoteUnderANewKey()
+    {
+        World w;
+        auto page = w.page();
+        QTRY_VERIFY(idle(*page) && page->organizationNames().size() == 1);
+        QVERIFY(quoted(*page));
+        const QString first = page->issueKey().value_or(QString());
+        w.f.service().enqueue("POST", "/v1/targeted-vouchers/issue",
+                              FakeResponse::json(403, QJsonObject{{"success", false}, {"error", "PIN de transaction incorrect."}}));
+        page->issue();
+        QTRY_VERIFY(idle(*page) && page->outcome()->shown());
+        QVERIFY(page->outcome()->refused());
+        QCOMPARE(page->outcome()->text(), QStringLiteral("PIN de transaction incorrect."));
+        QVERIFY(page->hasQuote());
+        QCOMPARE(page->unitAmount(), QStringLiteral("12,5"));
+        const QString second = page->issueKey().value_or(QString());
+        QVERIFY(!second.isEmpty() && second != first);
+        page->issue();
+        QTRY_VERIFY(idle(*page) && page->hasBatch());
+        QCOMPARE(w.issueKeys, QStringList{second});
+        QCOMPARE(w.f.service().countOf("POST", "/v1/targeted-vouchers/issue"), 2);
+        QCOMPARE(page->outcome()->tone(), OperationFeedbackTone::Success);
     }
 
     // The issue key is drawn by the write door in the route's form, once

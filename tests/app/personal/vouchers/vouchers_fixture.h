@@ -2,8 +2,9 @@
 
 // The targeted vouchers page's world over the fake wallet service: the
 // savings pages' signed-in user-1 with his intents and PIN, one
-// organisation with an account and a merchant, its batches, a quote, the
-// issue confirmation (one execution per key) and the merchant's vouchers.
+// organisation with an account and a merchant (and its balances), its
+// batches, a quote, the issue confirmation (one execution per key) and the
+// merchant's vouchers.
 
 #include "app/personal/savings/savings_fixture.h"
 
@@ -40,6 +41,12 @@ struct World {
              [this, org](const RecordedRequest &) {
                  return FakeResponse::json(SavingsFixture::envelope(QJsonObject{{"organizations", withOrganizations ? QJsonArray{org} : QJsonArray{}}}));
              });
+        s.on("GET", "/v1/organizations/org-1", [this](const RecordedRequest &) {
+            return FakeResponse::json(QJsonObject{{"organization", QJsonObject{{"organization_id", "org-1"},
+                                                                               {"name", "Ecole Amani"},
+                                                                               {"balance_usd", balanceUsd},
+                                                                               {"balance_cdf", "0"}}}});
+        });
         s.on("GET", "/v1/targeted-vouchers/batches",
              FakeResponse::json(SavingsFixture::envelope(QJsonObject{{"batches", QJsonArray{QJsonObject{
                  {"batch_id", "b-1"}, {"title", "Kits scolaires"}, {"merchant_name", "Boutique Kivu"},
@@ -59,14 +66,14 @@ struct World {
                 {"quote_id", QStringLiteral("q-%1").arg(++quotes)}, {"title", "Kits scolaires"}, {"merchant_name", "Boutique Kivu"},
                 {"items", QJsonArray{QJsonObject{{"quantity", 2}, {"name", "Cahiers"}}}},
                 {"beneficiaries", QJsonArray{QJsonObject{{"reference", "F01"}, {"name", "Aline"}}}},
-                {"valid_days", 30}, {"total_amount", "12.5000"}, {"currency", "USD"}}));
+                {"valid_days", 30}, {"total_amount", "12.5000"}, {"currency", "USD"}, {"expires_at", quoteExpiresAt}}));
         });
         s.on("POST", "/v1/targeted-vouchers/issue", [this](const RecordedRequest &r) {
             const QString key = QString::fromUtf8(r.header("idempotency-key")).isEmpty()
                 ? r.json().value("idempotency_key").toString()
                 : QString::fromUtf8(r.header("idempotency-key"));
             issueKeys.append(key);
-            QJsonObject data{{"status", "issued"}, {"amount", "12.5000"}, {"currency", "USD"}};
+            QJsonObject data{{"status", "issued"}, {"amount", "12.5000"}, {"currency", "USD"}, {"operation_id", "0b7e0000-0001-4a00-8000-000000000001"}};
             if (withBatchId)
                 data.insert("batch_id", "b-1");
             const QJsonObject answer = SavingsFixture::envelope(data);
@@ -97,6 +104,9 @@ struct World {
     SavingsFixture::Fixture f;
     bool withOrganizations = true;
     bool withBatchId = true;
+    // The organisation's dollars, and the end of the quotes' validity.
+    QString balanceUsd = QStringLiteral("420.0000");
+    QString quoteExpiresAt = QStringLiteral("2099-01-01T00:00:00Z");
     int quotes = 0;
     QStringList issueKeys;
     int pinAsked = 0;
