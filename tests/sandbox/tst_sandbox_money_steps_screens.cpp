@@ -11,6 +11,8 @@
 
 #include "sandbox/sandbox_screens.h"
 
+#include <QAccessible>
+
 #include "foundation/auth/auth_provider.h"
 #include "foundation/auth/pin_dialog_state.h"
 #include "foundation/groupfinance/money_step.h"
@@ -152,6 +154,30 @@ struct MoneyStepWalk {
     // this one (its item's card, its button): the outcome is told beside
     // it, not at the page's top.
     std::function<QString()> toldBeside;
+    // On a list's row: the control the step was started from, found anew
+    // (null when it is not there). Once a refusal is told, the keys are
+    // still on it, and it was the last control told it has them.
+    std::function<QQuickItem *()> keysStay;
+};
+
+// While it is watched, the last item told it holds the keys (its
+// focus-in event, where Qt tells a screen reader of the focus too).
+class FocusTold : public QObject
+{
+public:
+    FocusTold() { qApp->installEventFilter(this); }
+    ~FocusTold() override { qApp->removeEventFilter(this); }
+    QObject *lastFocusIn() const { return focusIn_.data(); }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusIn && qobject_cast<QQuickItem *>(watched))
+            focusIn_ = watched;
+        return false;
+    }
+
+private:
+    QPointer<QObject> focusIn_;
 };
 
 // How near, in pixels, an outcome told beside its cause stands to it.
@@ -375,6 +401,9 @@ class TestSandboxMoneyStepsScreens : public QObject
         fault = step.fillRight();
         if (!fault.isEmpty())
             return QStringLiteral("right: ") + fault;
+        std::optional<FocusTold> focusTold;
+        if (step.keysStay)
+            focusTold.emplace();
         fault = step.press();
         if (!fault.isEmpty())
             return QStringLiteral("wrong PIN: ") + fault;
@@ -395,6 +424,12 @@ class TestSandboxMoneyStepsScreens : public QObject
         fault = toldBeside(step, refusal);
         if (!fault.isEmpty())
             return QStringLiteral("wrong PIN: ") + fault;
+        if (focusTold) {
+            fault = keysStayed(step, *focusTold);
+            focusTold.reset();
+            if (!fault.isEmpty())
+                return QStringLiteral("wrong PIN: ") + fault;
+        }
         screens_.screenshot(name + QStringLiteral("-wrong-pin"));
 
         // 3. Success: an empty form, a receipt within reach, nothing earlier.
@@ -462,6 +497,36 @@ class TestSandboxMoneyStepsScreens : public QObject
         if (gap < 0 || gap > besideGap)
             return QStringLiteral("“%1” is told %2 px away from “%3”").arg(told).arg(gap).arg(cause);
         return QString();
+    }
+
+    // After a refusal told beside a row: the keys are on the control the
+    // step was started from, it was told it has them, and the window tells
+    // a screen reader that it holds the focus. Empty: it holds.
+    QString keysStayed(const MoneyStepWalk &step, const FocusTold &focus)
+    {
+        QQuickWindow *window = screens_.window();
+        QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(window);
+        QQuickItem *control = nullptr;
+        QObject *spoken = nullptr;
+        const bool kept = QTest::qWaitFor([&] {
+            control = step.keysStay();
+            QAccessibleInterface *focused = reader ? reader->focusChild() : nullptr;
+            spoken = focused && focused->state().focused ? focused->object() : nullptr;
+            return control && window->activeFocusItem() == control && focus.lastFocusIn() == control
+                && spoken == control;
+        }, 5000);
+        if (kept)
+            return QString();
+        if (!control)
+            return QStringLiteral("the control the step was started from is gone");
+        const auto named = [](QObject *item) {
+            return item ? QStringLiteral("%1 “%2”").arg(QString::fromLatin1(item->metaObject()->className()),
+                                                       item->property("text").toString())
+                        : QStringLiteral("nothing");
+        };
+        return QStringLiteral("the keys left the control the step was started from: the focus is on %1, the last "
+                              "focus event went to %2, a screen reader is told the focus is on %3")
+            .arg(named(window->activeFocusItem()), named(focus.lastFocusIn()), named(spoken));
     }
 
     // After a success told by the page: the focus is on its "Reçu", shown
@@ -3498,10 +3563,13 @@ class TestSandboxMoneyStepsScreens : public QObject
                                     return line;
                 return QStringLiteral("the order's reference");
             };
-            step.press = [this, reference] {
+            const auto refundButton = [this, reference] {
+                return screens_.namedNear(QStringLiteral("ticket-order-refund"), reference());
+            };
+            step.press = [this, refundButton] {
                 QQuickItem *button = nullptr;
                 if (!QTest::qWaitFor([&] {
-                        button = screens_.namedNear(QStringLiteral("ticket-order-refund"), reference());
+                        button = refundButton();
                         return button && button->isVisible() && button->isEnabled();
                     }, 5000))
                     return QStringLiteral("no \"Demander mon remboursement\"");
@@ -3511,6 +3579,7 @@ class TestSandboxMoneyStepsScreens : public QObject
             };
             step.formFilled = [sheet, target, refundable] { return refundable(*sheet, *target); };
             step.toldBeside = reference;
+            step.keysStay = refundButton;
             step.pinRestates = {QStringLiteral("Compte d’origine Compte principal · 243 000000000025")};
             rows.emplace(MoneyStepNames::ticketRefund, step);
         }
