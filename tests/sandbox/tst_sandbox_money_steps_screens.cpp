@@ -235,6 +235,21 @@ class TestSandboxMoneyStepsScreens : public QObject
         return SandboxScreens::itemNamed(screens_.window()->contentItem(), name);
     }
 
+    // Brings the keys to the control `find` finds, once it is shown and
+    // enabled, and presses Return on it. What went wrong, else empty.
+    QString pressFromTheKeys(const std::function<QQuickItem *()> &find, const QString &text)
+    {
+        QQuickItem *control = nullptr;
+        if (!QTest::qWaitFor([&] {
+                control = find();
+                return control && control->isVisible() && control->isEnabled();
+            }, 5000))
+            return QStringLiteral("no \"") + text + QStringLiteral("\"");
+        control->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(screens_.window(), Qt::Key_Return);
+        return QString();
+    }
+
     bool switchTo(const Demo &who, const QString &home)
     {
         if (signedIn_ == who.email)
@@ -1336,14 +1351,16 @@ class TestSandboxMoneyStepsScreens : public QObject
                 return QString();
             };
             step.fillRight = opened;
-            step.press = [pot, target] {
-                if (!*pot)
-                    return QStringLiteral("the pot page went");
-                (*pot)->refund(target->second);
-                return QString();
+            // The participation's own button, on its card, from the keys.
+            const auto refundButton = [this, target] {
+                return named(QStringLiteral("cagnotte-detail-refund-") + target->second);
+            };
+            step.press = [this, refundButton] {
+                return pressFromTheKeys(refundButton, QStringLiteral("Demander mon remboursement"));
             };
             // The participation is still offered to refund.
             step.formFilled = [pot, target, refundable] { return *pot && refundable(*pot, target->second); };
+            step.keysStay = refundButton;
             rows.emplace(MoneyStepNames::potRefund, step);
         }
 
@@ -3567,15 +3584,7 @@ class TestSandboxMoneyStepsScreens : public QObject
                 return screens_.namedNear(QStringLiteral("ticket-order-refund"), reference());
             };
             step.press = [this, refundButton] {
-                QQuickItem *button = nullptr;
-                if (!QTest::qWaitFor([&] {
-                        button = refundButton();
-                        return button && button->isVisible() && button->isEnabled();
-                    }, 5000))
-                    return QStringLiteral("no \"Demander mon remboursement\"");
-                button->forceActiveFocus(Qt::TabFocusReason);
-                QTest::keyClick(screens_.window(), Qt::Key_Return);
-                return QString();
+                return pressFromTheKeys(refundButton, QStringLiteral("Demander mon remboursement"));
             };
             step.formFilled = [sheet, target, refundable] { return refundable(*sheet, *target); };
             step.toldBeside = reference;
