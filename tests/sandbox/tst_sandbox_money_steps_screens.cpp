@@ -3797,14 +3797,31 @@ class TestSandboxMoneyStepsScreens : public QObject
                 return fault.isEmpty() ? passMoneyElsewhere(bintou, QStringLiteral("refund"), body) : fault;
             };
             step.fillRight = [fill, kisantu] { return fill(kisantu.at(1)); };
-            step.press = [page, orderAt, target]() -> QString {
+            // The order's card, opened, and its own refund button, from the
+            // keys.
+            const auto card = [this, page, orderAt, target]() -> QQuickItem * {
                 const int at = *page ? orderAt(*target) : -1;
-                if (at < 0)
+                return at < 0 ? nullptr : named(QStringLiteral("weekend-pass-card-") + QString::number(at));
+            };
+            const auto refundButton = [card]() -> QQuickItem * {
+                QQuickItem *order = card();
+                return order ? SandboxScreens::itemNamed(order, QStringLiteral("weekend-pass-refund")) : nullptr;
+            };
+            step.press = [this, card, refundButton]() -> QString {
+                QQuickItem *order = card();
+                if (!order)
                     return QStringLiteral("the order is not listed");
-                (*page)->refund(at);
-                return QString();
+                if (!order->property("expanded").toBool()) {
+                    const QString fault = pressFromTheKeys(
+                        [order] { return SandboxScreens::itemNamed(order, QStringLiteral("weekend-pass-card-head")); },
+                        QStringLiteral("the order's card"));
+                    if (!fault.isEmpty())
+                        return fault;
+                }
+                return pressFromTheKeys(refundButton, QStringLiteral("Rembourser"));
             };
             step.formFilled = [refundable, target] { return refundable(*target); };
+            step.keysStay = refundButton;
             step.pinRestates = {QStringLiteral("Compte d’origine Compte Money · 243 000000000025")};
             rows.emplace(MoneyStepNames::weekendPassRefund, step);
         }
