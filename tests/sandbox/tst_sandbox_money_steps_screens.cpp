@@ -11,6 +11,8 @@
 
 #include "sandbox/sandbox_screens.h"
 
+#include <QAccessible>
+
 #include "foundation/auth/auth_provider.h"
 #include "foundation/auth/pin_dialog_state.h"
 #include "foundation/groupfinance/money_step.h"
@@ -154,6 +156,30 @@ struct MoneyStepWalk {
     // this one (its item's card, its button): the outcome is told beside
     // it, not at the page's top.
     std::function<QString()> toldBeside;
+    // On a list's row: the control the step was started from, found anew
+    // (null when it is not there). Once a refusal is told, the keys are
+    // still on it, and it was the last control told it has them.
+    std::function<QQuickItem *()> keysStay;
+};
+
+// While it is watched, the last item told it holds the keys (its
+// focus-in event, where Qt tells a screen reader of the focus too).
+class FocusTold : public QObject
+{
+public:
+    FocusTold() { qApp->installEventFilter(this); }
+    ~FocusTold() override { qApp->removeEventFilter(this); }
+    QObject *lastFocusIn() const { return focusIn_.data(); }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusIn && qobject_cast<QQuickItem *>(watched))
+            focusIn_ = watched;
+        return false;
+    }
+
+private:
+    QPointer<QObject> focusIn_;
 };
 
 // How near, in pixels, an outcome told beside its cause stands to it.
@@ -210,6 +236,21 @@ class TestSandboxMoneyStepsScreens : public QObject
     QQuickItem *named(const QString &name) const
     {
         return SandboxScreens::itemNamed(screens_.window()->contentItem(), name);
+    }
+
+    // Brings the keys to the control `find` finds, once it is shown and
+    // enabled, and presses Return on it. What went wrong, else empty.
+    QString pressFromTheKeys(const std::function<QQuickItem *()> &find, const QString &text)
+    {
+        QQuickItem *control = nullptr;
+        if (!QTest::qWaitFor([&] {
+                control = find();
+                return control && control->isVisible() && control->isEnabled();
+            }, 5000))
+            return QStringLiteral("no \"") + text + QStringLiteral("\"");
+        control->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(screens_.window(), Qt::Key_Return);
+        return QString();
     }
 
     bool switchTo(const Demo &who, const QString &home)
@@ -378,6 +419,9 @@ class TestSandboxMoneyStepsScreens : public QObject
         fault = step.fillRight();
         if (!fault.isEmpty())
             return QStringLiteral("right: ") + fault;
+        std::optional<FocusTold> focusTold;
+        if (step.keysStay)
+            focusTold.emplace();
         fault = step.press();
         if (!fault.isEmpty())
             return QStringLiteral("wrong PIN: ") + fault;
@@ -398,6 +442,12 @@ class TestSandboxMoneyStepsScreens : public QObject
         fault = toldBeside(step, refusal);
         if (!fault.isEmpty())
             return QStringLiteral("wrong PIN: ") + fault;
+        if (focusTold) {
+            fault = keysStayed(step, *focusTold);
+            focusTold.reset();
+            if (!fault.isEmpty())
+                return QStringLiteral("wrong PIN: ") + fault;
+        }
         screens_.screenshot(name + QStringLiteral("-wrong-pin"));
 
         // 3. Success: an empty form, a receipt within reach, nothing earlier.
@@ -465,6 +515,36 @@ class TestSandboxMoneyStepsScreens : public QObject
         if (gap < 0 || gap > besideGap)
             return QStringLiteral("“%1” is told %2 px away from “%3”").arg(told).arg(gap).arg(cause);
         return QString();
+    }
+
+    // After a refusal told beside a row: the keys are on the control the
+    // step was started from, it was told it has them, and the window tells
+    // a screen reader that it holds the focus. Empty: it holds.
+    QString keysStayed(const MoneyStepWalk &step, const FocusTold &focus)
+    {
+        QQuickWindow *window = screens_.window();
+        QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(window);
+        QQuickItem *control = nullptr;
+        QObject *spoken = nullptr;
+        const bool kept = QTest::qWaitFor([&] {
+            control = step.keysStay();
+            QAccessibleInterface *focused = reader ? reader->focusChild() : nullptr;
+            spoken = focused && focused->state().focused ? focused->object() : nullptr;
+            return control && window->activeFocusItem() == control && focus.lastFocusIn() == control
+                && spoken == control;
+        }, 5000);
+        if (kept)
+            return QString();
+        if (!control)
+            return QStringLiteral("the control the step was started from is gone");
+        const auto named = [](QObject *item) {
+            return item ? QStringLiteral("%1 “%2”").arg(QString::fromLatin1(item->metaObject()->className()),
+                                                       item->property("text").toString())
+                        : QStringLiteral("nothing");
+        };
+        return QStringLiteral("the keys left the control the step was started from: the focus is on %1, the last "
+                              "focus event went to %2, a screen reader is told the focus is on %3")
+            .arg(named(window->activeFocusItem()), named(focus.lastFocusIn()), named(spoken));
     }
 
     // After a success told by the page: the focus is on its "Reçu", shown
@@ -1274,14 +1354,16 @@ class TestSandboxMoneyStepsScreens : public QObject
                 return QString();
             };
             step.fillRight = opened;
-            step.press = [pot, target] {
-                if (!*pot)
-                    return QStringLiteral("the pot page went");
-                (*pot)->refund(target->second);
-                return QString();
+            // The participation's own button, on its card, from the keys.
+            const auto refundButton = [this, target] {
+                return named(QStringLiteral("cagnotte-detail-refund-") + target->second);
+            };
+            step.press = [this, refundButton] {
+                return pressFromTheKeys(refundButton, QStringLiteral("Demander mon remboursement"));
             };
             // The participation is still offered to refund.
             step.formFilled = [pot, target, refundable] { return *pot && refundable(*pot, target->second); };
+            step.keysStay = refundButton;
             rows.emplace(MoneyStepNames::potRefund, step);
         }
 
@@ -3512,19 +3594,15 @@ class TestSandboxMoneyStepsScreens : public QObject
                                     return line;
                 return QStringLiteral("the order's reference");
             };
-            step.press = [this, reference] {
-                QQuickItem *button = nullptr;
-                if (!QTest::qWaitFor([&] {
-                        button = screens_.namedNear(QStringLiteral("ticket-order-refund"), reference());
-                        return button && button->isVisible() && button->isEnabled();
-                    }, 5000))
-                    return QStringLiteral("no \"Demander mon remboursement\"");
-                button->forceActiveFocus(Qt::TabFocusReason);
-                QTest::keyClick(screens_.window(), Qt::Key_Return);
-                return QString();
+            const auto refundButton = [this, reference] {
+                return screens_.namedNear(QStringLiteral("ticket-order-refund"), reference());
+            };
+            step.press = [this, refundButton] {
+                return pressFromTheKeys(refundButton, QStringLiteral("Demander mon remboursement"));
             };
             step.formFilled = [sheet, target, refundable] { return refundable(*sheet, *target); };
             step.toldBeside = reference;
+            step.keysStay = refundButton;
             step.pinRestates = {QStringLiteral("Compte d’origine Compte principal · 243 000000000025")};
             rows.emplace(MoneyStepNames::ticketRefund, step);
         }
@@ -3733,14 +3811,31 @@ class TestSandboxMoneyStepsScreens : public QObject
                 return fault.isEmpty() ? passMoneyElsewhere(bintou, QStringLiteral("refund"), body) : fault;
             };
             step.fillRight = [fill, kisantu] { return fill(kisantu.at(1)); };
-            step.press = [page, orderAt, target]() -> QString {
+            // The order's card, opened, and its own refund button, from the
+            // keys.
+            const auto card = [this, page, orderAt, target]() -> QQuickItem * {
                 const int at = *page ? orderAt(*target) : -1;
-                if (at < 0)
+                return at < 0 ? nullptr : named(QStringLiteral("weekend-pass-card-") + QString::number(at));
+            };
+            const auto refundButton = [card]() -> QQuickItem * {
+                QQuickItem *order = card();
+                return order ? SandboxScreens::itemNamed(order, QStringLiteral("weekend-pass-refund")) : nullptr;
+            };
+            step.press = [this, card, refundButton]() -> QString {
+                QQuickItem *order = card();
+                if (!order)
                     return QStringLiteral("the order is not listed");
-                (*page)->refund(at);
-                return QString();
+                if (!order->property("expanded").toBool()) {
+                    const QString fault = pressFromTheKeys(
+                        [order] { return SandboxScreens::itemNamed(order, QStringLiteral("weekend-pass-card-head")); },
+                        QStringLiteral("the order's card"));
+                    if (!fault.isEmpty())
+                        return fault;
+                }
+                return pressFromTheKeys(refundButton, QStringLiteral("Rembourser"));
             };
             step.formFilled = [refundable, target] { return refundable(*target); };
+            step.keysStay = refundButton;
             step.pinRestates = {QStringLiteral("Compte d’origine Compte Money · 243 000000000025")};
             rows.emplace(MoneyStepNames::weekendPassRefund, step);
         }

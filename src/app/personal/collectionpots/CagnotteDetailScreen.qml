@@ -278,7 +278,7 @@ FocusedFlowScaffold {
                     Layout.fillWidth: true
                 }
                 Repeater {
-                    model: root.guard.signedIn ? root.screenState.contributions : []
+                    model: root.guard.signedIn ? root.screenState.contributionRows : null
                     delegate: OperationSectionCard {
                         id: contribution
                         required property var modelData
@@ -335,11 +335,13 @@ FocusedFlowScaffold {
                                 wrapMode: Text.Wrap
                                 Layout.fillWidth: true
                             }
-                            ZorvaneButton {
+                            MoneyStepButton {
                                 objectName: "cagnotte-detail-refund-" + contribution.modelData.contributionId
                                 visible: contribution.modelData.refundable
                                 text: "Demander mon remboursement"
-                                enabled: root.screenState.canAct
+                                variant: ZorvaneButton.Filled
+                                allowed: root.screenState.canAct
+                                keepsKeys: contribution.modelData.refundKeepsKeys === true
                                 onClicked: root.screenState.refund(contribution.modelData.contributionId)
                             }
                             ToldOutcome {

@@ -97,6 +97,7 @@ CagnotteDetailScreenState::CagnotteDetailScreenState(AuthProvider *auth, HttpCli
     receipt_->setAuth(auth);
     outcome_ = new MoneyStepOutcome(this);
     connect(outcome_, &MoneyStepOutcome::changed, this, &CagnotteDetailScreenState::changed);
+    connect(this, &CagnotteDetailScreenState::changed, this, [this] { contributionRows_.setRows(contributions()); });
     // What was told of the amount goes once the person types again.
     connect(contribution_, &CagnotteContributionState::amountEdited, outcome_, &MoneyStepOutcome::dismiss);
     if (client)
@@ -382,7 +383,11 @@ QVariantList CagnotteDetailScreenState::contributions() const
             outcome = QStringLiteral("Participation conservée pour cette collecte.");
         card.insert(QStringLiteral("outcomeText"), outcome);
         card.insert(QStringLiteral("refundable"), refund);
-        card.insert(QStringLiteral("toldHere"), toldAt() == AtRefund && refundedId_ == text(item, u"contribution_id"));
+        const bool refundHere = toldAt() == AtRefund && refundedId_ == text(item, u"contribution_id");
+        card.insert(QStringLiteral("toldHere"), refundHere);
+        // The page is still busy with the refund asked here (its step, or
+        // the pot read again after it).
+        card.insert(QStringLiteral("refundKeepsKeys"), refundHere && (outcome_->busy() || guard_->loading()));
         cards.append(card);
     }
     return cards;

@@ -19,6 +19,7 @@
 #include "foundation/groupfinance/group_finance_guard.h"
 #include "foundation/groupfinance/money_step.h"
 #include "foundation/groupfinance/money_step_context.h"
+#include "widgets/form_rows_model.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -57,6 +58,9 @@ class CagnotteDetailScreenState : public QObject
     Q_PROPERTY(bool hasCampaign READ hasCampaign NOTIFY changed)
     Q_PROPERTY(QVariantMap view READ view NOTIFY changed)
     Q_PROPERTY(QVariantList contributions READ contributions NOTIFY changed)
+    // The same contributions as rows that change in place, keyed by their
+    // id: a card keeps its controls (and the keyboard) across a reload.
+    Q_PROPERTY(FormRowsModel *contributionRows READ contributionRows CONSTANT)
     Q_PROPERTY(QVariantList payouts READ payoutCards NOTIFY changed)
     Q_PROPERTY(bool payoutsHaveMore READ payoutsHaveMore NOTIFY changed)
     Q_PROPERTY(bool loadingPayouts READ loadingPayouts NOTIFY changed)
@@ -99,6 +103,7 @@ public:
     // What the page shows of the pot, its texts ready (empty without a pot).
     QVariantMap view() const;
     QVariantList contributions() const;
+    FormRowsModel *contributionRows() { return &contributionRows_; }
     QVariantList payoutCards() const;
     bool payoutsHaveMore() const { return payoutsHaveMore_; }
     bool loadingPayouts() const { return loadingPayouts_; }
@@ -204,6 +209,7 @@ private:
     QString token_;
     std::optional<OrderedJson> campaign_;
     QList<OrderedJson> payouts_;
+    FormRowsModel contributionRows_{this, QStringLiteral("contributionId")};
     bool payoutsHaveMore_ = false;
     bool loadingPayouts_ = false;
     bool loadingContributions_ = false;

@@ -358,7 +358,7 @@ FocusedFlowScaffold {
                         Layout.fillWidth: true
                     }
                     Repeater {
-                        model: root.screenState.orders
+                        model: root.screenState.orderRows
                         delegate: OperationSectionCard {
                             id: orderCard
                             required property var modelData
@@ -385,12 +385,12 @@ FocusedFlowScaffold {
                                     enabled: root.acts.allowed === true
                                     onClicked: root.screenState.reauthorize(orderCard.modelData.orderId)
                                 }
-                                ZorvaneButton {
+                                MoneyStepButton {
                                     objectName: "ticket-order-refund"
                                     visible: orderCard.modelData.refundable === true
                                     text: "Demander mon remboursement"
-                                    variant: ZorvaneButton.Outlined
-                                    enabled: root.acts.allowed === true
+                                    allowed: root.acts.allowed === true
+                                    keepsKeys: orderCard.modelData.refundKeepsKeys === true
                                     onClicked: root.screenState.refund(orderCard.modelData.orderId)
                                 }
                                 ToldOutcome {

@@ -89,6 +89,7 @@ TicketEventScreenState::TicketEventScreenState(AuthProvider *auth, HttpClient *c
     review_->setReopenText(QStringLiteral("Rouvrez cet événement depuis votre espace."));
     outcome_ = new MoneyStepOutcome(this);
     connect(outcome_, &MoneyStepOutcome::changed, this, &TicketEventScreenState::changed);
+    connect(this, &TicketEventScreenState::changed, this, [this] { orderRows_.setRows(orders()); });
     purchase_ = new TicketPurchaseState(this);
     purchase_->setAuth(auth);
     receipt_ = new TicketReceiptState(this);
@@ -396,6 +397,7 @@ QVariantList TicketEventScreenState::orders() const
         if (order.find(u"refund_operation_id") && !textOf(order, u"refund_operation_id").isEmpty())
             lines << QStringLiteral("Remboursement : ") + ConfirmedReceipt::readableReference(textOf(order, u"refund_operation_id"));
         const bool held = textOf(order, u"status") == u"held";
+        const bool refundHere = toldAt() == AtRefund && refundedId_ == textOf(order, u"order_id");
         const bool reconfirm = held && isTrue(order, u"consent_required");
         if (reconfirm)
             lines << QStringLiteral("Les fonds restent réservés. Après une protection ou récupération de votre compte, "
@@ -416,7 +418,10 @@ QVariantList TicketEventScreenState::orders() const
             {QStringLiteral("lines"), lines},
             {QStringLiteral("reconfirm"), reconfirm},
             {QStringLiteral("refundable"), held && cancelled},
-            {QStringLiteral("toldHere"), toldAt() == AtRefund && refundedId_ == textOf(order, u"order_id")},
+            {QStringLiteral("toldHere"), refundHere},
+            // The sheet is still busy with the refund asked here (its step,
+            // or the orders read again after it).
+            {QStringLiteral("refundKeepsKeys"), refundHere && (outcome_->busy() || guard_->loading())},
             {QStringLiteral("tickets"), tickets},
         });
     }

@@ -22,6 +22,7 @@
 #include "foundation/groupfinance/group_finance_guard.h"
 #include "foundation/groupfinance/money_step.h"
 #include "foundation/groupfinance/money_step_context.h"
+#include "widgets/form_rows_model.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -65,6 +66,9 @@ class TicketEventScreenState : public QObject
     Q_PROPERTY(QVariantMap view READ view NOTIFY changed)
     Q_PROPERTY(QVariantList categories READ categories NOTIFY changed)
     Q_PROPERTY(QVariantList orders READ orders NOTIFY changed)
+    // The same orders as rows that change in place, keyed by their id: a
+    // card keeps its controls (and the keyboard) across a reload.
+    Q_PROPERTY(FormRowsModel *orderRows READ orderRows CONSTANT)
     Q_PROPERTY(QVariantList staff READ staff NOTIFY changed)
     Q_PROPERTY(QVariantList payouts READ payouts NOTIFY changed)
     Q_PROPERTY(bool ordersHaveMore READ ordersHaveMore NOTIFY changed)
@@ -120,6 +124,7 @@ public:
     QVariantMap view() const;
     QVariantList categories() const;
     QVariantList orders() const;
+    FormRowsModel *orderRows() { return &orderRows_; }
     QVariantList staff() const;
     QVariantList payouts() const;
     bool ordersHaveMore() const { return ordersHaveMore_; }
@@ -253,6 +258,7 @@ private:
     bool started_ = false;
     std::optional<OrderedJson> event_;
     QList<OrderedJson> orders_;
+    FormRowsModel orderRows_{this, QStringLiteral("orderId")};
     QList<OrderedJson> staff_;
     QList<OrderedJson> payouts_;
     bool ordersHaveMore_ = false;

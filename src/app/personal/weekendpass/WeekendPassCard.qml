@@ -98,11 +98,12 @@ Rectangle {
             enabled: !root.screenState.busy
             onClicked: root.screenState.cancelOffer(root.modelData.index)
         }
-        ZorvaneButton {
+        MoneyStepButton {
+            objectName: "weekend-pass-refund"
             visible: root.expanded && (root.modelData.refundLabel || "").length > 0
             text: root.modelData.refundLabel || ""
-            variant: ZorvaneButton.Outlined
-            enabled: !root.screenState.busy
+            allowed: !root.screenState.busy
+            keepsKeys: root.modelData.refundKeepsKeys === true
             onClicked: root.screenState.refund(root.modelData.index)
         }
         Repeater {

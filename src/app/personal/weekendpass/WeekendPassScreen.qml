@@ -134,7 +134,7 @@ FocusedFlowScaffold {
                 Layout.fillWidth: true
             }
             Repeater {
-                model: root.screenState.signedIn ? root.screenState.cards : []
+                model: root.screenState.signedIn ? root.screenState.cardRows : null
                 delegate: WeekendPassCard {
                     screenState: root.screenState
                     Layout.fillWidth: true

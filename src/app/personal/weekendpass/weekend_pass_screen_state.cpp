@@ -105,6 +105,7 @@ WeekendPassScreenState::WeekendPassScreenState(SavingsContext context, QObject *
     outcome_ = new MoneyStepOutcome(this);
     outcome_->setContext(context_);
     connect(outcome_, &MoneyStepOutcome::changed, this, &WeekendPassScreenState::changed);
+    connect(this, &WeekendPassScreenState::changed, this, [this] { cardRows_.setRows(cards()); });
     QPointer<WeekendPassScreenState> self(this);
     const auto openFor = [self]() -> std::optional<QString> { return self ? self->actor_ : std::nullopt; };
     dialog_->setCurrentTest([self, openFor] { return self && self->signedInActor() && self->signedInActor() == openFor(); });
@@ -232,6 +233,13 @@ QVariantList WeekendPassScreenState::cards() const
             continue;
         out.append(tab_ == 1 ? orderCard(list.at(i), i) : offerCard(list.at(i), i, tab_ == 2));
     }
+    // A card is named by its order on the purchases' tab, else by its pass.
+    for (int i = 0; i < out.size(); ++i) {
+        QVariantMap card = out.at(i).toMap();
+        const OrderedJson &row = list.at(card.value(QStringLiteral("index")).toInt());
+        card.insert(QStringLiteral("key"), text(row, tab_ == 1 ? u"order_id" : u"pass_id"));
+        out[i] = card;
+    }
     return out;
 }
 
@@ -279,6 +287,8 @@ QVariantMap WeekendPassScreenState::orderCard(const OrderedJson &row, int index)
             {QStringLiteral("canShowCode"), flag(entitlement, u"can_show_code")}});
     }
     card.insert(QStringLiteral("tiles"), tiles);
+    card.insert(QStringLiteral("refundKeepsKeys"), busy_ && !refundingOrder_.isEmpty()
+                                                       && refundingOrder_ == text(row, u"order_id"));
     if (flag(row, u"can_refund"))
         card.insert(QStringLiteral("refundLabel"),
                     QStringLiteral("Rembourser ")
@@ -398,6 +408,9 @@ QCoro::Task<void> WeekendPassScreenState::run(Act action, int index, int sub)
     const QString actor = *actor_;
     QPointer<WeekendPassScreenState> self(this);
     busy_ = true;
+    refundingOrder_ = action == Act::refund && index >= 0 && index < lists_[1].size()
+        ? text(lists_[1].at(index), u"order_id")
+        : QString();
     error_.reset();
     // What was told of the last purchase goes with the next action.
     outcome_->dismiss();

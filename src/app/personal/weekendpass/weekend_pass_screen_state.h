@@ -47,6 +47,10 @@ class WeekendPassScreenState : public QObject
     Q_PROPERTY(bool hasMore READ hasMore NOTIFY changed)
     Q_PROPERTY(QString emptyText READ emptyText NOTIFY changed)
     Q_PROPERTY(QVariantList cards READ cards NOTIFY changed)
+    // The same cards as rows that change in place, keyed by their pass or
+    // order: a card stays open, with its controls and the keyboard, across
+    // a reload.
+    Q_PROPERTY(FormRowsModel *cardRows READ cardRows CONSTANT)
     Q_PROPERTY(WeekendPassDialog *dialog READ dialog CONSTANT)
     Q_PROPERTY(WeekendPassEditorState *editor READ editor CONSTANT)
     // The told outcome of the purchase, refund or redemption, with its
@@ -94,6 +98,7 @@ public:
     QString emptyText() const;
     // The shown cards of the tab, in order (the asked pass first on tab 0).
     QVariantList cards() const;
+    FormRowsModel *cardRows() { return &cardRows_; }
     WeekendPassDialog *dialog() const { return dialog_; }
     WeekendPassEditorState *editor() const { return editor_; }
     MoneyStepOutcome *outcome() const { return outcome_; }
@@ -169,6 +174,9 @@ private:
     int tab_ = 0;
     bool loading_ = true;
     bool busy_ = false;
+    // The order whose refund the page is busy with, else empty.
+    QString refundingOrder_;
+    FormRowsModel cardRows_{this, QStringLiteral("key")};
     bool canPublish_ = false;
     bool catalogueMore_ = false;
     bool mineMore_ = false;
