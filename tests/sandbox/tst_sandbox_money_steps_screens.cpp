@@ -871,12 +871,18 @@ class TestSandboxMoneyStepsScreens : public QObject
             };
             step.fillWithMistake = [fill] { return fill(QStringLiteral("5000")); };
             step.fillRight = [fill] { return fill(QStringLiteral("10")); };
-            step.press = [transfer] {
+            // From the keys: the send button focused, Return.
+            step.press = [this, transfer] {
                 if (!*transfer)
                     return QStringLiteral("the transfer page went");
-                (*transfer)->submit();
+                QQuickItem *send = named(QStringLiteral("transfer-send"));
+                if (!send || !send->isVisible() || !send->isEnabled())
+                    return QStringLiteral("no send button to press");
+                send->forceActiveFocus(Qt::TabFocusReason);
+                QTest::keyClick(screens_.window(), Qt::Key_Return);
                 return QString();
             };
+            step.keysStay = [this] { return named(QStringLiteral("transfer-send")); };
             step.formFilled = [this, transfer] {
                 TransferScreenState *page = *transfer ? transfer->data() : screens_.open<TransferScreenState>(QStringLiteral("/transfer"));
                 return page && (!page->amountText().isEmpty() || !page->recipientText().isEmpty());
