@@ -93,7 +93,6 @@ NOT_MONEY = {
 NOT_YET = {
     A + "personal/statements/account_statement_screen_state.cpp": (1, "a statement under its terms"),
     A + "personal/vouchers/targeted_vouchers_screen_state.cpp": (1, "a voucher batch issued"),
-    A + "professional/structures/structure_activation_panel_state.cpp": (1, "a structure's activation funded"),
 }
 
 

@@ -70,6 +70,7 @@ const QStringList &all()
         cabineCashSending, cabineHandover, cabineRestitution,
         manualDecision,
         cabineAirtimeListing,
+        structureActivation,
     };
     return names;
 }

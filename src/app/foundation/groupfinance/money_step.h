@@ -220,6 +220,10 @@ inline const QString manualDecision = QStringLiteral("operator.manual_decision")
 // A period of public visibility paid by a partner cash point from its
 // account, under its quote.
 inline const QString cabineAirtimeListing = QStringLiteral("desk.cabine.airtime.listing");
+// A structure's activation, subscription or change of tier paid under its
+// quote: the source account funds the structure, whose account pays the
+// fees and the first month.
+inline const QString structureActivation = QStringLiteral("desk.structure.activation");
 
 // Every name, in the order above.
 const QStringList &all();

@@ -15,6 +15,19 @@ using namespace StructuresFixture;
 
 namespace {
 
+// What the card says at its foot, as the person reads it: its own line
+// or the activation's told outcome (both at once would be a fault, and
+// read as such).
+QString said(const StructureActivationPanelState &state)
+{
+    QStringList texts;
+    if (!state.message().isEmpty())
+        texts << state.message();
+    if (state.outcome()->shown())
+        texts << state.outcome()->text();
+    return texts.join(QStringLiteral(" | "));
+}
+
 bool waitIdle(StructureActivationPanelState &state)
 {
     return QTest::qWaitFor([&state] { return !state.busy(); }, 15000);
@@ -73,7 +86,11 @@ private Q_SLOTS:
         QVERIFY(waitIdle(*state));
         QCOMPARE(f.pin.asked, 1);
         QCOMPARE(f.pin.title, QStringLiteral("Activer l’agence"));
-        QCOMPARE(f.pin.subtitle, QStringLiteral("Compte courant\nDébit annoncé : 455,00 USD\nMensualité : 25,00 USD"));
+        // The panel's words first, then what the review stated.
+        QVERIFY2(f.pin.subtitle.startsWith(QStringLiteral("Compte courant\nDébit annoncé : 455,00 USD\nMensualité : 25,00 USD\n")),
+                 qPrintable(f.pin.subtitle));
+        QVERIFY2(f.pin.subtitle.contains(QStringLiteral("Total débité 455,00 USD")), qPrintable(f.pin.subtitle));
+        QVERIFY2(f.pin.subtitle.contains(QStringLiteral("Compte bénéficiaire Agence Gombe · niveau gold")), qPrintable(f.pin.subtitle));
         const RecordedRequest sent = f.service().requestsTo("POST", "/v1/agency/complete").last();
         const QJsonObject body = sent.json();
         QVERIFY(!storedWhileSending.isEmpty());
@@ -101,7 +118,7 @@ private Q_SLOTS:
         QVERIFY(!state->pending());
         QCOMPARE(f.host.refreshes, 1);
         QVERIFY(!state->quote());
-        QCOMPARE(state->message(), QStringLiteral("Activation confirmée. Le capital restant est disponible pour les opérations de la structure."));
+        QCOMPARE(said(*state), QStringLiteral("Activation confirmée. Le capital restant est disponible pour les opérations de la structure."));
     }
 
     void confirmationFailure_data()
@@ -147,7 +164,7 @@ private Q_SLOTS:
         state->confirm();
         QVERIFY(waitIdle(*state));
         QCOMPARE(f.service().countOf("POST", "/v1/agency/complete"), 1);
-        QCOMPARE(state->message(), message);
+        QCOMPARE(said(*state), message);
         QCOMPARE(f.settings->contains(f.recordKey()), recordKept);
         QCOMPARE(state->pending(), recordKept);
         QCOMPARE(f.host.refreshes, 0);
@@ -162,7 +179,7 @@ private Q_SLOTS:
             state->confirm();
             QVERIFY(waitIdle(*state));
             QCOMPARE(f.service().countOf("POST", "/v1/agency/complete"), 1);
-            QCOMPARE(state->message(), UnsettledItems::resultToVerify());
+            QCOMPARE(said(*state), UnsettledItems::resultToVerify());
             QVERIFY(state->pending());
             f.service().on("GET", check, FakeResponse::json({{"success", true}, {"state", "pending"}}));
             state->reconcile();
@@ -173,7 +190,7 @@ private Q_SLOTS:
             QVERIFY(waitIdle(*state));
             QCOMPARE(f.service().countOf("POST", "/v1/agency/complete"), 2);
             QCOMPARE(f.service().requestsTo("POST", "/v1/agency/complete").last().json().value("idempotency_key").toString(), key);
-            QCOMPARE(state->message(), QStringLiteral("Activation confirmée. Le capital restant est disponible pour les "
+            QCOMPARE(said(*state), QStringLiteral("Activation confirmée. Le capital restant est disponible pour les "
                                                       "opérations de la structure."));
             QVERIFY(!state->pending());
         }
@@ -182,7 +199,7 @@ private Q_SLOTS:
             f.service().on("GET", check, FakeResponse::json({{"success", true}, {"state", "completed"}}));
             state->reconcile();
             QVERIFY(waitIdle(*state));
-            QCOMPARE(state->message(), QStringLiteral("Activation déjà confirmée. Aucun second paiement effectué."));
+            QCOMPARE(said(*state), QStringLiteral("Activation déjà confirmée. Aucun second paiement effectué."));
             QVERIFY(!f.settings->contains(f.recordKey()));
             QVERIFY(!state->pending());
         }
@@ -255,7 +272,7 @@ private Q_SLOTS:
         QTRY_VERIFY(state->pending());
         f.service().clearRequests();
         state->confirm();
-        QCOMPARE(state->message(), QStringLiteral("Sélectionnez le compte source de la demande précédente pour la reprendre. "
+        QCOMPARE(said(*state), QStringLiteral("Sélectionnez le compte source de la demande précédente pour la reprendre. "
                                                   "Vous pouvez d’abord vérifier son résultat."));
         QCOMPARE(f.pin.asked, 1);
         QCOMPARE(f.service().requests().size(), 0);
@@ -270,7 +287,7 @@ private Q_SLOTS:
         QCOMPARE(f.settings->contains(f.recordKey()), !settled);
         QCOMPARE(state->pending(), !settled);
         QCOMPARE(f.host.refreshes, settled ? 1 : 0);
-        QCOMPARE(state->message(), settled ? QStringLiteral("Activation déjà confirmée. Aucun second paiement effectué.")
+        QCOMPARE(said(*state), settled ? QStringLiteral("Activation déjà confirmée. Aucun second paiement effectué.")
                                            : QStringLiteral("Résultat non confirmé. Reprenez seulement ce même devis et "
                                                             "cette même référence ; aucun nouvel ordre ne sera créé."));
     }
@@ -302,7 +319,7 @@ private Q_SLOTS:
         QVERIFY(waitIdle(*state));
         QVERIFY(!state->quote());
         QVERIFY(!state->quoteShown());
-        QCOMPARE(state->message(), message);
+        QCOMPARE(said(*state), message);
         QVERIFY(!state->mainButtonEnabled());
     }
 
@@ -327,7 +344,7 @@ private Q_SLOTS:
         QVERIFY(quoted(f, *state));
         state->confirm();
         QVERIFY(waitIdle(*state));
-        QCOMPARE(state->message(), StructureActivationPanelState::unconfirmedText);
+        QCOMPARE(said(*state), StructureActivationPanelState::unconfirmedText);
         QCOMPARE(f.service().countOf("POST", "/v1/agency/complete"), 0);
         QVERIFY(!state->pending());
         const auto keyKept = [&f] {
@@ -382,7 +399,7 @@ private Q_SLOTS:
             QVERIFY(waitIdle(*state));
             QCOMPARE(f.pin.asked, 1);
             QVERIFY(!f.settings->contains(f.recordKey()));
-            QVERIFY(state->message().isEmpty());
+            QVERIFY(said(*state).isEmpty());
             QCOMPARE(f.service().countOf("POST", "/v1/agency/complete"), 0);
         }
         // A monthly amount: no PIN until the consent is given.
@@ -409,7 +426,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return f.service().countOf("POST", "/v1/agency/activation-quote") == 1; }, 5000));
         QTest::qWait(500);
         QVERIFY(!state->quote());
-        QVERIFY(state->message().isEmpty());
+        QVERIFY(said(*state).isEmpty());
     }
 
     void wordings_data()
