@@ -121,6 +121,59 @@ private Q_SLOTS:
         QCOMPARE(said(*state), QStringLiteral("Activation confirmée. Le capital restant est disponible pour les opérations de la structure."));
     }
 
+    // What the client can see is refused before the PIN, told at its
+    // place once, and nothing leaves: the quote and its consent stay.
+    void refusedBeforeThePin_data()
+    {
+        QTest::addColumn<QByteArray>("balance");
+        QTest::addColumn<QString>("expiresAt");
+        QTest::addColumn<QString>("atAccount");
+        QTest::addColumn<QString>("atAction");
+        QTest::newRow("source short of its debit")
+            << QByteArray(R"({"usd_balance":"400.00","cdf_balance":0})") << QString()
+            << QStringLiteral("Solde insuffisant : 400,00 USD disponibles pour 455,00 USD à débiter.") << QString();
+        QTest::newRow("quote over") << QByteArray(R"({"usd_balance":"9000.00","cdf_balance":0})")
+                                    << QStringLiteral("2020-01-01T00:00:00Z") << QString()
+                                    << MoneyStepOutcome::expiredText;
+    }
+    void refusedBeforeThePin()
+    {
+        QFETCH(QByteArray, balance);
+        QFETCH(QString, expiresAt);
+        QFETCH(QString, atAccount);
+        QFETCH(QString, atAction);
+        Fixture f;
+        QVERIFY(f.started && f.pinReady);
+        f.service().on("GET", "/wallet/balance", FakeResponse::raw(200, balance));
+        runTask(f.wallet->loadBalance(true));
+        auto state = f.panel();
+        QJsonObject answer = quoteAnswer();
+        if (!expiresAt.isEmpty()) {
+            QJsonObject quote = answer.value("quote").toObject();
+            quote.insert("expires_at", expiresAt);
+            answer.insert("quote", quote);
+        }
+        QVERIFY(quoted(f, *state, answer));
+        bool reviewed = false;
+        state->setStepReview([&reviewed](QObject *, OperationReview, QString) -> QCoro::Task<bool> {
+            reviewed = true;
+            co_return true;
+        });
+        state->confirm();
+        QVERIFY(waitIdle(*state));
+        QVERIFY(!reviewed);
+        QCOMPARE(f.pin.asked, 0);
+        QCOMPARE(f.service().countOf("POST", "/v1/agency/complete"), 0);
+        QVERIFY(state->outcome()->refused());
+        QCOMPARE(state->outcome()->amountText(), atAccount);
+        QCOMPARE(state->outcome()->actionText(), atAction);
+        QVERIFY(state->message().isEmpty());
+        QVERIFY(!f.settings->contains(f.recordKey()));
+        QVERIFY(state->quoteShown());
+        QVERIFY(state->consent());
+        QVERIFY(state->mainButtonEnabled());
+    }
+
     void confirmationFailure_data()
     {
         QTest::addColumn<int>("status");
