@@ -5201,11 +5201,13 @@ class TestSandboxMoneyStepsScreens : public QObject
             };
             // Read again once the account is bound, as the page does.
             page->reload();
-            if (!QTest::qWaitFor([&] { return !page->busy() && listed(); }, 15000))
+            if (!QTest::qWaitFor([&] { return !page->busy() && listed(); }, 15000)) {
+                screens_.screenshot(QStringLiteral("agencies-not-listed"));
                 return QStringLiteral("the agency is not listed (%1 listed, busy %2): ")
                            .arg(page->visibleAgencies().size())
                            .arg(page->busy())
                     + screens_.screenText();
+            }
             page->tapTile(agency);
             if (!QTest::qWaitFor([&] {
                     return page->currentView() == u"details"

@@ -698,6 +698,7 @@ QCoro::Task<> StructureActivationPanelState::doConfirm()
     // as it was sent, under its key (the service answers it as it stands).
     if (const OrderedJson *expires = quote->find(u"expires_at"); !pending_ && expires && expires->isString())
         step.quoteExpiresAt = expires->toString();
+    step.clock = context_.clock;
     step.receiptTitle = step.review.title();
     step.receiptPayer = sourceLabel;
     step.notConfirmedText = unconfirmedText;

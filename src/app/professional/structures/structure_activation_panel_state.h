@@ -27,6 +27,7 @@
 #include "personal/payments/payment_step_checks.h"
 
 #include <QCoroTask>
+#include <QDateTime>
 #include <QObject>
 #include <QPointer>
 #include <QVariantList>
@@ -95,6 +96,8 @@ public:
         // read from and done by the application's money accounts holder.
         std::function<QList<OrderedJson>()> accounts;
         std::function<QCoro::Task<bool>(QString)> selectAccount;
+        // The clock a quote's validity is read on; the system's when none.
+        std::function<QDateTime()> clock;
     };
 
     explicit StructureActivationPanelState(QObject *parent = nullptr);

@@ -260,20 +260,38 @@ private Q_SLOTS:
 
     // A record left behind is found again by a new panel for the same user
     // and structure; resuming sends the same key and quote, and nothing else.
+    // Also when its quote has run out since: the kept activation goes again
+    // as it was sent, under its key, and the service answers it.
+    void resumeAfterLostAnswer_data()
+    {
+        QTest::addColumn<bool>("quoteOver");
+        QTest::newRow("quote still valid") << false;
+        QTest::newRow("quote over since") << true;
+    }
     void resumeAfterLostAnswer()
     {
+        QFETCH(bool, quoteOver);
         Fixture f;
         QVERIFY(f.started && f.pinReady);
+        const QDateTime sent = QDateTime::fromString(QStringLiteral("2026-03-02T10:00:00Z"), Qt::ISODate);
+        QDateTime now = sent;
+        f.clock = [&now] { return now; };
+        QJsonObject answer = quoteAnswer();
+        QJsonObject quote = answer.value("quote").toObject();
+        quote.insert("expires_at", QStringLiteral("2026-03-02T10:15:00Z"));
+        answer.insert("quote", quote);
         QString firstKey;
         {
             auto state = f.panel();
-            QVERIFY(quoted(f, *state));
+            QVERIFY(quoted(f, *state, answer));
             f.service().on("POST", "/v1/agency/complete", FakeResponse::dropped());
             state->confirm();
             QVERIFY(waitIdle(*state));
             firstKey = f.service().requestsTo("POST", "/v1/agency/complete").last().json().value("idempotency_key").toString();
         }
         f.service().clearRequests();
+        if (quoteOver)
+            now = sent.addSecs(3600);
         auto state = f.panel();
         QTRY_VERIFY(state->pending());
         QVERIFY(state->quoteShown());
@@ -292,10 +310,13 @@ private Q_SLOTS:
         f.service().on("POST", "/v1/agency/complete", FakeResponse::json({{"success", true}}));
         state->confirm();
         QVERIFY(waitIdle(*state));
+        QCOMPARE(f.service().countOf("POST", "/v1/agency/complete"), 1);
         const QJsonObject again = f.service().requestsTo("POST", "/v1/agency/complete").last().json();
         QCOMPARE(again.value("idempotency_key").toString(), firstKey);
         QCOMPARE(again.value("quote_id").toString(), QStringLiteral("aq-1"));
         QVERIFY(!f.settings->contains(f.recordKey()));
+        QCOMPARE(said(*state), QStringLiteral("Activation confirmée. Le capital restant est disponible pour les opérations "
+                                              "de la structure."));
     }
 
     void resumeFromAnotherAccountAndVerify_data()
