@@ -92,7 +92,6 @@ NOT_MONEY = {
 # Money roads still asking their PIN themselves: file -> (asks, which).
 NOT_YET = {
     A + "personal/vouchers/targeted_vouchers_screen_state.cpp": (1, "at the merchant, a voucher taken in charge, its kit handed over (its value paid to the merchant) or its claim closed (back to the issuer): one ask for the three (the batch issued is a step)"),
-    A + "professional/structures/structure_activation_panel_state.cpp": (1, "a structure's activation funded"),
 }
 
 

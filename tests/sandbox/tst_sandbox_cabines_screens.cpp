@@ -99,12 +99,19 @@ private Q_SLOTS:
         panel->setConsent(true);
         screens_.screenshot(QStringLiteral("quote"));
         panel->confirm();
+        const QString reviewed = screens_.continueReview({QStringLiteral("Total débité"),
+                                                          QStringLiteral("Compte bénéficiaire : Cabine Limete")});
+        QVERIFY2(reviewed.isEmpty(), qPrintable(reviewed));
         QVERIFY(screens_.typePin(pin));
-        // The panel goes once the cash point is active: read nothing of it.
         QVERIFY2(QTest::qWaitFor([&] { return page->selectedCanOperate(); }, 30000),
                  qPrintable(screens_.screenText()));
         QVERIFY(screens_.waitForText(QStringLiteral("Cabine active: le tableau de bord est disponible.")));
-        QVERIFY2(screens_.waitForText(QStringLiteral("Opération confirmée.")), qPrintable(screens_.screenText()));
+        // The activation paid is told where it was confirmed, with its
+        // receipt, though the cash point now operates.
+        QVERIFY2(screens_.waitForText(QStringLiteral("Activation confirmée. Le capital restant est disponible pour les "
+                                                     "opérations de la structure.")),
+                 qPrintable(screens_.screenText()));
+        QVERIFY2(screens_.showsText(QStringLiteral("Reçu")), qPrintable(screens_.screenText()));
         QVERIFY2(!screens_.showsText(QStringLiteral("Résultat à vérifier")), qPrintable(screens_.screenText()));
         screens_.screenshot(QStringLiteral("active"));
         const QString created = page->selectedCabine()->value(u"agency_id").scalarText();

@@ -72,6 +72,8 @@
 #include "professional/cashpointdesk/cabine_withdraw_screen_state.h"
 #include "professional/agencydesk/agency_dashboard_screen_state.h"
 #include "professional/agencydesk/agency_intl_screen_state.h"
+#include "professional/structures/agency_onboarding_screen_state.h"
+#include "professional/structures/structure_activation_panel_state.h"
 #include "professional/payroll/organization_payroll_screen_state.h"
 #include "professional/platformbilling/billing_screen_state.h"
 #include "professional/organizations/organization_detail_screen_state.h"
@@ -5377,6 +5379,69 @@ class TestSandboxMoneyStepsScreens : public QObject
         rows.emplace(MoneyStepNames::voucherBatchIssue, walk);
     }
 
+    // Amani activates her approved agency, Agence Matete Services, from her
+    // account (1 250 USD): the mistake is the diamond tier, whose quote
+    // asks 2 800 USD of it, refused before any PIN; then the gold tier
+    // (575 USD). An activated agency offers no activation again.
+    void structureWalks(std::map<QString, MoneyStepWalk> &rows)
+    {
+        const QString agency = QStringLiteral("a9e10000-0008-4a00-8000-000000000008");
+        auto panel = std::make_shared<QPointer<StructureActivationPanelState>>();
+        const auto quoted = [this, agency, panel](const QString &tier) -> QString {
+            auto *page = screens_.open<AgencyOnboardingScreenState>(QStringLiteral("/agences"));
+            if (!page)
+                return QStringLiteral("no agencies page");
+            const auto listed = [&] {
+                for (const OrderedJson &row : page->visibleAgencies())
+                    if (row.value(u"agency_id").scalarText() == agency)
+                        return true;
+                return false;
+            };
+            // Read again once the account is bound, as the page does.
+            page->reload();
+            if (!QTest::qWaitFor([&] { return !page->busy() && listed(); }, 15000)) {
+                screens_.screenshot(QStringLiteral("agencies-not-listed"));
+                return QStringLiteral("the agency is not listed (%1 listed, busy %2): ")
+                           .arg(page->visibleAgencies().size())
+                           .arg(page->busy())
+                    + screens_.screenText();
+            }
+            page->tapTile(agency);
+            if (!QTest::qWaitFor([&] {
+                    return page->currentView() == u"details"
+                        && page->selectedAgencyValue().value(QStringLiteral("agency_id")).toString() == agency;
+                }, 15000))
+                return QStringLiteral("the agency does not open");
+            page->chooseTier(tier);
+            *panel = screens_.waitForShown<StructureActivationPanelState>();
+            if (!*panel)
+                return QStringLiteral("no activation panel");
+            StructureActivationPanelState *state = *panel;
+            if (!QTest::qWaitFor([&] { return state->tierCode() == tier && state->quoteButtonEnabled(); }, 15000))
+                return QStringLiteral("the panel offers no quote: ") + state->message();
+            state->calculate();
+            if (!QTest::qWaitFor([&] { return state->quoteShown() && !state->busy(); }, 15000))
+                return QStringLiteral("no quote: ") + state->message();
+            state->setConsent(true);
+            return QString();
+        };
+        MoneyStepWalk walk;
+        walk.who = amani;
+        walk.home = QStringLiteral("/dashboard");
+        walk.fillWithMistake = [quoted] { return quoted(QStringLiteral("diamond")); };
+        walk.fillRight = [quoted] { return quoted(QStringLiteral("gold")); };
+        walk.press = [this, panel]() -> QString {
+            if (!*panel)
+                return QStringLiteral("no activation panel");
+            if (!screens_.click((*panel)->mainButtonText()))
+                return QStringLiteral("no \"") + (*panel)->mainButtonText() + QStringLiteral("\" button");
+            return QString();
+        };
+        walk.formFilled = [panel] { return *panel && (*panel)->quoteShown(); };
+        walk.pinRestates = {QStringLiteral("Agence Matete Services")};
+        rows.emplace(MoneyStepNames::structureActivation, walk);
+    }
+
     // The rows, one table over every audience.
     std::map<QString, MoneyStepWalk> walks()
     {
@@ -5409,6 +5474,7 @@ class TestSandboxMoneyStepsScreens : public QObject
         cabineListingWalks(rows);
         statementWalks(rows);
         vouchersWalks(rows);
+        structureWalks(rows);
         return rows;
     }
 

@@ -145,10 +145,18 @@ private Q_SLOTS:
 
         screens_.proxy().dropAnswerOnce("POST /zorvane/api/v1/agency/complete HTTP");
         panel->confirm();
+        // The shared review says what the source pays and to whom, then
+        // the PIN.
+        const QString reviewed = screens_.continueReview({QStringLiteral("Alimentation nécessaire : 575,00 USD"),
+                                                          QStringLiteral("Total débité : 575,00 USD"),
+                                                          QStringLiteral("Compte bénéficiaire : Agence Limete · niveau gold")});
+        QVERIFY2(reviewed.isEmpty(), qPrintable(reviewed));
         QVERIFY(screens_.typePin(pin));
-        QVERIFY2(QTest::qWaitFor([&] { return panel->pending() && !panel->busy(); }, 30000), qPrintable(panel->message()));
+        QVERIFY2(QTest::qWaitFor([&] { return panel->pending() && !panel->busy(); }, 30000),
+                 qPrintable(panel->outcome()->text()));
         QCOMPARE(screens_.proxy().dropped(), 1);
-        QCOMPARE(panel->message(), StructureActivationPanelState::unconfirmedText);
+        QCOMPARE(panel->outcome()->text(), StructureActivationPanelState::unconfirmedText);
+        QVERIFY(panel->message().isEmpty());
         QVERIFY(screens_.waitForText(QStringLiteral("Reprendre la même activation")));
         screens_.screenshot(QStringLiteral("unconfirmed"));
 
@@ -156,6 +164,8 @@ private Q_SLOTS:
         QVERIFY2(screens_.waitForText(QStringLiteral("Activation déjà confirmée. Aucun second paiement effectué.")),
                  qPrintable(panel->message()));
         QVERIFY(!panel->pending());
+        // Said once: the outcome told before the verification goes.
+        QVERIFY(!screens_.showsText(StructureActivationPanelState::unconfirmedText));
         screens_.screenshot(QStringLiteral("settled"));
         QCOMPARE(before - balanceUnits(owner.exactBalance(QStringLiteral("USD"))), qint64(575 * 10000));
         QVERIFY2(screens_.warnings().isEmpty(), qPrintable(screens_.warnings().join(u'\n')));

@@ -3,7 +3,8 @@
 // quote and the paid activation (executed once per idempotency key, its
 // state asked back by key), the dashboard, counters, fee routes and staff.
 // Demo rows: the agency demo user owns one active international agency
-// with two counters, two fee routes and two staff members.
+// with two counters, two fee routes and two staff members; Amani owns an
+// approved agency still to activate.
 
 #include "sandbox_feature.h"
 #include "sandbox_structures.h"
@@ -237,10 +238,11 @@ QJsonObject quoteFor(SandboxContext &c, const SandboxCaller &caller, QSqlQuery &
     const qint64 before = agency.value(15).toLongLong();
     const qint64 funding = std::max<qint64>(terms->capital + fees - before, 0);
     const QString quoteId = newId();
+    const QString expiresAt = expiry(quoteMinutes);
     if (keep)
         c.store().exec(QStringLiteral("INSERT INTO agency_quotes (id, agency_id, user_id, source_account_id, tier, fees_units,"
                                       " funding_units, expires_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-                       {quoteId, agencyId, caller.user.id, sourceAccountId, tierCode, fees, funding, expiry(quoteMinutes)});
+                       {quoteId, agencyId, caller.user.id, sourceAccountId, tierCode, fees, funding, expiresAt});
     const QJsonObject requirements = record(c, agency, caller.user).value(QLatin1String("requirements")).toObject();
     return {{QStringLiteral("quote_id"), quoteId},
             {QStringLiteral("agency_id"), agencyId},
@@ -262,7 +264,8 @@ QJsonObject quoteFor(SandboxContext &c, const SandboxCaller &caller, QSqlQuery &
                                                           {QStringLiteral("initial_monthly_amount"), SandboxMoney::text(terms->monthly)},
                                                           {QStringLiteral("change_mode"), active ? QStringLiteral("upgrade") : QStringLiteral("activation")},
                                                           {QStringLiteral("next_due_at"), expiry(60 * 24 * 30)}}},
-            {QStringLiteral("requirements"), requirements}};
+            {QStringLiteral("requirements"), requirements},
+            {QStringLiteral("expires_at"), expiresAt}};
 }
 
 void requireOwnSource(const SandboxCaller &caller, const QString &sourceAccountId)
@@ -708,6 +711,17 @@ const SandboxFeatureRegistration registration{[] {
                    {QStringLiteral("a9e10000-0006-4a00-8000-000000000006"), agency, owner.id, at});
         store.exec(QStringLiteral("INSERT INTO agency_staff VALUES (?, ?, ?, 'cashier', ?, 1, ?)"),
                    {QStringLiteral("a9e10000-0007-4a00-8000-000000000007"), agency, cashier.id, gombe, at});
+        // An individual's agency whose dossier Root approved, still to
+        // activate: its owner's account funds the gold tier (575 USD) but
+        // falls short of the diamond one (2 800 USD).
+        const SandboxDemoUser &founder = SandboxStore::demoUser(u"amani");
+        store.exec(QStringLiteral("INSERT INTO agencies (id, owner_user_id, name, agency_type, legal_name, status, tier, country_code,"
+                                  " city, province, commune, avenue, address_line, registration_number, account_number,"
+                                  " balance_units, opening_fee_paid, approved_at, activation_completed_at, created_at)"
+                                  " VALUES (?, ?, 'Agence Matete Services', 'agency', 'Matete Services SARL', 'pending_deposit', 'gold',"
+                                  " 'CD', 'Kinshasa', 'Kinshasa', 'Matete', 'Avenue de la Foire', '3, avenue de la Foire',"
+                                  " 'ZRV-AG-0002', NULL, 0, 0, ?, NULL, ?)"),
+                   {QStringLiteral("a9e10000-0008-4a00-8000-000000000008"), founder.id, at, at});
     };
     const auto as = [](SandboxReply (*handler)(SandboxContext &, Kind), Kind kind) {
         return [handler, kind](SandboxContext &c) { return handler(c, kind); };

@@ -72,6 +72,7 @@ const QStringList &all()
         cabineAirtimeListing,
         statementPurchase,
         voucherBatchIssue,
+        structureActivation,
     };
     return names;
 }

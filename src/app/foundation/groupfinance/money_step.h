@@ -227,6 +227,10 @@ inline const QString statementPurchase = QStringLiteral("personal.statement.purc
 // the value of every voucher reserved from the account debited for the
 // beneficiaries' kits at the partner merchant.
 inline const QString voucherBatchIssue = QStringLiteral("commerce.vouchers.issue");
+// A structure's activation, subscription or change of tier paid under its
+// quote: the source account funds the structure, whose account pays the
+// fees and the first month.
+inline const QString structureActivation = QStringLiteral("desk.structure.activation");
 
 // Every name, in the order above.
 const QStringList &all();

@@ -592,16 +592,28 @@ ZorvaneSliverScaffold {
                 }
             }
             Loader {
+                id: feesTask
                 objectName: "cabine-task-fees"
-                active: !root.screenState.selectedCanOperate && root.screenState.activeTask === "fees"
+                // Kept while its activation runs and while it tells it, with
+                // its receipt, though the cash point now operates.
+                property bool telling: false
+                active: (!root.screenState.selectedCanOperate && root.screenState.activeTask === "fees") || telling
                 visible: active
                 Layout.fillWidth: true
                 sourceComponent: StructureActivationPanel {
+                    id: activationPanel
                     objectName: "cabine-activation-panel"
                     structure: root.screenState.selectedCabine
                     tierCode: root.screenState.tierCode
                     isCabine: true
                     host: root.screenState
+                    Connections {
+                        target: activationPanel.panelState.outcome
+                        function onChanged() {
+                            feesTask.telling = activationPanel.panelState.outcome.busy
+                                    || activationPanel.panelState.outcome.shown
+                        }
+                    }
                 }
             }
             StructureCapitalPanel {

@@ -107,6 +107,9 @@ Rectangle {
                 model: root.panelState.accountChoices
                 currentIndex: root.panelState.accountIndex
                 enabled: root.panelState.accountsEnabled
+                // A source account short of the quote's debit, told at the
+                // account it is read from.
+                errorText: root.panelState.outcome.amountText
                 Layout.fillWidth: true
                 onActivated: (index) => root.panelState.chooseAccount(valueAt(index))
             }
@@ -223,6 +226,24 @@ Rectangle {
                 Layout.fillWidth: true
                 onClicked: root.panelState.confirm()
             }
+        }
+
+        // The activation paid, told once under its button (which the
+        // active structure no longer shows), with its receipt.
+        OperationStatusBanner {
+            objectName: "activation-outcome"
+            visible: root.panelState.outcome.actionText.length > 0
+            title: root.panelState.outcome.title
+            message: root.panelState.outcome.actionText
+            tone: root.panelState.outcome.tone
+            retryable: false
+            Layout.fillWidth: true
+        }
+        ReceiptOfferButton {
+            objectName: "activation-receipt"
+            offered: root.panelState.outcome.hasReceipt
+            about: "Ouvrir le reçu de l’activation"
+            onClicked: root.panelState.outcome.openReceipt()
         }
 
         ProgressBar {

@@ -71,7 +71,8 @@ StructureActivationPanelState::StructureActivationPanelState(QObject *parent)
     context_.holders = PaymentHolders::fromApp();
     if (WalletApp *app = WalletApp::current())
         context_.preferences = app->preferences();
-    context_.askPin = pinDialogAsk(this);
+    // The activation asks its PIN on the shared card.
+    context_.askPin = PinAsk();
     context_.holders.listen(this, [this] { bind(); });
     bind();
 }
@@ -79,7 +80,10 @@ StructureActivationPanelState::StructureActivationPanelState(QObject *parent)
 StructureActivationPanelState::StructureActivationPanelState(Context context, QObject *parent)
     : QObject(parent)
     , context_(std::move(context))
+    , outcome_(new MoneyStepOutcome(this))
 {
+    outcome_->setContext(paymentStepContext(context_.holders));
+    connect(outcome_, &MoneyStepOutcome::changed, this, &StructureActivationPanelState::changed);
     if (!context_.accounts) {
         context_.accounts = [this] { return appAccounts(context_.holders.accountsObject); };
     }
@@ -164,6 +168,11 @@ bool StructureActivationPanelState::completed() const
 {
     const OrderedJson *at = structure_.find(u"activation_completed_at");
     return (at && !at->isNull()) || structure_.value(u"status").scalarText() == u"active";
+}
+
+bool StructureActivationPanelState::busy() const
+{
+    return busy_ || outcome_->busy();
 }
 
 bool StructureActivationPanelState::approved() const
@@ -297,7 +306,7 @@ int StructureActivationPanelState::accountIndex() const
 
 bool StructureActivationPanelState::accountsEnabled() const
 {
-    return !busy_ && !(context_.holders.accounts && context_.holders.accounts->isLoading());
+    return !busy() && !(context_.holders.accounts && context_.holders.accounts->isLoading());
 }
 
 QString StructureActivationPanelState::beneficiaryText() const
@@ -315,7 +324,7 @@ QString StructureActivationPanelState::quoteButtonText() const
 
 bool StructureActivationPanelState::quoteButtonEnabled() const
 {
-    return !busy_ && sourceEligible();
+    return !busy() && sourceEligible();
 }
 
 bool StructureActivationPanelState::quoteShown() const
@@ -387,7 +396,7 @@ QString StructureActivationPanelState::consentSubtitle() const
 
 void StructureActivationPanelState::setConsent(bool value)
 {
-    if (value == consent_ || busy_ || pending_)
+    if (value == consent_ || busy() || pending_)
         return;
     consent_ = value;
     Q_EMIT changed();
@@ -407,7 +416,7 @@ QString StructureActivationPanelState::mainButtonText() const
 
 bool StructureActivationPanelState::mainButtonEnabled() const
 {
-    if (busy_)
+    if (busy())
         return false;
     if (pending_)
         return true;
@@ -442,6 +451,7 @@ void StructureActivationPanelState::bind()
     pending_.reset();
     consent_ = false;
     message_.clear();
+    outcome_->dismiss();
     ++generation_;
     QPointer<StructureActivationPanelState> self(this);
     QTimer::singleShot(0, this, [self, key] {
@@ -490,6 +500,9 @@ void StructureActivationPanelState::setBusy(bool value)
 
 void StructureActivationPanelState::setMessage(const QString &text)
 {
+    // One text at a time: the panel's own replaces a step's told outcome.
+    if (!text.isEmpty())
+        outcome_->dismiss();
     message_ = text;
     Q_EMIT changed();
 }
@@ -547,7 +560,7 @@ void StructureActivationPanelState::chooseAccount(const QString &accountId)
 QCoro::Task<> StructureActivationPanelState::doChooseAccount(QString accountId)
 {
     try {
-        if (busy_ || accountId.isEmpty() || (sourceAccountId_ && *sourceAccountId_ == accountId) || !context_.selectAccount)
+        if (busy() || accountId.isEmpty() || (sourceAccountId_ && *sourceAccountId_ == accountId) || !context_.selectAccount)
             co_return;
         QCoro::Task<bool> switching = context_.selectAccount(accountId);
         co_await std::move(switching);
@@ -559,7 +572,7 @@ QCoro::Task<> StructureActivationPanelState::doRefresh()
 {
     QPointer<StructureActivationPanelState> self(this);
     try {
-        if (busy_)
+        if (busy())
             co_return;
         setBusy(true);
         QCoro::Task<> refreshing = refreshHost();
@@ -577,10 +590,11 @@ QCoro::Task<> StructureActivationPanelState::doCalculate()
     const std::optional<QString> sourceId = sourceAccountId_;
     const QString key = bindingKey_;
     const qint64 generation = ++generation_;
-    if (busy_ || pending_ || !approved() || !actor || !sourceId || !context_.holders.client)
+    if (busy() || pending_ || !approved() || !actor || !sourceId || !context_.holders.client)
         co_return;
     setBusy(true);
     message_.clear();
+    outcome_->dismiss();
     Q_EMIT changed();
     const QString structureId = agencyId();
     const QString tier = tierCode_;
@@ -643,8 +657,7 @@ QCoro::Task<> StructureActivationPanelState::doConfirm()
     const std::optional<QString> sourceId = sourceAccountId_;
     const QString structureId = agencyId();
     const bool tierChange = changingTier();
-    PreferencesStore *const preferences = context_.preferences;
-    if (busy_ || !quote || !actor || !sourceId || !context_.holders.client)
+    if (busy() || !quote || !actor || !sourceId || !context_.holders.client)
         co_return;
     if (!pending_ && !monthlyIsZero() && !consent_)
         co_return;
@@ -657,29 +670,128 @@ QCoro::Task<> StructureActivationPanelState::doConfirm()
         setMessage(QStringLiteral("Créez votre PIN transactionnel avant l’activation."));
         co_return;
     }
+    // What the panel said before goes: the step tells its own outcome.
+    setMessage(QString());
+
+    // The shared road: the quote reviewed in full (the plan and its month,
+    // what the source account funds and what the structure pays Zorvane),
+    // the source's balance against its debit and the quote's validity
+    // before the PIN, the activation sent once under its kept key, one
+    // told outcome with its receipt.
+    MoneyStep step(MoneyStepNames::structureActivation);
+    step.review = activationReview(*quote, *sourceId, tierChange);
+    step.pinTitle = step.review.title();
     const OrderedJson quoteSource = mapOf(quote->find(u"source"));
     const OrderedJson quoteTerms = mapOf(quote->find(u"monthly_terms"));
     QString sourceLabel = quoteSource.value(u"label").scalarText();
     if (sourceLabel.isEmpty())
         sourceLabel = *sourceId;
-    const QString title = tierChange ? QStringLiteral("Confirmer le changement de niveau")
-                                     : QStringLiteral("Activer ") + (isCabine_ ? QStringLiteral("la cabine") : QStringLiteral("l’agence"));
-    const QString subtitle = sourceLabel + u'\n' + QStringLiteral("Débit annoncé : ")
+    step.pinNote = sourceLabel + u'\n' + QStringLiteral("Débit annoncé : ")
         + activationMoney(quoteSource.find(u"required_amount"), quoteCurrency()) + u'\n' + QStringLiteral("Mensualité : ")
         + activationMoney(quoteTerms.find(u"monthly_amount"), termsCurrency());
-
-    std::optional<QString> pin;
-    try {
-        if (!context_.askPin)
-            co_return;
-        QCoro::Task<std::optional<QString>> asking = context_.askPin(title, subtitle);
-        pin = co_await std::move(asking);
-    } catch (...) {
-        co_return;
+    // The source account is the active one: the wallet holds its balance.
+    if (context_.holders.wallet) {
+        step.facts.available = context_.holders.wallet->exactBalanceFor(quoteCurrency());
+        step.facts.availableCurrency = quoteCurrency();
     }
-    if (!self || self->bindingKey_ != key || !pin)
-        co_return;
+    // A new activation's quote is refused once over; a kept one goes again
+    // as it was sent, under its key (the service answers it as it stands).
+    if (const OrderedJson *expires = quote->find(u"expires_at"); !pending_ && expires && expires->isString())
+        step.quoteExpiresAt = expires->toString();
+    step.clock = context_.clock;
+    step.receiptTitle = step.review.title();
+    step.receiptPayer = sourceLabel;
+    step.notConfirmedText = unconfirmedText;
+    step.current = [self, key] { return self && self->bindingKey_ == key; };
+    step.send = [self, key, quote = *quote, actor = *actor, source = *sourceId, structureId,
+                 tierChange](QString pin) -> QCoro::Task<WriteOutcome> {
+        if (!self || self->bindingKey_ != key) {
+            pin.fill(u'0');
+            co_return WriteOutcome::notConfirmed(unconfirmedText);
+        }
+        QCoro::Task<WriteOutcome> sending = self->sendActivation(pin, key, quote, actor, source, structureId, tierChange);
+        pin.fill(u'0');
+        const WriteOutcome outcome = co_await std::move(sending);
+        co_return outcome;
+    };
+    // The choice paid is spent: a new one starts from a new quote.
+    step.clear = [self] {
+        if (!self)
+            return;
+        self->quote_.reset();
+        self->consent_ = false;
+        Q_EMIT self->changed();
+    };
+    scriptPaymentStep(step, context_.askPin, stepReview_);
+    try {
+        QCoro::Task<MoneyStepOutcome::Result> running = outcome_->run(this, std::move(step));
+        co_await std::move(running);
+    } catch (...) {
+        if (self && self->bindingKey_ == key)
+            self->setMessage(unavailableText);
+    }
+    if (self)
+        Q_EMIT self->changed();
+}
 
+MoneyStepReview StructureActivationPanelState::activationReview(const OrderedJson &quote, const QString &sourceId,
+                                                                bool tierChange) const
+{
+    const QString currency = quoteCurrency();
+    const OrderedJson quoteSource = mapOf(quote.find(u"source"));
+    const OrderedJson quoteTerms = mapOf(quote.find(u"monthly_terms"));
+    const QString required = activationAmount(quoteSource.find(u"required_amount"));
+    QString funding = activationAmount(quote.find(u"funding_amount"));
+    if (funding == u"—")
+        funding = required;
+    QString fundingFee = activationAmount(quote.find(u"funding_fee_amount"));
+    if (fundingFee == u"—")
+        fundingFee = QStringLiteral("0.0000");
+    QString name = structure_.value(u"agency_name").scalarText();
+    if (name.isEmpty())
+        name = agencyId();
+    QString tier = quoteTerms.value(u"to_tier_code").scalarText();
+    if (tier.isEmpty())
+        tier = tierCode_;
+    QString sourceText;
+    for (const OrderedJson &row : eligibleAccounts())
+        if (row.value(u"account_id").scalarText() == sourceId)
+            sourceText = row.value(u"label").scalarText() + QStringLiteral(" · ")
+                + ZorvaneAccountNumber::format(row.value(u"zorvane_account_number").scalarText());
+    if (sourceText.isEmpty())
+        sourceText = quoteSource.value(u"label").scalarText();
+    const QString title = tierChange ? QStringLiteral("Confirmer le changement de niveau")
+                                     : QStringLiteral("Activer ") + (isCabine_ ? QStringLiteral("la cabine") : QStringLiteral("l’agence"));
+    MoneyStepReview review(title);
+    review.line(QStringLiteral("Niveau"), tier)
+        .line(QStringLiteral("Mensualité"), activationMoney(quoteTerms.find(u"monthly_amount"), termsCurrency()));
+    if (quoteTerms.value(u"change_mode").scalarText() == u"scheduled")
+        review.line(QStringLiteral("Baisse à effet le"), quoteTerms.value(u"scheduled_effective_at").scalarText() + QStringLiteral(" UTC"));
+    else if (!quoteTerms.value(u"next_due_at").scalarText().isEmpty())
+        review.line(QStringLiteral("Prochaine échéance"), quoteTerms.value(u"next_due_at").scalarText() + QStringLiteral(" UTC"));
+    // The owner pays from the source account: the desk's payer.
+    QString owner = context_.holders.auth && context_.holders.auth->displayName() ? *context_.holders.auth->displayName()
+                                                                                  : QString();
+    if (owner.isEmpty())
+        owner = sourceText;
+    review.payer(owner, QStringLiteral("Payé par"))
+        .amount(funding, currency, QStringLiteral("Alimentation nécessaire"))
+        .fee(fundingFee)
+        .total(required)
+        .recipient(name + QStringLiteral(" · niveau ") + tier, QStringLiteral("Compte bénéficiaire"))
+        .debited(sourceText, QStringLiteral("Compte source Money"))
+        .line(QStringLiteral("Frais payés à Zorvane par la structure"), activationMoney(quote.find(u"fees_total"), currency))
+        .closing(QStringLiteral("Les frais sont débités du compte de la structure. Le débit du compte source indiqué "
+                                "finance uniquement son éventuel approvisionnement."));
+    return review;
+}
+
+QCoro::Task<WriteOutcome> StructureActivationPanelState::sendActivation(QString pin, QString key, OrderedJson quote,
+                                                                        QString actor, QString sourceId,
+                                                                        QString structureId, bool tierChange)
+{
+    QPointer<StructureActivationPanelState> self(this);
+    PreferencesStore *const preferences = context_.preferences;
     const QString item = activationItem(structureId);
     if (!pending_) {
         try {
@@ -687,18 +799,18 @@ QCoro::Task<> StructureActivationPanelState::doConfirm()
         } catch (...) {
         }
         if (!self || self->bindingKey_ != key || !context_.holders.client)
-            co_return;
+            co_return WriteOutcome::notConfirmed(unconfirmedText);
     }
     OrderedJson record = OrderedJson::object();
     if (pending_) {
         record = *pending_;
     } else {
-        record.set(QStringLiteral("actor_id"), *actor);
+        record.set(QStringLiteral("actor_id"), actor);
         record.set(QStringLiteral("agency_id"), structureId);
-        record.set(QStringLiteral("source_account_id"), *sourceId);
+        record.set(QStringLiteral("source_account_id"), sourceId);
         record.set(QStringLiteral("idempotency_key"), UnsettledItems::of(*context_.holders.client)
-                                                          .keyFor(item, completeIntent(structureId, *sourceId, *quote)));
-        record.set(QStringLiteral("quote"), *quote);
+                                                          .keyFor(item, completeIntent(structureId, sourceId, quote)));
+        record.set(QStringLiteral("quote"), quote);
     }
     const OrderedJson sentQuote = mapOf(record.find(u"quote"));
     busy_ = true;
@@ -706,7 +818,7 @@ QCoro::Task<> StructureActivationPanelState::doConfirm()
     Q_EMIT changed();
 
     // The record is written, and read back equal, before anything leaves.
-    const QString storeKey = recordKey(*actor, structureId);
+    const QString storeKey = recordKey(actor, structureId);
     const QString text = QString::fromUtf8(record.serialize());
     bool stored = false;
     if (context_.preferences) {
@@ -720,11 +832,10 @@ QCoro::Task<> StructureActivationPanelState::doConfirm()
     if (!stored) {
         // Nothing left under a key drawn for this record: it goes with it.
         if (!pending_ && context_.holders.client)
-            UnsettledItems::of(*context_.holders.client).end(completeIntent(structureId, *sourceId, *quote));
+            UnsettledItems::of(*context_.holders.client).end(completeIntent(structureId, sourceId, quote));
         busy_ = false;
-        message_ = unconfirmedText;
         Q_EMIT changed();
-        co_return;
+        co_return WriteOutcome::notConfirmed(unconfirmedText);
     }
     pending_ = record;
     Q_EMIT changed();
@@ -732,58 +843,57 @@ QCoro::Task<> StructureActivationPanelState::doConfirm()
     // The route reads its key in the body: the record's, kept for this
     // intent on this structure until the service settles it.
     OrderedJson body = completeBody(structureId, record.value(u"source_account_id").scalarText(), sentQuote,
-                                    record.value(u"idempotency_key").scalarText(), *pin);
-    pin.reset();
+                                    record.value(u"idempotency_key").scalarText(), pin);
+    pin.fill(u'0');
     WriteRequest request;
     request.path = base() + QStringLiteral("/complete");
     request.body = std::move(body);
-    request.options.extras.expectedActorId = *actor;
-    request.options.extras.expectedBusinessAccount = *sourceId;
+    request.options.extras.expectedActorId = actor;
+    request.options.extras.expectedBusinessAccount = sourceId;
     request.item = item;
     request.notConfirmedText = unconfirmedText;
     QCoro::Task<WriteOutcome> sending = WriteDoor::send(*context_.holders.client, std::move(request));
     const WriteOutcome outcome = co_await std::move(sending);
     if (outcome.isApplied()) {
         if (self)
-            self->forget(*actor, structureId);
+            self->forget(actor, structureId);
         else if (preferences)
             preferences->remove(storeKey);
         if (!self || self->bindingKey_ != key)
-            co_return;
+            co_return outcome;
         QCoro::Task<> refreshing = self->refreshHost();
         co_await std::move(refreshing);
         if (!self)
-            co_return;
-        self->quote_.reset();
+            co_return outcome;
+        self->busy_ = false;
         const OrderedJson &answer = outcome.answer();
+        QString told;
         if (answer.value(u"change_mode").scalarText() == u"scheduled")
-            self->message_ = QStringLiteral("Baisse programmée pour le ") + answer.value(u"scheduled_effective_at").scalarText()
+            told = QStringLiteral("Baisse programmée pour le ") + answer.value(u"scheduled_effective_at").scalarText()
                 + QStringLiteral(" UTC. Le niveau déjà payé est conservé jusqu’à cette date. Aucun nouveau prélèvement de "
                                  "mensualité maintenant.");
         else if (tierChange)
-            self->message_ = QStringLiteral("Changement de niveau confirmé. Les frais affichés ont été appliqués au compte de "
-                                            "la structure.");
+            told = QStringLiteral("Changement de niveau confirmé. Les frais affichés ont été appliqués au compte de "
+                                  "la structure.");
         else
-            self->message_ = QStringLiteral("Activation confirmée. Le capital restant est disponible pour les opérations de "
-                                            "la structure.");
-    } else {
-        // A refusal the service stated ends the request. Still under way
-        // (held), not confirmed, or stopped by the client before sending:
-        // the record and its key stay for the verification and the same
-        // resend.
-        if (outcome.isRefused() && outcome.settled()) {
-            if (self)
-                self->forget(*actor, structureId);
-            else if (preferences)
-                preferences->remove(storeKey);
-        }
-        if (self && self->bindingKey_ == key)
-            self->message_ = outcome.isNotConfirmed() ? unconfirmedText : outcome.text();
+            told = QStringLiteral("Activation confirmée. Le capital restant est disponible pour les opérations de "
+                                  "la structure.");
+        co_return WriteOutcome::applied(answer, told);
+    }
+    // A refusal the service stated ends the request. Still under way
+    // (held), not confirmed, or stopped by the client before sending: the
+    // record and its key stay for the verification and the same resend.
+    if (outcome.isRefused() && outcome.settled()) {
+        if (self)
+            self->forget(actor, structureId);
+        else if (preferences)
+            preferences->remove(storeKey);
     }
     if (self) {
         self->busy_ = false;
         Q_EMIT self->changed();
     }
+    co_return outcome;
 }
 
 QString StructureActivationPanelState::activationItem(const QString &structureId) const
@@ -829,10 +939,11 @@ QCoro::Task<> StructureActivationPanelState::doReconcile()
     const std::optional<OrderedJson> record = pending_;
     const std::optional<QString> actor = actorId_;
     const QString key = bindingKey_;
-    if (busy_ || !record || !actor || !context_.holders.client)
+    if (busy() || !record || !actor || !context_.holders.client)
         co_return;
     setBusy(true);
     setMessage(QString());
+    outcome_->dismiss();
     try {
         const QString idempotencyKey = record->value(u"idempotency_key").scalarText();
         const QString path = base() + QStringLiteral("/activation-requests/")

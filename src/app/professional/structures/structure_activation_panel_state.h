@@ -22,9 +22,12 @@
 //   }
 
 #include "client/json/ordered_json.h"
+#include "foundation/groupfinance/money_step.h"
 #include "personal/payments/payment_context.h"
+#include "personal/payments/payment_step_checks.h"
 
 #include <QCoroTask>
+#include <QDateTime>
 #include <QObject>
 #include <QPointer>
 #include <QVariantList>
@@ -78,17 +81,23 @@ class StructureActivationPanelState : public QObject
     Q_PROPERTY(bool consent READ consent WRITE setConsent NOTIFY changed)
     Q_PROPERTY(QString mainButtonText READ mainButtonText NOTIFY changed)
     Q_PROPERTY(bool mainButtonEnabled READ mainButtonEnabled NOTIFY changed)
+    // The told outcome of the activation paid, with its receipt.
+    Q_PROPERTY(MoneyStepOutcome *outcome READ outcome CONSTANT)
 
 public:
     struct Context {
         PaymentHolders holders;
         PreferencesStore *preferences = nullptr;
+        // A test's PIN (the review then taken as read); the shared review
+        // and PIN card when empty.
         PinAsk askPin;
         // The list of money accounts the panel may choose from (maps as the
         // service lists them) and the switch of the active one; by default
         // read from and done by the application's money accounts holder.
         std::function<QList<OrderedJson>()> accounts;
         std::function<QCoro::Task<bool>(QString)> selectAccount;
+        // The clock a quote's validity is read on; the system's when none.
+        std::function<QDateTime()> clock;
     };
 
     explicit StructureActivationPanelState(QObject *parent = nullptr);
@@ -111,7 +120,7 @@ public:
     QString explanation() const;
     bool completedOnly() const;
     bool approved() const;
-    bool busy() const { return busy_; }
+    bool busy() const;
     const QString &message() const { return message_; }
     QVariantList accountChoices() const;
     int accountIndex() const;
@@ -130,6 +139,9 @@ public:
     void setConsent(bool value);
     QString mainButtonText() const;
     bool mainButtonEnabled() const;
+    MoneyStepOutcome *outcome() const { return outcome_; }
+    // For the tests: the answer to the shared review.
+    void setStepReview(PaymentReviewAsk review) { stepReview_ = std::move(review); }
 
     const std::optional<OrderedJson> &quote() const { return quote_; }
     const std::optional<OrderedJson> &pendingRecord() const { return pending_; }
@@ -177,6 +189,13 @@ private:
                              const QString &idempotencyKey, const QString &pin) const;
     QString completeIntent(const QString &structureId, const QString &sourceId, const OrderedJson &quote) const;
     static QString answerMessage(const HttpResponse &response);
+    // The shared review of `quote`, paid from `sourceId` (its label when
+    // the quote names none).
+    MoneyStepReview activationReview(const OrderedJson &quote, const QString &sourceId, bool tierChange) const;
+    // Sends the activation under the PIN: the record written and read back
+    // before it leaves, under the key kept for its intent.
+    QCoro::Task<WriteOutcome> sendActivation(QString pin, QString key, OrderedJson quote, QString actor, QString sourceId,
+                                             QString structureId, bool tierChange);
 
     QCoro::Task<> doCalculate();
     QCoro::Task<> doConfirm();
@@ -185,6 +204,8 @@ private:
     QCoro::Task<> doChooseAccount(QString accountId);
 
     Context context_;
+    MoneyStepOutcome *outcome_ = nullptr;
+    PaymentReviewAsk stepReview_;
     OrderedJson structure_ = OrderedJson::object();
     QString tierCode_ = QStringLiteral("gold");
     bool isCabine_ = false;

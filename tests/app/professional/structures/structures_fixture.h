@@ -173,6 +173,7 @@ struct Fixture : PaymentsFixture {
         c.askPin = pinAsk();
         c.accounts = [] { return StructuresFixture::accounts(); };
         c.selectAccount = [](QString) -> QCoro::Task<bool> { co_return false; };
+        c.clock = clock;
         return c;
     }
 
@@ -193,6 +194,8 @@ struct Fixture : PaymentsFixture {
     std::unique_ptr<SettingsPreferencesStore> settings;
     Host host;
     bool pinReady = false;
+    // The panel's clock (the system's when none).
+    std::function<QDateTime()> clock;
 };
 
 } // namespace StructuresFixture

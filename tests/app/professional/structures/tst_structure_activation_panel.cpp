@@ -15,6 +15,19 @@ using namespace StructuresFixture;
 
 namespace {
 
+// What the card says at its foot, as the person reads it: its own line
+// or the activation's told outcome (both at once would be a fault, and
+// read as such).
+QString said(const StructureActivationPanelState &state)
+{
+    QStringList texts;
+    if (!state.message().isEmpty())
+        texts << state.message();
+    if (state.outcome()->shown())
+        texts << state.outcome()->text();
+    return texts.join(QStringLiteral(" | "));
+}
+
 bool waitIdle(StructureActivationPanelState &state)
 {
     return QTest::qWaitFor([&state] { return !state.busy(); }, 15000);
@@ -73,7 +86,11 @@ private Q_SLOTS:
         QVERIFY(waitIdle(*state));
         QCOMPARE(f.pin.asked, 1);
         QCOMPARE(f.pin.title, QStringLiteral("Activer l’agence"));
-        QCOMPARE(f.pin.subtitle, QStringLiteral("Compte courant\nDébit annoncé : 455,00 USD\nMensualité : 25,00 USD"));
+        // The panel's words first, then what the review stated.
+        QVERIFY2(f.pin.subtitle.startsWith(QStringLiteral("Compte courant\nDébit annoncé : 455,00 USD\nMensualité : 25,00 USD\n")),
+                 qPrintable(f.pin.subtitle));
+        QVERIFY2(f.pin.subtitle.contains(QStringLiteral("Total débité 455,00 USD")), qPrintable(f.pin.subtitle));
+        QVERIFY2(f.pin.subtitle.contains(QStringLiteral("Compte bénéficiaire Agence Gombe · niveau gold")), qPrintable(f.pin.subtitle));
         const RecordedRequest sent = f.service().requestsTo("POST", "/v1/agency/complete").last();
         const QJsonObject body = sent.json();
         QVERIFY(!storedWhileSending.isEmpty());
@@ -101,7 +118,60 @@ private Q_SLOTS:
         QVERIFY(!state->pending());
         QCOMPARE(f.host.refreshes, 1);
         QVERIFY(!state->quote());
-        QCOMPARE(state->message(), QStringLiteral("Activation confirmée. Le capital restant est disponible pour les opérations de la structure."));
+        QCOMPARE(said(*state), QStringLiteral("Activation confirmée. Le capital restant est disponible pour les opérations de la structure."));
+    }
+
+    // What the client can see is refused before the PIN, told at its
+    // place once, and nothing leaves: the quote and its consent stay.
+    void refusedBeforeThePin_data()
+    {
+        QTest::addColumn<QByteArray>("balance");
+        QTest::addColumn<QString>("expiresAt");
+        QTest::addColumn<QString>("atAccount");
+        QTest::addColumn<QString>("atAction");
+        QTest::newRow("source short of its debit")
+            << QByteArray(R"({"usd_balance":"400.00","cdf_balance":0})") << QString()
+            << QStringLiteral("Solde insuffisant : 400,00 USD disponibles pour 455,00 USD à débiter.") << QString();
+        QTest::newRow("quote over") << QByteArray(R"({"usd_balance":"9000.00","cdf_balance":0})")
+                                    << QStringLiteral("2020-01-01T00:00:00Z") << QString()
+                                    << MoneyStepOutcome::expiredText;
+    }
+    void refusedBeforeThePin()
+    {
+        QFETCH(QByteArray, balance);
+        QFETCH(QString, expiresAt);
+        QFETCH(QString, atAccount);
+        QFETCH(QString, atAction);
+        Fixture f;
+        QVERIFY(f.started && f.pinReady);
+        f.service().on("GET", "/wallet/balance", FakeResponse::raw(200, balance));
+        runTask(f.wallet->loadBalance(true));
+        auto state = f.panel();
+        QJsonObject answer = quoteAnswer();
+        if (!expiresAt.isEmpty()) {
+            QJsonObject quote = answer.value("quote").toObject();
+            quote.insert("expires_at", expiresAt);
+            answer.insert("quote", quote);
+        }
+        QVERIFY(quoted(f, *state, answer));
+        bool reviewed = false;
+        state->setStepReview([&reviewed](QObject *, OperationReview, QString) -> QCoro::Task<bool> {
+            reviewed = true;
+            co_return true;
+        });
+        state->confirm();
+        QVERIFY(waitIdle(*state));
+        QVERIFY(!reviewed);
+        QCOMPARE(f.pin.asked, 0);
+        QCOMPARE(f.service().countOf("POST", "/v1/agency/complete"), 0);
+        QVERIFY(state->outcome()->refused());
+        QCOMPARE(state->outcome()->amountText(), atAccount);
+        QCOMPARE(state->outcome()->actionText(), atAction);
+        QVERIFY(state->message().isEmpty());
+        QVERIFY(!f.settings->contains(f.recordKey()));
+        QVERIFY(state->quoteShown());
+        QVERIFY(state->consent());
+        QVERIFY(state->mainButtonEnabled());
     }
 
     void confirmationFailure_data()
@@ -147,7 +217,7 @@ private Q_SLOTS:
         state->confirm();
         QVERIFY(waitIdle(*state));
         QCOMPARE(f.service().countOf("POST", "/v1/agency/complete"), 1);
-        QCOMPARE(state->message(), message);
+        QCOMPARE(said(*state), message);
         QCOMPARE(f.settings->contains(f.recordKey()), recordKept);
         QCOMPARE(state->pending(), recordKept);
         QCOMPARE(f.host.refreshes, 0);
@@ -162,7 +232,7 @@ private Q_SLOTS:
             state->confirm();
             QVERIFY(waitIdle(*state));
             QCOMPARE(f.service().countOf("POST", "/v1/agency/complete"), 1);
-            QCOMPARE(state->message(), UnsettledItems::resultToVerify());
+            QCOMPARE(said(*state), UnsettledItems::resultToVerify());
             QVERIFY(state->pending());
             f.service().on("GET", check, FakeResponse::json({{"success", true}, {"state", "pending"}}));
             state->reconcile();
@@ -173,7 +243,7 @@ private Q_SLOTS:
             QVERIFY(waitIdle(*state));
             QCOMPARE(f.service().countOf("POST", "/v1/agency/complete"), 2);
             QCOMPARE(f.service().requestsTo("POST", "/v1/agency/complete").last().json().value("idempotency_key").toString(), key);
-            QCOMPARE(state->message(), QStringLiteral("Activation confirmée. Le capital restant est disponible pour les "
+            QCOMPARE(said(*state), QStringLiteral("Activation confirmée. Le capital restant est disponible pour les "
                                                       "opérations de la structure."));
             QVERIFY(!state->pending());
         }
@@ -182,7 +252,7 @@ private Q_SLOTS:
             f.service().on("GET", check, FakeResponse::json({{"success", true}, {"state", "completed"}}));
             state->reconcile();
             QVERIFY(waitIdle(*state));
-            QCOMPARE(state->message(), QStringLiteral("Activation déjà confirmée. Aucun second paiement effectué."));
+            QCOMPARE(said(*state), QStringLiteral("Activation déjà confirmée. Aucun second paiement effectué."));
             QVERIFY(!f.settings->contains(f.recordKey()));
             QVERIFY(!state->pending());
         }
@@ -190,20 +260,38 @@ private Q_SLOTS:
 
     // A record left behind is found again by a new panel for the same user
     // and structure; resuming sends the same key and quote, and nothing else.
+    // Also when its quote has run out since: the kept activation goes again
+    // as it was sent, under its key, and the service answers it.
+    void resumeAfterLostAnswer_data()
+    {
+        QTest::addColumn<bool>("quoteOver");
+        QTest::newRow("quote still valid") << false;
+        QTest::newRow("quote over since") << true;
+    }
     void resumeAfterLostAnswer()
     {
+        QFETCH(bool, quoteOver);
         Fixture f;
         QVERIFY(f.started && f.pinReady);
+        const QDateTime sent = QDateTime::fromString(QStringLiteral("2026-03-02T10:00:00Z"), Qt::ISODate);
+        QDateTime now = sent;
+        f.clock = [&now] { return now; };
+        QJsonObject answer = quoteAnswer();
+        QJsonObject quote = answer.value("quote").toObject();
+        quote.insert("expires_at", QStringLiteral("2026-03-02T10:15:00Z"));
+        answer.insert("quote", quote);
         QString firstKey;
         {
             auto state = f.panel();
-            QVERIFY(quoted(f, *state));
+            QVERIFY(quoted(f, *state, answer));
             f.service().on("POST", "/v1/agency/complete", FakeResponse::dropped());
             state->confirm();
             QVERIFY(waitIdle(*state));
             firstKey = f.service().requestsTo("POST", "/v1/agency/complete").last().json().value("idempotency_key").toString();
         }
         f.service().clearRequests();
+        if (quoteOver)
+            now = sent.addSecs(3600);
         auto state = f.panel();
         QTRY_VERIFY(state->pending());
         QVERIFY(state->quoteShown());
@@ -222,10 +310,13 @@ private Q_SLOTS:
         f.service().on("POST", "/v1/agency/complete", FakeResponse::json({{"success", true}}));
         state->confirm();
         QVERIFY(waitIdle(*state));
+        QCOMPARE(f.service().countOf("POST", "/v1/agency/complete"), 1);
         const QJsonObject again = f.service().requestsTo("POST", "/v1/agency/complete").last().json();
         QCOMPARE(again.value("idempotency_key").toString(), firstKey);
         QCOMPARE(again.value("quote_id").toString(), QStringLiteral("aq-1"));
         QVERIFY(!f.settings->contains(f.recordKey()));
+        QCOMPARE(said(*state), QStringLiteral("Activation confirmée. Le capital restant est disponible pour les opérations "
+                                              "de la structure."));
     }
 
     void resumeFromAnotherAccountAndVerify_data()
@@ -255,7 +346,7 @@ private Q_SLOTS:
         QTRY_VERIFY(state->pending());
         f.service().clearRequests();
         state->confirm();
-        QCOMPARE(state->message(), QStringLiteral("Sélectionnez le compte source de la demande précédente pour la reprendre. "
+        QCOMPARE(said(*state), QStringLiteral("Sélectionnez le compte source de la demande précédente pour la reprendre. "
                                                   "Vous pouvez d’abord vérifier son résultat."));
         QCOMPARE(f.pin.asked, 1);
         QCOMPARE(f.service().requests().size(), 0);
@@ -270,7 +361,7 @@ private Q_SLOTS:
         QCOMPARE(f.settings->contains(f.recordKey()), !settled);
         QCOMPARE(state->pending(), !settled);
         QCOMPARE(f.host.refreshes, settled ? 1 : 0);
-        QCOMPARE(state->message(), settled ? QStringLiteral("Activation déjà confirmée. Aucun second paiement effectué.")
+        QCOMPARE(said(*state), settled ? QStringLiteral("Activation déjà confirmée. Aucun second paiement effectué.")
                                            : QStringLiteral("Résultat non confirmé. Reprenez seulement ce même devis et "
                                                             "cette même référence ; aucun nouvel ordre ne sera créé."));
     }
@@ -302,7 +393,7 @@ private Q_SLOTS:
         QVERIFY(waitIdle(*state));
         QVERIFY(!state->quote());
         QVERIFY(!state->quoteShown());
-        QCOMPARE(state->message(), message);
+        QCOMPARE(said(*state), message);
         QVERIFY(!state->mainButtonEnabled());
     }
 
@@ -327,7 +418,7 @@ private Q_SLOTS:
         QVERIFY(quoted(f, *state));
         state->confirm();
         QVERIFY(waitIdle(*state));
-        QCOMPARE(state->message(), StructureActivationPanelState::unconfirmedText);
+        QCOMPARE(said(*state), StructureActivationPanelState::unconfirmedText);
         QCOMPARE(f.service().countOf("POST", "/v1/agency/complete"), 0);
         QVERIFY(!state->pending());
         const auto keyKept = [&f] {
@@ -382,7 +473,7 @@ private Q_SLOTS:
             QVERIFY(waitIdle(*state));
             QCOMPARE(f.pin.asked, 1);
             QVERIFY(!f.settings->contains(f.recordKey()));
-            QVERIFY(state->message().isEmpty());
+            QVERIFY(said(*state).isEmpty());
             QCOMPARE(f.service().countOf("POST", "/v1/agency/complete"), 0);
         }
         // A monthly amount: no PIN until the consent is given.
@@ -409,7 +500,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return f.service().countOf("POST", "/v1/agency/activation-quote") == 1; }, 5000));
         QTest::qWait(500);
         QVERIFY(!state->quote());
-        QVERIFY(state->message().isEmpty());
+        QVERIFY(said(*state).isEmpty());
     }
 
     void wordings_data()
