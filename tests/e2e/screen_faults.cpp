@@ -35,7 +35,7 @@ QStringList englishAmong(const QStringList &texts)
                                          QStringLiteral("compte Money"), QStringLiteral("Compte Money"),
                                          QStringLiteral("Money personnel"), QStringLiteral("vers Money"),
                                          QStringLiteral("paiement Money"), QStringLiteral("Money cabine"),
-                                         QStringLiteral("solde Money"),
+                                         QStringLiteral("solde Money"), QStringLiteral("source Money"),
                                          // font families of the catalogue
                                          QStringLiteral("Open Sans"), QStringLiteral("Work Sans"),
                                          QStringLiteral("Public Sans"), QStringLiteral("Space Mono")};

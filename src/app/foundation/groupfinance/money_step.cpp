@@ -418,6 +418,22 @@ std::optional<MoneyStepRefusal> moneyStepRefusalBeforePin(const MoneyStep &step,
 
 // The receipt.
 
+void scriptMoneyStepPin(MoneyStep &step, const MoneyStepPinScript &ask, const decltype(MoneyStep::askReview) &review)
+{
+    if (!ask)
+        return;
+    if (review)
+        step.askReview = review;
+    else
+        step.askReview = [](QObject *, OperationReview, QString) -> QCoro::Task<bool> { co_return true; };
+    step.askPin = [ask](QObject *, QString title, QString subtitle,
+                        std::function<bool()> current) -> QCoro::Task<std::optional<QString>> {
+        QCoro::Task<std::optional<QString>> typed = ask(std::move(title), std::move(subtitle), std::move(current));
+        const std::optional<QString> pin = co_await std::move(typed);
+        co_return pin;
+    };
+}
+
 std::optional<ConfirmedReceipt> moneyStepReceipt(const OrderedJson &answer, const MoneyStepReview &review,
                                                  const QString &title, const QString &payer)
 {

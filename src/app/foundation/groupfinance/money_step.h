@@ -562,6 +562,17 @@ private:
     QList<QPointer<QObject>> before_;
 };
 
+// A PIN asked by a page's own script (a test's) in place of the shared
+// card: its title, its subtitle and whether the step is still current.
+using MoneyStepPinScript =
+    std::function<QCoro::Task<std::optional<QString>>(QString title, QString subtitle, std::function<bool()> current)>;
+
+// A step whose page was given a scripted PIN asks the script and takes the
+// review as read (or answers it with `review` when given). Nothing without
+// a script: the road shows the shared review and PIN card.
+void scriptMoneyStepPin(MoneyStep &step, const MoneyStepPinScript &ask,
+                        const decltype(MoneyStep::askReview) &review = {});
+
 // The receipt of a money answer: its reference, amount, currency, fee,
 // total, date and parties, the review's where the answer says nothing.
 std::optional<ConfirmedReceipt> moneyStepReceipt(const OrderedJson &answer, const MoneyStepReview &review,

@@ -708,14 +708,7 @@ QCoro::Task<> AccountStatementScreenState::doConfirm(StatementPageScope scope, q
     };
     if (askPin_) {
         // The page's own PIN script (tests): the review is accepted as shown.
-        const StatementPinAsk ask = askPin_;
-        step.askReview = [](QObject *, OperationReview, QString) -> QCoro::Task<bool> { co_return true; };
-        step.askPin = [ask](QObject *, QString title, QString subtitle,
-                            std::function<bool()> current) -> QCoro::Task<std::optional<QString>> {
-            QCoro::Task<std::optional<QString>> typed = ask(std::move(title), std::move(subtitle), std::move(current));
-            const std::optional<QString> pin = co_await std::move(typed);
-            co_return pin;
-        };
+        scriptMoneyStepPin(step, askPin_);
     }
     QCoro::Task<MoneyStepOutcome::Result> running = outcome_->run(this, std::move(step));
     co_await std::move(running);

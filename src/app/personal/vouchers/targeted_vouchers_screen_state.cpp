@@ -998,16 +998,7 @@ MoneyStep TargetedVouchersScreenState::issueStep(const OrderedJson &quote, const
         Q_EMIT self->changed();
     };
     if (pinScripted_) {
-        const PinAsk ask = pinAsk_;
-        step.askReview = stepReview_;
-        if (!step.askReview)
-            step.askReview = [](QObject *, OperationReview, QString) -> QCoro::Task<bool> { co_return true; };
-        step.askPin = [ask](QObject *, QString title, QString subtitle,
-                            std::function<bool()> current) -> QCoro::Task<std::optional<QString>> {
-            QCoro::Task<std::optional<QString>> typed = ask(std::move(title), std::move(subtitle), std::move(current));
-            const std::optional<QString> pin = co_await std::move(typed);
-            co_return pin;
-        };
+        scriptMoneyStepPin(step, pinAsk_, stepReview_);
     }
     return step;
 }

@@ -602,14 +602,7 @@ void OrganizationPayrollScreenState::scriptStep(MoneyStep &step) const
 {
     if (!pinScripted_)
         return;
-    PinAsk ask = pinAsk_;
-    step.askReview = [](QObject *, OperationReview, QString) -> QCoro::Task<bool> { co_return true; };
-    step.askPin = [ask](QObject *, QString title, QString subtitle,
-                        std::function<bool()> still) -> QCoro::Task<std::optional<QString>> {
-        QCoro::Task<std::optional<QString>> typed = ask(std::move(title), std::move(subtitle), std::move(still));
-        const std::optional<QString> pin = co_await std::move(typed);
-        co_return pin;
-    };
+    scriptMoneyStepPin(step, pinAsk_);
 }
 
 QCoro::Task<void> OrganizationPayrollScreenState::followBatch(Key key, QString batchId)

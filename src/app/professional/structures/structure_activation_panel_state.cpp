@@ -13,6 +13,7 @@
 #include "foundation/shell/holder_interfaces.h"
 #include "foundation/shell/wallet_app.h"
 
+#include <QDateTime>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTimer>
@@ -28,6 +29,20 @@ const QString StructureActivationPanelState::unconfirmedText =
     QStringLiteral("Réponse non confirmée. Vérifiez le résultat avant de remettre un ordre.");
 
 namespace {
+
+// A time of the terms as the panel writes it, in UTC as the service keeps
+// it ("30/01/2027 05:14"); a text that is no time shows as sent.
+QString termsTime(const OrderedJson &value)
+{
+    const QString sent = value.scalarText();
+    QDateTime at = QDateTime::fromString(sent, Qt::ISODateWithMs);
+    if (!at.isValid())
+        return sent;
+    // A time with no zone is the service's, in UTC.
+    if (at.timeSpec() == Qt::LocalTime)
+        at.setTimeSpec(Qt::UTC);
+    return at.toUTC().toString(QStringLiteral("dd/MM/yyyy HH:mm"));
+}
 
 // A refusal of the panel itself (a quote that does not match what was
 // asked): shown as the unavailable text.
@@ -371,7 +386,7 @@ QString StructureActivationPanelState::scheduledNote() const
     const OrderedJson t = terms();
     if (!quoteShown() || t.value(u"change_mode").scalarText() != u"scheduled")
         return QString();
-    return QStringLiteral("Baisse à effet le ") + t.value(u"scheduled_effective_at").scalarText()
+    return QStringLiteral("Baisse à effet le ") + termsTime(t.value(u"scheduled_effective_at"))
         + QStringLiteral(" UTC. Aucune mensualité supplémentaire maintenant ; la période déjà payée reste valable.");
 }
 
@@ -391,7 +406,7 @@ QString StructureActivationPanelState::consentSubtitle() const
 {
     const OrderedJson t = terms();
     return QStringLiteral("Premier mois inclus ci-dessus, puis anniversaire mensuel. Prochaine échéance : ")
-        + t.value(u"next_due_at").scalarText() + QStringLiteral(" UTC. En cas d’impayé : aucun découvert.");
+        + termsTime(t.value(u"next_due_at")) + QStringLiteral(" UTC. En cas d’impayé : aucun découvert.");
 }
 
 void StructureActivationPanelState::setConsent(bool value)
@@ -766,9 +781,9 @@ MoneyStepReview StructureActivationPanelState::activationReview(const OrderedJso
     review.line(QStringLiteral("Niveau"), tier)
         .line(QStringLiteral("Mensualité"), activationMoney(quoteTerms.find(u"monthly_amount"), termsCurrency()));
     if (quoteTerms.value(u"change_mode").scalarText() == u"scheduled")
-        review.line(QStringLiteral("Baisse à effet le"), quoteTerms.value(u"scheduled_effective_at").scalarText() + QStringLiteral(" UTC"));
+        review.line(QStringLiteral("Baisse à effet le"), termsTime(quoteTerms.value(u"scheduled_effective_at")) + QStringLiteral(" UTC"));
     else if (!quoteTerms.value(u"next_due_at").scalarText().isEmpty())
-        review.line(QStringLiteral("Prochaine échéance"), quoteTerms.value(u"next_due_at").scalarText() + QStringLiteral(" UTC"));
+        review.line(QStringLiteral("Prochaine échéance"), termsTime(quoteTerms.value(u"next_due_at")) + QStringLiteral(" UTC"));
     // The owner pays from the source account: the desk's payer.
     QString owner = context_.holders.auth && context_.holders.auth->displayName() ? *context_.holders.auth->displayName()
                                                                                   : QString();
@@ -869,7 +884,7 @@ QCoro::Task<WriteOutcome> StructureActivationPanelState::sendActivation(QString 
         const OrderedJson &answer = outcome.answer();
         QString told;
         if (answer.value(u"change_mode").scalarText() == u"scheduled")
-            told = QStringLiteral("Baisse programmée pour le ") + answer.value(u"scheduled_effective_at").scalarText()
+            told = QStringLiteral("Baisse programmée pour le ") + termsTime(answer.value(u"scheduled_effective_at"))
                 + QStringLiteral(" UTC. Le niveau déjà payé est conservé jusqu’à cette date. Aucun nouveau prélèvement de "
                                  "mensualité maintenant.");
         else if (tierChange)

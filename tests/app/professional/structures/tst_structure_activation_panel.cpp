@@ -487,6 +487,39 @@ private Q_SLOTS:
         QCOMPARE(f.pin.asked, 1);
     }
 
+    // The terms' times are written in UTC as the service keeps them (one
+    // with no zone is UTC), a time sent in another zone brought to UTC; a
+    // text that is no time shows as sent.
+    void termsTimes_data()
+    {
+        QTest::addColumn<QString>("sent");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("UTC") << "2027-01-30T04:14:00Z" << "30/01/2027 04:14 UTC";
+        QTest::newRow("Kinshasa") << "2027-01-30T05:14:00+01:00" << "30/01/2027 04:14 UTC";
+        QTest::newRow("no zone: UTC") << "2027-01-16 09:00" << "16/01/2027 09:00 UTC";
+        QTest::newRow("no time") << "mi-janvier" << "mi-janvier UTC";
+    }
+    void termsTimes()
+    {
+        QFETCH(QString, sent);
+        QFETCH(QString, shown);
+        Fixture f;
+        QVERIFY(f.started);
+        auto state = f.panel();
+        QJsonObject answer = quoteAnswer();
+        QJsonObject quote = answer.value("quote").toObject();
+        QJsonObject terms = quote.value("monthly_terms").toObject();
+        terms.insert("next_due_at", sent);
+        quote.insert("monthly_terms", terms);
+        answer.insert("quote", quote);
+        f.service().on("POST", "/v1/agency/activation-quote", FakeResponse::json(answer));
+        state->calculate();
+        QVERIFY(waitIdle(*state));
+        QVERIFY(state->consentVisible());
+        QVERIFY2(state->consentSubtitle().contains(QStringLiteral("Prochaine échéance : ") + shown + u'.'),
+                 qPrintable(state->consentSubtitle()));
+    }
+
     // An answer that arrives after the binding moved is dropped.
     void staleQuoteDropped()
     {
