@@ -141,6 +141,18 @@ private Q_SLOTS:
         screens_.screenshot(QStringLiteral("sent"));
         QVERIFY(screens_.click(QStringLiteral("Fermer le reçu")));
 
+        // The same sending given back to its sender, taken in charge: the
+        // page tells the next instruction once, and the sending's earlier
+        // outcome is no longer told beside it.
+        QVERIFY(screens_.click(QStringLiteral("Préparer la restitution")));
+        QCOMPARE(fillEvidence(page, {{"cabine-network-evidence-document-number", QStringLiteral("OP0042")}}), QString());
+        QVERIFY(screens_.typePin(pin));
+        QVERIFY2(QTest::qWaitFor([&] { return page->messageIsInstruction() && !page->busy(); }, 20000),
+                 qPrintable(page->message()));
+        QTest::qWait(600);
+        QVERIFY2(!screens_.showsText(QStringLiteral("Opération confirmée")), qPrintable(screens_.screenText()));
+        QVERIFY(screens_.showsText(QStringLiteral("Prise en charge enregistrée.")));
+
         // Lemba's sending for Bintou Lukusa, handed over here.
         QVERIFY(screens_.click(QStringLiteral("Vérifier et prendre en charge")));
         QCOMPARE(fillEvidence(page, {{"cabine-network-evidence-document-number", QStringLiteral("CD-0042117")},

@@ -1062,6 +1062,9 @@ QCoro::Task<void> CabineNetworkScreenState::transferActionTask(OrderedJson trans
             QStringLiteral("J’ai comparé le nom et la pièce originale et vérifié les espèces disponibles.");
         OrderedJson extra = OrderedJson::object();
         bool go = true;
+        // One outcome on the page at a time: the one of this step.
+        pickupOutcome_->dismiss();
+        sendingOutcome_->dismiss();
         if (action != u"reveal") {
             if (action == u"claim_refund")
                 openEvidence(QStringLiteral("Prendre en charge"), line, checked, true, false, false, false);
