@@ -87,11 +87,11 @@ NOT_MONEY = {
     A + "professional/cashpointnetwork/cabine_network_screen_state.cpp": (1, "a network sending's code shown again to the cashier who collected it, its restitution taken in charge, or a stalled claim released by the manager: no cash handed (the pick-up, the handover and the restitution are steps)"),
     A + "personal/expenses/sharemix_detail_screen_state.cpp": (2, "a shared part declined or the parts still open closed, with no refund or debit; the creator's consent to receive confirmed again"),
     A + "personal/history/financial_intents_screen_state.cpp": (1, "a kept intent closed, or resent as it was reviewed under its own key: no new payment"),
+    A + "personal/vouchers/targeted_vouchers_screen_state.cpp": (1, "at the merchant, a voucher taken in charge once the beneficiary's identity checked: nothing paid (the batch issued, the kit handed over and the claim closed are steps)"),
 }
 
 # Money roads still asking their PIN themselves: file -> (asks, which).
 NOT_YET = {
-    A + "personal/vouchers/targeted_vouchers_screen_state.cpp": (1, "at the merchant, a voucher taken in charge, its kit handed over (its value paid to the merchant) or its claim closed (back to the issuer): one ask for the three (the batch issued is a step)"),
 }
 
 

@@ -3707,17 +3707,27 @@ class TestSandboxMoneyStepsScreens : public QObject
     // `who` writes the weekend pass `action` (refund, redeem) of `body`
     // from another phone: its quote, then its confirmation under the PIN.
     // What went wrong, else empty.
+    // `who`'s new phone, signed in (a merchant's is asked its second
+    // factor); none when it cannot be.
+    std::unique_ptr<SandboxClient> newPhoneOf(const Demo &who)
+    {
+        auto phone = std::make_unique<SandboxClient>(screens_.sandbox().baseUrl());
+        if (phone->signIn(who).value(QLatin1String("tfa_required")).toBool()) {
+            const std::optional<QString> code = screens_.sandbox().lastCode(who.email);
+            if (!code)
+                return nullptr;
+            phone->signIn(who, *code);
+        }
+        return phone;
+    }
+
     QString passMoneyElsewhere(const Demo &who, const QString &action, const OrderedJson &body)
     {
-        SandboxClient phone(screens_.sandbox().baseUrl());
         try {
-            // A merchant's new phone is asked its second factor.
-            if (phone.signIn(who).value(QLatin1String("tfa_required")).toBool()) {
-                const std::optional<QString> code = screens_.sandbox().lastCode(who.email);
-                if (!code)
-                    return QStringLiteral("no second factor for ") + who.email;
-                phone.signIn(who, *code);
-            }
+            const std::unique_ptr<SandboxClient> signedIn = newPhoneOf(who);
+            if (!signedIn)
+                return QStringLiteral("no second factor for ") + who.email;
+            SandboxClient &phone = *signedIn;
             const QString path = QStringLiteral("/v1/weekend-passes/") + action;
             const OrderedJson quote = runTask(HttpClientTestAccess::post(phone.http, path + QStringLiteral("/quote"), body)).data;
             OrderedJson confirm = OrderedJson::object();
@@ -5442,6 +5452,116 @@ class TestSandboxMoneyStepsScreens : public QObject
         rows.emplace(MoneyStepNames::structureActivation, walk);
     }
 
+    // At the boutique's counter, a voucher in charge settled: Bintou's kit
+    // handed over (15 USD from the batch's reserve to the boutique), and
+    // Joseph's claim, another staff member's, closed by the manager (15 USD
+    // back to Ecole Amani). The mistake: another voucher settled from the
+    // boutique's other device since the page showed it, refused at the
+    // press with no review or PIN.
+    void voucherSettleWalks(std::map<QString, MoneyStepWalk> &rows)
+    {
+        auto page = std::make_shared<QPointer<TargetedVouchersScreenState>>();
+        const auto shown = [this, page](const QString &code, bool delivered) -> QString {
+            if (!*page || screens_.location() != u"/merchant/targeted-vouchers")
+                *page = screens_.open<TargetedVouchersScreenState>(QStringLiteral("/merchant/targeted-vouchers"));
+            QPointer<TargetedVouchersScreenState> state = *page;
+            if (!state || !QTest::qWaitFor([&] { return state && !state->busy(); }, 15000))
+                return QStringLiteral("no merchant vouchers page");
+            state->setCode(code);
+            if (!screens_.click(QStringLiteral("Vérifier le bon")))
+                return QStringLiteral("no \"Vérifier le bon\"");
+            if (!QTest::qWaitFor([&] {
+                    return state && !state->busy() && (delivered ? state->canConfirm() : state->canRelease());
+                }, 15000))
+                return QStringLiteral("%1 offers nothing to settle: ").arg(code) + (state ? state->errorText() : QString());
+            if (delivered) {
+                state->setDeliveredChecked(true);
+            } else {
+                state->setReason(QStringLiteral("Le bénéficiaire a quitté l’école."));
+                state->setNothingChecked(true);
+            }
+            return QString();
+        };
+        // The boutique's other device, under the PIN: the voucher's record
+        // in the answer, none when refused.
+        const auto counter = [this](const QString &path, OrderedJson body) -> std::optional<OrderedJson> {
+            std::unique_ptr<SandboxClient> phone;
+            try {
+                phone = newPhoneOf(boutique);
+            } catch (...) {
+            }
+            if (!phone)
+                return std::nullopt;
+            body.set(QStringLiteral("transaction_pin"), OrderedJson(pin));
+            const std::optional<OrderedJson> answer = trustWrite(*phone, QStringLiteral("/v1/targeted-vouchers/merchant/") + path, body);
+            if (!answer)
+                return std::nullopt;
+            const OrderedJson *data = answer->find(u"data");
+            return data && data->isObject() ? *data : *answer;
+        };
+        const auto elsewhere = [counter](const QString &code, bool delivered) -> QString {
+            OrderedJson asked = OrderedJson::object();
+            asked.set(QStringLiteral("code"), OrderedJson(code));
+            const std::optional<OrderedJson> found = counter(QStringLiteral("preview"), asked);
+            const QString id = found ? found->value(u"voucher_id").scalarText() : QString();
+            if (id.isEmpty())
+                return QStringLiteral("%1 is not found outside the page").arg(code);
+            OrderedJson body = OrderedJson::object();
+            body.set(QStringLiteral("voucher_id"), OrderedJson(id));
+            body.set(delivered ? QStringLiteral("goods_delivered") : QStringLiteral("nothing_delivered"), OrderedJson(true));
+            if (!delivered)
+                body.set(QStringLiteral("reason"), OrderedJson(QStringLiteral("Clôturé au comptoir")));
+            if (!counter(delivered ? QStringLiteral("confirm") : QStringLiteral("release"), body))
+                return QStringLiteral("%1 could not be settled outside the page").arg(code);
+            return QString();
+        };
+        struct Settle {
+            QString name;
+            QString mistakeCode;
+            QString rightCode;
+            QString button;
+            QString receiver;
+        };
+        const QList<Settle> settles{
+            {MoneyStepNames::voucherHandover, QStringLiteral("KIT-3356-D4A2"), QStringLiteral("KIT-4821-B1D0"),
+             QStringLiteral("Confirmer la remise"), QStringLiteral("Boutique Kivu")},
+            {MoneyStepNames::voucherClaimClose, QStringLiteral("KIT-5518-E9C7"), QStringLiteral("KIT-7730-C2E1"),
+             QStringLiteral("Clôturer et restituer"), QStringLiteral("Ecole Amani")},
+        };
+        for (const Settle &settle : settles) {
+            const bool delivered = settle.name == MoneyStepNames::voucherHandover;
+            MoneyStepWalk walk;
+            walk.who = boutique;
+            walk.home = QStringLiteral("/dashboard");
+            walk.fillWithMistake = [shown, elsewhere, settle, delivered] {
+                const QString fault = shown(settle.mistakeCode, delivered);
+                return fault.isEmpty() ? elsewhere(settle.mistakeCode, delivered) : fault;
+            };
+            walk.fillRight = [shown, counter, settle, delivered] {
+                // Bintou shows her code and her papers: the boutique takes
+                // her voucher in charge, then hands the kit over.
+                if (delivered) {
+                    OrderedJson body = OrderedJson::object();
+                    body.set(QStringLiteral("code"), OrderedJson(settle.rightCode));
+                    body.set(QStringLiteral("identity_verified"), OrderedJson(true));
+                    if (!counter(QStringLiteral("claim"), body))
+                        return QStringLiteral("%1 could not be taken in charge").arg(settle.rightCode);
+                }
+                return shown(settle.rightCode, delivered);
+            };
+            walk.press = [this, settle] {
+                if (!QTest::qWaitFor([&] { return screens_.click(settle.button); }, 5000))
+                    return QStringLiteral("no \"%1\"").arg(settle.button);
+                return QString();
+            };
+            walk.formFilled = [page, delivered] {
+                return *page && (delivered ? (*page)->deliveredChecked() : (*page)->nothingChecked());
+            };
+            walk.pinRestates = {settle.receiver};
+            rows.emplace(settle.name, walk);
+        }
+    }
+
     // The rows, one table over every audience.
     std::map<QString, MoneyStepWalk> walks()
     {
@@ -5475,6 +5595,7 @@ class TestSandboxMoneyStepsScreens : public QObject
         statementWalks(rows);
         vouchersWalks(rows);
         structureWalks(rows);
+        voucherSettleWalks(rows);
         return rows;
     }
 

@@ -98,10 +98,18 @@ private Q_SLOTS:
         QVERIFY2(QTest::qWaitFor([&] { return !page->busy() && page->canConfirm(); }, 15000), qPrintable(page->errorText()));
         page->setDeliveredChecked(true);
         QVERIFY(screens_.click(QStringLiteral("Confirmer la remise")));
+        // The shared review states the hand-over before the PIN: the
+        // voucher's value paid from the batch's reserve to the boutique.
+        QVERIFY(screens_.waitForText(QStringLiteral("Réserve du lot « Kits scolaires »")));
+        QVERIFY(screens_.showsText(QStringLiteral("Boutique Kivu")));
+        QVERIFY(screens_.showsText(QStringLiteral("KIT-4821-B1D0")));
+        QVERIFY(QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Continuer avec mon PIN")); }, 5000));
         QVERIFY(screens_.typePin(pin));
         QVERIFY2(QTest::qWaitFor([&] { return !page->busy() && page->previewLines().contains(QStringLiteral("Bintou Kalala · Remis")); }, 30000),
                  qPrintable(page->errorText() + u'\n' + page->previewLines().join(u'\n')));
         QVERIFY(screens_.waitForText(QStringLiteral("Référence ")));
+        // Told once beside the voucher, with its receipt.
+        QVERIFY(screens_.waitForText(QStringLiteral("Reçu")));
         screens_.screenshot(QStringLiteral("delivered"));
         QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
     }

@@ -9,9 +9,11 @@
 // to the organisation's account.
 //
 // Demo rows: Ecole Amani may fund kits at the boutique ("Boutique Kivu");
-// its batch "Kits scolaires" holds two vouchers of 15 USD (KIT-4821-B1D0,
-// Bintou's, for the boutique to check, and one a staff member took in charge), and
-// its expired batch "Kits de Noël" still holds one voucher to give back.
+// its batch "Kits scolaires" holds four vouchers of 15 USD (KIT-4821-B1D0,
+// Bintou's, for the boutique to check; Chantal's, which the boutique took in
+// charge; Joseph's and Patrick's, which another staff member took in charge
+// and a manager may close), and its expired batch "Kits de Noël" still holds
+// one voucher to give back.
 
 #include "sandbox_feature.h"
 #include "sandbox_handlers.h"
@@ -279,7 +281,8 @@ SandboxReply expire(SandboxContext &c)
 
 const QString voucherColumns = QStringLiteral(
     "SELECT v.id, b.title, v.name, v.status, v.claimed_by, b.items, b.unit_units, b.currency, b.expires_at, v.receipt,"
-    " b.id, b.organization_id FROM tv_vouchers v JOIN tv_batches b ON b.id = v.batch_id ");
+    " b.id, b.organization_id, b.merchant_name, COALESCE(o.name, ''), v.code FROM tv_vouchers v"
+    " JOIN tv_batches b ON b.id = v.batch_id LEFT JOIN organizations o ON o.id = b.organization_id ");
 
 QJsonObject voucherJson(const QSqlQuery &q, const QString &callerId)
 {
@@ -294,7 +297,11 @@ QJsonObject voucherJson(const QSqlQuery &q, const QString &callerId)
                         {"items", QJsonDocument::fromJson(q.value(5).toString().toUtf8()).array()},
                         {"unit_amount", SandboxMoney::text(q.value(6).toLongLong())},
                         {"currency", q.value(7).toString()},
-                        {"expires_at", q.value(8).toString()}};
+                        {"expires_at", q.value(8).toString()},
+                        {"code", q.value(14).toString()},
+                        // Who a hand-over pays and who a closed claim pays back.
+                        {"merchant_name", q.value(12).toString()},
+                        {"issuer_name", q.value(13).toString()}};
     if (!q.value(9).toString().isEmpty())
         voucher.insert("receipt", q.value(9).toString());
     return voucher;
@@ -402,8 +409,10 @@ void seed(SandboxStore &store)
     seedBatch(store, QStringLiteral("9b2c0000-0001-4a00-8000-00000000e001"), QStringLiteral("Kits scolaires"), 15 * whole,
               now.addDays(30),
               {{QStringLiteral("F01"), QStringLiteral("Bintou Kalala"), QStringLiteral("KIT-4821-B1D0"), QStringLiteral("active"), QString()},
-               {QStringLiteral("F02"), QStringLiteral("Joseph Mbala"), QStringLiteral("KIT-7730-C2E1"), QStringLiteral("claimed"), otherStaff}},
-              30 * whole);
+               {QStringLiteral("F02"), QStringLiteral("Joseph Mbala"), QStringLiteral("KIT-7730-C2E1"), QStringLiteral("claimed"), otherStaff},
+               {QStringLiteral("F03"), QStringLiteral("Chantal Nzuzi"), QStringLiteral("KIT-3356-D4A2"), QStringLiteral("claimed"), boutique.id},
+               {QStringLiteral("F04"), QStringLiteral("Patrick Lukusa"), QStringLiteral("KIT-5518-E9C7"), QStringLiteral("claimed"), otherStaff}},
+              60 * whole);
     seedBatch(store, QStringLiteral("9b2c0000-0002-4a00-8000-00000000e002"), QStringLiteral("Kits de Noël"), 10 * whole,
               now.addDays(-2),
               {{QStringLiteral("N01"), QStringLiteral("Grâce Ilunga"), QStringLiteral("KIT-1904-A7F3"), QStringLiteral("active"), QString()}},

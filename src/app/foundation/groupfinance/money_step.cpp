@@ -73,6 +73,7 @@ const QStringList &all()
         statementPurchase,
         voucherBatchIssue,
         structureActivation,
+        voucherHandover, voucherClaimClose,
     };
     return names;
 }

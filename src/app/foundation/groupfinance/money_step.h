@@ -231,6 +231,11 @@ inline const QString voucherBatchIssue = QStringLiteral("commerce.vouchers.issue
 // quote: the source account funds the structure, whose account pays the
 // fees and the first month.
 inline const QString structureActivation = QStringLiteral("desk.structure.activation");
+// At the partner merchant, a voucher in charge settled: its kit handed over
+// (its value paid from the batch's reservation to the merchant), or its
+// claim closed with nothing handed over (its value back to the issuer).
+inline const QString voucherHandover = QStringLiteral("commerce.vouchers.handover");
+inline const QString voucherClaimClose = QStringLiteral("commerce.vouchers.claim_close");
 
 // Every name, in the order above.
 const QStringList &all();

@@ -244,10 +244,28 @@ FocusedFlowScaffold {
                         ZorvaneCheckBox { visible: root.s.canClaim; text: "La pièce originale correspond au nom et à la personne présente."; checked: root.s.identityChecked; enabled: !root.s.busy; onToggled: root.s.identityChecked = checked; Layout.fillWidth: true }
                         ZorvaneButton { visible: root.s.canClaim; text: "Prendre en charge"; variant: ZorvaneButton.Filled; enabled: root.s.identityChecked && !root.s.busy; onClicked: root.s.claim() }
                         ZorvaneCheckBox { visible: root.s.canConfirm; text: "J’ai remis tous les articles du kit au bénéficiaire."; checked: root.s.deliveredChecked; enabled: !root.s.busy; onToggled: root.s.deliveredChecked = checked; Layout.fillWidth: true }
-                        ZorvaneButton { visible: root.s.canConfirm; text: "Confirmer la remise"; variant: ZorvaneButton.Filled; enabled: root.s.deliveredChecked && !root.s.busy; onClicked: root.s.confirmDelivery() }
+                        ZorvaneButton { visible: root.s.canConfirm; text: "Confirmer la remise"; variant: ZorvaneButton.Filled; enabled: root.s.deliveredChecked && !root.s.busy; busy: root.s.outcome.busy; onClicked: root.s.confirmDelivery() }
                         ZorvaneTextField { visible: root.s.canRelease; label: "Motif de clôture par le responsable"; text: root.s.reason; enabled: !root.s.busy; onTextEdited: root.s.reason = text; Layout.fillWidth: true }
                         ZorvaneCheckBox { visible: root.s.canRelease; text: "J’ai vérifié qu’aucun article n’a été remis."; checked: root.s.nothingChecked; enabled: !root.s.busy; onToggled: root.s.nothingChecked = checked; Layout.fillWidth: true }
-                        ZorvaneButton { visible: root.s.canRelease; text: "Clôturer et restituer"; variant: ZorvaneButton.Outlined; enabled: root.s.nothingChecked && !root.s.busy; onClicked: root.s.release() }
+                        ZorvaneButton { visible: root.s.canRelease; text: "Clôturer et restituer"; variant: ZorvaneButton.Outlined; enabled: root.s.nothingChecked && !root.s.busy; busy: root.s.outcome.busy; onClicked: root.s.release() }
+                        // The kit handed over or the claim closed: its
+                        // outcome told once, beside its action, with its
+                        // receipt.
+                        OperationStatusBanner {
+                            objectName: "vouchers-merchant-outcome"
+                            visible: root.s.outcome.text.length > 0
+                            title: root.s.outcome.title
+                            message: root.s.outcome.text
+                            tone: root.s.outcome.tone
+                            retryable: false
+                            Layout.fillWidth: true
+                        }
+                        ReceiptOfferButton {
+                            objectName: "vouchers-merchant-receipt"
+                            offered: root.s.outcome.hasReceipt
+                            about: "Ouvrir le reçu du bon réglé"
+                            onClicked: root.s.outcome.openReceipt()
+                        }
                     }
                 }
                 Label { visible: root.s.claims.length > 0; text: "Bons en attente de remise"; font.pixelSize: 18; font.bold: true; color: ZorvaneTheme.palette.textPrimary; Layout.topMargin: 8 }

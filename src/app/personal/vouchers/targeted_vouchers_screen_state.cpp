@@ -493,8 +493,17 @@ void TargetedVouchersScreenState::openBatch(int index) { start(Act::batch, index
 void TargetedVouchersScreenState::expireBatch() { start(Act::expire); }
 void TargetedVouchersScreenState::lookup() { start(Act::lookup); }
 void TargetedVouchersScreenState::claim() { start(Act::claim); }
-void TargetedVouchersScreenState::confirmDelivery() { start(Act::confirm); }
-void TargetedVouchersScreenState::release() { start(Act::release); }
+void TargetedVouchersScreenState::confirmDelivery()
+{
+    QCoro::Task<void> running = settleTask(true);
+    Q_UNUSED(running)
+}
+
+void TargetedVouchersScreenState::release()
+{
+    QCoro::Task<void> running = settleTask(false);
+    Q_UNUSED(running)
+}
 
 void TargetedVouchersScreenState::backToForm()
 {
@@ -540,6 +549,7 @@ void TargetedVouchersScreenState::openClaim(int index)
     if (busy_ || index < 0 || index >= claims_.size())
         return;
     preview_ = claims_.at(index);
+    outcome_->dismiss();
     code_.clear();
     reason_.clear();
     identity_ = delivered_ = nothing_ = false;
@@ -786,6 +796,7 @@ QCoro::Task<void> TargetedVouchersScreenState::act(Act action, int index, QStrin
         break;
     }
     case Act::lookup: {
+        outcome_->dismiss();
         preview_.reset();
         identity_ = delivered_ = nothing_ = false;
         reason_.clear();
@@ -808,23 +819,6 @@ QCoro::Task<void> TargetedVouchersScreenState::act(Act action, int index, QStrin
         co_await std::move(acting);
         break;
     }
-    case Act::confirm: {
-        OrderedJson body = OrderedJson::object();
-        body.set(QStringLiteral("voucher_id"), preview_ ? preview_->value(u"voucher_id") : OrderedJson());
-        body.set(QStringLiteral("goods_delivered"), true);
-        QCoro::Task<void> acting = merchantAction(QStringLiteral("confirm"), body, QStringLiteral("Confirmer la remise"), actor, generation);
-        co_await std::move(acting);
-        break;
-    }
-    case Act::release: {
-        OrderedJson body = OrderedJson::object();
-        body.set(QStringLiteral("voucher_id"), preview_ ? preview_->value(u"voucher_id") : OrderedJson());
-        body.set(QStringLiteral("nothing_delivered"), true);
-        body.set(QStringLiteral("reason"), reason_.trimmed());
-        QCoro::Task<void> acting = merchantAction(QStringLiteral("release"), body, QStringLiteral("Clôturer et restituer le bon"), actor, generation);
-        co_await std::move(acting);
-        break;
-    }
     }
 }
 
@@ -840,6 +834,14 @@ QCoro::Task<void> TargetedVouchersScreenState::issueTask()
 {
     if (busy_ || outcome_->busy() || !actor_ || !quote_ || !issueKey_ || !context_.intents)
         co_return;
+    const OrderedJson quote = *quote_;
+    const QString key = *issueKey_;
+    QCoro::Task<void> running = runStep([this, quote, key](std::function<bool()> still) { return issueStep(quote, key, still); });
+    co_await std::move(running);
+}
+
+QCoro::Task<void> TargetedVouchersScreenState::runStep(std::function<MoneyStep(std::function<bool()> still)> make)
+{
     const qint64 generation = generation_;
     const QString actor = *actor_;
     QPointer<TargetedVouchersScreenState> self(this);
@@ -849,7 +851,7 @@ QCoro::Task<void> TargetedVouchersScreenState::issueTask()
     error_.reset();
     Q_EMIT changed();
     try {
-        MoneyStep step = issueStep(*quote_, *issueKey_, still);
+        MoneyStep step = make(still);
         QCoro::Task<MoneyStepOutcome::Result> running = outcome_->run(this, std::move(step));
         co_await std::move(running);
     } catch (...) {
@@ -997,9 +999,7 @@ MoneyStep TargetedVouchersScreenState::issueStep(const OrderedJson &quote, const
         self->beneficiaries_.clear();
         Q_EMIT self->changed();
     };
-    if (pinScripted_) {
-        scriptMoneyStepPin(step, pinAsk_, stepReview_);
-    }
+    scripted(step);
     return step;
 }
 
@@ -1053,4 +1053,163 @@ QCoro::Task<void> TargetedVouchersScreenState::renewIssueKey(QString quoteId, qi
     if (!self || !sameSession(generation, actor) || !quote_ || issueQuoteId_ != quoteId)
         co_return;
     issueKey_ = key;
+}
+
+// --- at the merchant: the kit handed over, the claim closed ---------------
+
+QCoro::Task<void> TargetedVouchersScreenState::settleTask(bool delivered)
+{
+    if (busy_ || outcome_->busy() || !actor_ || !preview_ || !(delivered ? canConfirm() : canRelease()))
+        co_return;
+    if (delivered ? !delivered_ : !nothing_)
+        co_return;
+    const OrderedJson voucher = *preview_;
+    QCoro::Task<void> running =
+        runStep([this, delivered, voucher](std::function<bool()> still) { return settleStep(delivered, voucher, still); });
+    co_await std::move(running);
+}
+
+QCoro::Task<OrderedJson> TargetedVouchersScreenState::voucherAgain(QString voucherId, QString voucherCode, qint64 generation)
+{
+    // By its code when the page has it, else among the claims in hand.
+    if (!voucherCode.isEmpty()) {
+        OrderedJson body = OrderedJson::object();
+        body.set(QStringLiteral("code"), voucherCode);
+        QCoro::Task<OrderedJson> checking = request(QStringLiteral("/merchant/preview"), body, generation);
+        const OrderedJson voucher = co_await std::move(checking);
+        co_return voucher;
+    }
+    QCoro::Task<OrderedJson> reading = request(QStringLiteral("/merchant/claims"), std::nullopt, generation);
+    const OrderedJson claims = co_await std::move(reading);
+    for (const OrderedJson &row : objectsOfList(claims.value(u"claims")))
+        if (text(row, u"voucher_id") == voucherId)
+            co_return row;
+    co_return OrderedJson::object();
+}
+
+MoneyStep TargetedVouchersScreenState::settleStep(bool delivered, const OrderedJson &voucher, std::function<bool()> still)
+{
+    const QString voucherId = text(voucher, u"voucher_id");
+    QString voucherCode = code_.trimmed().toUpper();
+    if (voucherCode.isEmpty())
+        voucherCode = text(voucher, u"code");
+    const QString currency = text(voucher, u"currency");
+    const QString value = text(voucher, u"unit_amount");
+    const QString reserve = QStringLiteral("Réserve du lot « %1 »").arg(text(voucher, u"title"));
+    const QString receiver = text(voucher, delivered ? u"merchant_name" : u"issuer_name");
+
+    MoneyStepReview review(delivered ? QStringLiteral("Vérifier la remise du kit") : QStringLiteral("Vérifier la clôture du bon"));
+    if (!voucherCode.isEmpty())
+        review.line(QStringLiteral("Bon"), voucherCode);
+    review.line(QStringLiteral("Bénéficiaire du bon"), text(voucher, u"beneficiary_name"));
+    if (delivered)
+        review.line(QStringLiteral("Kit"), kitLines(voucher).join(QStringLiteral(", ")));
+    else
+        review.line(QStringLiteral("Motif"), reason_.trimmed());
+    review.amount(value, currency, delivered ? QStringLiteral("Valeur versée") : QStringLiteral("Montant restitué"))
+        .fee(QStringLiteral("0"))
+        .total(value)
+        .recipient(receiver, delivered ? QStringLiteral("Versé à") : QStringLiteral("Restitué à"))
+        .debited(reserve, QStringLiteral("Prélevé sur"));
+
+    MoneyStep step(delivered ? MoneyStepNames::voucherHandover : MoneyStepNames::voucherClaimClose);
+    step.review = review;
+    step.pinTitle = delivered ? QStringLiteral("Confirmer la remise") : QStringLiteral("Clôturer et restituer le bon");
+    step.pinNote = pinSubtitle;
+    step.receiptTitle = delivered ? QStringLiteral("Remise d’un kit") : QStringLiteral("Restitution d’un bon ciblé");
+    step.receiptPayer = reserve;
+    step.current = still;
+    const qint64 generation = generation_;
+    QPointer<TargetedVouchersScreenState> self(this);
+    // Read again at the press: a voucher acted on elsewhere since it was
+    // shown (handed over, closed, taken by another) asks no PIN.
+    step.check = [self, voucherId, voucherCode, delivered, generation,
+                  still]() -> QCoro::Task<std::optional<MoneyStepRefusal>> {
+        if (!self || !still())
+            co_return std::nullopt;
+        OrderedJson again;
+        QCoro::Task<OrderedJson> reading = self->voucherAgain(voucherId, voucherCode, generation);
+        QCoro::Task<std::optional<MoneyStepRefusal>> asking = moneyStepQuote(std::move(reading), again);
+        std::optional<MoneyStepRefusal> refused = co_await std::move(asking);
+        if (refused || !self || !still())
+            co_return refused;
+        const bool expected = text(again, u"voucher_id") == voucherId && text(again, u"status") == u"claimed"
+            && isTrue(again, u"claim_owned") == delivered;
+        if (expected)
+            co_return std::nullopt;
+        if (text(again, u"voucher_id") == voucherId) {
+            self->preview_ = again;
+            Q_EMIT self->changed();
+        }
+        const MoneyStepRefusal stale{PageToldOutcome::Place::Action, staleVoucherText};
+        co_return stale;
+    };
+
+    OrderedJson body = OrderedJson::object();
+    body.set(QStringLiteral("voucher_id"), voucherId);
+    if (delivered) {
+        body.set(QStringLiteral("goods_delivered"), true);
+    } else {
+        body.set(QStringLiteral("nothing_delivered"), true);
+        body.set(QStringLiteral("reason"), reason_.trimmed());
+    }
+    const QString actor = actor_.value_or(QString());
+    step.send = [self, body, voucherId, actor, generation, still](QString pin) -> QCoro::Task<WriteOutcome> {
+        if (!self || !still() || !self->context_.client)
+            co_return WriteOutcome::notConfirmed(noAnswerText);
+        WriteRequest sent;
+        sent.path = QStringLiteral("/v1/targeted-vouchers/merchant/")
+            + (body.find(u"goods_delivered") ? QStringLiteral("confirm") : QStringLiteral("release"));
+        OrderedJson withPin = body;
+        withPin.set(QStringLiteral("transaction_pin"), pin);
+        sent.body = withPin;
+        sent.actorId = actor;
+        sent.item = voucherItem(voucherId);
+        QCoro::Task<WriteOutcome> writing = WriteDoor::send(*self->context_.client, std::move(sent));
+        const WriteOutcome outcome = co_await std::move(writing);
+        if (!self || !still() || !outcome.isApplied())
+            co_return outcome;
+        const OrderedJson *data = outcome.answer().find(u"data");
+        if (!data || !data->isObject())
+            co_return outcome;
+        // The voucher as the service left it, and its receipt's reference.
+        OrderedJson merged = self->preview_.value_or(OrderedJson::object());
+        for (const auto &member : data->members())
+            merged.set(member.first, member.second);
+        self->preview_ = merged;
+        OrderedJson told = *data;
+        if (const OrderedJson *receipt = data->find(u"receipt"); receipt && receipt->isString())
+            told.set(QStringLiteral("reference"), *receipt);
+        if (const OrderedJson *amount = data->find(u"unit_amount"))
+            told.set(QStringLiteral("amount"), *amount);
+        Q_EMIT self->changed();
+        // The claims in hand read again (the voucher settled leaves them).
+        try {
+            QCoro::Task<OrderedJson> reading = self->request(QStringLiteral("/merchant/claims"), std::nullopt, generation);
+            const OrderedJson claims = co_await std::move(reading);
+            if (self && still())
+                self->claims_ = objectsOfList(claims.value(u"claims"));
+        } catch (...) {
+            // Settled all the same: the list waits for a reload.
+        }
+        co_return WriteOutcome::applied(told, outcome.text());
+    };
+    // Done: the checks and the code typed go; the voucher stays shown as
+    // the service left it.
+    step.clear = [self] {
+        if (!self)
+            return;
+        self->code_.clear();
+        self->reason_.clear();
+        self->identity_ = self->delivered_ = self->nothing_ = false;
+        Q_EMIT self->changed();
+    };
+    scripted(step);
+    return step;
+}
+
+void TargetedVouchersScreenState::scripted(MoneyStep &step) const
+{
+    if (pinScripted_)
+        scriptMoneyStepPin(step, pinAsk_, stepReview_);
 }

@@ -85,6 +85,8 @@ public:
     static inline const QString pinSubtitle = QStringLiteral("Utilisez votre propre PIN de transaction.");
     static inline const QString noPartnershipText =
         QStringLiteral("Aucun partenariat de bons ciblés n’est habilité pour vos organisations.");
+    static inline const QString staleVoucherText =
+        QStringLiteral("Ce bon n’est plus dans l’état attendu. Vérifiez son code à nouveau.");
     static inline const QString reconciliationText =
         QStringLiteral("Certaines restitutions attendent un rapprochement du compte source.");
 
@@ -192,7 +194,7 @@ Q_SIGNALS:
     void changed();
 
 private:
-    enum class Act { reload, prepare, batch, expire, lookup, claim, confirm, release };
+    enum class Act { reload, prepare, batch, expire, lookup, claim };
     std::optional<QString> signedInActor() const;
     void sessionChanged();
     void clear();
@@ -220,6 +222,18 @@ private:
     // The issue of `quoteId` refused for good: its key ends and the quote
     // held takes a new one.
     QCoro::Task<void> renewIssueKey(QString quoteId, qint64 generation);
+    // The kit handed over (its value paid to the merchant) or the claim
+    // closed (back to the issuer), as a money step.
+    QCoro::Task<void> settleTask(bool delivered);
+    // The step `make` builds for the session of the press, run through the
+    // page's told outcome.
+    QCoro::Task<void> runStep(std::function<MoneyStep(std::function<bool()> still)> make);
+    MoneyStep settleStep(bool delivered, const OrderedJson &voucher, std::function<bool()> still);
+    // The voucher shown, read again: by its code, else among the claims
+    // (an empty object when it is no longer there).
+    QCoro::Task<OrderedJson> voucherAgain(QString voucherId, QString voucherCode, qint64 generation);
+    // A test's review and PIN in place of the shared card.
+    void scripted(MoneyStep &step) const;
     QCoro::Task<std::optional<QString>> pin(QString title, qint64 generation, QString actor);
     QCoro::Task<void> merchantAction(QString word, OrderedJson body, QString pinTitle, QString actor, qint64 generation);
     void keepChoices();

@@ -402,7 +402,9 @@ private Q_SLOTS:
         page->setDeliveredChecked(true);
         page->confirmDelivery();
         QTRY_VERIFY(idle(*page) && s.countOf("POST", "/v1/targeted-vouchers/merchant/confirm") == 1);
-        QTRY_COMPARE(page->errorText(), UnsettledItems::resultToVerify());
+        // Told "à vérifier", never as a refusal.
+        QTRY_COMPARE(page->outcome()->title(), MoneyStepOutcome::notConfirmedTitle);
+        QVERIFY(!page->outcome()->refused());
         QCOMPARE(page->previewNotice(), UnsettledItems::resultToVerify());
         QVERIFY(!page->canConfirm());
         QVERIFY(!page->canRelease());
@@ -410,13 +412,14 @@ private Q_SLOTS:
         page->confirmDelivery();
         QTRY_VERIFY(idle(*page));
         QCOMPARE(s.countOf("POST", "/v1/targeted-vouchers/merchant/confirm"), 1);
-        QCOMPARE(page->errorText(), UnsettledItems::resultToVerify());
+        QCOMPARE(page->outcome()->title(), MoneyStepOutcome::notConfirmedTitle);
 
         // Checked again: the same delivery goes under the same key, once.
         page->lookup();
         QTRY_VERIFY(idle(*page) && page->hasPreview());
         QVERIFY(page->previewNotice().isEmpty());
         QVERIFY(page->canConfirm());
+        page->setDeliveredChecked(true);
         page->confirmDelivery();
         QTRY_VERIFY(idle(*page) && s.countOf("POST", "/v1/targeted-vouchers/merchant/confirm") == 2);
         const QList<RecordedRequest> sent = s.requestsTo("POST", "/v1/targeted-vouchers/merchant/confirm");
@@ -425,6 +428,7 @@ private Q_SLOTS:
         QCOMPARE(sent.at(1).json().value("voucher_id").toString(), QStringLiteral("v1"));
         QTRY_VERIFY(idle(*page));
         QVERIFY(page->errorText().isEmpty());
+        QCOMPARE(page->outcome()->title(), MoneyStepOutcome::appliedTitle);
         QVERIFY(page->previewLines().contains(QStringLiteral("Bintou Kalala · Remis")));
     }
 

@@ -25,7 +25,8 @@ inline QJsonObject voucher(const QString &status, bool owned = false)
                        {"merchant_can_approve", true},    {"claim_owned", owned},
                        {"items", QJsonArray{QJsonObject{{"quantity", 4}, {"name", "Cahiers"}}}},
                        {"unit_amount", "15.0000"},         {"currency", "USD"},
-                       {"expires_at", "2027-01-15T10:00:00Z"}};
+                       {"expires_at", "2027-01-15T10:00:00Z"},
+                       {"merchant_name", "Boutique Kivu"},  {"issuer_name", "Ecole Amani"}};
 }
 
 struct World {
