@@ -162,6 +162,12 @@ QStringList shownFaults(const QString &where, const QStringList &texts, const QS
         QStringList read = texts;
         if (where.startsWith(QLatin1String("/admin/kyc")))
             read.removeIf([](const QString &text) { return text.contains(QStringLiteral(" → ")); });
+        // A tier's quote writes the available balance as its rule gives it,
+        // two decimals and no grouping ("1250.00 USD", "250000 CDF").
+        if (where.startsWith(QLatin1String("/account-rules"))) {
+            static const QRegularExpression quotedBalance(QStringLiteral("^\\d+(?:\\.\\d{2})? (?:USD|CDF)$"));
+            read.removeIf([](const QString &text) { return quotedBalance.match(text).hasMatch(); });
+        }
         const QStringList raw = rawValuesAmong(read);
         if (!raw.isEmpty())
             faults.append(where + QStringLiteral(": raw value shown: ") + raw.join(QStringLiteral(", ")));

@@ -59,6 +59,30 @@ private Q_SLOTS:
             QVERIFY2(found.first().contains(text.left(20)), qPrintable(found.first()));
     }
 
+    // Where a screen writes a value as its rule gives it, it is not a
+    // fault there, and still one elsewhere.
+    void keepsWhatARuleWrites_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<bool>("fault");
+        QTest::newRow("a tier quote's balance") << "/account-rules (amani)" << QStringList{"1250.00 USD"} << false;
+        QTest::newRow("a tier quote's francs") << "/account-rules (amani)" << QStringList{"250000 CDF"} << false;
+        QTest::newRow("the same balance elsewhere") << "/transfer (amani)" << QStringList{"1250.00 USD"} << true;
+        QTest::newRow("another raw amount on the rules") << "/account-rules (amani)" << QStringList{"Solde 1250.00 USD"}
+                                                         << true;
+        QTest::newRow("the system's own account label") << "/agency/create (amani)"
+                                                        << QStringList{"Compte source Money"} << false;
+    }
+    void keepsWhatARuleWrites()
+    {
+        QFETCH(QString, where);
+        QFETCH(QStringList, texts);
+        QFETCH(bool, fault);
+        const QStringList found = screen_faults::shownFaults(where, texts, {});
+        QVERIFY2(found.isEmpty() != fault, qPrintable(found.join(u'\n')));
+    }
+
     // Whether the detail a list row opened is another row's.
     void tellsAnotherRowsDetail_data()
     {

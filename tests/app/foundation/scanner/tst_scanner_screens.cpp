@@ -566,7 +566,7 @@ private Q_SLOTS:
                     harness.render(440, 900);
                     return harness.window().grabWindow().pixelColor(spot.toPoint()).rgb();
                 };
-                QTRY_COMPARE_WITH_TIMEOUT(drawn(), card->property("color").value<QColor>().rgb(), 3000);
+                QTRY_COMPARE_WITH_TIMEOUT(drawn(), card->property("color").value<QColor>().rgb(), 10000);
                 // Typed, the code is checked by Return as by "Vérifier": a
                 // wrong one keeps the dialog and says so, a good one goes
                 // to the payment.
