@@ -159,8 +159,9 @@ struct MoneyStepWalk {
     // it, not at the page's top.
     std::function<QString()> toldBeside;
     // On a list's row: the control the step was started from, found anew
-    // (null when it is not there). Once a refusal is told, the keys are
-    // still on it, and it was the last control told it has them.
+    // (null when it is not there). The step is then walked from the
+    // keyboard alone: once a refusal is told, the keys are still on it,
+    // with its focus frame, and it was the last control told it has them.
     std::function<QQuickItem *()> keysStay;
 };
 
@@ -319,8 +320,10 @@ class TestSandboxMoneyStepsScreens : public QObject
 
     // The review, confirmed by its own button, then the PIN card of the
     // step; what went wrong, else empty.
+    // With `byKeys`, the review is confirmed and the PIN typed from the
+    // keyboard, as a person who never takes the mouse.
     QString reviewThenPin(const QString &name, const QString &digits, const QStringList &restates = {},
-                          const std::function<QString()> &withoutPin = {})
+                          const std::function<QString()> &withoutPin = {}, bool byKeys = false)
     {
         QObject *review = nullptr;
         const bool opened = QTest::qWaitFor([&] { return pinShown() || (review = reviewShown()); }, 15000);
@@ -341,8 +344,20 @@ class TestSandboxMoneyStepsScreens : public QObject
                 return fault;
         }
         const QString confirm = review->property("confirmText").toString();
-        if (!QTest::qWaitFor([&] { return screens_.click(confirm); }, 5000))
+        if (byKeys) {
+            // Tab leads to the confirmation, Return presses it.
+            const auto onConfirm = [&] {
+                QQuickItem *focused = screens_.window()->activeFocusItem();
+                return focused && focused->property("text").toString() == confirm;
+            };
+            for (int tabs = 0; tabs < 12 && !QTest::qWaitFor(onConfirm, 300); ++tabs)
+                QTest::keyClick(screens_.window(), Qt::Key_Tab);
+            if (!onConfirm())
+                return QStringLiteral("the keys do not reach \"") + confirm + QStringLiteral("\" on the review");
+            QTest::keyClick(screens_.window(), Qt::Key_Return);
+        } else if (!QTest::qWaitFor([&] { return screens_.click(confirm); }, 5000)) {
             return QStringLiteral("no \"") + confirm + QStringLiteral("\" on the review");
+        }
         if (withoutPin) {
             // Sent by the review's confirmation: no PIN card follows.
             QTest::qWait(300);
@@ -361,6 +376,11 @@ class TestSandboxMoneyStepsScreens : public QObject
             if (!SandboxScreens::squeezed(subtitle).contains(SandboxScreens::squeezed(part)))
                 return QStringLiteral("the PIN card does not restate \"") + part + QStringLiteral("\": ") + subtitle;
         screens_.screenshot(name + QStringLiteral("-pin"));
+        if (byKeys) {
+            for (const QChar digit : digits)
+                QTest::keyClick(screens_.window(), digit.toLatin1());
+            return QString();
+        }
         if (!screens_.typePin(digits))
             return QStringLiteral("the PIN could not be typed");
         return QString();
@@ -427,7 +447,8 @@ class TestSandboxMoneyStepsScreens : public QObject
         fault = step.press();
         if (!fault.isEmpty())
             return QStringLiteral("wrong PIN: ") + fault;
-        fault = reviewThenPin(name, moneyStepsWrongPin, step.pinRestates, step.beforeConfirmWithoutPin);
+        fault = reviewThenPin(name, moneyStepsWrongPin, step.pinRestates, step.beforeConfirmWithoutPin,
+                              bool(step.keysStay));
         if (!fault.isEmpty())
             return QStringLiteral("wrong PIN: ") + fault;
         if (!QTest::qWaitFor([&] { outcome = outcomeOf(name); return outcome && !outcome->busy() && outcome->refused(); },
@@ -520,8 +541,9 @@ class TestSandboxMoneyStepsScreens : public QObject
     }
 
     // After a refusal told beside a row: the keys are on the control the
-    // step was started from, it was told it has them, and the window tells
-    // a screen reader that it holds the focus. Empty: it holds.
+    // step was started from, drawn with its focus frame, it was told it has
+    // them, and the window tells a screen reader that it holds the focus.
+    // Empty: it holds.
     QString keysStayed(const MoneyStepWalk &step, const FocusTold &focus)
     {
         QQuickWindow *window = screens_.window();
@@ -533,12 +555,14 @@ class TestSandboxMoneyStepsScreens : public QObject
             QAccessibleInterface *focused = reader ? reader->focusChild() : nullptr;
             spoken = focused && focused->state().focused ? focused->object() : nullptr;
             return control && window->activeFocusItem() == control && focus.lastFocusIn() == control
-                && spoken == control;
+                && spoken == control && control->property("visualFocus").toBool();
         }, 5000);
         if (kept)
             return QString();
         if (!control)
             return QStringLiteral("the control the step was started from is gone");
+        if (window->activeFocusItem() == control && focus.lastFocusIn() == control && spoken == control)
+            return QStringLiteral("the keys came back to the control the step was started from without its focus frame");
         const auto named = [](QObject *item) {
             return item ? QStringLiteral("%1 “%2”").arg(QString::fromLatin1(item->metaObject()->className()),
                                                        item->property("text").toString())

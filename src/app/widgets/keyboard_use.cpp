@@ -1,5 +1,7 @@
 #include "widgets/keyboard_use.h"
 
+#include "foundation/auth/focus_return.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 
@@ -31,6 +33,7 @@ bool KeyboardUse::eventFilter(QObject *watched, QEvent *event)
         switch (event->type()) {
         case QEvent::KeyPress:
             ++inputs_;
+            FocusReturn::noteKeys(true);
             setActive(true);
             break;
         case QEvent::MouseButtonPress:
@@ -38,6 +41,7 @@ bool KeyboardUse::eventFilter(QObject *watched, QEvent *event)
         case QEvent::TouchBegin:
         case QEvent::TabletPress:
             ++inputs_;
+            FocusReturn::noteKeys(false);
             setActive(false);
             break;
         default:

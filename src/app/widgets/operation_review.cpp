@@ -1,6 +1,7 @@
 #include "widgets/operation_review.h"
 
 #include "client/core/identifiers.h"
+#include "foundation/auth/focus_return.h"
 #include "foundation/auth/pin_dialog.h"
 
 #include <QCoroSignal>
@@ -83,7 +84,7 @@ QCoro::Task<bool> showOperationReview(QObject *context, OperationReview review)
         QObject *access = dialog->property("access").value<QObject *>();
         auto *opener = access ? access->property("opener").value<QQuickItem *>() : nullptr;
         if (opener && opener->isVisible() && opener->isEnabled() && opener->window() == window)
-            opener->forceActiveFocus(Qt::PopupFocusReason);
+            FocusReturn::giveTo(opener);
         dialog->deleteLater();
     }
     co_return confirmed;

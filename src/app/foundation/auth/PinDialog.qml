@@ -149,7 +149,7 @@ Popup {
         opener = null
         pinState.cancel()
         if (back && back.visible && back.enabled)
-            back.forceActiveFocus(Qt.PopupFocusReason)
+            pinState.giveKeysBack(back)
         else
             Qt.callLater(dialog.focusTheWindow)
     }

@@ -1,5 +1,7 @@
 #include "foundation/auth/pin_dialog.h"
 
+#include "foundation/auth/focus_return.h"
+
 #include <QCoroSignal>
 #include <QDebug>
 #include <QPointer>
@@ -27,7 +29,7 @@ void giveFocusBack(QQuickWindow *window, QQuickItem *opener)
     if (!window)
         return;
     if (isControl(opener) && opener->window() == window) {
-        opener->forceActiveFocus(Qt::PopupFocusReason);
+        FocusReturn::giveTo(opener);
         return;
     }
     if (isControl(window->activeFocusItem()))
@@ -35,7 +37,7 @@ void giveFocusBack(QQuickWindow *window, QQuickItem *opener)
     QQuickItem *start = window->contentItem();
     QQuickItem *next = start ? start->nextItemInFocusChain(true) : nullptr;
     if (next && next != start && isControl(next))
-        next->forceActiveFocus(Qt::PopupFocusReason);
+        FocusReturn::giveTo(next);
 }
 
 } // namespace

@@ -2,8 +2,10 @@
 
 #include "client/core/http_client.h"
 #include "client/core/identifiers.h"
+#include "foundation/auth/focus_return.h"
 
 #include <QPointer>
+#include <QQuickItem>
 
 namespace {
 
@@ -92,6 +94,11 @@ void PinDialogState::addDigit(const QString &digit)
     if (isValidTransactionPin(digits_))
         submitTimer_->start(submitDelay);
     Q_EMIT focusRequested();
+}
+
+void PinDialogState::giveKeysBack(QObject *control) const
+{
+    FocusReturn::giveTo(qobject_cast<QQuickItem *>(control));
 }
 
 void PinDialogState::removeDigit()

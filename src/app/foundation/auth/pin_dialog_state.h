@@ -77,6 +77,9 @@ public:
     // A keypad key: "0" to "9".
     Q_INVOKABLE void addDigit(const QString &digit);
     Q_INVOKABLE void removeDigit();
+    // Gives the keys back to the control that opened the dialog, with its
+    // focus frame when the person works from the keyboard.
+    Q_INVOKABLE void giveKeysBack(QObject *control) const;
     // A key-down event of the dialog; true when the dialog used it.
     Q_INVOKABLE bool handleKey(int key, bool isAutoRepeat);
     // The cancel button; refused while validating.

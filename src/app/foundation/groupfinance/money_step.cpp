@@ -1,6 +1,7 @@
 #include "foundation/groupfinance/money_step.h"
 
 #include "foundation/accounts/money_accounts_provider.h"
+#include "foundation/auth/focus_return.h"
 #include "foundation/auth/pin_dialog.h"
 #include "foundation/receipts/confirmed_receipt.h"
 #include "foundation/shell/exact_money.h"
@@ -622,7 +623,7 @@ void focusBack(QPointer<QQuickItem> opener)
             if (up->inherits("QQuickOverlay"))
                 return;
         }
-        opener->forceActiveFocus(Qt::PopupFocusReason);
+        FocusReturn::giveTo(opener);
     });
 }
 

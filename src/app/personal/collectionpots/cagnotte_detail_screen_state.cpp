@@ -385,9 +385,9 @@ QVariantList CagnotteDetailScreenState::contributions() const
         card.insert(QStringLiteral("refundable"), refund);
         const bool refundHere = toldAt() == AtRefund && refundedId_ == text(item, u"contribution_id");
         card.insert(QStringLiteral("toldHere"), refundHere);
-        // The page is still busy with the refund asked here (its step, or
-        // the pot read again after it).
-        card.insert(QStringLiteral("refundKeepsKeys"), refundHere && (outcome_->busy() || guard_->loading()));
+        // The last refund was asked here: the button keeps the keys however
+        // the page's own business ends.
+        card.insert(QStringLiteral("refundKeepsKeys"), refundHere);
         cards.append(card);
     }
     return cards;

@@ -419,9 +419,9 @@ QVariantList TicketEventScreenState::orders() const
             {QStringLiteral("reconfirm"), reconfirm},
             {QStringLiteral("refundable"), held && cancelled},
             {QStringLiteral("toldHere"), refundHere},
-            // The sheet is still busy with the refund asked here (its step,
-            // or the orders read again after it).
-            {QStringLiteral("refundKeepsKeys"), refundHere && (outcome_->busy() || guard_->loading())},
+            // The last refund was asked here: the button keeps the keys
+            // however the sheet's own business ends.
+            {QStringLiteral("refundKeepsKeys"), refundHere},
             {QStringLiteral("tickets"), tickets},
         });
     }

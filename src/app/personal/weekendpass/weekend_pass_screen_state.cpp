@@ -287,8 +287,7 @@ QVariantMap WeekendPassScreenState::orderCard(const OrderedJson &row, int index)
             {QStringLiteral("canShowCode"), flag(entitlement, u"can_show_code")}});
     }
     card.insert(QStringLiteral("tiles"), tiles);
-    card.insert(QStringLiteral("refundKeepsKeys"), busy_ && !refundingOrder_.isEmpty()
-                                                       && refundingOrder_ == text(row, u"order_id"));
+    card.insert(QStringLiteral("refundKeepsKeys"), !refundingOrder_.isEmpty() && refundingOrder_ == text(row, u"order_id"));
     if (flag(row, u"can_refund"))
         card.insert(QStringLiteral("refundLabel"),
                     QStringLiteral("Rembourser ")

@@ -1,0 +1,24 @@
+#pragma once
+
+// How the keys come back to a control once a dialog it opened has gone.
+// Qt gives them back with no focus frame (a popup's return draws none), so
+// a person working from the keyboard loses sight of where they are: a
+// control given the keys back while the last input was a key shows its
+// frame, as after a Tab; after a press of the pointer it stays quiet.
+
+#include <QtCore/qnamespace.h>
+
+class QQuickItem;
+
+namespace FocusReturn {
+
+// Told by the program's watch of its windows which input came last: a key
+// (true) or a press of the pointer or a touch (false).
+void noteKeys(bool keys);
+bool keysInUse();
+
+// The reason to give a control the keys back with.
+Qt::FocusReason reason();
+void giveTo(QQuickItem *control);
+
+} // namespace FocusReturn
