@@ -3878,6 +3878,11 @@ class TestSandboxMoneyStepsScreens : public QObject
             };
             step.formFilled = [refundable, target] { return refundable(*target); };
             step.keysStay = refundButton;
+            // Told in the order's card, under its refund button.
+            step.toldBeside = [refundButton] {
+                QQuickItem *button = refundButton();
+                return button ? button->property("text").toString() : QString();
+            };
             step.pinRestates = {QStringLiteral("Compte d’origine Compte Money · 243 000000000025")};
             rows.emplace(MoneyStepNames::weekendPassRefund, step);
         }

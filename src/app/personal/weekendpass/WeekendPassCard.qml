@@ -106,6 +106,15 @@ Rectangle {
             keepsKeys: root.modelData.refundKeepsKeys === true
             onClicked: root.screenState.refund(root.modelData.index)
         }
+        // The refund's outcome, told once beside its button, with its
+        // receipt; shown also once the card is folded, or the refund done.
+        MoneyStepToldOutcome {
+            outcome: root.screenState ? root.screenState.outcome : null
+            here: root.modelData.toldHere === true
+            bannerName: "weekend-pass-refund-outcome"
+            receiptName: "weekend-pass-refund-receipt"
+            about: "Ouvrir le reçu du remboursement"
+        }
         Repeater {
             model: root.expanded ? (root.modelData.references || []) : []
             delegate: TextEdit {

@@ -66,8 +66,9 @@ FocusedFlowScaffold {
                 color: ZorvaneTheme.palette.danger
                 Layout.fillWidth: true
             }
-            // The purchase's outcome, told once, and its receipt; a refusal
-            // is told in the choice opened again, not under it.
+            // The purchase's or a part's validation outcome, told once, and
+            // its receipt; a refusal is told in the choice opened again, not
+            // under it. A refund's is told in its order's card.
             OperationStatusBanner {
                 id: purchaseOutcome
                 objectName: "weekend-pass-outcome"
@@ -75,7 +76,8 @@ FocusedFlowScaffold {
                     target: purchaseOutcome
                     shown: purchaseOutcome.visible
                 }
-                visible: root.screenState.outcome.shown && root.screenState.dialog.kind !== WeekendPassDialog.Account
+                visible: root.screenState.outcome.shown && !root.screenState.toldInCard
+                         && root.screenState.dialog.kind !== WeekendPassDialog.Account
                 title: root.screenState.outcome.title
                 message: root.screenState.outcome.text
                 tone: root.screenState.outcome.tone
@@ -84,7 +86,7 @@ FocusedFlowScaffold {
             }
             ReceiptOfferButton {
                 objectName: "weekend-pass-receipt"
-                offered: root.screenState.outcome.hasReceipt
+                offered: root.screenState.outcome.hasReceipt && !root.screenState.toldInCard
                 about: "Ouvrir le reçu de l’achat du pass"
                 onClicked: root.screenState.outcome.openReceipt()
             }

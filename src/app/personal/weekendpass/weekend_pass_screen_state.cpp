@@ -287,7 +287,11 @@ QVariantMap WeekendPassScreenState::orderCard(const OrderedJson &row, int index)
             {QStringLiteral("canShowCode"), flag(entitlement, u"can_show_code")}});
     }
     card.insert(QStringLiteral("tiles"), tiles);
-    card.insert(QStringLiteral("refundKeepsKeys"), !refundingOrder_.isEmpty() && refundingOrder_ == text(row, u"order_id"));
+    // The last refund was asked here: its outcome is told in this card,
+    // and its button keeps the keys however the page's business ends.
+    const bool refundHere = !refundingOrder_.isEmpty() && refundingOrder_ == text(row, u"order_id");
+    card.insert(QStringLiteral("refundKeepsKeys"), refundHere);
+    card.insert(QStringLiteral("toldHere"), refundHere);
     if (flag(row, u"can_refund"))
         card.insert(QStringLiteral("refundLabel"),
                     QStringLiteral("Rembourser ")

@@ -56,6 +56,9 @@ class WeekendPassScreenState : public QObject
     // The told outcome of the purchase, refund or redemption, with its
     // receipt.
     Q_PROPERTY(MoneyStepOutcome *outcome READ outcome CONSTANT)
+    // The last step was an order's refund: its outcome is told in that
+    // order's card, beside its button, not under the tabs.
+    Q_PROPERTY(bool toldInCard READ toldInCard NOTIFY changed)
 
 public:
     static inline const QString unavailableText = QStringLiteral("Le pass est momentanément indisponible.");
@@ -102,6 +105,7 @@ public:
     WeekendPassDialog *dialog() const { return dialog_; }
     WeekendPassEditorState *editor() const { return editor_; }
     MoneyStepOutcome *outcome() const { return outcome_; }
+    bool toldInCard() const { return !refundingOrder_.isEmpty(); }
     const QList<OrderedJson> &listOf(int tab) const { return lists_[std::clamp(tab, 0, 2)]; }
     qint64 sessionGeneration() const { return sessionGeneration_; }
 
