@@ -27,8 +27,10 @@ StructureOnboardingState::StructureOnboardingState(WalletProvider *wallet, Walle
     , kind_(kind)
     , words_(std::move(words))
 {
-    if (WalletDesk *d = desk())
+    if (WalletDesk *d = desk()) {
+        listedUnder_ = wallet_->generation();
         connect(d, &WalletDesk::changed, this, &StructureOnboardingState::holderChanged);
+    }
     // The route's parameters are set right after creation: start once they are.
     QPointer<StructureOnboardingState> self(this);
     QTimer::singleShot(0, this, [self] {
@@ -186,6 +188,18 @@ QVariantMap StructureOnboardingState::capitalPanel() const
 
 void StructureOnboardingState::holderChanged()
 {
+    // The wallet moved to another context while the page is open (the
+    // accounts read after a sign-in settle the active one): the list read
+    // under the old one, or on its way, was dropped with it. Read again, or
+    // the page would say there is no structure.
+    if (desk() && wallet_->generation() != listedUnder_) {
+        listedUnder_ = wallet_->generation();
+        QPointer<StructureOnboardingState> self(this);
+        QTimer::singleShot(0, this, [self] {
+            if (self)
+                self->doReload();
+        });
+    }
     syncSelected();
     scheduleQuoteRefresh();
     Q_EMIT changed();

@@ -178,6 +178,8 @@ protected:
     bool routeOpensDetails_ = false;
     // A page may hold its quote back until its first list was read.
     bool started_ = true;
+    // The wallet's session generation the list was last asked under.
+    qint64 listedUnder_ = -1;
     QString publicName_;
     QString legalName_;
     QString depositCurrency_ = QStringLiteral("USD");

@@ -55,6 +55,23 @@ private Q_SLOTS:
         QVERIFY(page.tiles().first().toMap().value("selected").toBool());
     }
 
+    // The wallet moves to another context while the page's first list is
+    // on its way (the accounts read after a sign-in settle the active
+    // one): the late answer is dropped, and the page reads the list again
+    // instead of saying there is no agency.
+    void aListDroppedByAContextChangeIsReadAgain()
+    {
+        Fixture f;
+        QVERIFY(f.started);
+        f.service().on("GET", "/v1/agency/my-agencies", FakeResponse::json(myAgencies()).withDelay(300));
+        f.service().on("GET", "/v1/agency/activation-quote", FakeResponse::json(quoteAnswer()));
+        AgencyOnboardingScreenState page(f.wallet.get());
+        QTRY_COMPARE(f.service().countOf("GET", "/v1/agency/my-agencies"), 1);
+        f.wallet->reset();
+        QTRY_COMPARE(page.tiles().size(), 2);
+        QCOMPARE(f.service().countOf("GET", "/v1/agency/my-agencies"), 2);
+    }
+
     // A tier changed while the previous quote is on its way: only the
     // answer for the new tier is kept.
     void onlyTheLatestQuoteIsKept()
