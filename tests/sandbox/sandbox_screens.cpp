@@ -371,6 +371,50 @@ qreal SandboxScreens::gapBetween(const QString &one, const QString &other) const
     return nearestOf(ones, others).second;
 }
 
+qreal SandboxScreens::pageFoot() const
+{
+    if (!window_)
+        return 0;
+    qreal foot = window_->height();
+    for (const char *name : {"dashboard-profile-completion", "dashboard-kyc-progress", "anchored-navigation-dock"}) {
+        const QQuickItem *part = itemNamed(window_->contentItem(), QString::fromLatin1(name));
+        if (part && part->isVisible() && part->height() > 0)
+            foot = std::min(foot, part->mapToScene(QPointF(0, 0)).y());
+    }
+    return foot;
+}
+
+QString SandboxScreens::outOfSight(const QQuickItem *item) const
+{
+    if (!item || !item->isVisible())
+        return QStringLiteral("not shown");
+    const QRectF at = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    // A dialog or a sheet is drawn above the shell's foot.
+    bool inPopup = false;
+    for (const QQuickItem *up = item; up && !inPopup; up = up->parentItem())
+        inPopup = up->inherits("QQuickOverlay");
+    const qreal foot = inPopup && window_ ? window_->height() : pageFoot();
+    if (at.top() >= -0.5 && at.bottom() <= foot + 0.5)
+        return QString();
+    return QStringLiteral("it stands from %1 to %2, the page is seen from 0 to %3").arg(at.top()).arg(at.bottom()).arg(foot);
+}
+
+QString SandboxScreens::outOfSight(const QString &text) const
+{
+    QList<QQuickItem *> showing;
+    if (window_)
+        collectShowing(window_->contentItem(), squeezed(text), showing);
+    if (showing.isEmpty())
+        return QStringLiteral("not shown");
+    QString where;
+    for (const QQuickItem *item : std::as_const(showing)) {
+        where = outOfSight(item);
+        if (where.isEmpty())
+            return where;
+    }
+    return where;
+}
+
 QQuickItem *SandboxScreens::namedNear(const QString &name, const QString &text) const
 {
     if (!window_)

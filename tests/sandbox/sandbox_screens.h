@@ -145,6 +145,16 @@ public:
     // The visible item named `name` nearest to the visible text `text` (a
     // row's button, by a line of its row), else null.
     QQuickItem *namedNear(const QString &name, const QString &text) const;
+    // Where the page stops being seen: the top of what the shell shows at
+    // the window's foot (the profile's strip, its progress line, the bar
+    // of spaces), else the window's foot.
+    qreal pageFoot() const;
+    // Empty when `item` is seen whole (inside the window, above the
+    // shell's foot unless it stands in a dialog or a sheet), else where it
+    // stands; `text` is a visible text of
+    // which one showing must be seen whole.
+    QString outOfSight(const QQuickItem *item) const;
+    QString outOfSight(const QString &text) const;
 
     static QString squeezed(QString text);
 

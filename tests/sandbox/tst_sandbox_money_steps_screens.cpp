@@ -460,6 +460,9 @@ class TestSandboxMoneyStepsScreens : public QObject
             return QStringLiteral("the refusal \"%1\" is shown %2 times").arg(refusal).arg(timesShown(refusal));
         if (screens_.showsText(early))
             return QStringLiteral("the earlier refusal is still shown");
+        // Seen whole once the page settled: not under the shell's foot.
+        if (!QTest::qWaitFor([&] { return screens_.outOfSight(refusal).isEmpty(); }, 3000))
+            return QStringLiteral("the refusal \"%1\" is out of sight: %2").arg(refusal, screens_.outOfSight(refusal));
         if (!step.formFilled())
             return QStringLiteral("the form was emptied by the refusal");
         fault = toldBeside(step, refusal);
@@ -557,8 +560,12 @@ class TestSandboxMoneyStepsScreens : public QObject
             return control && window->activeFocusItem() == control && focus.lastFocusIn() == control
                 && spoken == control && control->property("visualFocus").toBool();
         }, 5000);
-        if (kept)
+        if (kept) {
+            // Seen, with the refusal told beside it, once the page settled.
+            if (!QTest::qWaitFor([&] { return screens_.outOfSight(control).isEmpty(); }, 3000))
+                return QStringLiteral("the control that keeps the keys is out of sight: ") + screens_.outOfSight(control);
             return QString();
+        }
         if (!control)
             return QStringLiteral("the control the step was started from is gone");
         if (window->activeFocusItem() == control && focus.lastFocusIn() == control && spoken == control)
@@ -590,15 +597,9 @@ class TestSandboxMoneyStepsScreens : public QObject
                 .arg(focused ? QString::fromLatin1(focused->metaObject()->className()) : QStringLiteral("nothing"),
                      focused ? focused->property("text").toString() : QString());
         }
-        qreal foot = window->height();
-        QQuickItem *dock = named(QStringLiteral("anchored-navigation-dock"));
-        if (dock && dock->isVisible() && dock->height() > 0)
-            foot = std::min(foot, dock->mapToScene(QPointF(0, 0)).y());
         // Placed once the layouts have run.
-        const auto at = [&] { return offer->mapRectToScene(QRectF(0, 0, offer->width(), offer->height())); };
-        if (!QTest::qWaitFor([&] { return at().top() >= -0.5 && at().bottom() <= foot + 0.5; }, 3000))
-            return QStringLiteral("“Reçu” has the keys out of sight (%1..%2, the window shows down to %3)")
-                .arg(at().top()).arg(at().bottom()).arg(foot);
+        if (!QTest::qWaitFor([&] { return screens_.outOfSight(offer).isEmpty(); }, 3000))
+            return QStringLiteral("“Reçu” has the keys out of sight: ") + screens_.outOfSight(offer);
         return QString();
     }
 

@@ -12,6 +12,7 @@
 #include "foundation/wallet/wallet_provider.h"
 #include "widgets/operation_feedback_controller.h"
 #include "widgets/operation_feedback_host.h"
+#include "widgets/scroll_reveal.h"
 
 #include "client/core/identifiers.h"
 #include "client/records/record_readers.h"
@@ -610,20 +611,57 @@ void withdrawShellNotices(const QString &key, const OrderedJson &answer, const S
     since.toldByPage();
 }
 
-// Gives the keys back to the control that started the step, once the
-// dialogs are gone and it is enabled again.
-void focusBack(QPointer<QQuickItem> opener)
+// The visible item of the window that shows `told` (a banner's message, a
+// line under a control), the nearest to `near` when several do.
+QQuickItem *itemShowing(QQuickItem *item, const QString &told, QQuickItem *found = nullptr)
 {
-    QTimer::singleShot(0, [opener] {
-        if (!opener || !opener->window() || !opener->isVisible())
-            return;
-        // A dialog opened meanwhile (a receipt, another review) keeps the
-        // keys.
-        for (QQuickItem *up = opener->window()->activeFocusItem(); up; up = up->parentItem()) {
-            if (up->inherits("QQuickOverlay"))
-                return;
+    if (!item || !item->isVisible() || item->opacity() <= 0)
+        return found;
+    for (const char *name : {"message", "text"}) {
+        const QVariant shown = item->property(name);
+        if (shown.typeId() == QMetaType::QString && shown.toString().simplified() == told) {
+            found = item;
+            break;
         }
-        FocusReturn::giveTo(opener);
+    }
+    for (QQuickItem *child : item->childItems())
+        found = itemShowing(child, told, found);
+    return found;
+}
+
+// How long the page takes to place what was told (the banner shown, its
+// text wrapped, the rows under it pushed down).
+constexpr int placedTime = 250;
+
+// Gives the keys back to the control that started the step, once the
+// dialogs are gone and it is enabled again; then, once the page has placed
+// it, brings what the step told into view (`told`, found by its text in the
+// window), with that control for a person on the keyboard. The control
+// often has the keys already (the PIN card gave them back before the
+// answer came), and an outcome told beside it may have pushed it, or
+// itself stand, below the fold or under the shell's bar at the window's
+// foot: the person would see nothing happen.
+void focusBack(QPointer<QQuickItem> opener, QPointer<QQuickWindow> window = {}, const QString &told = {})
+{
+    const QString text = told.simplified();
+    QTimer::singleShot(0, [opener, window, text] {
+        if (opener && opener->window() && opener->isVisible()) {
+            // A dialog opened meanwhile (a receipt, another review) keeps
+            // the keys.
+            bool inDialog = false;
+            for (QQuickItem *up = opener->window()->activeFocusItem(); up && !inDialog; up = up->parentItem())
+                inDialog = up->inherits("QQuickOverlay");
+            if (!inDialog)
+                FocusReturn::giveTo(opener);
+        }
+        if (!window)
+            return;
+        QTimer::singleShot(placedTime, window, [opener, window, text] {
+            if (opener && FocusReturn::keysInUse() && opener->hasActiveFocus())
+                ScrollReveal::revealAllAround(opener, 16);
+            if (QQuickItem *shown = text.isEmpty() ? nullptr : itemShowing(window->contentItem(), text))
+                ScrollReveal::revealAllAround(shown, 16);
+        });
     });
 }
 
@@ -728,7 +766,7 @@ QCoro::Task<MoneyStepOutcome::Result> MoneyStepOutcome::run(QObject *where, Mone
     QPointer<MoneyStepOutcome> self(this);
     QPointer<QObject> host(where);
     const MoneyStepContext context = context_ ? *context_ : MoneyStepContext::fromApp();
-    QQuickWindow *window = dialogWindowOf(where);
+    const QPointer<QQuickWindow> window = dialogWindowOf(where);
     const QPointer<QQuickItem> opener = window ? window->activeFocusItem() : nullptr;
     const std::function<bool()> current = step.current;
     const auto holds = [self, host, current] { return self && host && (!current || current()); };
@@ -773,7 +811,7 @@ QCoro::Task<MoneyStepOutcome::Result> MoneyStepOutcome::run(QObject *where, Mone
     }
     if (refusal) {
         tell(refusal->place, refusal->text, OperationFeedbackTone::Error);
-        focusBack(opener);
+        focusBack(opener, window, text_);
         co_return finish(Result::Refused);
     }
 
@@ -795,7 +833,7 @@ QCoro::Task<MoneyStepOutcome::Result> MoneyStepOutcome::run(QObject *where, Mone
     }
     if (!moneyStepQuoteValid(step)) {
         tell(PageToldOutcome::Place::Action, expiredText, OperationFeedbackTone::Error);
-        focusBack(opener);
+        focusBack(opener, window, text_);
         co_return finish(Result::Refused);
     }
 
@@ -822,7 +860,7 @@ QCoro::Task<MoneyStepOutcome::Result> MoneyStepOutcome::run(QObject *where, Mone
     if (!moneyStepQuoteValid(step)) {
         pin.reset();
         tell(PageToldOutcome::Place::Action, expiredText, OperationFeedbackTone::Error);
-        focusBack(opener);
+        focusBack(opener, window, text_);
         co_return finish(Result::Refused);
     }
 
@@ -861,6 +899,6 @@ QCoro::Task<MoneyStepOutcome::Result> MoneyStepOutcome::run(QObject *where, Mone
     // them; sent back to the control that started the step as well, they
     // would jump there and back.
     if (result != Result::Applied || !hasReceipt())
-        focusBack(opener);
+        focusBack(opener, window, self ? text_ : QString());
     co_return finish(result);
 }
