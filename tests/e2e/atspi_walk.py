@@ -21,6 +21,8 @@ runs the walk in a network namespace of its own, inside a private D-Bus
 session with a keyring:
     atspi_walk.sh PROGRAM SANDBOX [PORT]
 ZORVANE_ATSPI_FROM=cabine (or root, or contacts) starts at that part;
+ZORVANE_ATSPI_ROAD=main ends the walk at the first sign-out (the desks and
+the operators walked in a run of their own, beside it);
 ZORVANE_ATSPI_LOG=FILE keeps the program's output; ZORVANE_ATSPI_TRACE=1
 says each control a Tab walk passes.
 """
@@ -1441,7 +1443,8 @@ def main():
         # The desks and the operators: the same program, signed out and in
         # again under each role.
         if sign_out("sign-out"):
-            later_roles("cabine")
+            if os.environ.get("ZORVANE_ATSPI_ROAD") != "main":
+                later_roles("cabine")
         else:
             fault("sign-out: the account menu does not lead back to the sign-in")
     except WalkOver:

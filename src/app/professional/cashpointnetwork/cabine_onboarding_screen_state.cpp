@@ -61,7 +61,9 @@ CabineOnboardingScreenState::CabineOnboardingScreenState(WalletProvider *wallet,
     // No quote is asked before the first list was read.
     started_ = false;
     // A reset of the holder (another account, a new session) drops the
-    // answers in flight: the list is read again for the new one.
+    // answers in flight: the list is read again for the new one, once the
+    // first read is over.
+    readsAgainOnReset_ = false;
     if (wallet_)
         connect(wallet_, &WalletProvider::changed, this, &CabineOnboardingScreenState::holderReset);
     connect(this, &CabineOnboardingScreenState::changed, this, [this] {

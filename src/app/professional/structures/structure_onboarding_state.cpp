@@ -192,7 +192,7 @@ void StructureOnboardingState::holderChanged()
     // accounts read after a sign-in settle the active one): the list read
     // under the old one, or on its way, was dropped with it. Read again, or
     // the page would say there is no structure.
-    if (desk() && wallet_->generation() != listedUnder_) {
+    if (readsAgainOnReset_ && desk() && wallet_->generation() != listedUnder_) {
         listedUnder_ = wallet_->generation();
         QPointer<StructureOnboardingState> self(this);
         QTimer::singleShot(0, this, [self] {

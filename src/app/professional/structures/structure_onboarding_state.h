@@ -178,8 +178,11 @@ protected:
     bool routeOpensDetails_ = false;
     // A page may hold its quote back until its first list was read.
     bool started_ = true;
-    // The wallet's session generation the list was last asked under.
+    // The wallet's session generation the list was last asked under, and
+    // whether a new one has the list read again here (the cash point's
+    // page reads it again itself, holding its quote until then).
     qint64 listedUnder_ = -1;
+    bool readsAgainOnReset_ = true;
     QString publicName_;
     QString legalName_;
     QString depositCurrency_ = QStringLiteral("USD");
