@@ -9,7 +9,8 @@ after success. A page hands the step its way of asking the PIN
 .cpp file of the app, the PIN asks made outside a step (a call of
 `askPin`, `askPin_`, `askPinIn`, `requestPin` or `stepPin_` that is not
 within the few lines of a `….askPin = ` handed to a step; also `pinAsk_`,
-`askTransactionPin`, `pinAfterReview` and a guard's `pin`), and fails:
+`askTransactionPin`, `pinAfterReview`, `choosePin` and a guard's `pin`),
+and fails:
   - on a file that asks more PINs of its own than listed below;
   - on a listed file that now asks fewer (lower its count, or take it off
     the list when it asks none): the list only shrinks.
@@ -35,8 +36,9 @@ _door = importlib.util.module_from_spec(_spec)
 _spec.loader.exec_module(_door)
 strip_comments = _door.strip_comments
 
-NAMES = r"(?:askPin_?|askPinIn|requestPin|stepPin_?|pinAsk_?|askTransactionPin|pinAfterReview|guard_?\s*->\s*pin)"
-ASK = re.compile(r"(?<![:\w])" + NAMES + r"\s*\((?!\s*std::move\(|\s*askPin\s*\))")
+NAMES = r"(?:askPin_?|askPinIn|requestPin|stepPin_?|pinAsk_?|askTransactionPin|pinAfterReview|choosePin|guard_?\s*->\s*pin)"
+# `choosePin(std::move(step))` is the way that one is called: an ask.
+ASK = re.compile(r"(?<![:\w])(?:choosePin\s*\(|" + NAMES + r"\s*\((?!\s*std::move\(|\s*askPin\s*\)))")
 # (A member's initialisation, `askPin_(std::move(askPin))`, is no ask, nor
 # a page's asker that only hands the ask on, `return askTransactionPin(…)`:
 # a PIN asked is awaited.)
@@ -70,6 +72,7 @@ NOT_MONEY = {
     A + "personal/bills/bill_settlement_screen_state.cpp": (1, "an officer's step in a bill's processing"),
     A + "professional/bankdesk/bank_deposit_cancel_state.cpp": (1, "a manager cancels a deposit ticket, nothing credited yet"),
     A + "professional/bankdesk/bank_withdrawal_complement.cpp": (2, "a withdrawal complement decided, then released after control"),
+    A + "professional/merchant/merchant_collection_screen_state.cpp": (1, "a payment request made at the counter: its payer pays it with his own PIN"),
     A + "professional/cashpointnetwork/cabine_partner_invoice_screen_state.cpp": (1, "an invoice taken in charge or released (its collection is a step)"),
     A + "professional/platformbilling/billing_request_runner.cpp": (1, "a contract's consent or cancellation, an operator's billing action (paying is a step)"),
     A + "professional/platformbilling/billing_screen_state.cpp": (1, "the invoices due generated: no account debited"),
@@ -92,6 +95,7 @@ NOT_MONEY = {
 
 # Money roads still asking their PIN themselves: file -> (asks, which).
 NOT_YET = {
+    A + "professional/structures/structure_funding.cpp": (1, "an agency's or cash point's working capital funded from its owner's account: its own review, its PIN card restating it"),
 }
 
 

@@ -240,6 +240,25 @@ std::optional<QString> StructureDashboardState::checkedFundingAmount(QString *re
     return amount;
 }
 
+// The review's figures and who receives, as the PIN card restates them.
+QString StructureDashboardState::fundingRestated(const QString &amount) const
+{
+    const QString money = financialMoneyText(amount, funding_.currency);
+    return QStringList{QStringLiteral("Montant ") + money,
+                       QStringLiteral("Frais ") + financialMoneyText(QStringLiteral("0"), funding_.currency),
+                       QStringLiteral("Total débité ") + money,
+                       QStringLiteral("Reçu par ") + fundedName() + QStringLiteral(" · ") + funding_.account}
+        .join(QStringLiteral(" · "));
+}
+
+QString StructureDashboardState::fundedName() const
+{
+    const QString name = textOf(selectedRow(), u"agency_name");
+    if (!name.isEmpty())
+        return name;
+    return kind_ == WalletDesk::Structure::Agency ? QStringLiteral("Agence") : QStringLiteral("Cabine");
+}
+
 void StructureDashboardState::submitFunding()
 {
     if (!funding_.open || funding_.busy || !holders_.wallet || reviewing_)
@@ -255,10 +274,7 @@ void StructureDashboardState::submitFunding()
         return;
     }
     funding_.error.clear();
-    const OrderedJson row = selectedRow();
-    QString name = textOf(row, u"agency_name");
-    if (name.isEmpty())
-        name = kind_ == WalletDesk::Structure::Agency ? QStringLiteral("Agence") : QStringLiteral("Cabine");
+    const QString name = fundedName();
     const QString money = financialMoneyText(*amount, funding_.currency);
     const auto line = [](const QString &label, const QString &value) {
         return QVariantMap{{QStringLiteral("label"), label}, {QStringLiteral("value"), value}};
@@ -301,6 +317,7 @@ QCoro::Task<void> StructureDashboardState::fundingTask()
     const qint64 dialog = funding_.dialog;
     const PaymentSession session = holders_.session();
     StructureFundingStep step = funding_.step(this, holders_, askPin_, kind_, *amount, [this] { Q_EMIT changed(); });
+    step.restated = fundingRestated(*amount);
     QCoro::Task<StructureFunding> funding = fundStructure(std::move(step));
     const StructureFunding result = co_await std::move(funding);
     if (!self)

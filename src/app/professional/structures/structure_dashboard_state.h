@@ -102,6 +102,10 @@ protected:
     // in the desk's list (an empty object without one).
     QString selectedId() const;
     OrderedJson selectedRow() const;
+    // The selected structure's name, as the funding's review names who
+    // receives, and the review's figures as its PIN card restates them.
+    QString fundedName() const;
+    QString fundingRestated(const QString &amount) const;
     // The owner's structures to switch between, named `unnamed` when they
     // have no name; none while there are fewer than two.
     QVariantList choices(const QString &unnamed) const;

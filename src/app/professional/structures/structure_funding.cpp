@@ -15,6 +15,8 @@ QCoro::Task<StructureFunding> fundStructure(StructureFundingStep step)
         structure = QStringLiteral("agence");
     step.pin.subtitle =
         QStringLiteral("Confirmez l alimentation de votre ") + structure + QStringLiteral(" depuis votre compte personnel.");
+    if (!step.restated.isEmpty())
+        step.pin.subtitle += u'\n' + step.restated;
     const QPointer<QObject> owner = step.pin.owner;
     QCoro::Task<PinChoice> choosing = choosePin(std::move(step.pin));
     PinChoice choice = co_await std::move(choosing);

@@ -38,6 +38,9 @@ struct StructureFundingStep {
     WalletDesk::Structure kind = WalletDesk::Structure::Agency;
     QString currency;
     QString amount; // exact decimal text
+    // What the review said, restated by the PIN card: the amount, its fee
+    // and total, and who receives them (the structure and its account).
+    QString restated;
     // Called once the PIN was given, right before the funding leaves.
     std::function<void()> sending;
 };

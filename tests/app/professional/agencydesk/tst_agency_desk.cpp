@@ -227,6 +227,10 @@ private Q_SLOTS:
         }
         QCOMPARE(f.pin.asked, 1);
         QCOMPARE(f.pin.title, QStringLiteral("PIN alimentation"));
+        // The PIN card restates the review: what moves and who receives.
+        for (const QString &part : {QStringLiteral("Total débité"), QStringLiteral("Reçu par"),
+                                    QStringLiteral("243 000000000044")})
+            QVERIFY2(f.pin.subtitle.contains(part), qPrintable(f.pin.subtitle));
         const QList<RecordedRequest> posted = fundings(f.service());
         QCOMPARE(posted.size(), 1);
         QVERIFY2(posted.at(0).body.contains(sent), posted.at(0).body.constData());
