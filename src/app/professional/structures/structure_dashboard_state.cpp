@@ -247,7 +247,9 @@ QString StructureDashboardState::fundingRestated(const QString &amount) const
     return QStringList{QStringLiteral("Montant ") + money,
                        QStringLiteral("Frais ") + financialMoneyText(QStringLiteral("0"), funding_.currency),
                        QStringLiteral("Total débité ") + money,
-                       QStringLiteral("Reçu par ") + fundedName() + QStringLiteral(" · ") + funding_.account}
+                       // The number is never cut at its grouping space.
+                       QStringLiteral("Reçu par ") + fundedName() + QStringLiteral(" · ")
+                           + QString(funding_.account).replace(u' ', QChar(0x00A0))}
         .join(QStringLiteral(" · "));
 }
 
