@@ -227,9 +227,10 @@ private Q_SLOTS:
         }
         QCOMPARE(f.pin.asked, 1);
         QCOMPARE(f.pin.title, QStringLiteral("PIN alimentation"));
-        // The PIN card restates the review: what moves and who receives.
+        // The PIN card restates the review: what moves and who receives,
+        // the account's number whole (never cut at its grouping space).
         for (const QString &part : {QStringLiteral("Total débité"), QStringLiteral("Reçu par"),
-                                    QStringLiteral("243 000000000044")})
+                                    QStringLiteral("243\u00A0000000000044")})
             QVERIFY2(f.pin.subtitle.contains(part), qPrintable(f.pin.subtitle));
         const QList<RecordedRequest> posted = fundings(f.service());
         QCOMPARE(posted.size(), 1);
