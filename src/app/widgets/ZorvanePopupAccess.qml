@@ -81,6 +81,33 @@ QtObject {
         interval: Qt.styleHints.mouseDoubleClickInterval
         onTriggered: access.settling = false
     }
+    // Its second press lands inside the popup as well, on whatever opens
+    // under the pointer (the "Annuler" of a dialog, an entry of a menu):
+    // for a double click's time after a popup opened by a press, a press
+    // inside it does nothing either.
+    property bool fresh: false
+    property Item pressGuard: null
+    readonly property Timer freshness: Timer {
+        interval: Qt.styleHints.mouseDoubleClickInterval
+        onTriggered: access.fresh = false
+    }
+    readonly property Component pressGuardMaker: Component {
+        MouseArea {
+            anchors.fill: parent
+            z: 100000
+            enabled: access.fresh
+            acceptedButtons: Qt.AllButtons
+        }
+    }
+    function holdInsidePresses() {
+        const frame = popup && popup.contentItem ? popup.contentItem.parent : null
+        if (!frame)
+            return
+        if (!pressGuard || pressGuard.parent !== frame)
+            pressGuard = pressGuardMaker.createObject(frame)
+        fresh = true
+        freshness.restart()
+    }
     function holdOutsidePresses() {
         if (!popup || settling)
             return
@@ -104,6 +131,10 @@ QtObject {
                     && !access.isInside(focused) ? focused : null
             const pressed = win ? PressedControl.lastIn(win) : null
             access.openedByKeys = control !== null && pressed === null && KeyboardUse.active
+            // Opened by the pointer (its last input a press, whether or
+            // not the control pressed is still there).
+            if (!KeyboardUse.active)
+                access.holdInsidePresses()
             access.opener = control ? control
                                     : pressed && !access.isInside(pressed) ? pressed
                                     : focused && focused !== win.contentItem && !access.isInside(focused) ? focused

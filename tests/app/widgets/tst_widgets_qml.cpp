@@ -1656,6 +1656,48 @@ private Q_SLOTS:
         }
     }
 
+    // The second press of the double click that opened a dialog lands on
+    // the dialog's own control under the pointer (its "Annuler"): it does
+    // nothing, and a press after a double click's time presses it.
+    void aDoubleClickDoesNotPressWhatItOpened()
+    {
+        Harness harness(false);
+        QQuickItem *root = harness.loadInline(wrap(R"(
+  id: page
+  property int cancelled: 0
+  property alias sheet: sheet
+  ZorvaneButton { objectName: "open"; x: 150; y: 230; text: "Contrôler"; onClicked: sheet.open() }
+  ZorvaneDialogSheet {
+    id: sheet
+    title: "Contrôle du dépôt"
+    ZorvaneButton {
+      objectName: "cancel"
+      text: "Annuler"
+      implicitWidth: 320
+      implicitHeight: 360
+      onClicked: page.cancelled += 1
+    }
+  })"));
+        QVERIFY2(root, qPrintable(harness.warnings().join(QLatin1Char('\n'))));
+        QVERIFY(harness.render(400, 500));
+        QQuickItem *open = findNamed(root, "open");
+        QVERIFY(open);
+        const QPoint at = open->mapToScene(QPointF(open->width() / 2, open->height() / 2)).toPoint();
+        QObject *sheet = root->property("sheet").value<QObject *>();
+        QTest::mouseDClick(&harness.window(), Qt::LeftButton, {}, at);
+        QTRY_VERIFY(sheet->property("opened").toBool());
+        // The dialog's button stands where the opener was.
+        QQuickItem *cancel = findNamed(harness.window().contentItem(), "cancel");
+        QVERIFY(cancel);
+        QVERIFY(cancel->contains(cancel->mapFromScene(QPointF(at))));
+        QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 100);
+        QCOMPARE(root->property("cancelled").toInt(), 0);
+        QVERIFY2(sheet->property("visible").toBool(), "the second press of the double click reached the dialog");
+        QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, at);
+        QTRY_COMPARE(root->property("cancelled").toInt(), 1);
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
     // A dialog's control opens a second one and gives way to what it
     // brought (a scan tile replaced by the person scanned): once the second
     // closes, the keyboard stays in the first dialog, on its next control,
