@@ -84,8 +84,10 @@ QtObject {
     // Its second press lands inside the popup as well, on whatever opens
     // under the pointer (the "Annuler" of a dialog, an entry of a menu):
     // for a double click's time after a popup opened by a press, a press
-    // inside it does nothing either.
+    // inside it where that press was does nothing either. A press elsewhere
+    // in it is the person's next gesture, and goes through.
     property bool fresh: false
+    property point openedAt: Qt.point(0, 0)
     property Item pressGuard: null
     readonly property Timer freshness: Timer {
         interval: Qt.styleHints.mouseDoubleClickInterval
@@ -93,10 +95,17 @@ QtObject {
     }
     readonly property Component pressGuardMaker: Component {
         MouseArea {
+            id: guard
             anchors.fill: parent
             z: 100000
             enabled: access.fresh
             acceptedButtons: Qt.AllButtons
+            onPressed: (mouse) => {
+                const at = guard.mapToItem(null, mouse.x, mouse.y)
+                const near = Qt.styleHints.mouseDoubleClickDistance
+                mouse.accepted = Math.abs(at.x - access.openedAt.x) <= near
+                                 && Math.abs(at.y - access.openedAt.y) <= near
+            }
         }
     }
     function holdInsidePresses() {
@@ -105,6 +114,7 @@ QtObject {
             return
         if (!pressGuard || pressGuard.parent !== frame)
             pressGuard = pressGuardMaker.createObject(frame)
+        openedAt = window ? PressedControl.lastPressAt(window) : Qt.point(-1000, -1000)
         fresh = true
         freshness.restart()
     }

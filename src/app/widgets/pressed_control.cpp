@@ -68,6 +68,15 @@ QQuickItem *PressedControl::lastIn(QQuickWindow *window)
     return nullptr;
 }
 
+QPointF PressedControl::lastPressAt(QQuickWindow *window)
+{
+    for (const Press &press : presses_) {
+        if (press.window == window)
+            return press.at;
+    }
+    return {};
+}
+
 QQuickItem *PressedControl::controlAt(QQuickWindow *window, const QPointF &scenePoint)
 {
     if (!window || !window->contentItem())
@@ -89,7 +98,7 @@ PressedControl::Press *PressedControl::pressIn(QQuickWindow *window)
         if (press.window == window)
             return &press;
     }
-    presses_.append(Press{window, nullptr, window->activeFocusItem()});
+    presses_.append(Press{window, nullptr, QPointF(), window->activeFocusItem()});
     window->installEventFilter(this);
     connect(window, &QQuickWindow::activeFocusItemChanged, this, [this, w = QPointer<QQuickWindow>(window)] {
         if (w)
@@ -144,8 +153,11 @@ bool PressedControl::eventFilter(QObject *watched, QEvent *event)
     case QEvent::MouseButtonPress:
     case QEvent::TouchBegin: {
         auto *pointer = static_cast<QPointerEvent *>(event);
-        if (pointer->pointCount() > 0)
-            pressIn(window)->control = controlAt(window, pointer->point(0).scenePosition());
+        if (pointer->pointCount() > 0) {
+            Press *press = pressIn(window);
+            press->at = pointer->point(0).scenePosition();
+            press->control = controlAt(window, press->at);
+        }
         break;
     }
     case QEvent::KeyPress:

@@ -15,6 +15,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointF>
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
@@ -43,6 +44,9 @@ public:
     // The control pressed last in `window`, when the last thing done there
     // was that press (not a key); null otherwise, or once it is gone.
     Q_INVOKABLE QQuickItem *lastIn(QQuickWindow *window);
+    // Where, in the window's scene, the pointer last pressed in `window`
+    // (whatever came after it).
+    Q_INVOKABLE QPointF lastPressAt(QQuickWindow *window);
 
     // The Tab stop under `scenePoint` in `window`: the topmost item drawn
     // there, or the nearest of its parents that the keyboard reaches.
@@ -55,6 +59,7 @@ private:
     struct Press {
         QPointer<QQuickWindow> window;
         QPointer<QQuickItem> control;
+        QPointF at;
         // The control the person brought the focus to last.
         QPointer<QQuickItem> focused;
     };

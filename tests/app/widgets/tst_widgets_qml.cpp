@@ -21,6 +21,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <optional>
+
 namespace {
 
 QByteArray wrap(const QByteArray &body)
@@ -1596,6 +1598,19 @@ private Q_SLOTS:
         }
     }
 
+    // Double-clicks the control named "open" of `root` as the window system
+    // gives a double click (the second press comes with its double click
+    // event): the point pressed, none without that control.
+    static std::optional<QPoint> doubleClickOpen(Harness &harness, QQuickItem *root)
+    {
+        QQuickItem *open = findNamed(root, "open");
+        if (!open)
+            return std::nullopt;
+        const QPoint at = open->mapToScene(QPointF(open->width() / 2, open->height() / 2)).toPoint();
+        QTest::mouseDClick(&harness.window(), Qt::LeftButton, {}, at);
+        return at;
+    }
+
     // A double click on the button that opens a sheet: the second press
     // lands on the veil of the sheet just opened, which stays open (its
     // policy to close on a press outside comes back after, and follows its
@@ -1628,13 +1643,8 @@ private Q_SLOTS:
                 .replace("%2", ownPolicy ? "closePolicy: page.busy ? Popup.NoAutoClose : (Popup.CloseOnEscape | Popup.CloseOnPressOutside)" : "")));
             QVERIFY2(root, qPrintable(harness.warnings().join(QLatin1Char('\n'))));
             QVERIFY(harness.render(400, 500));
-            QQuickItem *open = findNamed(root, "open");
-            QVERIFY(open);
-            const QPoint at = open->mapToScene(QPointF(open->width() / 2, open->height() / 2)).toPoint();
+            QVERIFY(doubleClickOpen(harness, root));
             QObject *sheet = root->property("sheet").value<QObject *>();
-            // As the window system gives a double click: the second press
-            // comes with its double click event.
-            QTest::mouseDClick(&harness.window(), Qt::LeftButton, {}, at);
             QTRY_VERIFY(sheet->property("opened").toBool());
             QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 100);
             QVERIFY2(sheet->property("visible").toBool(), "the second press of the double click closed the sheet");
@@ -1680,11 +1690,10 @@ private Q_SLOTS:
   })"));
         QVERIFY2(root, qPrintable(harness.warnings().join(QLatin1Char('\n'))));
         QVERIFY(harness.render(400, 500));
-        QQuickItem *open = findNamed(root, "open");
-        QVERIFY(open);
-        const QPoint at = open->mapToScene(QPointF(open->width() / 2, open->height() / 2)).toPoint();
+        const std::optional<QPoint> pressed = doubleClickOpen(harness, root);
+        QVERIFY(pressed);
+        const QPoint at = *pressed;
         QObject *sheet = root->property("sheet").value<QObject *>();
-        QTest::mouseDClick(&harness.window(), Qt::LeftButton, {}, at);
         QTRY_VERIFY(sheet->property("opened").toBool());
         // The dialog's button stands where the opener was.
         QQuickItem *cancel = findNamed(harness.window().contentItem(), "cancel");
