@@ -36,6 +36,9 @@ const Allowed allowed[] = {
      "a click anywhere on a branch's row edits it, as its own edit button (a Tab stop) does"},
     {"widgets/ZorvaneSecretText.qml", "TapHandler", "onTapped",
      "a click gives the secret text the focus Tab gives it, so that Ctrl+C copies it"},
+    {"widgets/ZorvanePopupAccess.qml", "MouseArea", "onPressed",
+     "for a double click's time, it swallows the second press of the double click that opened the popup; it presses "
+     "nothing"},
 };
 
 QString keyOf(const PressArea &use)
