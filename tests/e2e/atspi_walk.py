@@ -21,8 +21,6 @@ runs the walk in a network namespace of its own, inside a private D-Bus
 session with a keyring:
     atspi_walk.sh PROGRAM SANDBOX [PORT]
 ZORVANE_ATSPI_FROM=cabine (or root, or contacts) starts at that part;
-ZORVANE_ATSPI_ROAD=main ends the walk at the first sign-out (the desks and
-the operators walked in a run of their own, beside it);
 ZORVANE_ATSPI_LOG=FILE keeps the program's output; ZORVANE_ATSPI_TRACE=1
 says each control a Tab walk passes.
 """
@@ -1443,8 +1441,7 @@ def main():
         # The desks and the operators: the same program, signed out and in
         # again under each role.
         if sign_out("sign-out"):
-            if os.environ.get("ZORVANE_ATSPI_ROAD") != "main":
-                later_roles("cabine")
+            later_roles("cabine")
         else:
             fault("sign-out: the account menu does not lead back to the sign-in")
     except WalkOver:
