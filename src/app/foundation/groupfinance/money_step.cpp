@@ -612,7 +612,7 @@ void withdrawShellNotices(const QString &key, const OrderedJson &answer, const S
 }
 
 // The visible item of the window that shows `told` (a banner's message, a
-// line under a control), the nearest to `near` when several do.
+// line under a control); the last drawn when several do.
 QQuickItem *itemShowing(QQuickItem *item, const QString &told, QQuickItem *found = nullptr)
 {
     if (!item || !item->isVisible() || item->opacity() <= 0)

@@ -11,21 +11,25 @@
 #include "foundation/shell/wallet_app.h"
 #include "personal/vouchers/targeted_vouchers_screen_state.h"
 
+#include <QDateTime>
 #include <QJsonArray>
 
 #include <memory>
 
 namespace VouchersFixture {
 
+// A voucher the merchant holds; it stays valid for a month from the day
+// the test runs.
 inline QJsonObject voucher(const QString &status, bool owned = false)
 {
+    const QString expires = QDateTime::currentDateTimeUtc().addMonths(1).toString(Qt::ISODate);
     return QJsonObject{{"voucher_id", "v1"},        {"title", "Kits scolaires"},
                        {"beneficiary_name", "Bintou Kalala"}, {"status", status},
                        {"can_claim", status == u"active"}, {"merchant_can_spend", true},
                        {"merchant_can_approve", true},    {"claim_owned", owned},
                        {"items", QJsonArray{QJsonObject{{"quantity", 4}, {"name", "Cahiers"}}}},
                        {"unit_amount", "15.0000"},         {"currency", "USD"},
-                       {"expires_at", "2027-01-15T10:00:00Z"},
+                       {"expires_at", expires},
                        {"merchant_name", "Boutique Kivu"},  {"issuer_name", "Ecole Amani"}};
 }
 

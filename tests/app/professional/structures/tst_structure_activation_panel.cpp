@@ -489,14 +489,18 @@ private Q_SLOTS:
 
     // The terms' times are written in UTC as the service keeps them (one
     // with no zone is UTC), a time sent in another zone brought to UTC; a
-    // text that is no time shows as sent.
+    // text that is no time shows as sent. The due date is a month from the
+    // day the test runs, as the service's would be.
     void termsTimes_data()
     {
         QTest::addColumn<QString>("sent");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("UTC") << "2027-01-30T04:14:00Z" << "30/01/2027 04:14 UTC";
-        QTest::newRow("Kinshasa") << "2027-01-30T05:14:00+01:00" << "30/01/2027 04:14 UTC";
-        QTest::newRow("no zone: UTC") << "2027-01-16 09:00" << "16/01/2027 09:00 UTC";
+        const QDate due = QDate::currentDate().addMonths(1);
+        const QString day = due.toString(QStringLiteral("yyyy-MM-dd"));
+        const QString shownDay = due.toString(QStringLiteral("dd/MM/yyyy"));
+        QTest::newRow("UTC") << day + QStringLiteral("T04:14:00Z") << shownDay + QStringLiteral(" 04:14 UTC");
+        QTest::newRow("Kinshasa") << day + QStringLiteral("T05:14:00+01:00") << shownDay + QStringLiteral(" 04:14 UTC");
+        QTest::newRow("no zone: UTC") << day + QStringLiteral(" 09:00") << shownDay + QStringLiteral(" 09:00 UTC");
         QTest::newRow("no time") << "mi-janvier" << "mi-janvier UTC";
     }
     void termsTimes()
