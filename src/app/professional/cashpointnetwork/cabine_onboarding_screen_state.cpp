@@ -60,12 +60,6 @@ CabineOnboardingScreenState::CabineOnboardingScreenState(WalletProvider *wallet,
     routeOpensDetails_ = true;
     // No quote is asked before the first list was read.
     started_ = false;
-    // A reset of the holder (another account, a new session) drops the
-    // answers in flight: the list is read again for the new one, once the
-    // first read is over.
-    readsAgainOnReset_ = false;
-    if (wallet_)
-        connect(wallet_, &WalletProvider::changed, this, &CabineOnboardingScreenState::holderReset);
     connect(this, &CabineOnboardingScreenState::changed, this, [this] {
         QVariantList now = tasks();
         if (now == shownTasks_)
@@ -169,14 +163,6 @@ QVariantList CabineOnboardingScreenState::tasks() const
                     root ? QStringLiteral("Validee") : QStringLiteral("En attente"), QStringLiteral("Root"), false)};
 }
 
-void CabineOnboardingScreenState::holderReset()
-{
-    if (!started_ || loading_ || !wallet_ || wallet_->generation() == listGeneration_)
-        return;
-    quote_.forget();
-    doReload();
-}
-
 QCoro::Task<> CabineOnboardingScreenState::doStart()
 {
     QPointer<CabineOnboardingScreenState> self(this);
@@ -188,7 +174,7 @@ QCoro::Task<> CabineOnboardingScreenState::doStart()
         Q_EMIT changed();
         // Read until an answer of the holder's current generation came.
         for (int attempt = 0; attempt < 3; ++attempt) {
-            self->listGeneration_ = self->wallet_ ? self->wallet_->generation() : 0;
+            self->listedUnder_ = self->wallet_ ? self->wallet_->generation() : 0;
             WalletDesk *current = self->desk();
             if (!current)
                 break;
@@ -196,7 +182,7 @@ QCoro::Task<> CabineOnboardingScreenState::doStart()
             co_await std::move(loading);
             if (!self)
                 co_return;
-            if (!self->wallet_ || self->wallet_->generation() == self->listGeneration_)
+            if (!self->wallet_ || self->wallet_->generation() == self->listedUnder_)
                 break;
         }
         const QString wanted = self->requestedId_.trimmed();
@@ -228,7 +214,7 @@ QCoro::Task<> CabineOnboardingScreenState::doReload()
     QPointer<CabineOnboardingScreenState> self(this);
     try {
         loading_ = true;
-        listGeneration_ = wallet_ ? wallet_->generation() : 0;
+        listedUnder_ = wallet_ ? wallet_->generation() : 0;
         Q_EMIT changed();
         QCoro::Task<void> refreshing = refreshStructures();
         co_await std::move(refreshing);

@@ -84,12 +84,10 @@ protected:
 
 private:
     QVariantList shownTasks_;
-    void holderReset();
     QCoro::Task<> doOpen(QString agencyId, bool dashboard);
     QCoro::Task<> doTierFees();
 
     QString requestedId_;
     bool loading_ = false;
-    qint64 listGeneration_ = -1;
     QString task_;
 };

@@ -188,12 +188,15 @@ QVariantMap StructureOnboardingState::capitalPanel() const
 
 void StructureOnboardingState::holderChanged()
 {
-    // The wallet moved to another context while the page is open (the
-    // accounts read after a sign-in settle the active one): the list read
-    // under the old one, or on its way, was dropped with it. Read again, or
-    // the page would say there is no structure.
-    if (readsAgainOnReset_ && desk() && wallet_->generation() != listedUnder_) {
+    // The wallet moved to another context while the page is open (another
+    // account, a new session, the accounts read after a sign-in settling
+    // the active one): the list and quote read under the old one, or on
+    // their way, were dropped with it. Read again, or the page would say
+    // there is no structure. A first read still running reads until it has
+    // the current one's.
+    if (started_ && desk() && wallet_->generation() != listedUnder_) {
         listedUnder_ = wallet_->generation();
+        quote_.forget();
         QPointer<StructureOnboardingState> self(this);
         QTimer::singleShot(0, this, [self] {
             if (self)

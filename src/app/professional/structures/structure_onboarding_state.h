@@ -178,11 +178,9 @@ protected:
     bool routeOpensDetails_ = false;
     // A page may hold its quote back until its first list was read.
     bool started_ = true;
-    // The wallet's session generation the list was last asked under, and
-    // whether a new one has the list read again here (the cash point's
-    // page reads it again itself, holding its quote until then).
+    // The wallet's session generation the list was last asked under: a
+    // new one, once the first read is over, has it read again.
     qint64 listedUnder_ = -1;
-    bool readsAgainOnReset_ = true;
     QString publicName_;
     QString legalName_;
     QString depositCurrency_ = QStringLiteral("USD");
