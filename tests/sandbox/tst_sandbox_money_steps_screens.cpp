@@ -4982,6 +4982,23 @@ class TestSandboxMoneyStepsScreens : public QObject
         return sent ? sent->data.value(u"operation_id").toString() : QString();
     }
 
+    // Opens the listed transfer's detail as a person would: its row takes a
+    // press only once the list is the service's own again (not the offline
+    // copy, not while the accounts are read again), so the press waits for
+    // that. True once the sheet offers to cancel it.
+    static bool openedToCancel(const QPointer<TransactionsScreenState> &page, const std::function<int()> &listedAt)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                if (!page)
+                    return false;
+                if (!page->detailOpen() && page->rowsTappable() && listedAt() >= 0)
+                    page->openDetail(listedAt());
+                return page->detailOpen() && !page->receiptLoading() && page->canQuickCancel();
+            },
+            15000);
+    }
+
     // The history's own money steps.
     void historyWalks(std::map<QString, MoneyStepWalk> &rows)
     {
@@ -5013,8 +5030,7 @@ class TestSandboxMoneyStepsScreens : public QObject
             page->refresh();
             if (!QTest::qWaitFor([&] { return page && listedAt() >= 0; }, 15000))
                 return QStringLiteral("the transfer is not listed");
-            page->openDetail(listedAt());
-            if (!QTest::qWaitFor([&] { return page && !page->receiptLoading() && page->canQuickCancel(); }, 15000))
+            if (!openedToCancel(page, listedAt))
                 return QStringLiteral("the transfer is not offered to cancel");
             if (cancelledElsewhere) {
                 OrderedJson body = OrderedJson::object();
@@ -5034,8 +5050,7 @@ class TestSandboxMoneyStepsScreens : public QObject
             if (!page->detailOpen()) {
                 if (listedAt() < 0)
                     return QStringLiteral("the transfer is not listed");
-                page->openDetail(listedAt());
-                if (!QTest::qWaitFor([&] { return page && !page->receiptLoading() && page->canQuickCancel(); }, 15000))
+                if (!openedToCancel(page, listedAt))
                     return QStringLiteral("the transfer is not offered to cancel");
             }
             if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Annuler rapidement")); }, 5000))
