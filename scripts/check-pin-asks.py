@@ -95,7 +95,6 @@ NOT_MONEY = {
 
 # Money roads still asking their PIN themselves: file -> (asks, which).
 NOT_YET = {
-    A + "professional/structures/structure_funding.cpp": (1, "an agency's or cash point's working capital funded from its owner's account: its own review, its PIN card restating it"),
 }
 
 

@@ -391,12 +391,15 @@ private Q_SLOTS:
         page->openFunding();
         page->setFundingAmount(QStringLiteral("900000"));
         QVERIFY(screens_.waitForText(QStringLiteral("Alimenter agence")));
-        // Held at the field, before any review or PIN: the button stays off.
+        // Said at the field as typed; pressed, the step refuses it there,
+        // in the same words, before any review or PIN.
         QVERIFY2(QTest::qWaitFor([&] { return !page->fundingAmountError().isEmpty(); }, 20000), qPrintable(screens_.screenText()));
         QVERIFY2(page->fundingAmountError().startsWith(QStringLiteral("Solde insuffisant : disponible ")),
                  qPrintable(page->fundingAmountError()));
-        QVERIFY(!screens_.click(QStringLiteral("Debiter mon compte")));
-        page->submitFunding();
+        QVERIFY(screens_.click(QStringLiteral("Debiter mon compte")));
+        QVERIFY(QTest::qWaitFor([&] { return page->fundingOutcome()->refused(); }, 5000));
+        QVERIFY2(page->fundingOutcome()->amountText().startsWith(QStringLiteral("Solde insuffisant : disponible ")),
+                 qPrintable(page->fundingOutcome()->amountText()));
         QVERIFY(!screens_.showsText(QStringLiteral("Vérifier l’alimentation")));
         // Let any notice arrive, then count what the owner reads.
         QTest::qWait(500);

@@ -5497,6 +5497,39 @@ class TestSandboxMoneyStepsScreens : public QObject
         rows.emplace(MoneyStepNames::structureActivation, walk);
     }
 
+    // The agency's owner adds working funds from his personal account, from
+    // the dashboard's "Alimenter agence" dialog, walked from the keys: 900 000
+    // USD is far above his balance, told at the amount; then 10 USD.
+    void structureFundingWalks(std::map<QString, MoneyStepWalk> &rows)
+    {
+        auto dashboard = std::make_shared<QPointer<AgencyDashboardScreenState>>();
+        MoneyStepWalk step;
+        step.who = agence;
+        step.home = QStringLiteral("/agency");
+        const auto fill = [this, dashboard](const QString &amount) -> QString {
+            if (!*dashboard || screens_.location() != u"/agency")
+                *dashboard = screens_.open<AgencyDashboardScreenState>(QStringLiteral("/agency"));
+            QPointer<AgencyDashboardScreenState> page = *dashboard;
+            if (!page || !QTest::qWaitFor([&] { return page && page->content() == AgencyDashboardScreenState::Tabs; }, 15000))
+                return QStringLiteral("no agency dashboard");
+            if (!page->fundingOpen())
+                page->openFunding();
+            if (!QTest::qWaitFor([&] { return named(QStringLiteral("agency-funding-submit")) != nullptr; }, 5000))
+                return QStringLiteral("no funding dialog");
+            page->setFundingCurrency(QStringLiteral("USD"));
+            page->setFundingAmount(amount);
+            return QString();
+        };
+        step.fillWithMistake = [fill] { return fill(QStringLiteral("900000")); };
+        step.fillRight = [fill] { return fill(QStringLiteral("10")); };
+        const auto submit = [this] { return named(QStringLiteral("agency-funding-submit")); };
+        step.press = [this, submit] { return pressFromTheKeys(submit, QStringLiteral("Debiter mon compte")); };
+        step.keysStay = submit;
+        step.formFilled = [dashboard] { return *dashboard && (*dashboard)->fundingOpen() && !(*dashboard)->fundingAmount().isEmpty(); };
+        step.pinRestates = {QStringLiteral("Reçu par Agence Gombe Internationale")};
+        rows.emplace(MoneyStepNames::structureFunding, step);
+    }
+
     // At the boutique's counter, a voucher in charge settled: Bintou's kit
     // handed over (15 USD from the batch's reserve to the boutique), and
     // Joseph's claim, another staff member's, closed by the manager (15 USD
@@ -5640,6 +5673,7 @@ class TestSandboxMoneyStepsScreens : public QObject
         statementWalks(rows);
         vouchersWalks(rows);
         structureWalks(rows);
+        structureFundingWalks(rows);
         voucherSettleWalks(rows);
         return rows;
     }

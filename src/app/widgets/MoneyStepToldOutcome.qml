@@ -16,12 +16,15 @@ ColumnLayout {
     property var outcome: null
     // This is where the last step was started.
     property bool here: true
+    // The receipt is offered here too (a dialog that closes on success
+    // leaves it to what the page shows next).
+    property bool offersReceipt: true
     property alias bannerName: banner.objectName
     property alias receiptName: receipt.objectName
     property alias about: receipt.about
 
     readonly property bool told: outcome !== null && outcome.actionText.length > 0
-    visible: here && outcome !== null && (told || outcome.hasReceipt)
+    visible: here && outcome !== null && (told || (offersReceipt && outcome.hasReceipt))
     spacing: 6
     Layout.fillWidth: true
 
@@ -36,7 +39,7 @@ ColumnLayout {
     }
     ReceiptOfferButton {
         id: receipt
-        offered: root.here && root.outcome !== null && root.outcome.hasReceipt
+        offered: root.here && root.offersReceipt && root.outcome !== null && root.outcome.hasReceipt
         onClicked: root.outcome.openReceipt()
     }
 }

@@ -75,6 +75,7 @@ const QStringList &all()
         statementPurchase,
         voucherBatchIssue,
         structureActivation,
+        structureFunding,
         voucherHandover, voucherClaimClose,
     };
     return names;

@@ -231,6 +231,9 @@ inline const QString voucherBatchIssue = QStringLiteral("commerce.vouchers.issue
 // quote: the source account funds the structure, whose account pays the
 // fees and the first month.
 inline const QString structureActivation = QStringLiteral("desk.structure.activation");
+// An agency's or a cash point's working funds added by its owner from his
+// personal account.
+inline const QString structureFunding = QStringLiteral("desk.structure.funding");
 // At the partner merchant, a voucher in charge settled: its kit handed over
 // (its value paid from the batch's reservation to the merchant), or its
 // claim closed with nothing handed over (its value back to the issuer).

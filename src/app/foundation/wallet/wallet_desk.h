@@ -98,7 +98,11 @@ public:
     QCoro::Task<std::optional<OrderedJson>> getActivationQuote(Structure kind, QString tierCode);
     QCoro::Task<bool> createStructure(Structure kind, OrderedJson payload);
     QCoro::Task<bool> completeActivation(Structure kind, OrderedJson payload);
-    QCoro::Task<bool> fundFromWallet(Structure kind, QString currency, QString pin, QString amount);
+    // The owner's funding of the selected structure from his personal
+    // account: its answer, or none with outcomeOf telling what happened
+    // (refused, or not confirmed and read again before any new funding).
+    QCoro::Task<std::optional<OrderedJson>> fundFromWallet(Structure kind, QString currency, QString pin,
+                                                           QString amount);
 
     QCoro::Task<void> loadMyAgencies() { return loadMyStructures(Structure::Agency); }
     QCoro::Task<void> loadMyCabines() { return loadMyStructures(Structure::Cabine); }

@@ -497,29 +497,28 @@ QCoro::Task<bool> WalletDesk::completeActivation(Structure kind, OrderedJson pay
     co_return co_await std::move(writing);
 }
 
-QCoro::Task<bool> WalletDesk::fundFromWallet(Structure kind, QString currency, QString pin, QString amount)
+QCoro::Task<std::optional<OrderedJson>> WalletDesk::fundFromWallet(Structure kind, QString currency, QString pin,
+                                                                   QString amount)
 {
-    const qint64 g = generation();
-    if (disposed())
-        co_return false;
-    const QString unsettledKind = structureItem(kind, QStringLiteral("fund"));
-    if (unsettledItems().holds(unsettledKind)) {
-        const std::function<QCoro::Task<void>()> reload = [this, kind, g]() -> QCoro::Task<void> {
-            QCoro::Task<void> dashboard = wallet_.loadDashboard(true);
-            co_await std::move(dashboard);
-            if (!current(g))
-                co_return;
-            QCoro::Task<void> reloading = loadStructureDashboard(kind, true);
-            co_await std::move(reloading);
-        };
-        QCoro::Task<void> reading = readHeld(unsettledKind, reload);
-        co_await std::move(reading);
-        co_return false;
-    }
     const Family &f = family(kind);
-    std::optional<QString> id = selectedId(kind);
-    std::function<QCoro::Task<OrderedJson>()> send = [this, kind, id, currency, pin, amount,
-                                                      f]() -> QCoro::Task<OrderedJson> {
+    const std::optional<QString> id = selectedId(kind);
+    const qint64 g = generation();
+    MoneyCall call;
+    // The funding carries no key: one that may have reached the service
+    // holds its kind, and the next one reads the balances and the
+    // dashboard again instead of sending.
+    call.unsettledKind = structureItem(kind, QStringLiteral("fund"));
+    call.settle = [this, kind, g]() -> QCoro::Task<void> {
+        const Structure structure = kind;
+        const qint64 started = g;
+        QCoro::Task<void> dashboard = wallet_.loadDashboard(true);
+        co_await std::move(dashboard);
+        if (!current(started))
+            co_return;
+        QCoro::Task<void> reloading = loadStructureDashboard(structure, true);
+        co_await std::move(reloading);
+    };
+    call.send = [this, kind, id, currency, pin, amount, f]() -> QCoro::Task<OrderedJson> {
         requirePinForm(pin);
         OrderedJson body = OrderedJson::object();
         if (id)
@@ -530,59 +529,29 @@ QCoro::Task<bool> WalletDesk::fundFromWallet(Structure kind, QString currency, Q
             body.set(QStringLiteral("pin"), pin);
         QCoro::Task<OrderedJson> request = kind == Structure::Agency ? wallet_.service_->fundAgencyFromWallet(body)
                                                                      : wallet_.service_->fundCabineFromWallet(body);
-        return within(std::move(request), f.fundTimeout);
+        try {
+            OrderedJson answer = co_await within(std::move(request), f.fundTimeout);
+            co_return answer;
+        } catch (const WalletException &error) {
+            // Timed out: it may have been carried out, which the text says.
+            if (!error.hasErrorCode(deskTimeoutCode))
+                throw;
+        }
+        throw WalletException(f.fundTimeout + unconfirmedSuffix, std::nullopt, deskUncertainCode);
     };
     pin.fill(u'0');
-    const std::function<QCoro::Task<void>(OrderedJson)> after = [this, kind](OrderedJson) -> QCoro::Task<void> {
+    call.otherText = operationUncertainText();
+    call.after = [this, kind](OrderedJson) -> QCoro::Task<void> {
         const Structure structure = kind;
-        const qint64 g = generation();
+        const qint64 started = generation();
         QCoro::Task<void> listing = loadMyStructures(structure);
         co_await std::move(listing);
-        if (!current(g))
+        if (!current(started))
             co_return;
         clearDashboard(structure);
         QCoro::Task<void> reloading = loadStructureDashboard(structure, true);
         co_await std::move(reloading);
     };
-    // The wrapper around structureWrite: a failure that may have reached the
-    // service is not confirmed, and the next funding reloads first.
-    std::exception_ptr failure;
-    bool done = false;
-    const std::function<QCoro::Task<OrderedJson>()> guarded = [this, send, unsettledKind, f,
-                                                               g]() -> QCoro::Task<OrderedJson> {
-        const std::function<QCoro::Task<OrderedJson>()> sending = send;
-        const qint64 started = g;
-        const QString kindKey = unsettledKind;
-        const QString timeoutText = f.fundTimeout;
-        std::exception_ptr problem;
-        try {
-            QCoro::Task<OrderedJson> request = sending();
-            OrderedJson answer = co_await std::move(request);
-            co_return answer;
-        } catch (...) {
-            problem = std::current_exception();
-        }
-        if (mayHaveReached(problem)) {
-            if (current(started))
-                markUnsettled(kindKey);
-            try {
-                std::rethrow_exception(problem);
-            } catch (const WalletException &error) {
-                if (error.hasErrorCode(deskTimeoutCode))
-                    throw WalletException(timeoutText + unconfirmedSuffix, std::nullopt, deskUncertainCode);
-            } catch (const WalletDataFormatError &) {
-                throw WalletException(operationUncertainText(), std::nullopt, deskUncertainCode);
-            }
-        }
-        std::rethrow_exception(problem);
-    };
-    try {
-        QCoro::Task<bool> writing = structureWrite(kind, guarded, after);
-        done = co_await std::move(writing);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure)
-        std::rethrow_exception(failure);
-    co_return done;
+    QCoro::Task<std::optional<OrderedJson>> calling = moneyCall(std::move(call));
+    co_return co_await std::move(calling);
 }

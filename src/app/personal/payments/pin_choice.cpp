@@ -4,7 +4,7 @@
 
 namespace {
 
-const QString pinChoiceUnreadText = QStringLiteral("Le statut de votre PIN n’a pas pu être vérifié. Réessayez.");
+const QString pinChoiceUnreadText = pinStatusUnreadText;
 
 PinChoice pinChoiceStopped(const QString &error)
 {
@@ -20,6 +20,19 @@ bool pinChoiceStillCurrent(const PinChoiceStep &step)
 
 } // namespace
 
+QCoro::Task<bool> pinStatusReadAgain(QPointer<AuthProvider> auth)
+{
+    if (!auth)
+        co_return false;
+    try {
+        QCoro::Task<bool> refreshing = auth->refreshTransactionPinStatus();
+        co_await std::move(refreshing);
+    } catch (...) {
+        co_return false;
+    }
+    co_return auth && auth->transactionPinStatus() != TransactionPinStatus::unknown;
+}
+
 QCoro::Task<PinChoice> choosePin(PinChoiceStep step)
 {
     QPointer<AuthProvider> auth = step.auth;
@@ -30,20 +43,15 @@ QCoro::Task<PinChoice> choosePin(PinChoiceStep step)
     if (auth->transactionPinStatus() == TransactionPinStatus::unknown) {
         if (step.reading)
             step.reading(true);
-        bool failed = false;
-        try {
-            QCoro::Task<bool> refreshing = auth->refreshTransactionPinStatus();
-            co_await std::move(refreshing);
-        } catch (...) {
-            failed = true;
-        }
+        QCoro::Task<bool> reading = pinStatusReadAgain(auth);
+        const bool known = co_await std::move(reading);
         if (!step.owner) {
             PinChoice gone;
             co_return gone;
         }
         if (step.reading)
             step.reading(false);
-        if (failed) {
+        if (!known) {
             PinChoice unread = pinChoiceStopped(pinChoiceUnreadText);
             co_return unread;
         }

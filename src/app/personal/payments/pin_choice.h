@@ -41,3 +41,8 @@ struct PinChoiceStep {
 };
 
 QCoro::Task<PinChoice> choosePin(PinChoiceStep step);
+
+// The transaction-PIN status read again: true once it is known (present or
+// absent), false when the read failed or still says nothing.
+QCoro::Task<bool> pinStatusReadAgain(QPointer<AuthProvider> auth);
+inline const QString pinStatusUnreadText = QStringLiteral("Le statut de votre PIN n’a pas pu être vérifié. Réessayez.");

@@ -51,8 +51,6 @@ ZorvaneSliverScaffold {
             else if (!dash.fundingOpen && funding.visible)
                 funding.close()
         }
-        function onFundingSettled(operationKey) { OperationFeedbackScope.settle(operationKey) }
-        function onFundingFailed(operationKey) { OperationFeedbackScope.withdrawErrors(operationKey) }
     }
 
     StructureFundingDialog { id: funding; screenState: dash }
@@ -67,6 +65,8 @@ ZorvaneSliverScaffold {
         iconName: "check_circle"
         tone: ZorvaneTheme.color(dash.messageRole)
         tinted: true
+        receiptOutcome: dash.messageOffersReceipt ? dash.fundingOutcome : null
+        receiptAbout: "Ouvrir le reçu de l’alimentation"
         onDismissed: dash.closeMessage()
     }
 

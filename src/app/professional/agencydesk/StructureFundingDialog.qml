@@ -16,7 +16,7 @@ Dialog {
     property var screenState: null
     property string heading: "Alimenter agence"
     property string bankHint: "A la banque: demander un depot vers agence, puis fournir cette reference ou faire scanner le QR de la structure."
-    readonly property bool busy: screenState ? screenState.fundingBusy : false
+    readonly property bool busy: screenState ? screenState.fundingBusy || screenState.fundingOutcome.busy : false
 
     parent: Overlay.overlay
     anchors.centerIn: parent
@@ -54,7 +54,11 @@ Dialog {
             amount: true
             text: root.screenState ? root.screenState.fundingAmount : ""
             readOnly: root.busy
-            errorText: root.screenState ? root.screenState.fundingAmountError : ""
+            // The balance's refusal as typed (the balance as last read), else
+            // the step's at the amount: one text.
+            errorText: !root.screenState ? ""
+                       : root.screenState.fundingAmountError.length > 0 ? root.screenState.fundingAmountError
+                       : root.screenState.fundingOutcome.amountText
             Layout.fillWidth: true
             onTextEdited: root.screenState.fundingAmount = text
         }
@@ -86,14 +90,12 @@ Dialog {
             color: ZorvaneTheme.palette.textSecondary
             Layout.fillWidth: true
         }
-        Label {
-            objectName: "agency-funding-error"
-            visible: text.length > 0
-            text: root.screenState ? root.screenState.fundingError : ""
-            textFormat: Text.PlainText
-            wrapMode: Text.Wrap
-            color: ZorvaneTheme.palette.danger
-            Layout.fillWidth: true
+        // What the step told beside its button; its receipt comes with
+        // the page's message, once the dialog is closed.
+        MoneyStepToldOutcome {
+            outcome: root.screenState ? root.screenState.fundingOutcome : null
+            offersReceipt: false
+            bannerName: "agency-funding-error"
         }
         RowLayout {
             spacing: 8
@@ -109,22 +111,11 @@ Dialog {
                 objectName: "agency-funding-submit"
                 text: "Debiter mon compte"
                 iconName: "account_balance_wallet"
+                // Never disabled: the keys stay on it through the step,
+                // which spends a second press while it runs.
                 busy: root.busy
-                enabled: !root.busy && (!root.screenState || root.screenState.fundingAmountError.length === 0)
                 onClicked: root.screenState.submitFunding()
             }
-        }
-    }
-    // The review comes before the PIN: amount, fee, total, who pays, who receives.
-    CompanyFundingSummaryDialog {
-        id: review
-        objectName: "agency-funding-review"
-        onAnswered: (confirmed) => root.screenState.answerFundingReview(confirmed)
-    }
-    Connections {
-        target: root.screenState
-        function onFundingReviewRequested(rows) {
-            review.showCompanyFundingSummary(rows, "", "Vérifier l’alimentation")
         }
     }
 }

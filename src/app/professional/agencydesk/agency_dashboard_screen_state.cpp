@@ -284,10 +284,7 @@ void AgencyDashboardScreenState::openFunding()
 {
     if (funding_.open)
         return;
-    const OrderedJson row = selectedRow();
-    funding_.openFor(row);
-    Q_EMIT changed();
-    readOwnBalance();
+    openFundingFor(selectedRow());
 }
 
 void AgencyDashboardScreenState::closeFunding()
@@ -329,11 +326,11 @@ std::optional<QString> AgencyDashboardScreenState::exactFundingAmount(QString *r
     return std::nullopt;
 }
 
-void AgencyDashboardScreenState::fundingDone(const QString &operationKey)
+void AgencyDashboardScreenState::fundingDone()
 {
-    funding_.amount.clear();
-    Q_EMIT fundingSettled(operationKey);
     showMessage(QStringLiteral("success"), fundedText, fundedTitle);
+    messageOffersReceipt_ = true;
+    Q_EMIT changed();
 }
 
 void AgencyDashboardScreenState::payoutConfirmed(const QString &handOver)
@@ -349,6 +346,7 @@ void AgencyDashboardScreenState::showMessage(const QString &role, const QString 
     messageRole_ = role;
     messageText_ = message;
     messageTitle_ = title;
+    messageOffersReceipt_ = false;
     Q_EMIT changed();
 }
 

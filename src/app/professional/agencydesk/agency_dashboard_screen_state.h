@@ -39,6 +39,8 @@ class AgencyDashboardScreenState : public StructureDashboardState
     Q_PROPERTY(QString messageTitle READ messageTitle NOTIFY changed)
     Q_PROPERTY(QString messageText READ messageText NOTIFY changed)
     Q_PROPERTY(QString messageRole READ messageRole NOTIFY changed)
+    // The message tells the funding's success: it offers its receipt.
+    Q_PROPERTY(bool messageOffersReceipt READ messageOffersReceipt NOTIFY changed)
 
 public:
     enum Content { Loading, Failure, Tabs, NotActive };
@@ -78,6 +80,7 @@ public:
     const QString &messageTitle() const { return messageTitle_; }
     const QString &messageText() const { return messageText_; }
     const QString &messageRole() const { return messageRole_; }
+    bool messageOffersReceipt() const { return messageOffersReceipt_; }
 
     // An agency dashboard being read is not asked again.
     void refresh() override;
@@ -90,16 +93,11 @@ public:
     Q_INVOKABLE void payoutConfirmed(const QString &handOver = QString());
     Q_INVOKABLE void closeMessage();
 
-Q_SIGNALS:
-    // The funding sent under `operationKey` went through: the page shows
-    // its result and no open notice of that operation.
-    void fundingSettled(const QString &operationKey);
-
 protected:
     // The amount is checked against the currency's smallest step too.
     std::optional<QString> exactFundingAmount(QString *refusal) const override;
-    // The form forgets the amount, and the page says the funding went through.
-    void fundingDone(const QString &operationKey) override;
+    // The page says the funding went through, its receipt offered.
+    void fundingDone() override;
 
 private:
     OrderedJson dashboardAgency() const;
@@ -110,4 +108,5 @@ private:
     QString messageTitle_;
     QString messageText_;
     QString messageRole_ = QStringLiteral("success");
+    bool messageOffersReceipt_ = false;
 };

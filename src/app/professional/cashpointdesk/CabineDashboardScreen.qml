@@ -40,11 +40,7 @@ ZorvaneSliverScaffold {
 
     Connections {
         target: dash
-        function onFundingFailed(operationKey) { OperationFeedbackScope.withdrawErrors(operationKey) }
-        function onFunded(operationKey) {
-            OperationFeedbackScope.settle(operationKey)
-            fundedDialog.open()
-        }
+        function onFunded() { fundedDialog.open() }
         function onChanged() {
             if (dash.fundingOpen && !funding.visible)
                 funding.open()
@@ -94,13 +90,21 @@ ZorvaneSliverScaffold {
         }
         footer: Item {
             implicitHeight: 56
-            ZorvaneButton {
+            RowLayout {
                 anchors.right: parent.right
                 anchors.rightMargin: 12
                 anchors.verticalCenter: parent.verticalCenter
-                variant: ZorvaneButton.Text
-                text: "Fermer"
-                onClicked: fundedDialog.close()
+                spacing: 8
+                ReceiptOfferButton {
+                    offered: dash.fundingOutcome.hasReceipt
+                    about: "Ouvrir le reçu de l’alimentation"
+                    onClicked: dash.fundingOutcome.openReceipt()
+                }
+                ZorvaneButton {
+                    variant: ZorvaneButton.Text
+                    text: "Fermer"
+                    onClicked: fundedDialog.close()
+                }
             }
         }
     }

@@ -65,7 +65,10 @@ Dialog {
             iconName: "payments"
             text: root.screenState.fundingAmount
             readOnly: root.screenState.fundingBusy
-            errorText: root.screenState.fundingAmountError
+            // The balance's refusal as typed (the balance as last read), else
+            // the step's at the amount: one text.
+            errorText: root.screenState.fundingAmountError.length > 0 ? root.screenState.fundingAmountError
+                       : root.screenState.fundingOutcome.amountText
             Layout.fillWidth: true
             onTextEdited: root.screenState.fundingAmount = text
         }
@@ -91,14 +94,12 @@ Dialog {
             color: ZorvaneTheme.palette.textSecondary
             Layout.fillWidth: true
         }
-        Label {
-            objectName: "cabine-funding-error"
-            visible: text.length > 0
-            text: root.screenState.fundingError
-            textFormat: Text.PlainText
-            wrapMode: Text.Wrap
-            color: ZorvaneTheme.palette.danger
-            Layout.fillWidth: true
+        // What the step told beside its button; its receipt comes with
+        // "Alimentation terminee", once the dialog is closed.
+        MoneyStepToldOutcome {
+            outcome: root.screenState.fundingOutcome
+            offersReceipt: false
+            bannerName: "cabine-funding-error"
         }
     }
     footer: Item {
@@ -120,22 +121,11 @@ Dialog {
                 objectName: "cabine-funding-submit"
                 text: "Debiter mon compte"
                 iconName: "account_balance_wallet"
-                busy: root.screenState.fundingBusy
-                enabled: !root.screenState.fundingBusy && root.screenState.fundingAmountError.length === 0
+                // Never disabled: the keys stay on it through the step,
+                // which spends a second press while it runs.
+                busy: root.screenState.fundingBusy || root.screenState.fundingOutcome.busy
                 onClicked: root.screenState.submitFunding()
             }
-        }
-    }
-    // The review comes before the PIN: amount, fee, total, who pays, who receives.
-    CompanyFundingSummaryDialog {
-        id: review
-        objectName: "cabine-funding-review"
-        onAnswered: (confirmed) => root.screenState.answerFundingReview(confirmed)
-    }
-    Connections {
-        target: root.screenState
-        function onFundingReviewRequested(rows) {
-            review.showCompanyFundingSummary(rows, "", "Vérifier l’alimentation")
         }
     }
 }

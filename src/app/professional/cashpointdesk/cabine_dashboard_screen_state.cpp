@@ -402,9 +402,7 @@ void CabineDashboardScreenState::openFunding()
 {
     if (professionalAgent() || funding_.open)
         return;
-    funding_.openFor(selectedRow());
-    Q_EMIT changed();
-    readOwnBalance();
+    openFundingFor(selectedRow());
 }
 
 void CabineDashboardScreenState::closeFunding()
@@ -429,8 +427,8 @@ std::optional<QString> CabineDashboardScreenState::exactFundingAmount(QString *)
     return CabineRules::exactAmount(funding_.amount);
 }
 
-void CabineDashboardScreenState::fundingDone(const QString &operationKey)
+void CabineDashboardScreenState::fundingDone()
 {
     Q_EMIT changed();
-    Q_EMIT funded(operationKey);
+    Q_EMIT funded();
 }

@@ -83,14 +83,14 @@ public:
     Q_INVOKABLE void closeFunding();
 
 Q_SIGNALS:
-    // The funding sent under `operationKey` went through: the page shows
-    // "Alimentation terminee" and no open notice of that operation.
-    void funded(const QString &operationKey);
+    // The funding went through: the page shows "Alimentation terminee",
+    // with the funding's receipt.
+    void funded();
 
 protected:
     std::optional<QString> exactFundingAmount(QString *refusal) const override;
     // The page says it through `funded`.
-    void fundingDone(const QString &operationKey) override;
+    void fundingDone() override;
 
 private:
     OrderedJson dashboardCabine() const;

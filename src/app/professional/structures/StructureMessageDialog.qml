@@ -17,6 +17,10 @@ Dialog {
     property string iconName: "info"
     property color tone: ZorvaneTheme.palette.primary
     property bool tinted: false
+    // A money step's outcome whose receipt the message offers (the step's
+    // success it tells), or none.
+    property var receiptOutcome: null
+    property string receiptAbout: "Ouvrir le reçu"
     signal dismissed()
 
     parent: Overlay.overlay
@@ -58,11 +62,19 @@ Dialog {
             wrapMode: Text.WordWrap
             Layout.fillWidth: true
         }
-        ZorvaneButton {
-            variant: ZorvaneButton.Text
-            text: "Fermer"
+        RowLayout {
+            spacing: 8
             Layout.alignment: Qt.AlignRight
-            onClicked: root.close()
+            ReceiptOfferButton {
+                offered: root.receiptOutcome !== null && root.receiptOutcome.hasReceipt
+                about: root.receiptAbout
+                onClicked: root.receiptOutcome.openReceipt()
+            }
+            ZorvaneButton {
+                variant: ZorvaneButton.Text
+                text: "Fermer"
+                onClicked: root.close()
+            }
         }
     }
 }

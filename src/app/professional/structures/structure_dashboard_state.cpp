@@ -1,13 +1,18 @@
 #include "structure_dashboard_state.h"
 
+#include "client/core/identifiers.h"
 #include "client/outcomes/outcome_members.h"
 #include "client/records/record_readers.h"
 #include "foundation/shell/exact_money.h"
 #include "foundation/shell/money_input.h"
 #include "client/records/agency_dashboard.h"
 #include "client/records/cabine_dashboard.h"
+#include "foundation/auth/auth_provider.h"
+#include "foundation/auth/pin_dialog.h"
+#include "personal/payments/pin_choice.h"
 #include "foundation/wallet/wallet_provider.h"
 
+#include <QJsonObject>
 #include <QPointer>
 
 using outcome_members::textOf;
@@ -18,13 +23,17 @@ StructureDashboardState::StructureDashboardState(WalletDesk::Structure kind, QOb
           [this](QString title, QString subtitle) { return pinDialogAsk(this)(std::move(title), std::move(subtitle)); },
           [] { return QDateTime::currentDateTimeUtc(); }, parent)
 {
+    // The application's own PIN card and review, through the money step.
+    scripted_ = false;
 }
 
 StructureDashboardState::StructureDashboardState(WalletDesk::Structure kind, PaymentHolders holders, PinAsk askPin,
                                                  Clock clock, QObject *parent)
-    : QObject(parent), kind_(kind), holders_(std::move(holders)), askPin_(std::move(askPin)), clock_(std::move(clock))
+    : QObject(parent), kind_(kind), holders_(std::move(holders)), askPin_(std::move(askPin)), clock_(std::move(clock)),
+      fundingOutcome_(new MoneyStepOutcome(this))
 {
     holders_.listen(this, [this] { followReset(); });
+    connect(fundingOutcome_, &MoneyStepOutcome::changed, this, &StructureDashboardState::changed);
 }
 
 StructureDashboardState::~StructureDashboardState() = default;
@@ -138,8 +147,11 @@ void StructureDashboardState::keepActiveSelection()
     }
 }
 
-void StructureDashboardState::readOwnBalance()
+void StructureDashboardState::openFundingFor(const OrderedJson &row)
 {
+    funding_.openFor(row);
+    fundingOutcome_->dismiss();
+    Q_EMIT changed();
     QPointer<WalletProvider> wallet = holders_.wallet;
     if (!wallet)
         return;
@@ -227,32 +239,6 @@ QString StructureDashboardState::fundingAmountError() const
     return QStringLiteral("Solde insuffisant : disponible ") + financialMoneyText(*balance, funding_.currency) + u'.';
 }
 
-std::optional<QString> StructureDashboardState::checkedFundingAmount(QString *refusal) const
-{
-    const std::optional<QString> amount = exactFundingAmount(refusal);
-    if (!amount)
-        return std::nullopt;
-    const QString limit = fundingAmountError();
-    if (!limit.isEmpty()) {
-        *refusal = limit;
-        return std::nullopt;
-    }
-    return amount;
-}
-
-// The review's figures and who receives, as the PIN card restates them.
-QString StructureDashboardState::fundingRestated(const QString &amount) const
-{
-    const QString money = financialMoneyText(amount, funding_.currency);
-    return QStringList{QStringLiteral("Montant ") + money,
-                       QStringLiteral("Frais ") + financialMoneyText(QStringLiteral("0"), funding_.currency),
-                       QStringLiteral("Total débité ") + money,
-                       // The number is never cut at its grouping space.
-                       QStringLiteral("Reçu par ") + fundedName() + QStringLiteral(" · ")
-                           + QString(funding_.account).replace(u' ', QChar(0x00A0))}
-        .join(QStringLiteral(" · "));
-}
-
 QString StructureDashboardState::fundedName() const
 {
     const QString name = textOf(selectedRow(), u"agency_name");
@@ -261,100 +247,196 @@ QString StructureDashboardState::fundedName() const
     return kind_ == WalletDesk::Structure::Agency ? QStringLiteral("Agence") : QStringLiteral("Cabine");
 }
 
-void StructureDashboardState::submitFunding()
+QString StructureDashboardState::ownerName() const
 {
-    if (!funding_.open || funding_.busy || !holders_.wallet || reviewing_)
-        return;
-    // The balance's refusal already stands at the field: said once, there.
-    if (!fundingAmountError().isEmpty())
-        return;
-    QString refusal = QStringLiteral("Montant invalide.");
-    const std::optional<QString> amount = checkedFundingAmount(&refusal);
-    if (!amount) {
-        funding_.error = refusal;
-        Q_EMIT changed();
-        return;
-    }
-    funding_.error.clear();
-    const QString name = fundedName();
-    const QString money = financialMoneyText(*amount, funding_.currency);
-    const auto line = [](const QString &label, const QString &value) {
-        return QVariantMap{{QStringLiteral("label"), label}, {QStringLiteral("value"), value}};
-    };
-    const QVariantList rows{line(QStringLiteral("Montant"), money),
-                            line(QStringLiteral("Frais"), financialMoneyText(QStringLiteral("0"), funding_.currency)),
-                            line(QStringLiteral("Total débité"), money),
-                            line(QStringLiteral("Payé par"), QStringLiteral("Mon compte personnel")),
-                            // The account on a line of its own: the number is never cut
-                            // at its grouping space, as if "243" were a country code.
-                            line(QStringLiteral("Reçu par"), name + u'\n' + funding_.account)};
-    reviewing_ = funding_.dialog;
-    Q_EMIT changed();
-    Q_EMIT fundingReviewRequested(rows);
+    const std::optional<QString> name = holders_.auth ? holders_.auth->displayName() : std::nullopt;
+    return name && !name->trimmed().isEmpty() ? name->trimmed() : QStringLiteral("Moi");
 }
 
-void StructureDashboardState::answerFundingReview(bool confirmed)
+QString StructureDashboardState::ownAccountText() const
 {
-    const std::optional<qint64> asked = reviewing_;
-    reviewing_.reset();
-    // An answer for an earlier opening of the dialog changes nothing.
-    if (!confirmed || !asked || *asked != funding_.dialog || !funding_.open)
-        return;
+    const QString own = QStringLiteral("Mon compte personnel");
+    // The service debits the owner's personal account: its number when
+    // the active account is that one (his, held by him, a money account).
+    if (!holders_.accounts || !holders_.accountsObject)
+        return own;
+    const std::optional<QJsonObject> active = holders_.accounts->activeAccount();
+    const QString userId = holders_.session().userId;
+    if (!active || userId.isEmpty() || active->value(QLatin1String("holder_type")).toString() != u"user"
+        || active->value(QLatin1String("holder_id")).toVariant().toString() != userId
+        || active->value(QLatin1String("is_zorvane_owned")).toBool())
+        return own;
+    const QString number = active->value(QLatin1String("zorvane_account_number")).toString().trimmed();
+    if (number.isEmpty())
+        return own;
+    // The number is never cut at its grouping space.
+    return own + QStringLiteral(" · ") + ZorvaneAccountNumber::format(number).replace(u' ', QChar(0x00A0));
+}
+
+void StructureDashboardState::submitFunding()
+{
     QCoro::Task<void> running = fundingTask();
     Q_UNUSED(running);
 }
 
+QCoro::Task<std::optional<MoneyStepRefusal>> StructureDashboardState::pinStatusKnown()
+{
+    const QPointer<AuthProvider> auth = holders_.auth;
+    if (auth && auth->transactionPinStatus() != TransactionPinStatus::unknown)
+        co_return std::nullopt;
+    QCoro::Task<bool> reading = pinStatusReadAgain(auth);
+    if (co_await std::move(reading))
+        co_return std::nullopt;
+    co_return MoneyStepRefusal{PageToldOutcome::Place::Action, pinStatusUnreadText};
+}
+
+bool StructureDashboardState::ownerHasPin() const
+{
+    return holders_.auth && holders_.auth->transactionPinStatus() == TransactionPinStatus::present;
+}
+
 QCoro::Task<void> StructureDashboardState::fundingTask()
 {
-    if (!funding_.open || funding_.busy || !holders_.wallet)
+    if (!funding_.open || funding_.busy || !holders_.wallet || fundingOutcome_->busy())
         co_return;
+    const QString name = MoneyStepNames::structureFunding;
     QString refusal = QStringLiteral("Montant invalide.");
-    const std::optional<QString> amount = checkedFundingAmount(&refusal);
+    const std::optional<QString> amount = exactFundingAmount(&refusal);
     if (!amount) {
-        funding_.error = refusal;
-        Q_EMIT changed();
+        fundingOutcome_->refuse(name, PageToldOutcome::Place::Amount, refusal);
         co_return;
     }
     QPointer<StructureDashboardState> self(this);
+    const QPointer<WalletProvider> wallet = holders_.wallet;
     const qint64 dialog = funding_.dialog;
     const PaymentSession session = holders_.session();
-    StructureFundingStep step = funding_.step(this, holders_, askPin_, kind_, *amount, [this] { Q_EMIT changed(); });
-    step.restated = fundingRestated(*amount);
-    QCoro::Task<StructureFunding> funding = fundStructure(std::move(step));
-    const StructureFunding result = co_await std::move(funding);
+    const WalletDesk::Structure kind = kind_;
+    const QString currency = funding_.currency;
+    const QString structure = kind == WalletDesk::Structure::Agency ? QStringLiteral("agence") : QStringLiteral("cabine");
+
+    MoneyStep step(name);
+    // Who receives: the structure, its account on a line of its own (the
+    // number is never cut at its grouping space, as if "243" were a
+    // country code).
+    step.review = MoneyStepReview(QStringLiteral("Vérifier l’alimentation"))
+                      .amount(*amount, currency)
+                      .fee(QStringLiteral("0"))
+                      .total(*amount)
+                      .payer(ownerName(), QStringLiteral("Payé par"))
+                      .debited(ownAccountText())
+                      .recipient(fundedName() + u'\n' + QString(funding_.account).replace(u' ', QChar(0x00A0)),
+                                 QStringLiteral("Reçu par"));
+    step.facts.available = wallet->exactBalanceFor(currency);
+    step.facts.availableCurrency = currency;
+    step.facts.shortBalanceText = fundingAmountError();
+    // The PIN status, and the owner's balance when the dialog has not read
+    // it yet: a funding above it is refused at the amount, before any
+    // review.
+    step.check = [self, wallet, currency]() -> QCoro::Task<std::optional<MoneyStepRefusal>> {
+        if (!self)
+            co_return std::nullopt;
+        self->funding_.busy = true;
+        Q_EMIT self->changed();
+        QCoro::Task<std::optional<MoneyStepRefusal>> reading = self->pinStatusKnown();
+        std::optional<MoneyStepRefusal> refusal = co_await std::move(reading);
+        if (!refusal && self && wallet && !wallet->exactBalanceFor(currency)) {
+            try {
+                QCoro::Task<void> balance = wallet->loadBalance(true);
+                co_await std::move(balance);
+            } catch (...) {
+                // Unread, the service's refusal after the PIN still says it.
+            }
+            if (self && !self->fundingAmountError().isEmpty())
+                refusal = MoneyStepRefusal{PageToldOutcome::Place::Amount, self->fundingAmountError()};
+        }
+        if (self) {
+            self->funding_.busy = false;
+            Q_EMIT self->changed();
+        }
+        co_return refusal;
+    };
+    step.pinTitle = QStringLiteral("PIN alimentation");
+    step.pinNote = QStringLiteral("Confirmez l alimentation de votre ") + structure
+        + QStringLiteral(" depuis votre compte personnel.");
+    // An owner without a transaction PIN funds without one: the service
+    // asks none of him. A card that fails ends the step, nothing sent.
+    step.askPin = [self](QObject *where, QString title, QString subtitle,
+                         std::function<bool()> current) -> QCoro::Task<std::optional<QString>> {
+        if (!self || !self->ownerHasPin())
+            co_return self ? std::optional<QString>(QString()) : std::nullopt;
+        try {
+            QCoro::Task<std::optional<QString>> asking =
+                self->scripted_ ? self->askPin_(std::move(title), std::move(subtitle))
+                                : askTransactionPin(where, std::move(title), std::move(subtitle), std::move(current),
+                                                    MoneyStepNames::structureFunding);
+            std::optional<QString> typed = co_await std::move(asking);
+            co_return typed;
+        } catch (...) {
+            co_return std::nullopt;
+        }
+    };
+    step.askReview = [self](QObject *where, OperationReview review, QString) -> QCoro::Task<bool> {
+        if (!self)
+            co_return false;
+        if (!self->scripted_) {
+            QCoro::Task<bool> asking = showOperationReview(where, std::move(review));
+            const bool confirmed = co_await std::move(asking);
+            co_return confirmed;
+        }
+        if (!self->reviewScript_)
+            co_return true;
+        ReviewScript script = self->reviewScript_;
+        QCoro::Task<bool> asking = script(std::move(review));
+        const bool confirmed = co_await std::move(asking);
+        co_return confirmed;
+    };
+    step.current = [self, dialog, session] {
+        return self && self->funding_.open && self->funding_.dialog == dialog && self->holders_.session() == session;
+    };
+    step.receiptTitle = QStringLiteral("Alimentation ") + (kind == WalletDesk::Structure::Agency ? QStringLiteral("de l’agence")
+                                                                                            : QStringLiteral("de la cabine"));
+    step.receiptPayer = ownAccountText();
+    step.send = [self, wallet, kind, currency, exact = *amount, structure](QString pin) -> QCoro::Task<WriteOutcome> {
+        if (!wallet) {
+            pin.fill(u'0');
+            co_return WriteOutcome::notConfirmed();
+        }
+        if (self) {
+            self->funding_.busy = true;
+            Q_EMIT self->changed();
+        }
+        QCoro::Task<std::optional<OrderedJson>> funding = wallet->desk()->fundFromWallet(kind, currency, pin, exact);
+        pin.fill(u'0');
+        const std::optional<OrderedJson> answer = co_await std::move(funding);
+        if (!wallet)
+            co_return WriteOutcome::notConfirmed();
+        if (!answer) {
+            WriteOutcome failed = wallet->desk()->outcomeOf(answer);
+            co_return failed;
+        }
+        const WriteOutcome done = WriteOutcome::applied(
+            *answer, QStringLiteral("Le solde de la ") + structure
+                         + QStringLiteral(" a ete alimente depuis votre compte personnel."));
+        co_return done;
+    };
+    step.clear = [self] {
+        if (!self)
+            return;
+        self->funding_.amount.clear();
+        Q_EMIT self->changed();
+    };
+    QCoro::Task<MoneyStepOutcome::Result> running = fundingOutcome_->run(this, std::move(step));
+    const MoneyStepOutcome::Result result = co_await std::move(running);
     if (!self)
         co_return;
-    if (!result.sent) {
-        if (!result.error.isEmpty()) {
-            funding_.error = result.error;
-            Q_EMIT changed();
-        }
-        co_return;
-    }
-    const bool done = result.done;
-    const QString operationKey = result.operationKey;
-    QPointer<WalletProvider> wallet = holders_.wallet;
-    if (funding_.dialog != dialog || !wallet || !(holders_.session() == session)) {
-        // The dialog was closed, or another session is shown: the answer
-        // changes nothing on screen, and the dialog of this opening goes
-        // without a word.
-        if (funding_.dialog == dialog) {
-            funding_.busy = false;
-            funding_.open = false;
-            ++funding_.dialog;
-            Q_EMIT changed();
-        }
-        co_return;
-    }
-    funding_.busy = false;
-    if (done) {
+    if (funding_.dialog == dialog)
+        funding_.busy = false;
+    if (result == MoneyStepOutcome::Result::Applied && funding_.dialog == dialog && funding_.open) {
         funding_.open = false;
         ++funding_.dialog;
-        fundingDone(operationKey);
+        Q_EMIT changed();
+        fundingDone();
         co_return;
     }
-    const QString error = wallet->errorText();
-    funding_.error = error.isEmpty() ? QStringLiteral("Alimentation impossible.") : error;
     Q_EMIT changed();
-    Q_EMIT fundingFailed(operationKey);
 }

@@ -11,6 +11,7 @@
 #include "structure_funding.h"
 
 #include "client/json/ordered_json.h"
+#include "foundation/groupfinance/money_step.h"
 #include "personal/payments/payment_context.h"
 #include "foundation/wallet/wallet_desk.h"
 
@@ -40,6 +41,9 @@ class StructureDashboardState : public QObject
     Q_PROPERTY(QString fundingReference READ fundingReference NOTIFY changed)
     Q_PROPERTY(QString fundingError READ fundingError NOTIFY changed)
     Q_PROPERTY(bool fundingBusy READ fundingBusy NOTIFY changed)
+    // The funding's money step: its outcome told in the dialog (at the
+    // amount, else beside its button) and its receipt once funded.
+    Q_PROPERTY(MoneyStepOutcome *fundingOutcome READ fundingOutcome CONSTANT)
     // The amount's own refusal, shown at the field (the owner's balance).
     Q_PROPERTY(QString fundingAmountError READ fundingAmountError NOTIFY changed)
 
@@ -60,9 +64,18 @@ public:
     virtual void setFundingCurrency(const QString &currency) = 0;
     const QString &fundingAccount() const { return funding_.account; }
     const QString &fundingReference() const { return funding_.reference; }
-    const QString &fundingError() const { return funding_.error; }
+    // What the funding's step told last in the dialog, wherever it stands
+    // (its success is the page's message).
+    QString fundingError() const
+    {
+        return fundingOutcome_->tone() == OperationFeedbackTone::Success ? QString() : fundingOutcome_->text();
+    }
     bool fundingBusy() const { return funding_.busy; }
     QString fundingAmountError() const;
+    MoneyStepOutcome *fundingOutcome() const { return fundingOutcome_; }
+    // Tests answer the funding's review (a review confirmed when none).
+    using ReviewScript = std::function<QCoro::Task<bool>(OperationReview)>;
+    void scriptFundingReview(ReviewScript review) { reviewScript_ = std::move(review); }
 
     // The first frame: loads the dashboard when none is held.
     Q_INVOKABLE void start();
@@ -72,22 +85,15 @@ public:
     Q_INVOKABLE void reshown();
     Q_INVOKABLE virtual void refresh();
     Q_INVOKABLE void retry();
-    // "Débiter mon compte": the amount is checked, then its review is asked
-    // (fundingReviewRequested); the PIN comes only once the review is
-    // confirmed (answerFundingReview(true)), then fundingTask sends.
+    // "Debiter mon compte": the funding's money step (fundingTask), from
+    // the amount's checks to its receipt.
     Q_INVOKABLE void submitFunding();
-    Q_INVOKABLE void answerFundingReview(bool confirmed);
 
     QCoro::Task<void> loadTask(bool force);
     QCoro::Task<void> fundingTask();
 
 Q_SIGNALS:
     void changed();
-    // The funding sent under `operationKey` failed: its reason stands in
-    // the dialog, beside the button pressed, and nowhere else.
-    void fundingFailed(const QString &operationKey);
-    // The review of the funding about to be sent, as { label, value } rows.
-    void fundingReviewRequested(const QVariantList &rows);
 
 protected:
     // The application's holders, the PIN dialog and the system clock.
@@ -103,9 +109,11 @@ protected:
     QString selectedId() const;
     OrderedJson selectedRow() const;
     // The selected structure's name, as the funding's review names who
-    // receives, and the review's figures as its PIN card restates them.
+    // receives, and the owner's account it debits.
     QString fundedName() const;
-    QString fundingRestated(const QString &amount) const;
+    // The owner who pays (his name), and his account the funding debits.
+    QString ownerName() const;
+    QString ownAccountText() const;
     // The owner's structures to switch between, named `unnamed` when they
     // have no name; none while there are fewer than two.
     QVariantList choices(const QString &unnamed) const;
@@ -115,15 +123,16 @@ protected:
     // does not take the desk over: while the agent has not chosen here, the
     // page works for an active structure of his when the selection is not one.
     void keepActiveSelection();
-    // The funding dialog opens: the owner's balance its amount is held to
-    // is read again.
-    void readOwnBalance();
+    // The funding dialog opens for the structure of `row`, with nothing
+    // told: the owner's balance its amount is held to is read again.
+    void openFundingFor(const OrderedJson &row);
 
     // ---- where the dashboards differ
     // The exact amount of the typed text, or none with `*refusal` said.
     virtual std::optional<QString> exactFundingAmount(QString *refusal) const = 0;
-    // The funding went through and its dialog is closed.
-    virtual void fundingDone(const QString &operationKey) = 0;
+    // The funding went through, its dialog is closed and its receipt
+    // offered by the outcome.
+    virtual void fundingDone() = 0;
 
     const WalletDesk::Structure kind_;
     PaymentHolders holders_;
@@ -134,11 +143,16 @@ protected:
 
 private:
     void followReset();
-    // The exact amount to send, or none with `*refusal` said.
-    std::optional<QString> checkedFundingAmount(QString *refusal) const;
+    // The PIN status read again when not known, before the review: none
+    // when known, else the refusal that stops the step.
+    QCoro::Task<std::optional<MoneyStepRefusal>> pinStatusKnown();
+    // The owner has a transaction PIN, which the funding asks.
+    bool ownerHasPin() const;
 
-    // The opening of the dialog whose review is awaited, if any.
-    std::optional<qint64> reviewing_;
+    MoneyStepOutcome *fundingOutcome_ = nullptr;
+    // Built with a test's PIN dialog: its review is the test's too.
+    bool scripted_ = true;
+    ReviewScript reviewScript_;
 
     bool started_ = false;
     bool chosenHere_ = false;

@@ -245,32 +245,38 @@ private Q_SLOTS:
     }
 
     // The service's answer names no ledger entry, so the client's outcome of
-    // the request stays open ("Résultat à vérifier"); the page, which knows
-    // the funding went through, settles that outcome by its key and shows
-    // its own result alone.
-    void confirmedFundingSettlesItsOutcome()
+    // the request stays open ("Résultat à vérifier"); the funding's step,
+    // which knows the funding went through, sent it under its own key (the
+    // shell's notices of that key go) and tells it once, in the page's
+    // message, with its receipt.
+    void confirmedFundingIsToldOnceByItsStep()
     {
         PaymentsFixture f;
         QVERIFY(f.started);
         serve(f.service());
-        f.service().on("POST", "/v1/agency/fund-from-wallet", FakeResponse::json({{"success", true}}));
+        f.service().on("POST", "/v1/agency/fund-from-wallet", FakeResponse::json({{"success", true}, {"operation_id", "7d3c2a10-5b1e-4f6a-9c2d-0e8f1a2b3c4d"}}));
         OperationOutcomes outcomes;
         f.session.client.setOperationOutcomeHooks(&outcomes);
         QSignalSpy published(&outcomes, &OperationOutcomes::operationOutcomes);
         AgencyDashboardScreenState state(f.holders(), f.pinAsk(), fixedNow);
-        QSignalSpy settled(&state, &AgencyDashboardScreenState::fundingSettled);
         runTask(f.wallet->desk()->loadAgencyDashboard(true));
         state.openFunding();
         state.setFundingAmount(QStringLiteral("10"));
         runTask(state.fundingTask());
         QCOMPARE(state.messageTitle(), QStringLiteral("Alimentation terminee"));
-        QCOMPARE(settled.size(), 1);
-        const QString key = settled.first().first().toString();
-        QVERIFY(!key.isEmpty());
+        QVERIFY(state.messageOffersReceipt());
+        QCOMPARE(state.fundingOutcome()->tone(), OperationFeedbackTone::Success);
+        QVERIFY(state.fundingOutcome()->hasReceipt());
+        // A new funding starts empty.
+        QVERIFY(state.fundingAmount().isEmpty());
         QTRY_VERIFY(!published.isEmpty());
         const OperationOutcome outcome = published.first().first().value<OperationOutcome>();
-        QCOMPARE(outcome.presentationKey().value_or(QString()), key);
+        const QString key = outcome.presentationKey().value_or(QString());
+        QVERIFY2(key.startsWith(MoneyStepNames::structureFunding + u':'), qPrintable(key));
         f.session.client.setOperationOutcomeHooks(nullptr);
+        // Opened again, the dialog says nothing of the last funding.
+        state.openFunding();
+        QVERIFY(state.fundingError().isEmpty());
     }
 
     void fundingCancelledOrRefused()

@@ -214,7 +214,7 @@ private Q_SLOTS:
         QCOMPARE(sent.first().json().value("agency_id").toString(), matonge);
         QCOMPARE(sent.first().json().value("pin").toString(), QStringLiteral("9173"));
         QCOMPARE(funded.size(), 1);
-        QVERIFY(!funded.first().first().toString().isEmpty());
+        QCOMPARE(state.fundingOutcome()->tone(), OperationFeedbackTone::Success);
         QVERIFY(!state.fundingOpen());
     }
 

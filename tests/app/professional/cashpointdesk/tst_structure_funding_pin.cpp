@@ -227,37 +227,42 @@ private Q_SLOTS:
             state = std::make_unique<AgencyDashboardScreenState>(f.holders(), f.pinAsk(), fundingPinNow);
         else
             state = std::make_unique<CabineDashboardScreenState>(f.holders(), f.pinAsk(), fundingPinNow);
-        QStringList steps;
-        QVariantList rows;
-        QObject::connect(state.get(), &StructureDashboardState::fundingReviewRequested, state.get(),
-                         [&](const QVariantList &shown) { steps << QStringLiteral("review"); rows = shown; });
+        QList<OperationReview> reviews;
+        bool confirm = false;
+        state->scriptFundingReview([&](OperationReview shown) -> QCoro::Task<bool> {
+            reviews.append(shown);
+            co_return confirm;
+        });
         QVERIFY(QMetaObject::invokeMethod(state.get(), "openFunding"));
         state->setFundingCurrency(QStringLiteral("USD"));
         state->setFundingAmount(amount);
-        state->submitFunding();
+        runTask(state->fundingTask());
         if (!reviewed) {
             QVERIFY2(state->fundingAmountError().startsWith(QStringLiteral("Solde insuffisant")), qPrintable(state->fundingAmountError()));
-            // Said once, at the field: not again under the buttons.
-            QVERIFY(state->fundingError().isEmpty());
-            QVERIFY(steps.isEmpty());
+            // Told at the field, in the words it showed as typed: not again
+            // under the buttons.
+            QCOMPARE(state->fundingOutcome()->amountText(), state->fundingAmountError());
+            QVERIFY(state->fundingOutcome()->actionText().isEmpty());
+            QVERIFY(reviews.isEmpty());
             QCOMPARE(f.pin.asked, 0);
             QVERIFY(f.service().requestsTo("POST", path).isEmpty());
             return;
         }
         QVERIFY(state->fundingAmountError().isEmpty());
-        QCOMPARE(steps, QStringList{QStringLiteral("review")});
+        QCOMPARE(reviews.size(), 1);
         QCOMPARE(f.pin.asked, 0);
         QStringList labels;
-        for (const QVariant &row : rows)
-            labels << row.toMap().value(QStringLiteral("label")).toString();
+        for (const auto &[label, value] : reviews.first().lines)
+            labels << label;
         QCOMPARE(labels, (QStringList{QStringLiteral("Montant"), QStringLiteral("Frais"), QStringLiteral("Total débité"),
-                                      QStringLiteral("Payé par"), QStringLiteral("Reçu par")}));
-        // Turned back: no PIN, nothing sent.
-        state->answerFundingReview(false);
+                                      QStringLiteral("Payé par"), QStringLiteral("Compte débité"),
+                                      QStringLiteral("Reçu par")}));
+        // Turned back: no PIN, nothing sent, the amount kept.
         QCOMPARE(f.pin.asked, 0);
-        state->submitFunding();
-        QCOMPARE(steps.size(), 2);
-        state->answerFundingReview(true);
+        QCOMPARE(state->fundingAmount(), amount);
+        confirm = true;
+        runTask(state->fundingTask());
+        QCOMPARE(reviews.size(), 2);
         QTRY_COMPARE(f.service().requestsTo("POST", path).size(), 1);
         QCOMPARE(f.pin.asked, 1);
     }
