@@ -1585,11 +1585,11 @@ class TestSandboxMoneyStepsScreens : public QObject
             };
             step.fillWithMistake = [fill] { return fill("100000"); };
             step.fillRight = [fill] { return fill("10"); };
-            step.press = [this] {
-                if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Confirmer avec mon PIN")); }, 5000))
-                    return QStringLiteral("no \"Confirmer avec mon PIN\"");
-                return QString();
-            };
+            // From the keys: the button is disabled while the page works,
+            // and the keys come back to it once it is enabled again.
+            const auto confirm = [this] { return named(QStringLiteral("payroll-confirm")); };
+            step.press = [this, confirm] { return pressFromTheKeys(confirm, QStringLiteral("Confirmer avec mon PIN")); };
+            step.keysStay = confirm;
             step.formFilled = [payroll] { return *payroll && (*payroll)->quote().has_value(); };
             rows.emplace(MoneyStepNames::payroll, step);
         }

@@ -182,7 +182,7 @@ Dialog {
                     }
                     ZorvaneSelectableText {
                         width: parent.width
-                        text: modelData.value
+                        text: TextWrap.whole(modelData.value)
                         textFormat: TextEdit.PlainText
                         readOnly: true
                         selectByMouse: true

@@ -74,7 +74,7 @@ Rectangle {
             width: Math.max(0, row.width - x - (retry.visible ? retry.width + 10 : 0))
             spacing: 2
             Label { width: parent.width; text: root.title; textFormat: Text.PlainText; color: root.toneColor; font.bold: true; wrapMode: Text.Wrap }
-            Label { width: parent.width; text: root.message; textFormat: Text.PlainText; visible: text.length > 0; color: ZorvaneTheme.palette.textPrimary; wrapMode: Text.Wrap }
+            Label { width: parent.width; text: TextWrap.whole(root.message); textFormat: Text.PlainText; visible: text.length > 0; color: ZorvaneTheme.palette.textPrimary; wrapMode: Text.Wrap }
         }
         ToolButton {
             id: retry

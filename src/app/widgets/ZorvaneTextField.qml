@@ -167,7 +167,7 @@ TextField {
         id: lineText
         objectName: root.hasError ? "zorvane-field-error" : "zorvane-field-helper"
         visible: text.length > 0
-        text: root.hasError ? root.errorText : root.helperText
+        text: TextWrap.whole(root.hasError ? root.errorText : root.helperText)
         textFormat: Text.PlainText
         font: root.theme.text.caption.font
         color: root.hasError ? root.theme.palette.danger : root.theme.palette.textSecondary

@@ -1,9 +1,13 @@
 #include "widgets/keyboard_use.h"
 
 #include "foundation/auth/focus_return.h"
+#include "widgets/pressed_control.h"
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSinglePointEvent>
 
 KeyboardUse::KeyboardUse(QObject *parent)
     : QObject(parent)
@@ -31,19 +35,30 @@ bool KeyboardUse::eventFilter(QObject *watched, QEvent *event)
     // Counted once, where the window receives it.
     if (watched && watched->isWindowType()) {
         switch (event->type()) {
-        case QEvent::KeyPress:
+        case QEvent::KeyPress: {
             ++inputs_;
             FocusReturn::noteKeys(true);
+            auto *window = qobject_cast<QQuickWindow *>(watched);
+            QQuickItem *focused = window ? window->activeFocusItem() : nullptr;
+            FocusReturn::noteActedOn(focused && focused->activeFocusOnTab() ? focused : nullptr);
             setActive(true);
             break;
+        }
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
         case QEvent::TouchBegin:
-        case QEvent::TabletPress:
+        case QEvent::TabletPress: {
             ++inputs_;
             FocusReturn::noteKeys(false);
+            auto *window = qobject_cast<QQuickWindow *>(watched);
+            auto *pointer = dynamic_cast<QPointerEvent *>(event);
+            QQuickItem *pressed = window && pointer && pointer->pointCount() > 0
+                ? PressedControl::controlAt(window, pointer->point(0).scenePosition())
+                : nullptr;
+            FocusReturn::noteActedOn(pressed);
             setActive(false);
             break;
+        }
         default:
             break;
         }

@@ -373,7 +373,9 @@ SandboxReply cancelCampaign(SandboxContext &c)
         c.store().exec(QStringLiteral("UPDATE trust_contributions SET status = 'refunded' WHERE id = ?"),
                        {q.value(0).toString()});
     }
-    c.store().exec(QStringLiteral("UPDATE trust_campaigns SET status = 'cancelled', directory_listed = 0 WHERE id = ?"),
+    // Every contribution went back: the campaign holds nothing any more.
+    c.store().exec(QStringLiteral("UPDATE trust_campaigns SET status = 'cancelled', collected_units = 0,"
+                                  " directory_listed = 0 WHERE id = ?"),
                    {row.id});
     return operationDone("campaign_id", row.id);
 }

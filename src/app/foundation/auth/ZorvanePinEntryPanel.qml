@@ -13,6 +13,9 @@ Item {
 
     property string title
     property string subtitle
+    // What the card restates, as shown: a sum ("5 700,00 FC") and an
+    // account number ("243 000000000124") are never cut over two lines.
+    readonly property string shownSubtitle: TextWrap.whole(subtitle)
     property int digitCount: 0
     property int length: 4
     property bool busy: false
@@ -179,7 +182,7 @@ Item {
                 Layout.fillWidth: true
                 objectName: "pin-panel-subtitle"
                 textFormat: Text.PlainText
-                text: panel.subtitle
+                text: panel.shownSubtitle
                 color: panel.colors.textSecondary
                 font: ZorvaneTheme.text.bodySmall.font
                 horizontalAlignment: Text.AlignHCenter

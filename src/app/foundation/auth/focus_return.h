@@ -5,6 +5,9 @@
 // a person working from the keyboard loses sight of where they are: a
 // control given the keys back while the last input was a key shows its
 // frame, as after a Tab; after a press of the pointer it stays quiet.
+// A control still disabled (its page busy a moment longer, reading its
+// lists again) takes them once enabled, unless the person moved them
+// meanwhile.
 
 #include <QtCore/qnamespace.h>
 
@@ -16,6 +19,12 @@ namespace FocusReturn {
 // (true) or a press of the pointer or a touch (false).
 void noteKeys(bool keys);
 bool keysInUse();
+
+// The control the person last acted on (the Tab stop a press landed on, or
+// that held the keys when a key was pressed), told by the same watch; none
+// when that was more than `withinMs` ago, or it went.
+void noteActedOn(QQuickItem *control);
+QQuickItem *lastActedOn(int withinMs);
 
 // The reason to give a control the keys back with.
 Qt::FocusReason reason();

@@ -633,6 +633,9 @@ QQuickItem *itemShowing(QQuickItem *item, const QString &told, QQuickItem *found
 // How long the page takes to place what was told (the banner shown, its
 // text wrapped, the rows under it pushed down).
 constexpr int placedTime = 250;
+// How recent the press that started a step is (its page may read something
+// first: a quote, a status).
+constexpr int pressedWithinMs = 2000;
 
 // Gives the keys back to the control that started the step, once the
 // dialogs are gone and it is enabled again; then, once the page has placed
@@ -768,7 +771,14 @@ QCoro::Task<MoneyStepOutcome::Result> MoneyStepOutcome::run(QObject *where, Mone
     QPointer<QObject> host(where);
     const MoneyStepContext context = context_ ? *context_ : MoneyStepContext::fromApp();
     const QPointer<QQuickWindow> window = dialogWindowOf(where);
-    const QPointer<QQuickItem> opener = window ? window->activeFocusItem() : nullptr;
+    QPointer<QQuickItem> opener = window ? window->activeFocusItem() : nullptr;
+    // A start control its page disabled as the step began has let the keys
+    // fall to the page: they come back to the control the person pressed.
+    if (window && (!opener || !opener->activeFocusOnTab())) {
+        QQuickItem *pressed = FocusReturn::lastActedOn(pressedWithinMs);
+        if (pressed && pressed->window() == window.data())
+            opener = pressed;
+    }
     const std::function<bool()> current = step.current;
     const auto holds = [self, host, current] { return self && host && (!current || current()); };
 

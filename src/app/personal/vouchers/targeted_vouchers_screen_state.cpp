@@ -1154,7 +1154,13 @@ MoneyStep TargetedVouchersScreenState::settleStep(bool delivered, const OrderedJ
         body.set(QStringLiteral("reason"), reason_.trimmed());
     }
     const QString actor = actor_.value_or(QString());
-    step.send = [self, body, voucherId, actor, generation, still](QString pin) -> QCoro::Task<WriteOutcome> {
+    // Told once done, in the words of what was settled.
+    QString done = (delivered ? QStringLiteral("Kit remis : ") : QStringLiteral("Bon clôturé : "))
+        + financialMoneyText(value, currency);
+    if (!receiver.isEmpty())
+        done += (delivered ? QStringLiteral(" versés à ") : QStringLiteral(" restitués à ")) + receiver;
+    done += u'.';
+    step.send = [self, body, voucherId, actor, generation, still, done](QString pin) -> QCoro::Task<WriteOutcome> {
         if (!self || !still() || !self->context_.client)
             co_return WriteOutcome::notConfirmed(noAnswerText);
         WriteRequest sent;
@@ -1192,7 +1198,7 @@ MoneyStep TargetedVouchersScreenState::settleStep(bool delivered, const OrderedJ
         } catch (...) {
             // Settled all the same: the list waits for a reload.
         }
-        co_return WriteOutcome::applied(told, outcome.text());
+        co_return WriteOutcome::applied(told, done);
     };
     // Done: the checks and the code typed go; the voucher stays shown as
     // the service left it.

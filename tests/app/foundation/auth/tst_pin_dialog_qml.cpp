@@ -148,6 +148,40 @@ Rectangle {
         }
     }
 
+    // What the card restates keeps a sum and an account number whole on a
+    // narrow card: their grouping spaces never break a line ("5 700,00" then
+    // "FC" on the next).
+    void restatedSumsAreNeverCut()
+    {
+        QmlHarness harness;
+        QQuickItem *page = harness.loadInline(R"(
+import QtQuick
+import Zorvane.Theme
+import Zorvane.Auth
+Rectangle {
+    color: ZorvaneTheme.palette.appBackground
+    property alias panel: panel
+    ZorvanePinEntryPanel { id: panel; anchors.centerIn: parent; width: 300 }
+})");
+        QVERIFY2(page, qPrintable(harness.warnings().join(QLatin1Char('\n'))));
+        QObject *panel = page->property("panel").value<QObject *>();
+        const QString restated = QStringLiteral("Montant 5 700,00 FC · Frais 12 500,50 USD · Total débité 1 234 567,00 FC · "
+                                                "Reçu par Agence Gombe · 243 000000000124");
+        QVERIFY(panel->setProperty("subtitle", restated));
+        QVERIFY(harness.render(340, 800));
+        QQuickItem *shown = findNamed(page, QStringLiteral("pin-panel-subtitle"));
+        QVERIFY(shown);
+        const QString text = shown->property("text").toString();
+        const QChar nbsp(0x00A0);
+        for (const QString &whole : {QStringLiteral("5 700,00 FC"), QStringLiteral("12 500,50 USD"),
+                                     QStringLiteral("1 234 567,00 FC"), QStringLiteral("243 000000000124")})
+            QVERIFY2(text.contains(QString(whole).replace(u' ', nbsp)), qPrintable(text));
+        // Only those: the words between still wrap.
+        QVERIFY(text.contains(QStringLiteral("Total débité ")));
+        QCOMPARE(QString(text).replace(nbsp, u' '), restated);
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
     void dialogReturnsTheTypedPin()
     {
         QmlHarness harness;
