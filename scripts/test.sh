@@ -24,13 +24,32 @@ jobs="${ZORVANE_TEST_JOBS:-$(((5 * cores + 1) / 2))}"
 # clock a year ahead, at 23:30 in Kinshasa on the last day of a month
 # (scripts/shifted-clock.sh; the sanitizers' run takes the first of a month,
 # the walks today's clock). ZORVANE_TEST_CLOCK=real runs them all on today's.
+# The AT-SPI walk, the longest of the walks and one that mostly waits for
+# the screen reader's bus, starts beside the other tests rather than after
+# them (in a network and a D-Bus session of its own, on today's clock); its
+# report follows theirs. With a filter of the caller's, every test runs as
+# the filter says, the walk among the walks.
 "$root/scripts/phase.sh" tests dbus-run-session -- "$root/scripts/with-keyring.sh" bash -c '
   root="$1" build="$2" jobs="$3"
   shift 3
   status=0
+  walk=""
+  walk_log=""
+  apart=()
+  if [[ $# -eq 0 ]]; then
+    walk_log="$(mktemp)"
+    ctest --test-dir "$build" --output-on-failure -L "^e2e$" -R "^tst_atspi_walk$" > "$walk_log" 2>&1 &
+    walk=$!
+    apart=(-E "^tst_atspi_walk$")
+  fi
   "$root/scripts/shifted-clock.sh" evening \
     ctest --test-dir "$build" --output-on-failure --parallel "$jobs" -LE "^e2e$" "$@" || status=$?
-  ctest --test-dir "$build" --output-on-failure --parallel "$((2 * jobs))" -L "^e2e$" "$@" || status=$?
+  ctest --test-dir "$build" --output-on-failure --parallel "$((2 * jobs))" -L "^e2e$" "${apart[@]}" "$@" || status=$?
+  if [[ -n "$walk" ]]; then
+    wait "$walk" || status=$?
+    cat "$walk_log"
+    rm -f "$walk_log"
+  fi
   exit $status' bash "$root" "$build" "$jobs" "$@"
 # Then the Windows runner: cross-built with mingw-w64, its checks under Wine.
 "$root/scripts/phase.sh" windows "$root/scripts/windows-check.sh"
