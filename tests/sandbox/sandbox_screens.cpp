@@ -320,6 +320,11 @@ bool SandboxScreens::showsText(const QString &expected) const
     return squeezed(screenText()).contains(squeezed(expected));
 }
 
+int SandboxScreens::timesShown(const QString &text) const
+{
+    return int(squeezed(screenText()).count(squeezed(text)));
+}
+
 bool SandboxScreens::waitForText(const QString &expected, int timeoutMs) const
 {
     return QTest::qWaitFor([&] { return showsText(expected); }, timeoutMs);

@@ -106,6 +106,9 @@ public:
     // Whether the screen shows `expected`, every kind of space ignored
     // ("1 250,00 $" with narrow or no-break spaces matches "1250,00$").
     bool showsText(const QString &expected) const;
+    // How many times the screen shows `text`, whatever its spaces (a sum
+    // is shown with unbreakable ones).
+    int timesShown(const QString &text) const;
     bool waitForText(const QString &expected, int timeoutMs = 15000) const;
     // Presses the visible, enabled button that shows `label`.
     bool click(const QString &label);

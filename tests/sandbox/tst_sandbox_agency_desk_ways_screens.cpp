@@ -241,7 +241,7 @@ private Q_SLOTS:
         QVERIFY(fields);
         QVERIFY2(screens_.waitForText(QStringLiteral("Code de retrait incorrect."), 20000), qPrintable(screens_.screenText()));
         QTest::qWait(500);
-        QCOMPARE(screens_.screenText().count(QStringLiteral("Code de retrait incorrect.")), 1);
+        QCOMPARE(screens_.timesShown(QStringLiteral("Code de retrait incorrect.")), 1);
         QVERIFY(!fields->property("found").toBool());
         QVERIFY(!item(QStringLiteral("payout-found")));
         QObject *dialog = fields->parent();
@@ -279,7 +279,7 @@ private Q_SLOTS:
         // One message, the payout's own: let any notice arrive, then read.
         QTest::qWait(500);
         QVERIFY2(!screens_.showsText(QStringLiteral("Opération confirmée.")), qPrintable(screens_.screenText()));
-        QCOMPARE(screens_.screenText().count(QStringLiteral("Remettez 30,00 USD à Marie Kabila (BE).")), 1);
+        QCOMPARE(screens_.timesShown(QStringLiteral("Remettez 30,00 USD à Marie Kabila (BE).")), 1);
         screens_.screenshot(QStringLiteral("paid-out"));
         page->closeMessage();
         // The agency holds the 30 USD it handed out in cash.
@@ -325,7 +325,7 @@ private Q_SLOTS:
         QVERIFY(item(QStringLiteral("payout-transfer")));
         // Let any notice arrive, then count what the agent reads.
         QTest::qWait(500);
-        QCOMPARE(screens_.screenText().count(QStringLiteral("Ce transfert a déjà été payé.")), 1);
+        QCOMPARE(screens_.timesShown(QStringLiteral("Ce transfert a déjà été payé.")), 1);
         QVERIFY2(!screens_.showsText(QStringLiteral("Opération refusée")), qPrintable(screens_.screenText()));
         screens_.screenshot(QStringLiteral("paid-twice"));
         QVERIFY(screens_.click(QStringLiteral("Annuler")));
@@ -404,7 +404,7 @@ private Q_SLOTS:
         // Let any notice arrive, then count what the owner reads.
         QTest::qWait(500);
         screens_.screenshot(QStringLiteral("funding-refused"));
-        QCOMPARE(screens_.screenText().count(page->fundingAmountError()), 1);
+        QCOMPARE(screens_.timesShown(page->fundingAmountError()), 1);
         QVERIFY2(!screens_.showsText(QStringLiteral("Opération refusée")), qPrintable(screens_.screenText()));
         page->closeFunding();
     }

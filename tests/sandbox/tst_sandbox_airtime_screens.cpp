@@ -289,7 +289,7 @@ private Q_SLOTS:
         // the earlier order's), nothing beside it still waits: the notice
         // and the page's row change in the same turn.
         const QString settled = QStringLiteral("Cabine encaissée.");
-        const qsizetype before = screens_.screenText().count(settled);
+        const qsizetype before = screens_.timesShown(settled);
         QVERIFY(screens_.click(QStringLiteral("Continuer puis saisir mon PIN")));
         const QString reviewed = screens_.reviewBeforePin(
             {QStringLiteral("Encaisser sans nouvelle livraison"), QStringLiteral("Compte cabine crédité"),

@@ -98,7 +98,7 @@ private Q_SLOTS:
         QVERIFY(!item(QStringLiteral("cabine-network-evidence-continue"))->isEnabled());
         QVERIFY(seenInWindow(counted));
         QVERIFY(screens_.waitForText(refusal));
-        QCOMPARE(screens_.screenText().count(refusal), 1);
+        QCOMPARE(screens_.timesShown(refusal), 1);
         screens_.screenshot(QStringLiteral("miscounted-at-the-field"));
         QVERIFY(screens_.click(QStringLiteral("Retour")));
         QVERIFY(QTest::qWaitFor([&] { return page->dialog().isEmpty() && !page->busy(); }, 10000));

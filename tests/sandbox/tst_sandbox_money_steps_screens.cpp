@@ -313,10 +313,7 @@ class TestSandboxMoneyStepsScreens : public QObject
                 return outcome;
         return nullptr;
     }
-    int timesShown(const QString &text) const
-    {
-        return int(SandboxScreens::squeezed(screens_.screenText()).count(SandboxScreens::squeezed(text)));
-    }
+    int timesShown(const QString &text) const { return screens_.timesShown(text); }
 
     // The review, confirmed by its own button, then the PIN card of the
     // step; what went wrong, else empty.

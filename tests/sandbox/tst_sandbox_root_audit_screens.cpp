@@ -391,7 +391,7 @@ private Q_SLOTS:
         // refusal elsewhere on the page, and the field keeps what was typed.
         QVERIFY(screens_.waitForText(RootAuditScreenState::alreadyReversed));
         QTest::qWait(300);
-        QCOMPARE(int(screens_.screenText().count(RootAuditScreenState::alreadyReversed)), 1);
+        QCOMPARE(int(screens_.timesShown(RootAuditScreenState::alreadyReversed)), 1);
         QVERIFY(audit->message().isEmpty());
         QCOMPARE(operationField->property("text").toString(), reference);
         QQuickItem *refusal = SandboxScreens::itemNamed(auditPage, QStringLiteral("root-audit-reversal-outcome"));

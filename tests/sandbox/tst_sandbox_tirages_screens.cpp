@@ -187,7 +187,7 @@ private Q_SLOTS:
         const QString line = QStringLiteral("Tokens de tirage — Grand tirage du Fleuve");
         QVERIFY2(screens_.waitForText(line), qPrintable(screens_.screenText()));
         // The rows come in one after the other.
-        QTRY_COMPARE(screens_.screenText().count(line), 2);
+        QTRY_COMPARE(screens_.timesShown(line), 2);
         screens_.screenshot(QStringLiteral("history"));
         QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
     }

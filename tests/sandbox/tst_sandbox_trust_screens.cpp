@@ -156,7 +156,7 @@ private Q_SLOTS:
         QVERIFY(page->feedback().isEmpty());
         QVERIFY(page->holderError().isEmpty());
         QVERIFY(!screens_.showsText(QStringLiteral("Attention")));
-        QCOMPARE(screens_.screenText().count(MoneyStepOutcome::unknownRecipientText), 1);
+        QCOMPARE(screens_.timesShown(MoneyStepOutcome::unknownRecipientText), 1);
         screens_.screenshot(QStringLiteral("escrow-typo"));
         page->typeBeneficiary(bintou.email);
         QVERIFY(screens_.click(QStringLiteral("Bloquer les fonds")));

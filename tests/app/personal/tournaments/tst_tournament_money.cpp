@@ -442,7 +442,8 @@ private Q_SLOTS:
         QCOMPARE(outcome->refused(), !sends);
         QCOMPARE(fx.desk.sent.size(), sends ? 1 : 0);
         QVERIFY(state->guard()->noticeText().isEmpty());
-        QVERIFY(!state->locked());
+        // Free again once the detail read after the refusal is in.
+        QTRY_VERIFY_WITH_TIMEOUT(!state->locked(), 10000);
     }
 
     // Stopped before any quote: no PIN, or not exactly one category.
