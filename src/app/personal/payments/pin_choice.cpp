@@ -4,8 +4,6 @@
 
 namespace {
 
-const QString pinChoiceUnreadText = pinStatusUnreadText;
-
 PinChoice pinChoiceStopped(const QString &error)
 {
     PinChoice choice;
@@ -37,7 +35,7 @@ QCoro::Task<PinChoice> choosePin(PinChoiceStep step)
 {
     QPointer<AuthProvider> auth = step.auth;
     if (!auth) {
-        PinChoice unread = pinChoiceStopped(pinChoiceUnreadText);
+        PinChoice unread = pinChoiceStopped(pinStatusUnreadText);
         co_return unread;
     }
     if (auth->transactionPinStatus() == TransactionPinStatus::unknown) {
@@ -52,7 +50,7 @@ QCoro::Task<PinChoice> choosePin(PinChoiceStep step)
         if (step.reading)
             step.reading(false);
         if (!known) {
-            PinChoice unread = pinChoiceStopped(pinChoiceUnreadText);
+            PinChoice unread = pinChoiceStopped(pinStatusUnreadText);
             co_return unread;
         }
         if (!pinChoiceStillCurrent(step)) {
@@ -60,7 +58,7 @@ QCoro::Task<PinChoice> choosePin(PinChoiceStep step)
             co_return moved;
         }
         if (!auth || auth->transactionPinStatus() == TransactionPinStatus::unknown) {
-            PinChoice unread = pinChoiceStopped(pinChoiceUnreadText);
+            PinChoice unread = pinChoiceStopped(pinStatusUnreadText);
             co_return unread;
         }
     }

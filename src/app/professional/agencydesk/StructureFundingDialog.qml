@@ -16,7 +16,7 @@ Dialog {
     property var screenState: null
     property string heading: "Alimenter agence"
     property string bankHint: "A la banque: demander un depot vers agence, puis fournir cette reference ou faire scanner le QR de la structure."
-    readonly property bool busy: screenState ? screenState.fundingBusy || screenState.fundingOutcome.busy : false
+    readonly property bool busy: screenState ? screenState.fundingBusy : false
 
     parent: Overlay.overlay
     anchors.centerIn: parent
@@ -54,11 +54,7 @@ Dialog {
             amount: true
             text: root.screenState ? root.screenState.fundingAmount : ""
             readOnly: root.busy
-            // The balance's refusal as typed (the balance as last read), else
-            // the step's at the amount: one text.
-            errorText: !root.screenState ? ""
-                       : root.screenState.fundingAmountError.length > 0 ? root.screenState.fundingAmountError
-                       : root.screenState.fundingOutcome.amountText
+            errorText: root.screenState ? root.screenState.fundingFieldError : ""
             Layout.fillWidth: true
             onTextEdited: root.screenState.fundingAmount = text
         }

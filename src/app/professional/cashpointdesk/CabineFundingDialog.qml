@@ -65,10 +65,7 @@ Dialog {
             iconName: "payments"
             text: root.screenState.fundingAmount
             readOnly: root.screenState.fundingBusy
-            // The balance's refusal as typed (the balance as last read), else
-            // the step's at the amount: one text.
-            errorText: root.screenState.fundingAmountError.length > 0 ? root.screenState.fundingAmountError
-                       : root.screenState.fundingOutcome.amountText
+            errorText: root.screenState.fundingFieldError
             Layout.fillWidth: true
             onTextEdited: root.screenState.fundingAmount = text
         }
@@ -123,7 +120,7 @@ Dialog {
                 iconName: "account_balance_wallet"
                 // Never disabled: the keys stay on it through the step,
                 // which spends a second press while it runs.
-                busy: root.screenState.fundingBusy || root.screenState.fundingOutcome.busy
+                busy: root.screenState.fundingBusy
                 onClicked: root.screenState.submitFunding()
             }
         }

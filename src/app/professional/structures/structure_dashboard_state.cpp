@@ -239,6 +239,12 @@ QString StructureDashboardState::fundingAmountError() const
     return QStringLiteral("Solde insuffisant : disponible ") + financialMoneyText(*balance, funding_.currency) + u'.';
 }
 
+QString StructureDashboardState::fundingFieldError() const
+{
+    const QString typed = fundingAmountError();
+    return typed.isEmpty() ? fundingOutcome_->amountText() : typed;
+}
+
 QString StructureDashboardState::fundedName() const
 {
     const QString name = textOf(selectedRow(), u"agency_name");
@@ -375,21 +381,19 @@ QCoro::Task<void> StructureDashboardState::fundingTask()
             co_return std::nullopt;
         }
     };
-    step.askReview = [self](QObject *where, OperationReview review, QString) -> QCoro::Task<bool> {
-        if (!self)
-            co_return false;
-        if (!self->scripted_) {
-            QCoro::Task<bool> asking = showOperationReview(where, std::move(review));
+    if (scripted_) {
+        // A test answers the review (confirmed when it gives no answer).
+        step.askReview = [self](QObject *, OperationReview review, QString) -> QCoro::Task<bool> {
+            if (!self)
+                co_return false;
+            if (!self->reviewScript_)
+                co_return true;
+            ReviewScript script = self->reviewScript_;
+            QCoro::Task<bool> asking = script(std::move(review));
             const bool confirmed = co_await std::move(asking);
             co_return confirmed;
-        }
-        if (!self->reviewScript_)
-            co_return true;
-        ReviewScript script = self->reviewScript_;
-        QCoro::Task<bool> asking = script(std::move(review));
-        const bool confirmed = co_await std::move(asking);
-        co_return confirmed;
-    };
+        };
+    }
     step.current = [self, dialog, session] {
         return self && self->funding_.open && self->funding_.dialog == dialog && self->holders_.session() == session;
     };
@@ -412,6 +416,9 @@ QCoro::Task<void> StructureDashboardState::fundingTask()
             co_return WriteOutcome::notConfirmed();
         if (!answer) {
             WriteOutcome failed = wallet->desk()->outcomeOf(answer);
+            // A refusal with no words of the service's: the dialog's own.
+            if (failed.isRefused() && wallet->errorText().isEmpty())
+                failed = WriteOutcome::refused(QStringLiteral("Alimentation impossible."));
             co_return failed;
         }
         const WriteOutcome done = WriteOutcome::applied(

@@ -40,12 +40,17 @@ class StructureDashboardState : public QObject
     Q_PROPERTY(QString fundingAccount READ fundingAccount NOTIFY changed)
     Q_PROPERTY(QString fundingReference READ fundingReference NOTIFY changed)
     Q_PROPERTY(QString fundingError READ fundingError NOTIFY changed)
+    // The dialog's own reads (the PIN status, the balance) or its money step
+    // run.
     Q_PROPERTY(bool fundingBusy READ fundingBusy NOTIFY changed)
     // The funding's money step: its outcome told in the dialog (at the
     // amount, else beside its button) and its receipt once funded.
     Q_PROPERTY(MoneyStepOutcome *fundingOutcome READ fundingOutcome CONSTANT)
-    // The amount's own refusal, shown at the field (the owner's balance).
+    // The amount's own refusal (the owner's balance as last read).
     Q_PROPERTY(QString fundingAmountError READ fundingAmountError NOTIFY changed)
+    // What the amount field says: that refusal as typed, else the step's
+    // refusal at the amount. One text.
+    Q_PROPERTY(QString fundingFieldError READ fundingFieldError NOTIFY changed)
 
 public:
     using Clock = std::function<QDateTime()>;
@@ -70,8 +75,9 @@ public:
     {
         return fundingOutcome_->tone() == OperationFeedbackTone::Success ? QString() : fundingOutcome_->text();
     }
-    bool fundingBusy() const { return funding_.busy; }
+    bool fundingBusy() const { return funding_.busy || fundingOutcome_->busy(); }
     QString fundingAmountError() const;
+    QString fundingFieldError() const;
     MoneyStepOutcome *fundingOutcome() const { return fundingOutcome_; }
     // Tests answer the funding's review (a review confirmed when none).
     using ReviewScript = std::function<QCoro::Task<bool>(OperationReview)>;
