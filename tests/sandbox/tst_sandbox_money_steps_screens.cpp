@@ -2026,7 +2026,10 @@ class TestSandboxMoneyStepsScreens : public QObject
                 if (!*network || screens_.location() != u"/cabine/network")
                     *network = screens_.open<CabineNetworkScreenState>(QStringLiteral("/cabine/network"));
                 QPointer<CabineNetworkScreenState> page = *network;
-                QTest::qWaitFor([&] { return !page || (!page->busy() && !page->transferRows().empty()); }, 15000);
+                // The page stays busy while its dialog waits for the cashier.
+                QTest::qWaitFor([&] {
+                    return !page || !page->dialog().isEmpty() || (!page->busy() && !page->transferRows().empty());
+                }, 15000);
                 return page;
             };
             const auto shownItem = [this](const QString &name) -> QQuickItem * {
@@ -2095,7 +2098,9 @@ class TestSandboxMoneyStepsScreens : public QObject
             if (!*network || screens_.location() != u"/cabine/network")
                 *network = screens_.open<CabineNetworkScreenState>(QStringLiteral("/cabine/network"));
             QPointer<CabineNetworkScreenState> page = *network;
-            QTest::qWaitFor([&] { return !page || (!page->busy() && !page->originId().isEmpty()); }, 15000);
+            QTest::qWaitFor([&] {
+                return !page || !page->dialog().isEmpty() || (!page->busy() && !page->originId().isEmpty());
+            }, 15000);
             return page;
         };
         // "Continuer" in the evidence dialog with `count`, the dialog opened
