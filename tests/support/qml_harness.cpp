@@ -169,6 +169,45 @@ bool QmlHarness::render(int width, int height)
     return true;
 }
 
+namespace {
+
+// Whether `object`, or what it holds outside the visual tree (a Behavior's
+// animation, a popup's or a stack's transitions), is an animation that ends
+// and is running.
+bool runsAnAnimation(const QObject *object)
+{
+    if (object->inherits("QQuickAbstractAnimation"))
+        return object->property("running").toBool() && object->property("loops").toInt() >= 0;
+    if (object->inherits("QQuickTransition") && object->property("running").toBool())
+        return true;
+    for (const QObject *child : object->children())
+        if (!qobject_cast<const QQuickItem *>(child) && runsAnAnimation(child))
+            return true;
+    return false;
+}
+
+bool animates(const QQuickItem *item)
+{
+    for (const QObject *child : item->children())
+        if (!qobject_cast<const QQuickItem *>(child) && runsAnAnimation(child))
+            return true;
+    for (const QQuickItem *child : item->childItems())
+        if (animates(child))
+            return true;
+    return false;
+}
+
+} // namespace
+
+bool QmlHarness::settle(int timeout)
+{
+    if (!QTest::qWaitFor([this] { return !animates(d->window.contentItem()); }, timeout))
+        return false;
+    // The frame of the animations' last step.
+    QTest::qWait(20);
+    return true;
+}
+
 QString QmlHarness::saveScreenshot(const QString &name)
 {
     QString root = qEnvironmentVariable("ZORVANE_TEST_OUTPUT");

@@ -36,6 +36,11 @@ public:
 
     // Shows the window at the given size and lets it render.
     bool render(int width = 400, int height = 700);
+    // Waits until no animation that ends is running below the window's
+    // content (entrance transitions, fades; endless ones such as a busy
+    // indicator are not waited for); false when one still runs after
+    // `timeout` milliseconds.
+    bool settle(int timeout = 3000);
     // Writes the window as <ZORVANE_TEST_OUTPUT>/screenshots/<name>.png.
     QString saveScreenshot(const QString &name);
 

@@ -36,8 +36,8 @@ State *stateOf(QQuickItem *screen)
 // Lets the entrance animations end, then saves the window.
 void snapshot(SigninHarness &harness, const QString &name)
 {
-    QTest::qWait(1000);
     QVERIFY(harness.render(420, 900));
+    QVERIFY(harness.settle());
     QVERIFY(!harness.saveScreenshot(name).isEmpty());
 }
 

@@ -74,7 +74,7 @@ private:
     void shoot(SigninHarness &harness, const QString &name, int height = 900)
     {
         QVERIFY(harness.render(420, height));
-        QTest::qWait(400);
+        QVERIFY(harness.settle()); // entrance animations
         QVERIFY(harness.render(420, height));
         QVERIFY(!harness.saveScreenshot(name).isEmpty());
         QML_VERIFY_NO_WARNINGS(harness);

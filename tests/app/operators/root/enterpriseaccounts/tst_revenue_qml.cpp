@@ -83,14 +83,14 @@ private Q_SLOTS:
         // The form dialog: the assignment, then the PIN with its error.
         state->setTabIndex(0);
         state->trigger("assign", "0");
-        QTest::qWait(400); // the opening of the popup
+        QVERIFY(harness.settle()); // the opening of the popup
         QVERIFY(harness.render(440, 900));
         QML_VERIFY_NO_WARNINGS(harness);
         QVERIFY(!harness.saveScreenshot(QStringLiteral("enterprise-form") + suffix).isEmpty());
         state->acceptForm();
         state->setFormValue("pin", "12");
         state->acceptForm();
-        QTest::qWait(400); // the opening of the popup
+        QVERIFY(harness.settle()); // the opening of the popup
         QVERIFY(harness.render(440, 900));
         QML_VERIFY_NO_WARNINGS(harness);
         QVERIFY(!harness.saveScreenshot(QStringLiteral("enterprise-pin") + suffix).isEmpty());
@@ -100,7 +100,7 @@ private Q_SLOTS:
         state->trigger("activation", QString());
         QVERIFY(QTest::qWaitFor([&] { return state->activationOpen(); }, 10000));
         QVERIFY(!state->activationCanPropose());
-        QTest::qWait(400); // the opening of the popup
+        QVERIFY(harness.settle()); // the opening of the popup
         QVERIFY(harness.render(720, 1100));
         QML_VERIFY_NO_WARNINGS(harness);
         QVERIFY(!harness.saveScreenshot(QStringLiteral("enterprise-activation-blocked") + suffix).isEmpty());
@@ -109,7 +109,7 @@ private Q_SLOTS:
         state->trigger("activation", QString());
         QVERIFY(QTest::qWaitFor([&] { return state->activationOpen(); }, 10000));
         QVERIFY(state->activationCanPropose());
-        QTest::qWait(400); // the opening of the popup
+        QVERIFY(harness.settle()); // the opening of the popup
         QVERIFY(harness.render(720, 1100));
         QML_VERIFY_NO_WARNINGS(harness);
         QVERIFY(QmlHarness::findNamed(harness.window().contentItem(), QStringLiteral("revenue-activation-propose")));
@@ -120,7 +120,7 @@ private Q_SLOTS:
         state->setTabIndex(2);
         state->trigger("members", "acc-21");
         QVERIFY(QTest::qWaitFor([&] { return state->sheetOpen(); }, 10000));
-        QTest::qWait(400); // the opening of the popup
+        QVERIFY(harness.settle()); // the opening of the popup
         QVERIFY(harness.render(440, 900));
         QML_VERIFY_NO_WARNINGS(harness);
         QVERIFY(!harness.saveScreenshot(QStringLiteral("enterprise-members") + suffix).isEmpty());
