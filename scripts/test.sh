@@ -2,7 +2,7 @@
 # Sets up, builds and runs every test. The secure-store tests talk to a real
 # gnome-keyring daemon in a private D-Bus session started here and stopped
 # when the tests end. Extra arguments go to ctest. ZORVANE_TEST_JOBS sets
-# how many tests run at once (default: two and a half per processor).
+# how many tests run at once (default: three per processor, and one).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # First the statement forms GCC 12 miscompiles around co_await (a second).
@@ -13,9 +13,10 @@ build="${ZORVANE_BUILD_DIR:-$root/build}"
 # Many tests wait more than they compute (the sandbox's answers, a page
 # settling): on two processors, three at a time kept one processor's worth
 # busy (1 173 s of wall time, 1 174 CPU-seconds); five at a time took the
-# same CPU time in 784 s.
+# same CPU time in 784 s, and later 729 s with the processors 60 to 90 %
+# busy; seven at a time kept them 90 to 100 % busy and took 627 s.
 cores="$(nproc)"
-jobs="${ZORVANE_TEST_JOBS:-$(((5 * cores + 1) / 2))}"
+jobs="${ZORVANE_TEST_JOBS:-$((3 * cores + 1))}"
 # The walks of the real program (label e2e: the crawler's runs, the driven
 # program) come last, twice as many at once: they mostly wait for pages to
 # settle (a crawler run used 75 CPU-seconds in 181 s on two processors, and

@@ -560,10 +560,12 @@ private Q_SLOTS:
                 auto *card = dialog->property("background").value<QQuickItem *>();
                 QVERIFY(card);
                 // Beside the field, halfway down: the card, not the page
-                // (read again until the theme's colours have settled).
-                const QPointF spot = card->mapToScene(QPointF(6, card->height() / 2));
+                // (read again until the theme's colours have settled, and
+                // where the card is once the window has its size: a dialog
+                // opened before is centred again when the window is resized).
                 const auto drawn = [&] {
                     harness.render(440, 900);
+                    const QPointF spot = card->mapToScene(QPointF(6, card->height() / 2));
                     return harness.window().grabWindow().pixelColor(spot.toPoint()).rgb();
                 };
                 QTRY_COMPARE_WITH_TIMEOUT(drawn(), card->property("color").value<QColor>().rgb(), 10000);

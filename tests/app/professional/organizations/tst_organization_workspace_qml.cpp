@@ -366,7 +366,8 @@ private Q_SLOTS:
         const int paymentLoads = w.f.service().countOf("GET", path);
         w.state->submitCounter(form);
         QTRY_VERIFY_WITH_TIMEOUT(!w.state->counterSubmitting(), 15000);
-        QVERIFY(w.f.service().countOf("GET", path) > paymentLoads);
+        // The payments are read again once the step has ended.
+        QTRY_VERIFY_WITH_TIMEOUT(w.f.service().countOf("GET", path) > paymentLoads, 15000);
         // Not confirmed: the client's notice tells it, the page tells no
         // failure of its own.
         QVERIFY2(notices.isEmpty(), qPrintable(notices.isEmpty() ? QString() : notices.first().at(0).toString()));
