@@ -1,4 +1,5 @@
 #include "sandbox/sandbox_screens.h"
+#include "support/screenshot_file.h"
 
 #include <QJSValue>
 
@@ -576,7 +577,7 @@ void SandboxScreens::screenshot(const QString &step)
     QDir().mkpath(folder);
     const QString file =
         QStringLiteral("%1/e2e-%2-%3-%4.png").arg(folder, name_).arg(++shot_, 2, 10, QLatin1Char('0')).arg(step);
-    QVERIFY2(window_ && window_->grabWindow().save(file), qPrintable(file));
+    QVERIFY2(window_ && saveScreenshotFile(window_->grabWindow(), file), qPrintable(file));
 }
 
 QString SandboxScreens::pastTheRightEdge(const QString &pageName) const

@@ -1,4 +1,5 @@
 #include "qml_harness.h"
+#include "screenshot_file.h"
 
 #include "foundation/theme/window_theme.h"
 #include "foundation/theme/zorvane_theme.h"
@@ -217,7 +218,7 @@ QString QmlHarness::saveScreenshot(const QString &name)
     dir.mkpath(QStringLiteral("screenshots"));
     const QString path = dir.absoluteFilePath(QStringLiteral("screenshots/%1.png").arg(name));
     const QImage image = d->window.grabWindow();
-    if (image.isNull() || !image.save(path))
+    if (!saveScreenshotFile(image, path))
         return {};
     return path;
 }
