@@ -87,6 +87,7 @@
 #include "support/http_client_test_access.h"
 #include "support/scripted_platform_services.h"
 
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -2027,7 +2028,7 @@ class TestSandboxMoneyStepsScreens : public QObject
                     *network = screens_.open<CabineNetworkScreenState>(QStringLiteral("/cabine/network"));
                 QPointer<CabineNetworkScreenState> page = *network;
                 // The page stays busy while its dialog waits for the cashier.
-                QTest::qWaitFor([&] {
+                (void)QTest::qWaitFor([&] {
                     return !page || !page->dialog().isEmpty() || (!page->busy() && !page->transferRows().empty());
                 }, 15000);
                 return page;
@@ -2098,7 +2099,7 @@ class TestSandboxMoneyStepsScreens : public QObject
             if (!*network || screens_.location() != u"/cabine/network")
                 *network = screens_.open<CabineNetworkScreenState>(QStringLiteral("/cabine/network"));
             QPointer<CabineNetworkScreenState> page = *network;
-            QTest::qWaitFor([&] {
+            (void)QTest::qWaitFor([&] {
                 return !page || !page->dialog().isEmpty() || (!page->busy() && !page->originId().isEmpty());
             }, 15000);
             return page;
@@ -5029,8 +5030,24 @@ class TestSandboxMoneyStepsScreens : public QObject
                 return QStringLiteral("no transfer sent");
             if (!page)
                 return QStringLiteral("no history page");
+            // Read again, as a person presses "Actualiser" again, while the
+            // list does not hold it: a read the page was already making when
+            // the transfer was sent may not hold it, nor one asked before the
+            // page could read.
+            QElapsedTimer sinceRead;
             page->refresh();
-            if (!QTest::qWaitFor([&] { return page && listedAt() >= 0; }, 15000))
+            sinceRead.start();
+            if (!QTest::qWaitFor([&] {
+                    if (!page)
+                        return false;
+                    if (listedAt() >= 0)
+                        return true;
+                    if (!page->visibleLoad() && sinceRead.elapsed() > 1000) {
+                        page->refresh();
+                        sinceRead.restart();
+                    }
+                    return false;
+                }, 15000))
                 return QStringLiteral("the transfer is not listed");
             if (!openedToCancel(page, listedAt))
                 return QStringLiteral("the transfer is not offered to cancel");
