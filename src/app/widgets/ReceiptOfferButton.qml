@@ -74,6 +74,27 @@ ZorvaneButton {
         root.inputsAtTaking = KeyboardUse.inputCount()
         root.forceActiveFocus(KeyboardUse.active ? Qt.TabFocusReason : Qt.OtherFocusReason)
         ScrollReveal.revealWhenPlaced(root, 16)
+        root.sightUntil = Date.now() + root.sightMs
+    }
+
+    // The page goes on settling after the step (a list read again, a
+    // banner shown above): for a few seconds, while the button keeps the
+    // keys it took and the person neither presses, types nor scrolls, it
+    // is brought back into sight when it is pushed out of it.
+    readonly property int sightMs: 5000
+    property real sightUntil: 0
+    readonly property Timer sightKeeper: Timer {
+        interval: 150
+        repeat: true
+        running: root.sightUntil > 0
+        onTriggered: {
+            if (!root.activeFocus || !root.visible || root.veiled || Date.now() > root.sightUntil
+                    || KeyboardUse.inputCount() !== root.inputsAtTaking) {
+                root.sightUntil = 0
+                return
+            }
+            ScrollReveal.revealEverywhere(root, 16)
+        }
     }
 
     readonly property Connections keeper: Connections {
@@ -100,7 +121,8 @@ ZorvaneButton {
         }
         root.forceActiveFocus(KeyboardUse.active ? Qt.TabFocusReason : Qt.OtherFocusReason)
         ScrollReveal.revealWhenPlaced(root, 16)
+        root.sightUntil = Date.now() + root.sightMs
     }
-    // The person's keys and presses when it took the keys.
+    // The person's keys, presses and scrolls when it took the keys.
     property int inputsAtTaking: 0
 }

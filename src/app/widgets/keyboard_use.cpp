@@ -59,6 +59,10 @@ bool KeyboardUse::eventFilter(QObject *watched, QEvent *event)
             setActive(false);
             break;
         }
+        // The person scrolls: what is in sight is theirs.
+        case QEvent::Wheel:
+            ++inputs_;
+            break;
         default:
             break;
         }

@@ -20,8 +20,8 @@ public:
     ~KeyboardUse() override;
 
     bool active() const { return active_; }
-    // How many keys and presses the person has made in the program's
-    // windows so far: a focus that moved with no new one was moved by no
+    // How many keys, presses and scrolls the person has made in the
+    // program's windows so far: a focus that moved with no new one was moved by no
     // one (a page or a popup settling).
     Q_INVOKABLE int inputCount() const { return inputs_; }
 

@@ -535,6 +535,7 @@ private Q_SLOTS:
   property bool done: false
   property bool formKept: false
   property int receipts: 0
+  property int grown: 0
   Component.onCompleted: WidgetStyle.bottomOverlay = 106
   ZorvaneSliverScaffold {
     anchors.fill: parent
@@ -546,6 +547,8 @@ private Q_SLOTS:
       Repeater { model: 6; delegate: ZorvaneTextField { label: "Champ " + index; visible: !page.done || page.formKept; Layout.fillWidth: true } }
       ZorvaneButton { objectName: "first"; text: "Changer le client"; visible: !page.done || page.formKept }
       ZorvaneButton { objectName: "send"; text: "Valider le dépôt"; visible: !page.done; onClicked: pin.open() }
+      // What the page reads again after the step (a list above the outcome).
+      Item { implicitHeight: page.grown; Layout.fillWidth: true }
       OperationStatusBanner {
         visible: page.done
         tone: OperationFeedbackTone.Success
@@ -627,6 +630,17 @@ private Q_SLOTS:
         QCOMPARE(told->text(QAccessible::Description), QStringLiteral("Ouvrir le reçu du dépôt"));
         QVERIFY(harness.render(width, 600));
         QVERIFY(!harness.saveScreenshot(QStringLiteral("receipt-offer-in-sight-%1").arg(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'))).isEmpty());
+
+        // The page goes on settling once the keys are taken (a list read
+        // again grows above the outcome): pushed below the bar, the offer
+        // is brought back into sight.
+        const qreal placed = offer->y();
+        root->setProperty("grown", 360);
+        QTRY_VERIFY2(offer->y() > placed + 300 && inSight(),
+                     qPrintable(QStringLiteral("“Reçu” at %1..%2 after the page grew, the bar from %3")
+                                    .arg(QmlHarness::sceneRect(offer).top())
+                                    .arg(QmlHarness::sceneRect(offer).bottom())
+                                    .arg(600 - 106)));
 
         // A page settling moves the focus with no key: it comes back.
         first->forceActiveFocus(Qt::OtherFocusReason);
