@@ -310,10 +310,12 @@ class TestDrivenProgram : public QObject
     }
 
     // Brings the item into the part of the window a pointer reaches
-    // (above the bottom chrome) with the wheel, then clicks its middle.
+    // (above the bottom chrome) with the wheel, then clicks its middle once
+    // it stays in place.
     bool click(const std::function<std::optional<Item>(const Snapshot &)> &find)
     {
         std::optional<double> lastY;
+        std::optional<QPointF> stillAt;
         for (int turn = 0; turn < 20; ++turn) {
             const Snapshot s = snapshot();
             const std::optional<Item> item = find(s);
@@ -334,6 +336,14 @@ class TestDrivenProgram : public QObject
             }
             if (outside)
                 return false;
+            // Where a person presses it: once it stays in place (a notice
+            // or a page sliding in, a page scrolling to what took the keys,
+            // moves it between the reading and the press).
+            if (!stillAt || *stillAt != at) {
+                stillAt = at;
+                QTest::qWait(150);
+                continue;
+            }
             const QPoint global = s.origin + at.toPoint();
             return xdo({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(global.x()),
                         QString::number(global.y()), QStringLiteral("click"), QStringLiteral("1")});
