@@ -314,7 +314,6 @@ class TestSandboxMoneyStepsScreens : public QObject
                 return outcome;
         return nullptr;
     }
-    int timesShown(const QString &text) const { return screens_.timesShown(text); }
 
     // The review, confirmed by its own button, then the PIN card of the
     // step; what went wrong, else empty.
@@ -431,8 +430,8 @@ class TestSandboxMoneyStepsScreens : public QObject
             return QStringLiteral("the mistake was not refused through the step's outcome: ") + screens_.screenText();
         const QString early = outcome->text();
         QTest::qWait(600);
-        if (timesShown(early) != 1)
-            return QStringLiteral("the refusal \"%1\" is shown %2 times").arg(early).arg(timesShown(early));
+        if (screens_.timesShown(early) != 1)
+            return QStringLiteral("the refusal \"%1\" is shown %2 times").arg(early).arg(screens_.timesShown(early));
         screens_.screenshot(name + QStringLiteral("-mistake"));
 
         // 2. A wrong PIN: the form stays filled, one text on screen.
@@ -454,8 +453,8 @@ class TestSandboxMoneyStepsScreens : public QObject
             return QStringLiteral("the wrong PIN was not refused at the page: ") + screens_.screenText();
         const QString refusal = outcome->text();
         QTest::qWait(600);
-        if (timesShown(refusal) != 1)
-            return QStringLiteral("the refusal \"%1\" is shown %2 times").arg(refusal).arg(timesShown(refusal));
+        if (screens_.timesShown(refusal) != 1)
+            return QStringLiteral("the refusal \"%1\" is shown %2 times").arg(refusal).arg(screens_.timesShown(refusal));
         if (screens_.showsText(early))
             return QStringLiteral("the earlier refusal is still shown");
         // Seen whole once the page settled: not under the shell's foot.
@@ -5082,7 +5081,7 @@ class TestSandboxMoneyStepsScreens : public QObject
             QPointer<TransactionsScreenState> page = *history;
             if (!page)
                 return false;
-            QTest::qWaitFor([&] { return page && !page->visibleLoad(); }, 5000);
+            (void)QTest::qWaitFor([&] { return page && !page->visibleLoad(); }, 5000);
             const int at = listedAt();
             if (at < 0)
                 return false;

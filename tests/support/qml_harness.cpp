@@ -172,26 +172,33 @@ bool QmlHarness::render(int width, int height)
 
 namespace {
 
-// Whether `object`, or what it holds outside the visual tree (a Behavior's
-// animation, a popup's or a stack's transitions), is an animation that ends
-// and is running.
-bool runsAnAnimation(const QObject *object)
+bool runsAnAnimation(const QObject *object);
+
+// Whether what `object` holds outside the visual tree (a Behavior's
+// animation, a popup's or a stack's transitions) runs an animation.
+bool holdsARunningAnimation(const QObject *object)
 {
-    if (object->inherits("QQuickAbstractAnimation"))
-        return object->property("running").toBool() && object->property("loops").toInt() >= 0;
-    if (object->inherits("QQuickTransition") && object->property("running").toBool())
-        return true;
     for (const QObject *child : object->children())
         if (!qobject_cast<const QQuickItem *>(child) && runsAnAnimation(child))
             return true;
     return false;
 }
 
+// Whether `object`, or what it holds, is an animation that ends and is
+// running.
+bool runsAnAnimation(const QObject *object)
+{
+    if (object->inherits("QQuickAbstractAnimation"))
+        return object->property("running").toBool() && object->property("loops").toInt() >= 0;
+    if (object->inherits("QQuickTransition") && object->property("running").toBool())
+        return true;
+    return holdsARunningAnimation(object);
+}
+
 bool animates(const QQuickItem *item)
 {
-    for (const QObject *child : item->children())
-        if (!qobject_cast<const QQuickItem *>(child) && runsAnAnimation(child))
-            return true;
+    if (holdsARunningAnimation(item))
+        return true;
     for (const QQuickItem *child : item->childItems())
         if (animates(child))
             return true;

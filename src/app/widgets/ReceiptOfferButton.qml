@@ -72,6 +72,12 @@ ZorvaneButton {
         root.waiting = false
         root.takenAt = Date.now()
         root.inputsAtTaking = KeyboardUse.inputCount()
+        root.hold()
+    }
+
+    // Takes the keys and brings itself into sight, there to stay while the
+    // page settles.
+    function hold() {
         root.forceActiveFocus(KeyboardUse.active ? Qt.TabFocusReason : Qt.OtherFocusReason)
         ScrollReveal.revealWhenPlaced(root, 16)
         root.sightUntil = Date.now() + root.sightMs
@@ -119,9 +125,7 @@ ZorvaneButton {
             root.takenAt = 0
             return
         }
-        root.forceActiveFocus(KeyboardUse.active ? Qt.TabFocusReason : Qt.OtherFocusReason)
-        ScrollReveal.revealWhenPlaced(root, 16)
-        root.sightUntil = Date.now() + root.sightMs
+        root.hold()
     }
     // The person's keys, presses and scrolls when it took the keys.
     property int inputsAtTaking: 0

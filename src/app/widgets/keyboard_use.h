@@ -21,8 +21,8 @@ public:
 
     bool active() const { return active_; }
     // How many keys, presses and scrolls the person has made in the
-    // program's windows so far: a focus that moved with no new one was moved by no
-    // one (a page or a popup settling).
+    // program's windows so far: a focus that moved with no new one was
+    // moved by no one (a page or a popup settling).
     Q_INVOKABLE int inputCount() const { return inputs_; }
 
 Q_SIGNALS:
