@@ -1,5 +1,42 @@
 #include "secret_clipboard.h"
 
+#include <QCryptographicHash>
+#include <QMutex>
+
+namespace {
+
+// The digest of the last secret put on the clipboard, never the secret.
+QMutex heldMutex;
+QByteArray heldDigest;
+
+QByteArray digestOf(const QString &text)
+{
+    return QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256);
+}
+
+void remember(const QString &text)
+{
+    const QMutexLocker locker(&heldMutex);
+    heldDigest = digestOf(text);
+}
+
+bool takeHeld(const QString &current)
+{
+    const QMutexLocker locker(&heldMutex);
+    if (heldDigest.isEmpty() || current.isEmpty() || digestOf(current) != heldDigest)
+        return false;
+    heldDigest.clear();
+    return true;
+}
+
+void forgetHeld()
+{
+    const QMutexLocker locker(&heldMutex);
+    heldDigest.clear();
+}
+
+} // namespace
+
 #ifdef Q_OS_WIN
 #include "windows/win32_secret_clipboard.h"
 
@@ -13,12 +50,23 @@ bool SecretClipboard::put(const QString &text)
         return false;
     }
     std::wstring held;
-    return Win32SecretClipboard::readText(held) && held == text.toStdWString();
+    const bool holds = Win32SecretClipboard::readText(held) && held == text.toStdWString();
+    if (holds)
+        remember(text);
+    return holds;
 }
 
 void SecretClipboard::clearIfHolds(const QString &text)
 {
     Win32SecretClipboard::clearIfHolds(text.toStdWString());
+}
+
+void SecretClipboard::clearHeld()
+{
+    std::wstring held;
+    if (Win32SecretClipboard::readText(held) && takeHeld(QString::fromStdWString(held)))
+        Win32SecretClipboard::clearIfHolds(held);
+    forgetHeld();
 }
 
 #else
@@ -46,7 +94,10 @@ bool SecretClipboard::put(const QString &text)
     // history of this entry.
     data->setData(QStringLiteral("x-kde-passwordManagerHint"), QByteArrayLiteral("secret"));
     clipboard->setMimeData(data);
-    return clipboard->text() == text;
+    const bool holds = clipboard->text() == text;
+    if (holds)
+        remember(text);
+    return holds;
 }
 
 void SecretClipboard::clearIfHolds(const QString &text)
@@ -54,5 +105,13 @@ void SecretClipboard::clearIfHolds(const QString &text)
     QClipboard *clipboard = systemClipboard();
     if (clipboard && clipboard->text() == text)
         clipboard->clear();
+}
+
+void SecretClipboard::clearHeld()
+{
+    QClipboard *clipboard = systemClipboard();
+    if (clipboard && takeHeld(clipboard->text()))
+        clipboard->clear();
+    forgetHeld();
 }
 #endif

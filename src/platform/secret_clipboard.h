@@ -16,5 +16,9 @@ namespace SecretClipboard {
 ZORVANE_PLATFORM_EXPORT bool put(const QString &text);
 // Empties the clipboard when it still holds exactly `text`.
 ZORVANE_PLATFORM_EXPORT void clearIfHolds(const QString &text);
+// Empties the clipboard when it still holds the last secret `put` there
+// (at sign-out and at the lock: the next person at the keyboard must not
+// paste it). Only a digest of that secret is kept in memory.
+ZORVANE_PLATFORM_EXPORT void clearHeld();
 
 } // namespace SecretClipboard

@@ -6,6 +6,7 @@
 #include "client/core/wallet_exception.h"
 #include "foundation/shell/failure_description.h"
 #include "foundation/shell/json_objects.h"
+#include "platform/secret_clipboard.h"
 
 #include <QDebug>
 #include <QJsonValue>
@@ -397,6 +398,8 @@ void AuthProvider::setPartingNotice(const QString &title, const QString &message
 
 void AuthProvider::clearAuthenticatedState()
 {
+    // The next person to sign in must not paste this one's secret.
+    SecretClipboard::clearHeld();
     inactivityTimer_->stop();
     isAuthenticated_ = false;
     isLoading_ = false;
@@ -881,6 +884,8 @@ void AuthProvider::resetInactivityTimer()
 
 void AuthProvider::lock()
 {
+    // A code copied before the lock stays behind it.
+    SecretClipboard::clearHeld();
     isLocked_ = true;
     inactivityTimer_->stop();
     notify();
