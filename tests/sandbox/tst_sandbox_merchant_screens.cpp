@@ -246,6 +246,22 @@ private Q_SLOTS:
         QVERIFY(screens_.showsText(QStringLiteral("https://boutique-kivu.example.cd/zorvane/webhook")));
         screens_.screenshot(QStringLiteral("api-keys"));
 
+        // Payment notifications go only to an absolute https address on a
+        // named host: the service refuses the others, and the page says so.
+        for (const QString &address : {QStringLiteral("http://boutique"), QStringLiteral("https://boutique"),
+                                       QStringLiteral("http://boutique-kivu.example.cd/zorvane/webhook")}) {
+            keys->openWebhook();
+            QVERIFY(keys->webhookOpen());
+            keys->setWebhookUrlInput(address);
+            keys->confirmWebhook(QString());
+            QVERIFY2(screens_.waitForText(QStringLiteral("Adresse du webhook invalide : indiquez une adresse https complète.")),
+                     qPrintable(address + u'\n' + screens_.screenText()));
+            QVERIFY2(QTest::qWaitFor([&] { return !keys->busy() && !keys->loading(); }, 15000), qPrintable(address));
+            QCOMPARE(keys->webhookUrl(), QStringLiteral("https://boutique-kivu.example.cd/zorvane/webhook"));
+            QVERIFY(!screens_.showsText(QStringLiteral("Webhook mis a jour")));
+        }
+        screens_.screenshot(QStringLiteral("webhook-refused"));
+
         keys->openCreate();
         QVERIFY(keys->createOpen());
         keys->toggleScope(QStringLiteral("payment-link:create"));

@@ -528,9 +528,12 @@ SandboxReply webhook(SandboxContext &c)
     requireProfile(c, caller);
     const QJsonObject &body = c.body();
     const QString url = body.value(QLatin1String("webhook_url")).toString().trimmed();
+    // Payment notifications carry what was paid: only an absolute https
+    // address on a named host (a domain, not a bare machine name) takes them.
     const QUrl parsed(url, QUrl::StrictMode);
-    if (url.isEmpty() || url.size() > 500 || !parsed.isValid() || parsed.host().isEmpty()
-        || (parsed.scheme() != u"https" && parsed.scheme() != u"http"))
+    const QString host = parsed.host();
+    if (url.isEmpty() || url.size() > 500 || !parsed.isValid() || parsed.scheme() != u"https" || host.isEmpty()
+        || !host.contains(u'.') || host.startsWith(u'.') || host.endsWith(u'.') || !parsed.userInfo().isEmpty())
         throw refusal(400, QStringLiteral("Adresse du webhook invalide : indiquez une adresse https complète."),
                       QStringLiteral("invalid_webhook_url"));
     QString secret = body.value(QLatin1String("webhook_secret")).toString().trimmed();
