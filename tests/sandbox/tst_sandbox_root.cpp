@@ -444,6 +444,51 @@ private Q_SLOTS:
         QCOMPARE(holder.errorText(), QStringLiteral("La nouvelle valeur doit être un montant."));
     }
 
+    // No money change is approved by the one who asks it: a reversal that
+    // pays the asking root back (50 USD he sent himself) is held for a
+    // second root, his balance untouched; root2@ approves it, then the
+    // money comes back, once.
+    void aReversalPayingTheAskerBackWaitsForASecondRoot()
+    {
+        SandboxClient first(sandbox_.baseUrl());
+        first.signIn(root);
+        first.bindMoneyContext();
+        OrderedJson transfer = OrderedJson::object();
+        transfer.set(QStringLiteral("amount"), OrderedJson(QStringLiteral("50")));
+        transfer.set(QStringLiteral("currency"), OrderedJson(QStringLiteral("USD")));
+        transfer.set(QStringLiteral("recipient_id"), OrderedJson(amani.id));
+        transfer.set(QStringLiteral("transaction_pin"), OrderedJson(pin));
+        transfer.set(QStringLiteral("idempotency_key"), OrderedJson(QStringLiteral("root-to-amani-then-reversed")));
+        const HttpResponse sent = runTask(HttpClientTestAccess::post(first.http, QStringLiteral("/wallet/transfer"), transfer));
+        const QString operation = sent.data.value(u"operation_id").toString();
+        QVERIFY2(!operation.isEmpty(), sent.data.serialize().constData());
+        const qint64 afterSending = balanceUnits(first.exactBalance(QStringLiteral("USD")));
+
+        RootProvider holder(first.http);
+        const WriteOutcome asked = runTask(holder.reverseOperation(operation, QStringLiteral("Envoi à moi-même")));
+        QVERIFY2(asked.isHeld(), qPrintable(asked.text()));
+        QCOMPARE(asked.text(), QStringLiteral("Extourne proposée. Un autre root doit la valider avant le remboursement."));
+        QCOMPARE(balanceUnits(first.exactBalance(QStringLiteral("USD"))), afterSending);
+        const OrderedJson pending = runTask(holder.sensitiveApprovals(QStringLiteral("pending")));
+        QString approvalId;
+        const OrderedJson approvals = pending.value(u"approvals");
+        for (const OrderedJson &row : approvals.elements())
+            if (row.value(u"entity_id").toString() == operation) {
+                approvalId = row.value(u"approval_id").toString();
+                QCOMPARE(row.value(u"can_approve").toBool(), false);
+            }
+        QVERIFY2(!approvalId.isEmpty(), pending.serialize().constData());
+        QVERIFY(runTask(holder.decideSensitiveApproval(QStringLiteral("approve"), approvalId, QString(), pin)).isRefused());
+        QCOMPARE(balanceUnits(first.exactBalance(QStringLiteral("USD"))), afterSending);
+
+        SandboxClient second(sandbox_.baseUrl());
+        second.signIn(root2);
+        RootProvider other(second.http);
+        const WriteOutcome approved = runTask(other.decideSensitiveApproval(QStringLiteral("approve"), approvalId, QString(), pin));
+        QVERIFY2(approved.isApplied(), qPrintable(approved.text()));
+        QCOMPARE(balanceUnits(first.exactBalance(QStringLiteral("USD"))), afterSending + balanceUnits(QStringLiteral("50.0000")));
+    }
+
     // A reversal the service refuses is refused with its reason; the ledger
     // test drives an accepted one once per key.
     void reversalRefused()

@@ -555,14 +555,21 @@ const SandboxApprovalApplier reversalApplier{
 
 // POST /v1/root/operations/reverse: gives the amount of a completed
 // operation between two wallets back to its payer, once per operation.
-// Above 500 USD (1 000 000 FC) the reversal is held for a second root.
+// Above 500 USD (1 000 000 FC), or when it pays the asking root back, the
+// reversal is held for a second root.
 SandboxReply reverse(SandboxContext &c)
 {
     const SandboxCaller caller = requireRoot(c);
     const QString id = requiredText(c, "operation_id", QStringLiteral("Opération requise."));
     const QString reason = c.body().value(QLatin1String("reason")).toString().trimmed();
     const Reversible r = reversible(c, id);
-    if (reversalNeedsSecondRoot(r.currency, r.units)) {
+    // No money change is approved by the one who asks it: a reversal that
+    // pays the asking operator back waits for another root, whatever its
+    // amount, as one above the threshold does.
+    const bool paysTheAsker = countWhere(c, QStringLiteral("SELECT COUNT(*) FROM users WHERE id = ? AND account_id = ?"),
+                                         {caller.user.id, r.payer})
+                              > 0;
+    if (paysTheAsker || reversalNeedsSecondRoot(r.currency, r.units)) {
         if (countWhere(c, QStringLiteral("SELECT COUNT(*) FROM root_sensitive_approvals WHERE action_key = ?"
                                          " AND entity_id = ? AND status = 'pending'"),
                        {reversalAction, id})
