@@ -16,6 +16,10 @@
 #   ZORVANE_SANDBOX_VERBOSE=1 scripts/run.sh
 #       the sandbox's console shows every operation it carries out, not only
 #       the codes and links a person needs;
+#   ZORVANE_SANDBOX_RELEASE_DELAY_MINUTES=0 scripts/run.sh
+#       a protected account's spending may be released that many minutes
+#       after its holder renewed the codes, instead of 24 hours (a walk of
+#       the lost-phone road within one sitting);
 #   ZORVANE_JOBS=2 scripts/run.sh
 #       at most two compile jobs at once (default: one per processor).
 #
@@ -137,6 +141,8 @@ if [[ -z "$base" ]]; then
   sandbox_args=(--port "$port")
   [[ "${ZORVANE_SANDBOX_RESET:-}" == 1 ]] && sandbox_args+=(--reset)
   [[ "${ZORVANE_SANDBOX_VERBOSE:-}" == 1 ]] && sandbox_args+=(--verbose)
+  [[ -n "${ZORVANE_SANDBOX_RELEASE_DELAY_MINUTES:-}" ]] &&
+    sandbox_args+=(--release-delay-minutes "$ZORVANE_SANDBOX_RELEASE_DELAY_MINUTES")
   log="$(mktemp)"
   "$build/bin/zorvane-sandbox" "${sandbox_args[@]}" > >(tee "$log") 2>&1 &
   sandbox=$!

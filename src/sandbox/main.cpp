@@ -79,14 +79,20 @@ int main(int argc, char *argv[])
                                          QStringLiteral("900"));
     const QCommandLineOption verboseOption(QStringLiteral("verbose"),
                                            QStringLiteral("Affiche aussi une ligne par opération traitée."));
-    parser.addOptions({portOption, dataOption, resetOption, baseOption, tokenOption, verboseOption});
+    const QCommandLineOption releaseDelayOption(
+        QStringLiteral("release-delay-minutes"),
+        QStringLiteral("Délai avant la reprise des dépenses d’un compte protégé (24 heures par défaut)."),
+        QStringLiteral("minutes"), QStringLiteral("1440"));
+    parser.addOptions({portOption, dataOption, resetOption, baseOption, tokenOption, verboseOption, releaseDelayOption});
     parser.process(app);
 
     bool portOk = false;
     const uint port = parser.value(portOption).toUInt(&portOk);
     const int tokenSeconds = parser.value(tokenOption).toInt();
-    if (!portOk || port > 65535 || tokenSeconds < 1) {
-        std::fprintf(stderr, "zorvane-sandbox: invalid --port or --access-token-seconds\n");
+    bool delayOk = false;
+    const int releaseDelayMinutes = parser.value(releaseDelayOption).toInt(&delayOk);
+    if (!portOk || port > 65535 || tokenSeconds < 1 || !delayOk || releaseDelayMinutes < 0) {
+        std::fprintf(stderr, "zorvane-sandbox: invalid --port, --access-token-seconds or --release-delay-minutes\n");
         return 2;
     }
     QString folder = parser.value(dataOption);
@@ -105,6 +111,7 @@ int main(int argc, char *argv[])
     const SandboxService::Console quiet = [](const QString &) {};
     SandboxService service(store, say, parser.isSet(verboseOption) ? SandboxService::Console(say) : quiet);
     service.setAccessTokenSeconds(tokenSeconds);
+    store.setReleaseDelayMinutes(releaseDelayMinutes);
     const QByteArray basePath = parser.value(baseOption).toUtf8();
     SandboxHttpServer server(
         basePath, [&service](const SandboxRequest &request) { return service.handle(request); },

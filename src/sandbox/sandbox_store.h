@@ -78,6 +78,11 @@ public:
     // True while the demo rows are written (the core's and the features'
     // seeds): what a seed moves is the demo world's past, not a request.
     bool seeding() const { return seeding_; }
+    // How long a protected account waits, once its holder's codes are
+    // renewed, before an operator may release its spending (24 hours; a
+    // walk of the demo may start the sandbox with less).
+    int releaseDelayMinutes() const { return releaseDelayMinutes_; }
+    void setReleaseDelayMinutes(int minutes) { releaseDelayMinutes_ = minutes; }
 
     static QString hashSecret(const QString &secret, const QByteArray &salt);
     static QByteArray newSalt();
@@ -94,6 +99,7 @@ public:
 
 private:
     bool seeding_ = false;
+    int releaseDelayMinutes_ = 24 * 60;
     void createSchema();
     void upgradeSchema();
     void addColumn(const QString &table, const QString &column, const QString &type);

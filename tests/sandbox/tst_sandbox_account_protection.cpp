@@ -55,10 +55,77 @@ class TestSandboxAccountProtection : public QObject
 
     SandboxProcess sandbox_;
 
-    QString signInFailure(const Demo &who, const QString &password)
+    QString signInFailure(const Demo &who, const QString &password) { return signInFailure(sandbox_, who, password); }
+    static QString signInFailure(SandboxProcess &sandbox, const Demo &who, const QString &password)
     {
-        SandboxClient client(sandbox_.baseUrl());
+        SandboxClient client(sandbox.baseUrl());
         return failureOf(client.auth.login(who.email, password, std::nullopt));
+    }
+
+    // Amani's lost phone on `sandbox`: frozen with a backup code, verified
+    // by an admin, recovered with the token; then released by root@ when
+    // the sandbox's delay has passed, refused before it.
+    void walkALostPhone(SandboxProcess &sandbox, bool delayed)
+    {
+        SandboxClient amaniClient(sandbox.baseUrl());
+        amaniClient.signIn(amani);
+        AccountProtectionService amaniApi(amaniClient.http);
+        const QJsonObject codes = runTask(amaniApi.generateCodes(password, pin, amani.id));
+        const QJsonArray list = codes.value(QLatin1String("recovery_codes")).toArray();
+        QCOMPARE(list.size(), 8);
+        QCOMPARE(runTask(amaniApi.status()).value(QLatin1String("financial_hold")), QJsonValue(false));
+
+        // The phone is gone: a backup code freezes spending, signed out.
+        SandboxClient signedOut(sandbox.baseUrl());
+        AccountProtectionService publicApi(signedOut.http);
+        runTask(publicApi.report(amani.email, list.at(0).toString(), QStringLiteral("Téléphone volé")));
+        QCOMPARE(failureOf(publicApi.report(amani.email, list.at(0).toString(), QStringLiteral("Encore"))),
+                 QStringLiteral("Adresse ou code de secours incorrect."));
+        SandboxClient again(sandbox.baseUrl());
+        again.signIn(amani);
+        AccountProtectionService holderApi(again.http);
+        const QJsonObject held = runTask(holderApi.status());
+        QCOMPARE(held.value(QLatin1String("financial_hold")), QJsonValue(true));
+        const QString caseId = held.value(QLatin1String("case")).toObject().value(QLatin1String("case_id")).toString();
+        QVERIFY(!caseId.isEmpty());
+
+        // The admin verifies the holder and hands over a token.
+        SandboxClient adminClient(sandbox.baseUrl());
+        adminClient.signIn(admin);
+        AccountProtectionService adminApi(adminClient.http);
+        const QJsonObject frozen = caseOf(runTask(adminApi.cases(amani.id)), amani.id);
+        QCOMPARE(frozen.value(QLatin1String("state")).toString(), QStringLiteral("frozen"));
+        const QJsonObject token = runTask(adminApi.verify(caseId, QStringLiteral("in_person"),
+                                                          QStringLiteral("Carte vue au guichet"), pin, admin.id));
+        const QString secret = token.value(QLatin1String("recovery_token")).toString();
+        QVERIFY(!secret.isEmpty());
+        runTask(publicApi.recover(secret, QStringLiteral("Nouveau2026!"), QStringLiteral("4321")));
+        QCOMPARE(signInFailure(sandbox, amani, password).isEmpty(), false);
+        QVERIFY(signInFailure(sandbox, amani, QStringLiteral("Nouveau2026!")).isEmpty());
+
+        // New codes, then a day before spending may resume, and never by an admin.
+        const QJsonObject reset = caseOf(runTask(adminApi.cases(amani.id)), amani.id);
+        QCOMPARE(reset.value(QLatin1String("state")).toString(), QStringLiteral("credentials_reset"));
+        const QDateTime releaseAfter =
+            QDateTime::fromString(reset.value(QLatin1String("release_after")).toString(), Qt::ISODateWithMs);
+        if (delayed)
+            QVERIFY(releaseAfter > QDateTime::currentDateTimeUtc().addSecs(23 * 3600));
+        else
+            QVERIFY(releaseAfter <= QDateTime::currentDateTimeUtc());
+        QCOMPARE(failureOf(adminApi.release(caseId, QString(), pin, admin.id)),
+                 QStringLiteral("Un autre superadmin ou root doit valider la reprise."));
+        SandboxClient root(sandbox.baseUrl());
+        root.signIn(sandbox_demo::root);
+        AccountProtectionService rootApi(root.http);
+        if (delayed) {
+            QCOMPARE(failureOf(rootApi.release(caseId, QString(), pin, sandbox_demo::root.id)),
+                     QStringLiteral("La reprise des dépenses n’est possible qu’après le délai de 24 heures."));
+            return;
+        }
+        QCOMPARE(failureOf(rootApi.release(caseId, QStringLiteral("Titulaire rappelé"), pin, sandbox_demo::root.id)),
+                 QString());
+        // Released: the case leaves the open ones.
+        QVERIFY(caseOf(runTask(adminApi.cases(amani.id)), amani.id).isEmpty());
     }
 
 private Q_SLOTS:
@@ -119,56 +186,16 @@ private Q_SLOTS:
         QVERIFY(verified.statusCode >= 200 && verified.statusCode < 300);
     }
 
-    void lostPhoneFrozenVerifiedRecoveredAndHeldForADay()
+    void lostPhoneFrozenVerifiedRecoveredAndHeldForADay() { walkALostPhone(sandbox_, true); }
+
+    // A walk of the demo need not wait a day: a sandbox started with
+    // --release-delay-minutes 0 lets root@ release the spending at once.
+    void aSandboxWithoutTheDelayReleasesAtOnce()
     {
-        SandboxClient amaniClient(sandbox_.baseUrl());
-        amaniClient.signIn(amani);
-        AccountProtectionService amaniApi(amaniClient.http);
-        const QJsonObject codes = runTask(amaniApi.generateCodes(password, pin, amani.id));
-        const QJsonArray list = codes.value(QLatin1String("recovery_codes")).toArray();
-        QCOMPARE(list.size(), 8);
-        QCOMPARE(runTask(amaniApi.status()).value(QLatin1String("financial_hold")), QJsonValue(false));
-
-        // The phone is gone: a backup code freezes spending, signed out.
-        SandboxClient signedOut(sandbox_.baseUrl());
-        AccountProtectionService publicApi(signedOut.http);
-        runTask(publicApi.report(amani.email, list.at(0).toString(), QStringLiteral("Téléphone volé")));
-        QCOMPARE(failureOf(publicApi.report(amani.email, list.at(0).toString(), QStringLiteral("Encore"))),
-                 QStringLiteral("Adresse ou code de secours incorrect."));
-        SandboxClient again(sandbox_.baseUrl());
-        again.signIn(amani);
-        AccountProtectionService holderApi(again.http);
-        const QJsonObject held = runTask(holderApi.status());
-        QCOMPARE(held.value(QLatin1String("financial_hold")), QJsonValue(true));
-        const QString caseId = held.value(QLatin1String("case")).toObject().value(QLatin1String("case_id")).toString();
-        QVERIFY(!caseId.isEmpty());
-
-        // The admin verifies the holder and hands over a token.
-        SandboxClient adminClient(sandbox_.baseUrl());
-        adminClient.signIn(admin);
-        AccountProtectionService adminApi(adminClient.http);
-        const QJsonObject frozen = caseOf(runTask(adminApi.cases(amani.id)), amani.id);
-        QCOMPARE(frozen.value(QLatin1String("state")).toString(), QStringLiteral("frozen"));
-        const QJsonObject token = runTask(adminApi.verify(caseId, QStringLiteral("in_person"),
-                                                          QStringLiteral("Carte vue au guichet"), pin, admin.id));
-        const QString secret = token.value(QLatin1String("recovery_token")).toString();
-        QVERIFY(!secret.isEmpty());
-        runTask(publicApi.recover(secret, QStringLiteral("Nouveau2026!"), QStringLiteral("4321")));
-        QCOMPARE(signInFailure(amani, password).isEmpty(), false);
-        QVERIFY(signInFailure(amani, QStringLiteral("Nouveau2026!")).isEmpty());
-
-        // New codes, then a day before spending may resume, and never by an admin.
-        const QJsonObject reset = caseOf(runTask(adminApi.cases(amani.id)), amani.id);
-        QCOMPARE(reset.value(QLatin1String("state")).toString(), QStringLiteral("credentials_reset"));
-        QVERIFY(QDateTime::fromString(reset.value(QLatin1String("release_after")).toString(), Qt::ISODateWithMs)
-                > QDateTime::currentDateTimeUtc().addSecs(23 * 3600));
-        QCOMPARE(failureOf(adminApi.release(caseId, QString(), pin, admin.id)),
-                 QStringLiteral("Un autre superadmin ou root doit valider la reprise."));
-        SandboxClient root(sandbox_.baseUrl());
-        root.signIn(sandbox_demo::root);
-        AccountProtectionService rootApi(root.http);
-        QCOMPARE(failureOf(rootApi.release(caseId, QString(), pin, sandbox_demo::root.id)),
-                 QStringLiteral("La reprise des dépenses n’est possible qu’après le délai de 24 heures."));
+        SandboxProcess quick;
+        QVERIFY2(quick.start({QStringLiteral("--release-delay-minutes"), QStringLiteral("0")}),
+                 qPrintable(quick.lines().join(u'\n')));
+        walkALostPhone(quick, false);
     }
 
     void refusals_data()

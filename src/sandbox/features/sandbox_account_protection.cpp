@@ -38,7 +38,6 @@ namespace {
 using SandboxHandlers::refusal;
 
 constexpr int tokenMinutes = 30;
-constexpr int releaseDelayHours = 24;
 constexpr int codeCount = 8;
 const QString bintouRequest = QStringLiteral("5ec10000-0001-4a00-8000-000000000001");
 const QString amaniClosed = QStringLiteral("5ec10000-0002-4a00-8000-000000000002");
@@ -186,7 +185,7 @@ void setSecret(SandboxContext &c, const QString &column, const QString &userId, 
 void credentialsReset(SandboxContext &c, const QString &caseId, bool pinOnly)
 {
     const QDateTime now = QDateTime::currentDateTimeUtc();
-    const QDateTime releaseAfter = pinOnly ? now : now.addSecs(3600LL * releaseDelayHours);
+    const QDateTime releaseAfter = pinOnly ? now : now.addSecs(60LL * c.store().releaseDelayMinutes());
     c.store().exec(QStringLiteral("UPDATE security_cases SET state = 'credentials_reset', credentials_reset_at = ?,"
                                   " release_after = ? WHERE case_id = ?"),
                    {SandboxStore::isoTime(now), SandboxStore::isoTime(releaseAfter), caseId});
