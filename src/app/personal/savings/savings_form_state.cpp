@@ -1,5 +1,6 @@
 #include "personal/savings/savings_form_state.h"
 
+#include "client/core/identifiers.h"
 #include "foundation/auth/auth_provider.h"
 #include "personal/savings/savings_texts.h"
 #include "foundation/shell/money_input.h"
@@ -238,7 +239,7 @@ QVariantList SavingsFormState::accountChoices() const
     for (const OrderedJson &row : request_.accounts) {
         choices.append(choice(SavingsTexts::text(row, u"account_id"),
                               SavingsTexts::text(row, u"label") + QStringLiteral(" · ")
-                                  + SavingsTexts::text(row, u"zorvane_account_number")));
+                                  + ZorvaneAccountNumber::format(SavingsTexts::text(row, u"zorvane_account_number"))));
     }
     return choices;
 }

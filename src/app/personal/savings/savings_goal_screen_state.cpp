@@ -5,6 +5,7 @@
 #include "foundation/groupfinance/money_step_intent.h"
 #include "widgets/page_told_outcome.h"
 #include "foundation/auth/auth_provider.h"
+#include "client/core/identifiers.h"
 #include "client/core/wallet_exception.h"
 #include "client/intents/financial_intent_kind.h"
 #include "personal/savings/savings_dealer_dialogs.h"
@@ -119,7 +120,7 @@ OperationReview SavingsGoalScreenState::movementReview(bool withdrawal, const Or
         if (text(row, u"account_id") != accountId)
             continue;
         const QString label = text(row, u"label").trimmed();
-        const QString number = text(row, u"zorvane_account_number");
+        const QString number = ZorvaneAccountNumber::format(text(row, u"zorvane_account_number"));
         accountText = (label.isEmpty() ? QStringLiteral("Compte Zorvane") : label)
                       + (number.isEmpty() ? QString() : QStringLiteral(" · ") + number);
     }
@@ -274,7 +275,7 @@ QStringList SavingsGoalScreenState::scheduleLines() const
     QStringList lines;
     const QString label = text(*s, u"source_account_label");
     lines.append(QStringLiteral("Compte source : ") + (label.isEmpty() ? QStringLiteral("Money personnel") : label));
-    const QString number = text(*s, u"source_account_number");
+    const QString number = ZorvaneAccountNumber::format(text(*s, u"source_account_number"));
     if (!number.isEmpty())
         lines.append(number);
     const QString status = text(*s, u"status");
@@ -944,7 +945,7 @@ QCoro::Task<void> SavingsGoalScreenState::pay()
             const QString currency = text(q, u"currency");
             MoneyStepReview review(QStringLiteral("Vérifier le paiement"));
             review.recipient(text(q, u"merchant_name"), QStringLiteral("Concessionnaire"))
-                .line(QStringLiteral("Compte bénéficiaire"), text(q, u"destination_account_number"))
+                .line(QStringLiteral("Compte bénéficiaire"), ZorvaneAccountNumber::format(text(q, u"destination_account_number")))
                 .amount(text(q, u"amount"), currency, QStringLiteral("Montant de la tirelire"))
                 .fee(text(q, u"fee_amount"), QStringLiteral("Frais (commission déduite)"))
                 .line(QStringLiteral("Net reçu par le concessionnaire"),

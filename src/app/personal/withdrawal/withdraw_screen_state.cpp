@@ -3,6 +3,7 @@
 #include "foundation/auth/auth_provider.h"
 #include "personal/withdrawal/withdrawal_data_source.h"
 #include "personal/withdrawal/withdrawal_records.h"
+#include "client/core/identifiers.h"
 #include "client/intents/financial_intent.h"
 #include "foundation/wallet/financial_intent_feedback.h"
 #include "foundation/wallet/financial_intent_provider.h"
@@ -660,7 +661,7 @@ QStringList WithdrawScreenState::accountLines() const
         // Without a label the number stands alone, never after an empty " · ".
         const QString label = quoteField(u"source_account_label").trimmed();
         lines << QStringLiteral("Compte débité : ") + (label.isEmpty() ? QString() : label + QStringLiteral(" · "))
-                + quoteField(u"source_account_number");
+                + ZorvaneAccountNumber::format(quoteField(u"source_account_number"));
     }
     return lines;
 }
@@ -830,7 +831,7 @@ MoneyStep WithdrawScreenState::step() const
     const QString currency = quoteField(u"currency").isEmpty() ? currency_ : quoteField(u"currency");
     const bool atCabine = quoteField(u"channel") == cabine;
     const QString point = atCabine ? quoteField(u"agency_name") : quoteField(u"bank_name");
-    const QString number = quoteField(u"source_account_number");
+    const QString number = ZorvaneAccountNumber::format(quoteField(u"source_account_number"));
     const QString label = quoteField(u"source_account_label").trimmed();
     const QString debited = number.isEmpty() ? paymentDebitedAccount(holders_)
                                              : (label.isEmpty() ? QString() : label + QStringLiteral(" · ")) + number;

@@ -1,5 +1,6 @@
 #include "personal/withdrawal/withdrawal_ticket_view.h"
 
+#include "client/core/identifiers.h"
 #include "personal/withdrawal/withdrawal_records.h"
 #include "foundation/receipts/cash_operation_receipt.h"
 #include "widgets/operation_feedback_notice.h"
@@ -66,7 +67,7 @@ WithdrawalTicketView::WithdrawalTicketView(const OrderedJson &source, const QDat
 
     const QString channel = field(t, u"channel");
     if (!field(t, u"source_account_number").isEmpty())
-        detailLines_ << QStringLiteral("Compte débité : ") + field(t, u"source_account_number");
+        detailLines_ << QStringLiteral("Compte débité : ") + ZorvaneAccountNumber::format(field(t, u"source_account_number"));
     if (channel == u"cabine") {
         detailLines_ << QStringLiteral("Cabine : ") + orElse(field(t, u"agency_name"), QStringLiteral("Cabine sélectionnée"));
     } else {

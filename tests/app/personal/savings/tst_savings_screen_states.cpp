@@ -74,6 +74,9 @@ private Q_SLOTS:
         request.accounts = {OrderedJson::fromQJson(account(QStringLiteral("acc-01"), QStringLiteral("Principal")))};
         QCoro::Task<std::optional<OrderedJson>> asking = form.ask(request);
         QVERIFY(form.isOpen());
+        // The source is written as the account banner writes its number.
+        QCOMPARE(form.accountChoices().value(0).toMap().value(QStringLiteral("text")).toString(),
+                 QStringLiteral("Principal · 243 000000000101"));
         form.setAmountText(typed);
         const std::optional<OrderedJson> fields = form.validated();
         QCOMPARE(fields ? fields->value(u"amount").toString() : QString(), sent);

@@ -164,10 +164,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<QJsonValue>("label");
         QTest::addColumn<QString>("line");
-        QTest::newRow("labelled") << QJsonValue("Compte courant") << "Compte débité : Compte courant · 243000000000017";
-        QTest::newRow("empty label") << QJsonValue("") << "Compte débité : 243000000000017";
-        QTest::newRow("blank label") << QJsonValue("  ") << "Compte débité : 243000000000017";
-        QTest::newRow("no label") << QJsonValue(QJsonValue::Undefined) << "Compte débité : 243000000000017";
+        QTest::newRow("labelled") << QJsonValue("Compte courant") << "Compte débité : Compte courant · 243 000000000017";
+        QTest::newRow("empty label") << QJsonValue("") << "Compte débité : 243 000000000017";
+        QTest::newRow("blank label") << QJsonValue("  ") << "Compte débité : 243 000000000017";
+        QTest::newRow("no label") << QJsonValue(QJsonValue::Undefined) << "Compte débité : 243 000000000017";
     }
     void debitedAccountLine()
     {
