@@ -158,7 +158,7 @@ private Q_SLOTS:
         // Told once by the payout's step, with its receipt; no notice.
         QCOMPARE(d.p->outcome()->stepName(), MoneyStepNames::bankTicket);
         QCOMPARE(d.p->outcome()->tone(), OperationFeedbackTone::Success);
-        QCOMPARE(d.p->outcome()->text(), QStringLiteral("Retrait payé : 250,00 USD remis au client."));
+        QCOMPARE(d.p->outcome()->text(), QStringLiteral("Ticket payé."));
         QVERIFY(d.p->outcome()->hasReceipt());
         QVERIFY(d.notices.isEmpty());
         // The cashier's PIN card restated the payout and its client.
