@@ -74,7 +74,16 @@ private Q_SLOTS:
 
         d->setDepositorName(QStringLiteral("Amani Mukendi"));
         d->setAmountText(QStringLiteral("42,75"));
+        // A placeholder for the bank's reference: told once, beside it.
+        d->setBankReference(QStringLiteral("n/a"));
+        QVERIFY(screens_.click(QStringLiteral("Vérifier et soumettre le dépôt")));
+        const QString reference = QStringLiteral("Une référence de réception et un justificatif sont requis pour ce dépôt.");
+        QVERIFY2(screens_.waitForText(reference), qPrintable(screens_.screenText()));
+        QTest::qWait(500);
+        QCOMPARE(screens_.saidOnceAtField(QStringLiteral("bank-deposit-reference"), reference), QString());
+        screens_.screenshot(QStringLiteral("reference-invalid"));
         d->setBankReference(QStringLiteral("000977-RAW"));
+        QVERIFY(!screens_.showsText(reference));
         // The reference typed, the photo missing: only the photo is asked
         // for, beside it.
         QVERIFY(screens_.click(QStringLiteral("Vérifier et soumettre le dépôt")));

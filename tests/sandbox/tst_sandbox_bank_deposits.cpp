@@ -181,7 +181,7 @@ private Q_SLOTS:
         MoneyStepOutcome *told = p->outcome();
         QCOMPARE(told->stepName(), MoneyStepNames::rootBankDepositControl);
         QCOMPARE(told->tone(), OperationFeedbackTone::Success);
-        QCOMPARE(told->actionText(), QStringLiteral("Dépôt validé : 75,50 USD crédités à Amani Mukendi."));
+        QCOMPARE(told->actionText(), QStringLiteral("Dépôt validé."));
         QVERIFY(told->hasReceipt());
         QVERIFY2(notices.isEmpty(), qPrintable(notices.join(u'\n')));
 

@@ -81,7 +81,7 @@ private Q_SLOTS:
         QVERIFY2(reviewed.isEmpty(), qPrintable(reviewed));
         QVERIFY(screens_.typePin(pin));
         // Told once on the list, with its receipt.
-        QVERIFY2(screens_.waitForText(QStringLiteral("Retrait payé :"), 20000), qPrintable(screens_.screenText()));
+        QVERIFY2(screens_.waitForText(QStringLiteral("Ticket traité"), 20000), qPrintable(screens_.screenText()));
         screens_.screenshot(QStringLiteral("paid"));
         QVERIFY(screens_.click(QStringLiteral("Reçu")));
         QVERIFY(screens_.waitForText(QStringLiteral("Reçu Zorvane")));

@@ -377,7 +377,7 @@ class TestSandboxDeskStepsScreens : public QObject
             QStringLiteral("Confirmer la remise"));
         if (!payout.isEmpty())
             return payout;
-        if (!screens_.typePin(pin) || !screens_.waitForText(QStringLiteral("Retrait payé :"), 20000))
+        if (!screens_.typePin(pin) || !screens_.waitForText(QStringLiteral("Ticket traité"), 20000))
             return QStringLiteral("not paid: ") + screens_.screenText();
         if (!list->processing()->outcome()->hasReceipt())
             return QStringLiteral("no receipt after the payout");

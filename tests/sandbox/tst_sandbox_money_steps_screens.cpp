@@ -164,6 +164,10 @@ struct MoneyStepWalk {
     // keyboard alone: once a refusal is told, the keys are still on it,
     // with its focus frame, and it was the last control told it has them.
     std::function<QQuickItem *()> keysStay;
+    // Where the page tells the step's success in its own words: those
+    // words, as the outcome must say them, shown once and told to a
+    // screen reader. None: the words are the step's to choose.
+    std::function<QString()> doneText;
 };
 
 // While it is watched, the last item told it holds the keys (its
@@ -504,6 +508,15 @@ class TestSandboxMoneyStepsScreens : public QObject
             return QStringLiteral("the form is still filled after the success");
         if (told && !told->hasReceipt())
             return QStringLiteral("no receipt after the success");
+        if (step.doneText) {
+            const QString words = step.doneText();
+            if (!told || told->text() != words)
+                return QStringLiteral("the success is told “%1”, not “%2”").arg(told ? told->text() : QString(), words);
+            if (screens_.timesShown(words) != 1)
+                return QStringLiteral("the success “%1” is shown %2 times").arg(words).arg(screens_.timesShown(words));
+            if (!announced(words))
+                return QStringLiteral("the success “%1” is not told to a screen reader").arg(words);
+        }
         if (told) {
             const QString fault = toldBeside(step, told->text());
             if (!fault.isEmpty())
@@ -525,6 +538,23 @@ class TestSandboxMoneyStepsScreens : public QObject
         if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Fermer")); }, 5000))
             return QStringLiteral("the receipt does not close");
         return QString();
+    }
+
+    // Whether `words` are in sight within an alert, which a screen reader
+    // is told of as it appears (the page's outcome banner).
+    bool announced(const QString &words) const
+    {
+        QList<QQuickItem *> items{screens_.window()->contentItem()};
+        while (!items.isEmpty()) {
+            QQuickItem *item = items.takeLast();
+            if (!item->isVisible())
+                continue;
+            QAccessibleInterface *face = QAccessible::queryAccessibleInterface(item);
+            if (face && face->role() == QAccessible::AlertMessage && face->text(QAccessible::Name).contains(words))
+                return true;
+            items += item->childItems();
+        }
+        return false;
     }
 
     // Where the step says its outcome is told beside a text of its cause:
@@ -1588,6 +1618,8 @@ class TestSandboxMoneyStepsScreens : public QObject
             step.press = [this, confirm] { return pressFromTheKeys(confirm, QStringLiteral("Confirmer avec mon PIN")); };
             step.keysStay = confirm;
             step.formFilled = [payroll] { return *payroll && (*payroll)->quote().has_value(); };
+            // The lot confirmed under the reference it was quoted with.
+            step.doneText = [lots] { return QStringLiteral("Lot PAIE-CONTRAT-%1 confirmé.").arg(*lots); };
             rows.emplace(MoneyStepNames::payroll, step);
         }
 
@@ -1903,6 +1935,7 @@ class TestSandboxMoneyStepsScreens : public QObject
                 BankWithdrawalProofState *proof = proofShown();
                 return (*desk)->processing()->hasKeptPayment() || (proof && !proof->reference().isEmpty());
             };
+            step.doneText = [] { return QStringLiteral("Ticket payé."); };
             rows.emplace(MoneyStepNames::bankTicket, step);
         }
     }
@@ -2756,6 +2789,7 @@ class TestSandboxMoneyStepsScreens : public QObject
             };
             step.pinRestates = {QStringLiteral("Montant crédité 150,00 USD"),
                                 QStringLiteral("Crédité à Amani Mukendi · compte 243 000000000017")};
+            step.doneText = [] { return QStringLiteral("Dépôt validé."); };
             rows.emplace(MoneyStepNames::rootBankDepositControl, step);
         }
     }

@@ -8,12 +8,15 @@
 // then, for a stamped form, the time in microseconds since the epoch (in
 // decimal) and "-", then its random part from the secure source: `hexBytes`
 // bytes written as two lowercase hexadecimal digits each, or, where
-// `decimalBelow` is set, a whole number below it written in decimal.
+// `decimalBelow` is set, a whole number below it written in decimal, or,
+// where `hexNumber` is set, a whole 32-bit number written in lowercase
+// hexadecimal without leading zeros (one to eight digits).
 struct KeyForm {
     QString prefix;
     bool stamped = false;
     int hexBytes = 16;
     quint32 decimalBelow = 0;
+    bool hexNumber = false;
 
     // The prefix and `bytes` random bytes ("founder-client-" and 32 digits).
     static KeyForm hex(QString prefix, int bytes = 16)
@@ -37,6 +40,17 @@ struct KeyForm {
         form.prefix = std::move(prefix);
         form.stamped = true;
         form.decimalBelow = below;
+        return form;
+    }
+
+    // The prefix, the time, "-" and a random 32-bit number in hexadecimal
+    // ("cash-1767225600123456-9f3a07c").
+    static KeyForm stampedHexNumber(QString prefix)
+    {
+        KeyForm form;
+        form.prefix = std::move(prefix);
+        form.stamped = true;
+        form.hexNumber = true;
         return form;
     }
 

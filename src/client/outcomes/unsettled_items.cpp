@@ -17,6 +17,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <chrono>
 
 UnsettledItems::UnsettledItems(QObject *parent)
     : QObject(parent)
@@ -262,10 +263,14 @@ QString drawnKey(const std::optional<KeyForm> &form)
 QString KeyForm::draw() const
 {
     QString key = prefix;
-    if (stamped)
-        key += QString::number(QDateTime::currentDateTimeUtc().toMSecsSinceEpoch() * 1000) + u'-';
+    if (stamped) {
+        const auto now = std::chrono::system_clock::now().time_since_epoch();
+        key += QString::number(std::chrono::duration_cast<std::chrono::microseconds>(now).count()) + u'-';
+    }
     if (decimalBelow > 0)
         return key + QString::number(QRandomGenerator::system()->bounded(decimalBelow));
+    if (hexNumber)
+        return key + QString::number(QRandomGenerator::system()->generate(), 16);
     QByteArray bytes(qMax(hexBytes, 0), Qt::Uninitialized);
     QRandomGenerator::system()->generate(bytes.begin(), bytes.end());
     return key + QString::fromLatin1(bytes.toHex());

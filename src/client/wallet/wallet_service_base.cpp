@@ -7,6 +7,7 @@
 #include "client/outcomes/unsettled_items.h"
 #include "client/outcomes/write_outcome.h"
 #include "client/wallet/financial_intent_operations.h"
+#include "client/wallet/write_door.h"
 
 #include <QCryptographicHash>
 
@@ -91,6 +92,24 @@ WalletException WalletServiceBase::handleError(const TransportFailure &failure)
         ? WalletException(QStringLiteral("Session expirée. Veuillez vous reconnecter."), 401)
         : WalletException(message, response->statusCode, code, kycData);
     mapped.setStatedByService(true);
+    return mapped;
+}
+
+WalletException WalletServiceBase::readStepFailure(const TransportFailure &failure)
+{
+    const WalletException mapped = handleError(failure);
+    if (failure.walletCause())
+        return mapped;
+    const std::optional<int> status = failure.statusCode();
+    if (status && *status >= 200 && *status < 300) {
+        // The answer check's own words (an account number that is not a
+        // text), else the transport's ("Réponse du service illisible.").
+        if (dynamic_cast<const JsonFormatError *>(failure.cause().get()))
+            return mapped;
+        return WalletException(failure.message(), status, WriteOutcome::unreadableAnswerCode());
+    }
+    if (!status || *status >= 500 || *status == 408)
+        return WalletException(WalletReader::unavailableText(), status, QStringLiteral("service_unavailable"));
     return mapped;
 }
 
@@ -357,9 +376,7 @@ QCoro::Task<HttpResponse> WalletServiceBase::send(QByteArray method, QString pat
         // not it moves money; a read step that failed changed nothing.
         const std::optional<int> status = transport.statusCode();
         if (readStep) {
-            if (!transport.walletCause() && (!status || *status >= 500 || *status == 408 || (*status >= 200 && *status < 300)))
-                failure = WalletException(QStringLiteral("Le service est momentanément indisponible. Réessayez dans un instant."),
-                                          status, QStringLiteral("service_unavailable"));
+            failure = readStepFailure(transport);
         } else {
             open = WriteOutcome::leavesUnsettled(transport);
             // A 2xx answer that came and could not be decoded: its outcome

@@ -48,6 +48,11 @@ public:
 
     // The WalletException for a failure of the HTTP client.
     static WalletException handleError(const TransportFailure &failure);
+    // The same for a read step (a quote, a look-up), which changes nothing:
+    // no answer, a 5xx or a 408 is "try again" (WalletReader's unavailable
+    // text); an answer that came and cannot be read says so, as any other
+    // read does; a stated refusal is the service's.
+    static WalletException readStepFailure(const TransportFailure &failure);
     // Absent, empty or exactly four ASCII digits; else "Un PIN de quatre
     // chiffres est requis." (400, transaction_pin_invalid).
     static void validateOptionalPin(const std::optional<QString> &pin);

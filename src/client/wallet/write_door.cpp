@@ -146,14 +146,7 @@ QCoro::Task<HttpResponse> WalletReader::post(HttpClient &http, QString path, std
     try {
         response = co_await http.post(std::move(path), std::move(body), std::move(options));
     } catch (const TransportFailure &transport) {
-        const WalletException mapped = WalletServiceBase::handleError(transport);
-        const std::optional<int> status = transport.statusCode();
-        // A read changes nothing: a failure without a stated refusal is
-        // "try again".
-        if (!transport.walletCause() && (!status || *status >= 500 || *status == 408 || (*status >= 200 && *status < 300)))
-            failure = WalletException(unavailableText(), status, QStringLiteral("service_unavailable"));
-        else
-            failure = mapped;
+        failure = WalletServiceBase::readStepFailure(transport);
     }
     if (failure)
         throw *failure;

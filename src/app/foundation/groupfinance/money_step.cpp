@@ -725,13 +725,28 @@ void MoneyStepOutcome::keepReceipt(const MoneyStep &step, const WriteOutcome &ou
     receipt_ = view;
 }
 
+namespace {
+
+// What an outcome is told in: the service's words or the ones the page's
+// `send` gave, else the page's own words for the step, else the client's
+// generic ones (which the outcome carries where the service said nothing).
+QString told(const WriteOutcome &outcome, const QString &pageWords, const QString &generic)
+{
+    const QString &text = outcome.text();
+    if (!text.isEmpty() && text != generic)
+        return text;
+    return pageWords.isEmpty() ? generic : pageWords;
+}
+
+} // namespace
+
 MoneyStepOutcome::Result MoneyStepOutcome::conclude(const MoneyStep &step, const WriteOutcome &outcome)
 {
     using Place = PageToldOutcome::Place;
     switch (outcome.kind()) {
     case WriteOutcome::Kind::Applied: {
         keepReceipt(step, outcome);
-        const QString text = outcome.text().isEmpty() ? WriteOutcome::appliedText() : outcome.text();
+        const QString text = told(outcome, step.appliedText, WriteOutcome::appliedText());
         // A record (a mandate) is no operation confirmed: told as recorded.
         if (!step.closesOnSuccess || !tellOnNextPage(text))
             tellAs(Place::Action, text,
@@ -752,8 +767,8 @@ MoneyStepOutcome::Result MoneyStepOutcome::conclude(const MoneyStep &step, const
             step.clear();
         return Result::Held;
     case WriteOutcome::Kind::Refused:
-        tell(PageToldOutcome::placeOf(outcome.errorCode()),
-             outcome.text().isEmpty() ? WriteOutcome::refusedText() : outcome.text(), OperationFeedbackTone::Error);
+        tell(PageToldOutcome::placeOf(outcome.errorCode()), told(outcome, step.refusedText, WriteOutcome::refusedText()),
+             OperationFeedbackTone::Error);
         return Result::Refused;
     case WriteOutcome::Kind::NotConfirmed:
         break;

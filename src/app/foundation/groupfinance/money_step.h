@@ -419,6 +419,12 @@ struct MoneyStep {
     // success is told by one notice of the shell, with its "Reçu", on the
     // page that comes next, instead of by the page.
     bool closesOnSuccess = false;
+    // The page's own words for a success and for a refusal, told where the
+    // outcome carries none of its own (the service said none, the page's
+    // `send` gave none); the client's generic words only when these are
+    // empty.
+    QString appliedText;
+    QString refusedText;
     // The text of a step not confirmed, when the page has its own.
     QString notConfirmedText;
     // The step's success records what the service does later (a mandate,

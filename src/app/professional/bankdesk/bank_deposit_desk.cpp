@@ -972,7 +972,7 @@ QCoro::Task<void> BankDepositDesk::reviewAndSubmit()
     // is never told it is missing.
     if (!FundingProof::bankTicketReferenceIsValid(reference)) {
         refuseAt(QStringLiteral("reference"),
-                 QStringLiteral("Recopiez la référence unique du reçu émise par la banque."));
+                 QStringLiteral("Une référence de réception et un justificatif sont requis pour ce dépôt."));
         co_return;
     }
     if (proof.isEmpty()) {

@@ -28,6 +28,16 @@ const QString cashierPin = QStringLiteral("PIN Caissier");
 const QString pinSubtitle = QStringLiteral("Saisissez votre PIN à 4 chiffres");
 const QString complementPending = QStringLiteral("Le complément attend la décision d’un gérant.");
 const QString uploadFailedText = QStringLiteral("Le ticket bancaire ne peut pas être envoyé. Le retrait n’est pas confirmé.");
+// What the desk tells of a payout or a credit done, and of one refused
+// without the service's words; the tickets list tells both as one
+// treatment.
+const QString payoutDoneText = QStringLiteral("Ticket payé.");
+const QString creditDoneText = QStringLiteral("Dépôt validé.");
+const QString deskRefusedText = QStringLiteral("Échec du paiement");
+const QString listDoneText = QStringLiteral("Ticket traité");
+const QString listRefusedText = QStringLiteral("Traitement impossible");
+// The receipt of an operation the service had already recorded.
+const QString alreadyRecordedTitle = QStringLiteral("Opération déjà enregistrée");
 
 QString trimmedPrefixless(const QString &raw)
 {
@@ -47,7 +57,8 @@ QString textIfString(const OrderedJson &map, QStringView key)
 
 // What a desk's completion answered, as one write outcome; applied, with
 // the receipt's own parts copied where the answer does not carry them and
-// `done` as its text.
+// `done` as its text (also for an operation the service had already
+// recorded: its receipt says so).
 WriteOutcome completionOutcome(const WalletDesk *desk, const std::optional<OrderedJson> &answer, const QString &ticketId,
                                const QString &done)
 {
@@ -68,8 +79,7 @@ WriteOutcome completionOutcome(const WalletDesk *desk, const std::optional<Order
     }
     if (told.find(u"operation_id") == nullptr)
         told.set(QStringLiteral("operation_id"), ticketId);
-    return WriteOutcome::applied(told, isTrue(*answer, u"already_completed") ? QStringLiteral("Opération déjà enregistrée.")
-                                                                             : done);
+    return WriteOutcome::applied(told, done);
 }
 
 } // namespace
@@ -786,7 +796,7 @@ QCoro::Task<void> BankTicketProcessing::payWithdrawal(Payment payment, BankWithd
     step.receiptTitle = QStringLiteral("Retrait payé");
     step.current = guard;
     QPointer<WalletProvider> wallet = holders_.wallet;
-    step.send = [self, wallet, payment, proof, guard, actor](QString pin) -> QCoro::Task<WriteOutcome> {
+    step.send = [self, wallet, payment, proof, guard, actor, list](QString pin) -> QCoro::Task<WriteOutcome> {
         if (!self || !wallet) {
             pin.fill(u'0');
             co_return WriteOutcome::refused(WriteOutcome::refusedText());
@@ -826,9 +836,7 @@ QCoro::Task<void> BankTicketProcessing::payWithdrawal(Payment payment, BankWithd
         QCoro::Task<std::optional<OrderedJson>> paying = send();
         pin.fill(u'0');
         const std::optional<OrderedJson> answer = co_await std::move(paying);
-        const QString paid = QStringLiteral("Retrait payé : ") + financialMoneyText(payment.exactAmount, payment.currency)
-                             + QStringLiteral(" remis au client.");
-        const WriteOutcome told = completionOutcome(desk, answer, payment.ticketId, paid);
+        const WriteOutcome told = completionOutcome(desk, answer, payment.ticketId, list ? listDoneText : payoutDoneText);
         co_return told;
     };
     const KeptPayment kept{payment, proof, guard, std::nullopt};
@@ -871,9 +879,7 @@ QCoro::Task<void> BankTicketProcessing::creditDeposit(Payment payment, BankDepos
     step.receiptPayer = bank;
     step.current = guard;
     QPointer<WalletProvider> wallet = holders_.wallet;
-    const QString done = QStringLiteral("Dépôt validé : ") + financialMoneyText(payment.exactAmount, payment.currency)
-                         + QStringLiteral(" crédités à ") + (payment.holderName.isEmpty() ? credited : payment.holderName)
-                         + u'.';
+    const QString done = style_ == Style::List ? listDoneText : creditDoneText;
     step.send = [wallet, payment, review, actor, done](QString pin) -> QCoro::Task<WriteOutcome> {
         if (!wallet) {
             pin.fill(u'0');
@@ -929,6 +935,15 @@ QCoro::Task<MoneyStepOutcome::Result> BankTicketProcessing::runTicketStep(MoneyS
         }
         self->kept_.reset();
         Q_EMIT self->changed();
+    };
+    step.refusedText = list ? listRefusedText : deskRefusedText;
+    // The receipt of an operation the service had already recorded says so.
+    const MoneyStepReview review = step.review;
+    const QString title = step.receiptTitle;
+    const QString payer = step.receiptPayer;
+    step.receiptOf = [review, title, payer](const OrderedJson &answer) {
+        return moneyStepReceipt(answer, review, isTrue(answer, u"already_completed") ? alreadyRecordedTitle : title,
+                                payer);
     };
     if (scripted_)
         scriptPaymentStep(step, askPin_);

@@ -419,7 +419,7 @@ QCoro::Task<void> CabineDepositScreenState::requestChosenTask(OrderedJson row, S
 
 QCoro::Task<void> CabineDepositScreenState::approveRequest(OrderedJson row, Scope scope)
 {
-    if (!holders_.auth || holders_.auth->transactionPinStatus() != TransactionPinStatus::present) {
+    if (!pinRequired()) {
         requestError_ = QStringLiteral("Configurez votre PIN transactionnel pour valider ce dépôt.");
         Q_EMIT changed();
         co_return;
@@ -547,6 +547,7 @@ QCoro::Task<void> CabineDepositScreenState::forwardRequest(OrderedJson row)
     step.review.closing(QStringLiteral("La demande sera transmise au gérant, qui crédite le client après son contrôle."));
     step.pinTitle = QStringLiteral("PIN du guichetier");
     step.pinNote = depositPinNote;
+    step.asksPin = pinRequired();
     step.receiptTitle = QStringLiteral("Dépôt cash transmis au gérant");
     // The request forwarded waits for its control: held, with the receipt
     // of the cash counted.
@@ -569,12 +570,16 @@ QCoro::Task<void> CabineDepositScreenState::forwardRequest(OrderedJson row)
         std::optional<QString> sentReference;
         if (!reference.isEmpty())
             sentReference = reference;
-        std::optional<QString> sentPin = pin;
+        // A member without a transaction PIN forwards without one.
+        std::optional<QString> sentPin;
+        if (!pin.isEmpty())
+            sentPin = pin;
         pin.fill(u'0');
         QCoro::Task<OrderedJson> submitting =
             self->requests().submitCabine(scope.cabine, amount, currency, scope.session.userId, sentNote, sentPin,
                                           sentReference, textOf(row, u"request_id"));
-        sentPin->fill(u'0');
+        if (sentPin)
+            sentPin->fill(u'0');
         const OrderedJson answer = co_await std::move(submitting);
         // The receipt of the cash counted: the request as the service
         // recorded it, under the reference typed or its own id.
@@ -603,6 +608,11 @@ QCoro::Task<void> CabineDepositScreenState::forwardRequest(OrderedJson row)
 }
 
 // ---- the direct deposit ----------------------------------------------------------------
+
+bool CabineDepositScreenState::pinRequired() const
+{
+    return holders_.auth && holders_.auth->transactionPinStatus() == TransactionPinStatus::present;
+}
 
 void CabineDepositScreenState::submit()
 {
@@ -650,6 +660,7 @@ QCoro::Task<void> CabineDepositScreenState::directDeposit()
 
     MoneyStep step(MoneyStepNames::cashDeposit);
     step.pinTitle = QStringLiteral("PIN Dépôt Cash");
+    step.asksPin = pinRequired();
     step.receiptTitle = QStringLiteral("Dépôt cash");
     const auto holds = [self, scope, wallet] { return self && wallet && self->current(scope); };
     step.current = holds;

@@ -161,6 +161,9 @@ private:
     void clearRequest();
     bool current(const Scope &scope) const;
     bool toldAtRequests() const;
+    // The member has a transaction PIN: the deposit and the forwarding ask
+    // it; without one they go without a PIN card and without `pin`.
+    bool pinRequired() const;
     void clearErrors();
     QCoro::Task<bool> ask(Dialog dialog);
     // Under a scripted PIN (a test), the step's review is answered through

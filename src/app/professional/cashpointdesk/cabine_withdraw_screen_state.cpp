@@ -144,7 +144,8 @@ WriteRequest handoverIntent(const QString &actor, const QString &cabine, const Q
     WriteRequest request;
     request.intent = QStringLiteral("cash-withdrawal-handover:") + actor + u':' + cabine + u':'
         + code.trimmed().toUpper();
-    request.keyForm = KeyForm::hex(QStringLiteral("cash-"));
+    // "cash-", the time in microseconds, "-" and a 32-bit number in hexadecimal.
+    request.keyForm = KeyForm::stampedHexNumber(QStringLiteral("cash-"));
     return request;
 }
 

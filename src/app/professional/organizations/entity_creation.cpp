@@ -178,7 +178,8 @@ WriteRequest EntityCreation::creation(bool merchant, OrderedJson body)
     WriteRequest request;
     request.path = merchant ? QStringLiteral("/v1/merchant/register") : QStringLiteral("/v1/organizations");
     request.body = std::move(body);
-    request.keyForm = KeyForm::hex(QStringLiteral("entity-"));
+    // "entity-", the time in microseconds, "-" and a number below 2^30.
+    request.keyForm = KeyForm::stampedDecimal(QStringLiteral("entity-"), quint32(1) << 30);
     return request;
 }
 

@@ -393,7 +393,8 @@ QCoro::Task<void> OrganizationPayrollScreenState::stepConfirm(Key key)
     const QString quoteId = payrollText(quote, "quote_id");
     const QString quotedReference = payrollText(quote, "reference");
     auto confirmed = std::make_shared<QString>();
-    step.send = [service, org, quoteId, quotedReference, confirmed,
+    auto confirmedReference = std::make_shared<QString>();
+    step.send = [service, org, quoteId, quotedReference, confirmed, confirmedReference,
                  actor = key.actor](QString pin) -> QCoro::Task<WriteOutcome> {
         QCoro::Task<WriteOutcome> sending = service->confirm(org, quoteId, pin, actor);
         pin.fill(u'0');
@@ -413,6 +414,7 @@ QCoro::Task<void> OrganizationPayrollScreenState::stepConfirm(Key key)
             co_return unclear;
         }
         *confirmed = batchId->toString();
+        *confirmedReference = reference;
         const WriteOutcome done =
             WriteOutcome::applied(outcome.answer(), QStringLiteral("Lot ") + reference + QStringLiteral(" confirmé."));
         co_return done;
@@ -452,8 +454,12 @@ QCoro::Task<void> OrganizationPayrollScreenState::stepConfirm(Key key)
     }
     if (!self || !current(key))
         co_return;
+    // One notice says both: the lot confirmed, its detail to read again.
     if (!followed)
-        notice_ = QStringLiteral("Actualisez pour afficher le détail du lot.");
+        outcome_->tell(PageToldOutcome::Place::Action,
+                       QStringLiteral("Lot ") + *confirmedReference
+                           + QStringLiteral(" confirmé. Actualisez pour afficher le détail."),
+                       OperationFeedbackTone::Success);
     Q_EMIT changed();
 }
 

@@ -392,6 +392,42 @@ private Q_SLOTS:
         }
     }
 
+    // The page's own words for a success or a refusal stand where the
+    // service said none; the service's words, where it gave some, and the
+    // client's generic ones only when the page has none.
+    void thePagesOwnWordsWhereTheServiceSaidNone_data()
+    {
+        QTest::addColumn<bool>("applied");
+        QTest::addColumn<QString>("service");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("told");
+        const QString paid = QStringLiteral("Ticket payé.");
+        const QString failed = QStringLiteral("Échec du paiement");
+        QTest::newRow("success, the service's words") << true << QStringLiteral("Virement reçu par la banque.") << paid
+                                                      << QStringLiteral("Virement reçu par la banque.");
+        QTest::newRow("success, the page's words") << true << QString() << paid << paid;
+        QTest::newRow("success, no words") << true << QString() << QString() << WriteOutcome::appliedText();
+        QTest::newRow("refusal, the service's words") << false << QStringLiteral("Solde insuffisant.") << failed
+                                                      << QStringLiteral("Solde insuffisant.");
+        QTest::newRow("refusal, the page's words") << false << QString() << failed << failed;
+        QTest::newRow("refusal, no words") << false << QString() << QString() << WriteOutcome::refusedText();
+    }
+    void thePagesOwnWordsWhereTheServiceSaidNone()
+    {
+        QFETCH(bool, applied);
+        QFETCH(QString, service);
+        QFETCH(QString, page);
+        QFETCH(QString, told);
+        StepPage at;
+        at.answer = applied ? WriteOutcome::applied(at.answer.answer(), service)
+                            : WriteOutcome::refused(service, 422, std::nullopt, true);
+        MoneyStep step = at.step();
+        (applied ? step.appliedText : step.refusedText) = page;
+        at.run(std::move(step));
+        QCOMPARE(at.outcome.text(), told);
+        QCOMPARE(at.outcome.refused(), !applied);
+    }
+
     // A quote that runs out while the review is read: no PIN, nothing sent.
     void aQuoteOverDuringTheReviewAsksNoPin()
     {

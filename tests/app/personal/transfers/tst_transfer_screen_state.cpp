@@ -286,6 +286,35 @@ private Q_SLOTS:
         QCOMPARE(f.session.service.countOf("POST", confirmPath), 0);
     }
 
+    // A quote whose answer came and cannot be read says what is wrong, as
+    // every other read does; only a quote that got no answer is "try
+    // again". No review, nothing sent.
+    void unreadableQuoteSaysWhy_data()
+    {
+        QTest::addColumn<FakeResponse>("answer");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("not JSON") << FakeResponse::raw(200, "<html>proxy</html>")
+                                  << QStringLiteral("Réponse du service illisible.");
+        QTest::newRow("account number as a number")
+            << FakeResponse::raw(200, R"({"success":true,"amount":"10","recipient":{"zorvane_account_number":243000000000082}})")
+            << QStringLiteral("Réponse illisible du service : un numéro de compte n’a pas le format attendu. "
+                              "Réessayez plus tard.");
+        QTest::newRow("no answer") << FakeResponse::dropped()
+                                   << QStringLiteral("Le service est momentanément indisponible. Réessayez dans un instant.");
+    }
+    void unreadableQuoteSaysWhy()
+    {
+        QFETCH(FakeResponse, answer);
+        QFETCH(QString, told);
+        TransferFixture f;
+        f.session.service.on("POST", quotePath, answer);
+        sendLocal(f, QStringLiteral("10"));
+        QVERIFY(f.settle());
+        QVERIFY(!f.state->confirming());
+        QCOMPARE(f.state->feedbackMessage(), told);
+        QCOMPARE(f.session.service.countOf("POST", confirmPath), 0);
+    }
+
     // The service refuses the amount of the transfer itself (the balance
     // moved since the quote, a limit): said at the amount's field, not on
     // the page's line; any other refusal is not the amount's.

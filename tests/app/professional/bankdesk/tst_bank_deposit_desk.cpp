@@ -265,7 +265,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("notice");
         const QString depositor = QStringLiteral("Indiquez le nom du déposant figurant sur le ticket bancaire.");
         const QString amount = QStringLiteral("Client et montant valide requis");
-        const QString reference = QStringLiteral("Recopiez la référence unique du reçu émise par la banque.");
+        const QString reference = QStringLiteral("Une référence de réception et un justificatif sont requis pour ce dépôt.");
         const QString photo = QStringLiteral("Ajoutez la photo du ticket bancaire de dépôt.");
         const QString fifteen = QStringLiteral("Saisissez un numéro Zorvane complet à 15 chiffres.");
         QTest::newRow("one-letter depositor") << "depositor" << "A" << depositor;

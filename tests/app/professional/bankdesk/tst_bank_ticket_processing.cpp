@@ -158,7 +158,7 @@ private Q_SLOTS:
         // Told once by the payout's step, with its receipt; no notice.
         QCOMPARE(d.p->outcome()->stepName(), MoneyStepNames::bankTicket);
         QCOMPARE(d.p->outcome()->tone(), OperationFeedbackTone::Success);
-        QCOMPARE(d.p->outcome()->text(), QStringLiteral("Retrait payé : 250,00 USD remis au client."));
+        QCOMPARE(d.p->outcome()->text(), QStringLiteral("Ticket payé."));
         QVERIFY(d.p->outcome()->hasReceipt());
         QVERIFY(d.notices.isEmpty());
         // The cashier's PIN card restated the payout and its client.
@@ -166,6 +166,41 @@ private Q_SLOTS:
         QVERIFY2(d.f.pin.subtitle.contains(QStringLiteral("Bintou Diallo")), qPrintable(d.f.pin.subtitle));
         QVERIFY(!d.p->hasKeptPayment());
         QVERIFY(!d.p->validating());
+    }
+
+    // The payout told in the desk's words: paid, paid already (its receipt
+    // says so), refused without the service's words.
+    void payoutToldInTheDesksWords_data()
+    {
+        QTest::addColumn<QJsonObject>("answer");
+        QTest::addColumn<QString>("told");
+        QTest::addColumn<QString>("receiptTitle"); // empty: no receipt
+        const QJsonObject receipt{{"operation_id", "7c9e6679-7425-40de-944b-e07fc1f90ae7"}, {"amount", "250.0000"},
+                                  {"currency", "USD"}};
+        QTest::newRow("paid") << QJsonObject{{"success", true}, {"receipt", receipt}} << QStringLiteral("Ticket payé.")
+                              << QStringLiteral("Retrait payé");
+        QTest::newRow("paid already")
+            << QJsonObject{{"success", true}, {"already_completed", true}, {"receipt", receipt}}
+            << QStringLiteral("Ticket payé.") << QStringLiteral("Opération déjà enregistrée");
+        QTest::newRow("refused without words") << QJsonObject{{"success", false}} << QStringLiteral("Échec du paiement")
+                                               << QString();
+    }
+    void payoutToldInTheDesksWords()
+    {
+        QFETCH(QJsonObject, answer);
+        QFETCH(QString, told);
+        QFETCH(QString, receiptTitle);
+        TicketDesk d;
+        QVERIFY(d.ok);
+        d.f.service().on("POST", "/v1/bank/pay", FakeResponse::json(answer));
+        d.verify(QStringLiteral("WD-7"));
+        QCOMPARE(d.count("/v1/bank/pay"), 1);
+        QCOMPARE(d.p->outcome()->text(), told);
+        QCOMPARE(d.p->outcome()->refused(), receiptTitle.isEmpty());
+        QCOMPARE(d.p->outcome()->hasReceipt(), !receiptTitle.isEmpty());
+        if (!receiptTitle.isEmpty())
+            QCOMPARE(d.p->outcome()->receiptView()->title, receiptTitle);
+        QVERIFY(d.notices.isEmpty());
     }
 
     void lostAnswerLeavesTheRetrySendingNothing()

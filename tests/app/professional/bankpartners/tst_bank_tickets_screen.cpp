@@ -245,7 +245,7 @@ private Q_SLOTS:
         // Told once by the payout's step, with its receipt.
         BankTicketProcessing *processing = d.state->processing();
         QCOMPARE(processing->outcome()->tone(), OperationFeedbackTone::Success);
-        QCOMPARE(processing->outcome()->text(), QStringLiteral("Retrait payé : 40,00 USD remis au client."));
+        QCOMPARE(processing->outcome()->text(), QStringLiteral("Ticket traité"));
         QVERIFY(processing->outcome()->hasReceipt());
         QVERIFY(!d.notices.contains(QStringLiteral("Ticket traité")));
         QTRY_VERIFY_WITH_TIMEOUT(d.sent("GET", "/v1/bank/tickets").size() > reads + 1, 15000);

@@ -509,6 +509,55 @@ private Q_SLOTS:
         QCOMPARE(posts(f.service(), "/v1/cabine/cash-deposit").size(), 0);
     }
 
+    // A member without a transaction PIN: the direct deposit and the
+    // forwarding of a request go once reviewed, with no PIN card and no
+    // `pin` in what is sent; the approval alone asks him to set one.
+    void withoutATransactionPin_data()
+    {
+        QTest::addColumn<bool>("forwarding");
+        QTest::newRow("direct deposit") << false;
+        QTest::newRow("forwarded request") << true;
+    }
+    void withoutATransactionPin()
+    {
+        QFETCH(bool, forwarding);
+        PaymentsFixture f;
+        QVERIFY(f.started);
+        serve(f.service());
+        f.service().on("GET", "/auth/pin/status", FakeResponse::json({{"success", true}, {"has_pin", false}}));
+        runTask(f.session.auth->refreshTransactionPinStatus());
+        QCOMPARE(f.session.auth->transactionPinStatus(), TransactionPinStatus::absent);
+        f.service().on("POST", "/v1/cabine/cash-deposit", FakeResponse::json(credited("25.0000", "USD")));
+        const QByteArray submitPath = "/v1/cash-deposit-requests/7d1e0000-0045-4a00-8000-0000000000a1/submit";
+        f.service().on("POST", submitPath,
+                       FakeResponse::json({{"success", true},
+                                           {"request", QJsonObject{{"request_id", "7d1e0000-0045-4a00-8000-0000000000a1"}}}}));
+        loadDesk(f);
+        CabineDepositScreenState state(f.holders(), f.pinAsk());
+        if (forwarding) {
+            const QJsonObject row{{"request_id", "7d1e0000-0045-4a00-8000-0000000000a1"}, {"agency_id", matonge},
+                                  {"currency", "USD"}, {"amount", "25.0000"}, {"target_label", "Bintou Kalala"},
+                                  {"target_account_number", "243000000000025"}, {"can_submit", true}};
+            runTask(state.requestChosenTask(OrderedJson::fromQJson(row), *state.scope()));
+            QVERIFY(state.requestMode());
+        } else {
+            state.chooseCurrency(QStringLiteral("USD"));
+            state.takeCustomer(customerQr());
+            state.setAmountText(QStringLiteral("25"));
+        }
+        QCoro::Task<void> running = state.submitTask();
+        QVERIFY(QTest::qWaitFor([&] { return forwarding ? state.summaryOpen() : state.confirmOpen(); }, 5000));
+        state.answerDialog(true);
+        runTask(std::move(running));
+        QCOMPARE(f.pin.asked, 0);
+        const QList<RecordedRequest> sent = posts(f.service(), forwarding ? submitPath : "/v1/cabine/cash-deposit");
+        QCOMPARE(sent.size(), 1);
+        QVERIFY2(!sent.first().json().contains("pin"), sent.first().body.constData());
+        QCOMPARE(state.outcome()->tone(), forwarding ? OperationFeedbackTone::Pending : OperationFeedbackTone::Success);
+        QVERIFY(state.actionError().isEmpty());
+        QVERIFY(!state.busy());
+    }
+
     // A deposit refused after its PIN is said once, under the button that
     // sent it, never as a notice; a result not confirmed reads as one to
     // check, not as a refusal.

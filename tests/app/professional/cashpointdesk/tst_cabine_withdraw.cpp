@@ -9,6 +9,7 @@
 #include "professional/cashpointdesk/cabine_withdraw_screen_state.h"
 #include "platform/preferences_store.h"
 #include "foundation/wallet/wallet_desk.h"
+#include "support/stamped_key.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -118,6 +119,7 @@ private Q_SLOTS:
         f.service().enqueue("POST", path, FakeResponse::dropped());
         f.service().enqueue("POST", path, FakeResponse::json(paid()));
         runTask(f.wallet->desk()->loadCabineDashboard(true));
+        const qint64 before = microsNow();
 
         {
             SettingsPreferencesStore prefs(file);
@@ -186,7 +188,10 @@ private Q_SLOTS:
         const QList<RecordedRequest> sent = f.service().requestsTo("POST", path);
         QCOMPARE(sent.size(), 4);
         const QString key = sent.at(0).json().value("idempotency_key").toString();
-        QVERIFY(key.startsWith(QStringLiteral("cash-")));
+        // "cash-", the time it was drawn in microseconds, "-" and a 32-bit
+        // number in lowercase hexadecimal without leading zeros.
+        const QString fault = stampedKeyFault(key, QStringLiteral("cash-"), QStringLiteral("0|[1-9a-f][0-9a-f]{0,7}"), before);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
         for (const RecordedRequest &request : sent) {
             const QJsonObject body = request.json();
             QCOMPARE(body.value("idempotency_key").toString(), key);

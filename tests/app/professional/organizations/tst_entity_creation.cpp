@@ -14,6 +14,7 @@
 #include "client/wallet/write_door.h"
 #include "support/fake_wallet_service.h"
 #include "support/faulty_secure_store.h"
+#include "support/stamped_key.h"
 #include "support/task_runner.h"
 
 #include <QJsonDocument>
@@ -147,6 +148,7 @@ private Q_SLOTS:
         f.service().on("POST", "/v1/organizations/creation-quote", FakeResponse::json(quote()));
         f.service().on("POST", "/v1/organizations", FakeResponse::dropped());
         QString key;
+        const qint64 before = microsNow();
         {
             Run run(f, &keychain);
             QVERIFY(!run.go());
@@ -159,6 +161,11 @@ private Q_SLOTS:
                      QStringLiteral("q-1"));
             key = stored->value("idempotency_key").toString();
             QVERIFY(EntityCreation::isKey(key));
+            // "entity-", the time it was drawn in microseconds, "-" and a
+            // number below 2^30.
+            const QString fault = stampedKeyFault(key, QStringLiteral("entity-"), QStringLiteral("0|[1-9][0-9]{0,9}"), before);
+            QVERIFY2(fault.isEmpty(), qPrintable(fault));
+            QVERIFY2(key.section(u'-', -1).toLongLong() < (qint64(1) << 30), qPrintable(key));
             QCOMPARE(f.service().last()->json().value("idempotency_key").toString(), key);
             QCOMPARE(f.service().last()->json().value("source_account_id").toString(), QStringLiteral("acc-1"));
         }

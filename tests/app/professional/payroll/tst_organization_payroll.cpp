@@ -126,6 +126,30 @@ private Q_SLOTS:
         QCOMPARE(f.service().countOf("GET", base + "/batches"), 2);
     }
 
+    // Confirmed, and the lot's detail could not be read: one notice says
+    // both, as the confirmation's outcome, with nothing else shown.
+    void confirmedWithoutItsDetailIsOneNotice()
+    {
+        Fixture f;
+        QVERIFY(f.started);
+        f.service().on("GET", base + "/batches/b-1", FakeResponse::json(503, {{"success", false}}));
+        auto state = f.makeState();
+        QTemporaryDir dir;
+        QVERIFY(prepared(f, *state, dir));
+        state->setReference(QStringLiteral("PAIE-2026-12"));
+        state->preview();
+        QVERIFY(QTest::qWaitFor([&] { return state->mode() == u"quote" && !state->busy(); }, 10000));
+        state->confirm();
+        QVERIFY(QTest::qWaitFor([&] { return f.service().countOf("GET", base + "/batches/b-1") == 1 && !state->busy(); },
+                                15000));
+        QTRY_COMPARE_WITH_TIMEOUT(state->outcome()->text(),
+                                  QStringLiteral("Lot PAIE-2026-12 confirmé. Actualisez pour afficher le détail."), 10000);
+        QCOMPARE(state->outcome()->tone(), OperationFeedbackTone::Success);
+        QVERIFY(state->message().isEmpty());
+        QVERIFY(!state->quote());
+        QVERIFY(!state->hasDetail());
+    }
+
     void confirmFailures_data()
     {
         QTest::addColumn<FakeResponse>("answer");

@@ -343,6 +343,8 @@ QCoro::Task<void> RootPartnerBankPaymentState::payNow()
     // The dialog closes once paid: the success is one notice of the page
     // under it, with its receipt.
     step.closesOnSuccess = true;
+    // The service's message when it gives one, else the page's own words.
+    step.appliedText = QStringLiteral("Paiement confirmé par Zorvane.");
     step.notConfirmedText = interruptedText;
     const QPointer<WalletProvider> wallet = wallet_;
     // The balance of the account debited, read within the press when none

@@ -492,6 +492,8 @@ private Q_SLOTS:
         // says nothing more.
         QCOMPARE(finished.first().at(1).toString(), QString());
         QCOMPARE(payment.outcome()->tone(), OperationFeedbackTone::Success);
+        // Paid without a message of the service's: in the dialog's own words.
+        QCOMPARE(payment.outcome()->text(), QStringLiteral("Paiement confirmé par Zorvane."));
         QCOMPARE(reviewed.size(), 2);
         QVERIFY2(reviewed.first().contains(QStringLiteral("250,00 USD")) && reviewed.first().contains(QStringLiteral("Zorvane")),
                  qPrintable(reviewed.first()));
