@@ -47,24 +47,6 @@ class TestSandboxMoneyMovedScreens : public QObject
     Q_OBJECT
 
     SandboxScreens screens_{QStringLiteral("money-moved")};
-    QString signedIn_;
-
-    bool switchTo(const Demo &who, const QString &home)
-    {
-        if (signedIn_ == who.email)
-            return true;
-        auto *auth = screens_.app()->holderAs<AuthProvider>(HolderSlot::auth);
-        if (!auth)
-            return false;
-        if (!signedIn_.isEmpty())
-            runTask(auth->logout());
-        signedIn_.clear();
-        if (!screens_.signIn(who, home))
-            return false;
-        signedIn_ = who.email;
-        return true;
-    }
-
     QObject *openReview() const
     {
         const QList<QObject *> found =
@@ -101,7 +83,7 @@ private Q_SLOTS:
     // confirmed they show the balance the service holds.
     void founderAccountsReadAgainAfterATransfer()
     {
-        QVERIFY2(switchTo(fondateur, QStringLiteral("/admin/users")), qPrintable(screens_.location()));
+        QVERIFY2(screens_.signIn(fondateur, QStringLiteral("/admin/users")), qPrintable(screens_.location()));
         QPointer<AgentAccountsScreenState> accounts =
             screens_.open<AgentAccountsScreenState>(QStringLiteral("/agent/accounts"));
         QVERIFY2(accounts, qPrintable(screens_.location()));
@@ -146,7 +128,12 @@ private Q_SLOTS:
     // withdrawal page: the ticket made there joins its list.
     void activeTicketsReadAgainAfterATicket()
     {
-        QVERIFY2(switchTo(amani, QStringLiteral("/dashboard")), qPrintable(screens_.location()));
+        // Amani now, on the same program.
+        auto *auth = screens_.app()->holderAs<AuthProvider>(HolderSlot::auth);
+        QVERIFY(auth);
+        if (auth->isAuthenticated())
+            runTask(auth->logout());
+        QVERIFY2(screens_.signIn(amani), qPrintable(screens_.location()));
         QPointer<WithdrawalTicketsScreenState> tickets =
             screens_.open<WithdrawalTicketsScreenState>(QStringLiteral("/withdraw/tickets"));
         QVERIFY2(tickets, qPrintable(screens_.location()));
