@@ -7,6 +7,7 @@
 
 #include "professional/bankdesk/bank_deposit_review_state.h"
 #include "professional/bankdesk/bank_teller_screen_state.h"
+#include "professional/bankdesk/bank_ticket_processing.h"
 #include "foundation/shell/wallet_app.h"
 #include "support/fake_wallet_service.h"
 #include "support/task_runner.h"
@@ -20,6 +21,7 @@
 #include "support/qml_harness.h"
 
 #include <QQmlEngine>
+#include <QSignalSpy>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QStandardPaths>
@@ -228,7 +230,22 @@ Rectangle {
 
         desk->setTab(BankTellerScreenState::TicketsTab);
         QVERIFY(harness.render(440, 1300));
-        QMetaObject::invokeMethod(page, "openTicket", Q_ARG(QVariant, 1));
+        // The deposit's row, pressed with the mouse, opens that ticket.
+        QQuickItem *row = nullptr;
+        const std::function<void(QQuickItem *)> findRow = [&](QQuickItem *item) {
+            if (item->objectName() == u"bank-pending-ticket" && item->isVisible()
+                && item->property("amount").toString() == QStringLiteral("150,00 USD"))
+                row = item;
+            for (QQuickItem *child : item->childItems())
+                findRow(child);
+        };
+        findRow(harness.window().contentItem());
+        QVERIFY(row);
+        QSignalSpy opened(desk->processing(), &BankTicketProcessing::actionsRequested);
+        QTest::mouseClick(&harness.window(), Qt::LeftButton, {},
+                          row->mapToScene(QPointF(row->width() / 2, row->height() / 2)).toPoint());
+        QTRY_COMPARE_WITH_TIMEOUT(opened.size(), 1, 15000);
+        QCOMPARE(opened.first().at(2).toMap().value(QStringLiteral("ticket_id")).toString(), QStringLiteral("bt-2"));
         QVERIFY(harness.render(440, 1300));
         QML_VERIFY_NO_WARNINGS(harness);
         QTest::qWait(300);
