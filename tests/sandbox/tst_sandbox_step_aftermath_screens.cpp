@@ -1,5 +1,8 @@
-// Pages that show money read again after a money step, whichever page
-// started it, against the real sandbox program: the founder's accounts,
+// What a money step leaves behind, against the real sandbox program. One
+// reference per operation: the agency's international transfer gives the
+// beneficiary the reference its receipt, its success line and the sender's
+// history carry, and the payout finds the transfer by it. Pages that show
+// money read again after a step, whichever page started it: the founder's accounts,
 // open beneath his transfer, show the balance the service holds once the
 // transfer is confirmed (no "Actualiser les affectations"); Amani's active
 // withdrawal tickets, open beneath the withdrawal page, list the ticket she
@@ -12,7 +15,9 @@
 #include "foundation/auth/auth_provider.h"
 #include "foundation/auth/pin_dialog_state.h"
 #include "foundation/shell/wallet_app.h"
+#include "foundation/receipts/confirmed_receipt.h"
 #include "personal/identity/agent_accounts_screen_state.h"
+#include "professional/agencydesk/agency_intl_screen_state.h"
 #include "personal/transfers/transfer_screen_state.h"
 #include "personal/withdrawal/withdraw_screen_state.h"
 #include "personal/withdrawal/withdrawal_tickets_screen_state.h"
@@ -42,11 +47,22 @@ QStringList shownLines(const AgentAccountsScreenState *page)
 
 using namespace money_moved_walk;
 
-class TestSandboxMoneyMovedScreens : public QObject
+class TestSandboxStepAftermathScreens : public QObject
 {
     Q_OBJECT
 
-    SandboxScreens screens_{QStringLiteral("money-moved")};
+    SandboxScreens screens_{QStringLiteral("step-aftermath")};
+    // `who` signed in on the same program, whoever was before.
+    bool signInAs(const Demo &who, const QString &home)
+    {
+        auto *auth = screens_.app()->holderAs<AuthProvider>(HolderSlot::auth);
+        if (!auth)
+            return false;
+        if (auth->isAuthenticated())
+            runTask(auth->logout());
+        return screens_.signIn(who, home);
+    }
+
     QObject *openReview() const
     {
         const QList<QObject *> found =
@@ -79,11 +95,66 @@ private Q_SLOTS:
     void initTestCase() { QVERIFY(screens_.start()); }
     void cleanupTestCase() { screens_.stop(); }
 
+    // The agent sends 12 USD abroad from his own account at his counter:
+    // the reference shown and copied for the beneficiary is the receipt's,
+    // the history's and the one the payout takes.
+    void internationalTransferHasOneReference()
+    {
+        QVERIFY2(signInAs(agence, QStringLiteral("/agency")), qPrintable(screens_.location()));
+        QPointer<AgencyIntlScreenState> intl = screens_.open<AgencyIntlScreenState>(QStringLiteral("/agency/intl-transfer"));
+        QVERIFY(intl);
+        // The agency the desk works for is read after the page opens.
+        QTest::qWait(1500);
+        const QString raw = QStringLiteral("ZORVANE:USER:V3:") + agence.id + u':' + agence.accountNumber + QStringLiteral(":3");
+        const std::optional<ZorvaneQrIdentity> holder = ZorvaneQrIdentity::fromJson(QJsonValue(
+            QJsonObject{{"display_name", "Agent Gombe"}, {"zorvane_account_number", agence.accountNumber}}));
+        QVERIFY(holder);
+        intl->takeSender(ZorvaneQrPayload::parse(raw)->withIdentity(*holder));
+        intl->setField("recipientName", QStringLiteral("Grace Mbuyi"));
+        intl->setField("recipientPhone", QStringLiteral("+32470000001"));
+        intl->setField("originCity", QStringLiteral("Kinshasa"));
+        intl->setField("destinationCity", QStringLiteral("Bruxelles"));
+        intl->setField("destinationCountry", QStringLiteral("be"));
+        intl->setField("amount", QStringLiteral("12"));
+        QVERIFY(QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Valider le transfert international")); }, 5000));
+        const QString fault = confirmWithPin();
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        QVERIFY2(QTest::qWaitFor([&] { return intl && !intl->successReference().isEmpty(); }, 30000),
+                 qPrintable(screens_.screenText()));
+        const QString reference = intl->successReference();
+        MoneyStepOutcome *outcome = intl->outcome();
+        QVERIFY(outcome->hasReceipt());
+        const ConfirmedReceipt receipt = outcome->receipt().value<ConfirmedReceipt>();
+        // The receipt's reference is the one the beneficiary is given.
+        QCOMPARE(receipt.shownReference(), reference);
+        QCOMPARE(outcome->reference(), reference);
+        QVERIFY2(screens_.waitForText(reference), qPrintable(screens_.screenText()));
+        screens_.screenshot(QStringLiteral("intl-one-reference"));
+
+        // The sender's history carries the transfer under the same reference.
+        SandboxClient sender(screens_.sandbox().baseUrl());
+        sender.signIn(agence);
+        sender.bindMoneyContext();
+        const HttpResponse history = runTask(sender.http.get(QStringLiteral("/wallet/transactions")));
+        QVERIFY2(QString::fromUtf8(history.rawBody).contains(receipt.reference()), history.rawBody.constData());
+        // And the counter that pays it out finds it by that reference.
+        OrderedJson lookup = OrderedJson::object({
+            {QStringLiteral("transfer_id"), OrderedJson(reference)},
+            {QStringLiteral("pickup_code"), OrderedJson(intl->successPickupCode())},
+        });
+        const HttpResponse found = runTask(
+            HttpClientTestAccess::post(sender.http, QStringLiteral("/v1/agency/international-transfer/lookup"), lookup));
+        QCOMPARE(found.data.value(u"transfer_id").toString(), receipt.reference());
+        QCOMPARE(found.data.value(u"reference").toString(), reference);
+        QVERIFY(screens_.click(QStringLiteral("Terminer")));
+        QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
+    }
+
     // The founder's accounts stay open beneath his transfer: once it is
     // confirmed they show the balance the service holds.
     void founderAccountsReadAgainAfterATransfer()
     {
-        QVERIFY2(screens_.signIn(fondateur, QStringLiteral("/admin/users")), qPrintable(screens_.location()));
+        QVERIFY2(signInAs(fondateur, QStringLiteral("/admin/users")), qPrintable(screens_.location()));
         QPointer<AgentAccountsScreenState> accounts =
             screens_.open<AgentAccountsScreenState>(QStringLiteral("/agent/accounts"));
         QVERIFY2(accounts, qPrintable(screens_.location()));
@@ -128,12 +199,7 @@ private Q_SLOTS:
     // withdrawal page: the ticket made there joins its list.
     void activeTicketsReadAgainAfterATicket()
     {
-        // Amani now, on the same program.
-        auto *auth = screens_.app()->holderAs<AuthProvider>(HolderSlot::auth);
-        QVERIFY(auth);
-        if (auth->isAuthenticated())
-            runTask(auth->logout());
-        QVERIFY2(screens_.signIn(amani), qPrintable(screens_.location()));
+        QVERIFY2(signInAs(amani, QStringLiteral("/dashboard")), qPrintable(screens_.location()));
         QPointer<WithdrawalTicketsScreenState> tickets =
             screens_.open<WithdrawalTicketsScreenState>(QStringLiteral("/withdraw/tickets"));
         QVERIFY2(tickets, qPrintable(screens_.location()));
@@ -166,5 +232,5 @@ private Q_SLOTS:
     }
 };
 
-ZORVANE_SANDBOX_SCREENS_MAIN(TestSandboxMoneyMovedScreens)
-#include "tst_sandbox_money_moved_screens.moc"
+ZORVANE_SANDBOX_SCREENS_MAIN(TestSandboxStepAftermathScreens)
+#include "tst_sandbox_step_aftermath_screens.moc"
