@@ -255,6 +255,63 @@ Rectangle {
         fx.f.wallet->dispose();
     }
 
+    // A row whose ticket changes under the press (its list read again and
+    // its delegate given another ticket) opens the ticket it showed when it
+    // was pressed, with the mouse or with the keys.
+    void aRowOpensTheTicketItHadAtThePress_data()
+    {
+        QTest::addColumn<bool>("keys");
+        QTest::newRow("mouse") << false;
+        QTest::newRow("space") << true;
+    }
+    void aRowOpensTheTicketItHadAtThePress()
+    {
+        QFETCH(bool, keys);
+        QmlHarness harness;
+        QQuickItem *host = harness.loadInline(R"(
+import QtQuick
+import Zorvane.BankDesk
+Item {
+    property alias row: row
+    property var opened: []
+    BankPendingTicketItem {
+        id: row
+        width: 400
+        title: "Retrait à vérifier"
+        customer: "Bintou Kalala"
+        amount: "40,00 USD"
+        rowKey: "withdrawal:bt-40"
+        onTapped: (key) => opened = opened.concat([key])
+    }
+}
+)");
+        QVERIFY2(host, qPrintable(harness.warnings().join(u'\n')));
+        QVERIFY(harness.render(420, 200));
+        auto *row = host->property("row").value<QQuickItem *>();
+        QVERIFY(row);
+        const QPoint centre = row->mapToScene(QPointF(row->width() / 2, row->height() / 2)).toPoint();
+        if (keys) {
+            row->forceActiveFocus(Qt::TabFocusReason);
+            QTest::keyPress(&harness.window(), Qt::Key_Space);
+        } else {
+            QTest::mousePress(&harness.window(), Qt::LeftButton, {}, centre);
+        }
+        QVERIFY(row->property("pressed").toBool());
+        // The list read again: the delegate now shows another ticket.
+        row->setProperty("rowKey", QStringLiteral("withdrawal:bt-150"));
+        row->setProperty("amount", QStringLiteral("150,00 USD"));
+        if (keys)
+            QTest::keyRelease(&harness.window(), Qt::Key_Space);
+        else
+            QTest::mouseRelease(&harness.window(), Qt::LeftButton, {}, centre);
+        QTRY_COMPARE(host->property("opened").toStringList(), QStringList{QStringLiteral("withdrawal:bt-40")});
+        // A press of the row as it is now opens that one.
+        QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, centre);
+        QTRY_COMPARE(host->property("opened").toStringList(),
+                     (QStringList{QStringLiteral("withdrawal:bt-40"), QStringLiteral("withdrawal:bt-150")}));
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
     void ticketDialogs_data() { themes_data(); }
     void ticketDialogs()
     {
