@@ -210,7 +210,9 @@ SandboxReply internationalTransfer(SandboxContext &c)
         const QString id = newId();
         // The sender pays the amount and the fee (apart on his receipt);
         // the amount waits in the transfer for its payout, the fee is shared
-        // between the agency and the service as the grid states it.
+        // between the agency and the service as the grid states it. The
+        // debit's reference is the transfer's: the history, the receipt and
+        // the payout name it alike.
         const QString held = SandboxLedger::heldPot(QStringLiteral("international_transfer:") + id);
         const QString usd = QStringLiteral("USD");
         const QString kind = QStringLiteral("agency_international_transfer");
@@ -222,7 +224,8 @@ SandboxReply internationalTransfer(SandboxContext &c)
                         .fee = fee,
                         .feeTo = held,
                         .kind = kind,
-                        .fromText = QStringLiteral("Transfert international vers %1 (%2)").arg(name, country)});
+                        .fromText = QStringLiteral("Transfert international vers %1 (%2)").arg(name, country),
+                        .reference = id});
         SandboxStructures::AgencyTransfer shares;
         shares.feeUnits = fee;
         SandboxLedger::move(c.store(), {.from = held, .to = SandboxLedger::pot(u"agency", agency), .currency = usd,

@@ -100,10 +100,9 @@ QCoro::Task<bool> settleMoneyResult(QPointer<FinancialIntentProvider> intents, Q
         QCoro::Task<void> acknowledging = intents->acknowledge(key);
         co_await std::move(acknowledging);
     }
-    if (wallet && current()) {
-        QCoro::Task<void> balances = wallet->loadBalance(true);
-        Q_UNUSED(balances)
-    }
+    // The balances, and every page that shows money, read again.
+    if (wallet && current())
+        wallet->noteMoneyMoved();
     co_return current();
 }
 

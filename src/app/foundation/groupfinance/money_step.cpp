@@ -439,7 +439,8 @@ void scriptMoneyStepPin(MoneyStep &step, const MoneyStepPinScript &ask, const de
 }
 
 std::optional<ConfirmedReceipt> moneyStepReceipt(const OrderedJson &answer, const MoneyStepReview &review,
-                                                 const QString &title, const QString &payer)
+                                                 const QString &title, const QString &payer,
+                                                 const QStringList &referenceKeys)
 {
     const auto member = [&answer](std::initializer_list<QStringView> keys) {
         for (QStringView key : keys) {
@@ -466,6 +467,12 @@ std::optional<ConfirmedReceipt> moneyStepReceipt(const OrderedJson &answer, cons
     if (!date)
         date = QDateTime::currentDateTimeUtc();
     std::vector<OrderedJson> references;
+    // The operation's own reference first: the one the page says and the
+    // beneficiary is given.
+    for (const QString &key : referenceKeys) {
+        if (const OrderedJson *value = answer.find(key))
+            references.push_back(*value);
+    }
     for (QStringView key : {u"reference", u"receipt_reference", u"transaction_reference", u"operation_id",
                             u"transaction_id", u"id"}) {
         if (const OrderedJson *value = answer.find(key))
@@ -530,6 +537,14 @@ QVariant MoneyStepOutcome::receipt() const
     return receipt_ ? receipt_->record : QVariant();
 }
 
+QString MoneyStepOutcome::reference() const
+{
+    if (!receipt_)
+        return QString();
+    const QVariant record = receipt_->record;
+    return record.canConvert<ConfirmedReceipt>() ? record.value<ConfirmedReceipt>().shownReference() : receipt_->reference;
+}
+
 void MoneyStepOutcome::tell(PageToldOutcome::Place place, const QString &text, OperationFeedbackTone::Tone tone)
 {
     tellAs(place, text, tone, QString());
@@ -551,10 +566,20 @@ void MoneyStepOutcome::refuse(const QString &name, const MoneyStepRefusal &refus
 {
     if (busy_)
         return;
+    another(name);
+    tell(refusal.place, refusal.text, OperationFeedbackTone::Error);
+}
+
+void MoneyStepOutcome::another(const QString &name)
+{
+    if (busy_)
+        return;
     stepName_ = name;
     receipt_.reset();
     text_.clear();
-    tell(refusal.place, refusal.text, OperationFeedbackTone::Error);
+    place_ = PageToldOutcome::Place::Action;
+    tone_ = OperationFeedbackTone::Info;
+    recordedTitle_.clear();
     Q_EMIT changed();
 }
 
@@ -710,7 +735,7 @@ void MoneyStepOutcome::keepReceipt(const MoneyStep &step, const WriteOutcome &ou
     const QString title = step.receiptTitle.isEmpty() ? step.review.title() : step.receiptTitle;
     const std::optional<ConfirmedReceipt> made =
         step.receiptOf ? step.receiptOf(outcome.answer())
-                       : moneyStepReceipt(outcome.answer(), step.review, title, step.receiptPayer);
+                       : moneyStepReceipt(outcome.answer(), step.review, title, step.receiptPayer, step.referenceKeys);
     receipt_.reset();
     if (!made)
         return;
@@ -913,10 +938,9 @@ QCoro::Task<MoneyStepOutcome::Result> MoneyStepOutcome::run(QObject *where, Mone
     withdrawShellNotices(key, outcome.answer(), since);
     const Result result = conclude(step, outcome);
     if (result == Result::Applied || result == Result::Held) {
-        if (context.wallet) {
-            QCoro::Task<void> balances = context.wallet->loadBalance(true);
-            Q_UNUSED(balances)
-        }
+        // The balances, and every page that shows money, read again.
+        if (context.wallet)
+            context.wallet->noteMoneyMoved();
         if (step.reload)
             step.reload();
     }

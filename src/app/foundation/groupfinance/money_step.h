@@ -405,6 +405,13 @@ struct MoneyStep {
     // The receipt of the answer; by default read from the answer's
     // reference, amount, fee, date and parties, completed by the review.
     ReceiptOf receiptOf;
+    // The keys of the answer that name this operation, the first found
+    // first, ahead of the answer's generic ones (its `reference`, then the
+    // id of its ledger operation): an international transfer is its
+    // `transfer_id`, the one its payout asks for. The receipt, the page's
+    // success line and what the beneficiary is given carry that one
+    // reference (`MoneyStepOutcome::reference`).
+    QStringList referenceKeys;
     QString receiptTitle;
     // Who paid, as the receipt names them when the answer does not (the
     // person's own account, for a step that is not a desk's).
@@ -475,6 +482,8 @@ class MoneyStepOutcome : public QObject
     Q_PROPERTY(QString codeText READ codeText NOTIFY changed)
     Q_PROPERTY(bool hasReceipt READ hasReceipt NOTIFY changed)
     Q_PROPERTY(QVariant receipt READ receipt NOTIFY changed)
+    // The reference the receipt carries, as it shows it ("" without one).
+    Q_PROPERTY(QString reference READ reference NOTIFY changed)
     Q_PROPERTY(QString stepName READ stepName NOTIFY changed)
 
 public:
@@ -520,6 +529,7 @@ public:
     bool hasReceipt() const { return receipt_.has_value(); }
     QVariant receipt() const;
     const std::optional<ReceiptView> &receiptView() const { return receipt_; }
+    QString reference() const;
     // The step that ran last.
     QString stepName() const { return stepName_; }
 
@@ -534,8 +544,14 @@ public:
     {
         refuse(name, MoneyStepRefusal{place, text});
     }
-    // The person changed the form: what was told goes.
+    // The person changed the form: what was told goes (the receipt of the
+    // last step stays within reach).
     Q_INVOKABLE void dismiss();
+    // Another write of the page starts that is no step of this outcome (a
+    // proposal sent for another's approval, a decision): what was told goes
+    // and so does the receipt of the earlier step, so that nothing told of
+    // that write offers it.
+    void another(const QString &name);
     // Opens the shared receipt dialog of the last success.
     Q_INVOKABLE void openReceipt();
 
@@ -589,5 +605,8 @@ void scriptMoneyStepPin(MoneyStep &step, const MoneyStepPinScript &ask,
 
 // The receipt of a money answer: its reference, amount, currency, fee,
 // total, date and parties, the review's where the answer says nothing.
+// `referenceKeys`: the keys that name the operation, ahead of the
+// answer's generic ones (MoneyStep::referenceKeys).
 std::optional<ConfirmedReceipt> moneyStepReceipt(const OrderedJson &answer, const MoneyStepReview &review,
-                                                 const QString &title, const QString &payer = QString());
+                                                 const QString &title, const QString &payer = QString(),
+                                                 const QStringList &referenceKeys = QStringList());

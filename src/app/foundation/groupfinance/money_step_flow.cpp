@@ -275,10 +275,9 @@ QCoro::Task<std::optional<OrderedJson>> MoneyStepFlow::execute(Operation operati
         QCoro::Task<void> acknowledging = intents->acknowledge(key);
         co_await std::move(acknowledging);
     }
-    if (check() && reloadsBalance && wallet) {
-        QCoro::Task<void> balances = wallet->loadBalance(true);
-        Q_UNUSED(balances)
-    }
+    // The balances, and every page that shows money, read again.
+    if (check() && reloadsBalance && wallet)
+        wallet->noteMoneyMoved();
     co_return result;
 }
 

@@ -282,6 +282,15 @@ QCoro::Task<void> WalletProvider::loadBalance(bool silent)
     co_await std::move(reading);
 }
 
+void WalletProvider::noteMoneyMoved()
+{
+    if (disposed_)
+        return;
+    QCoro::Task<void> balances = loadBalance(true);
+    Q_UNUSED(balances)
+    Q_EMIT moneyMoved();
+}
+
 QCoro::Task<void> WalletProvider::refreshBalanceAfterOperation()
 {
     QCoro::Task<void> reading = readBalance(true, true, true);

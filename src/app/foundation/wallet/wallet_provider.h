@@ -75,6 +75,11 @@ public:
 
     // Reads. None of them fails: a failure ends in `error` (or nothing).
     QCoro::Task<void> loadBalance(bool silent);
+    // A money step the service took (applied, or held with money reserved):
+    // the balances are read again and `moneyMoved` tells the pages that
+    // show money (an account's positions, a list of tickets) to read
+    // theirs, whichever page started the step.
+    void noteMoneyMoved();
     QCoro::Task<void> loadDashboard(bool silent);
     QCoro::Task<void> loadDashboardCounters();
     QCoro::Task<void> refreshOfflineMovements(bool force);
@@ -179,6 +184,9 @@ public:
 
 Q_SIGNALS:
     void changed();
+    // Money moved (noteMoneyMoved): what shows it reads again, keeping its
+    // filters and what the person typed.
+    void moneyMoved();
 
 private:
     friend class WalletDesk;

@@ -5,6 +5,7 @@
 #include "foundation/auth/auth_provider.h"
 #include "foundation/shell/exact_money.h"
 #include "foundation/shell/wallet_app.h"
+#include "foundation/wallet/wallet_provider.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -37,11 +38,12 @@ AgentAccountsScreenState::AgentAccountsScreenState(QObject *parent)
           WalletApp::current() ? WalletApp::current()->authProvider() : nullptr,
           WalletApp::current() ? qobject_cast<MoneyAccountsProvider *>(WalletApp::current()->holder(HolderSlot::moneyAccounts))
                                : nullptr,
-          parent)
+          parent, WalletApp::current() ? WalletApp::current()->holderAs<WalletProvider>(HolderSlot::wallet) : nullptr)
 {
 }
 
-AgentAccountsScreenState::AgentAccountsScreenState(AuthProvider *auth, MoneyAccountsProvider *accounts, QObject *parent)
+AgentAccountsScreenState::AgentAccountsScreenState(AuthProvider *auth, MoneyAccountsProvider *accounts, QObject *parent,
+                                                   WalletProvider *wallet)
     : QObject(parent)
     , auth_(auth)
     , accounts_(accounts)
@@ -50,6 +52,13 @@ AgentAccountsScreenState::AgentAccountsScreenState(AuthProvider *auth, MoneyAcco
         connect(auth_, &AuthProvider::changed, this, &AgentAccountsScreenState::changed);
     if (accounts_)
         connect(accounts_, &MoneyAccountsProvider::changed, this, &AgentAccountsScreenState::changed);
+    // A step of any page moved money: the balances shown read again, in
+    // the background, the active card kept.
+    if (wallet)
+        connect(wallet, &WalletProvider::moneyMoved, this, [this] {
+            if (accounts_)
+                settle(accounts_->refresh(true));
+        });
 }
 
 bool AgentAccountsScreenState::loading() const

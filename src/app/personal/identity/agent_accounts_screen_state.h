@@ -3,7 +3,8 @@
 // The company accounts assigned to a professional agent, one card per row
 // of the money-accounts holder with the actions its rights allow; an
 // action's route is followed by a refresh only when the account context
-// held while it was open.
+// held while it was open. Money moved by any page (a transfer, a
+// withdrawal) reads the positions again.
 
 #include <QObject>
 #include <QPointer>
@@ -14,6 +15,7 @@
 
 class AuthProvider;
 class MoneyAccountsProvider;
+class WalletProvider;
 
 class AgentAccountsScreenState : public QObject
 {
@@ -32,7 +34,8 @@ class AgentAccountsScreenState : public QObject
 
 public:
     explicit AgentAccountsScreenState(QObject *parent = nullptr);
-    AgentAccountsScreenState(AuthProvider *auth, MoneyAccountsProvider *accounts, QObject *parent = nullptr);
+    AgentAccountsScreenState(AuthProvider *auth, MoneyAccountsProvider *accounts, QObject *parent = nullptr,
+                             WalletProvider *wallet = nullptr);
 
     bool loading() const;
     QString errorText() const;

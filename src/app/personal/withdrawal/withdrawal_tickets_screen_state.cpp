@@ -5,6 +5,7 @@
 #include "personal/withdrawal/withdrawal_records.h"
 #include "client/core/wallet_exception.h"
 #include "foundation/shell/exact_money.h"
+#include "foundation/wallet/wallet_provider.h"
 
 #include <QPointer>
 #include <QSet>
@@ -23,6 +24,13 @@ WithdrawalTicketsScreenState::WithdrawalTicketsScreenState(PaymentHolders holder
     , holders_(std::move(holders))
 {
     holders_.listen(this, [this] { dependenciesChanged(); });
+    // A ticket made or cancelled from any page (money reserved or given
+    // back): the list reads again, under the filter chosen.
+    if (holders_.wallet)
+        connect(holders_.wallet, &WalletProvider::moneyMoved, this, [this] {
+            if (source_)
+                reload();
+        });
     QMetaObject::invokeMethod(this, [this] { dependenciesChanged(); }, Qt::QueuedConnection);
 }
 

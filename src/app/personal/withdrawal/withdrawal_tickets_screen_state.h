@@ -2,8 +2,9 @@
 
 // The customer's withdrawal tickets, page by page (20 at a time) for one
 // status filter, without duplicates; reloaded from the first page whenever
-// the user, role, source account or its context version changes. Reading
-// the list never creates a ticket.
+// the user, role, source account or its context version changes, and
+// whenever money moved (a ticket made on another page). Reading the list
+// never creates a ticket.
 
 #include "client/json/ordered_json.h"
 #include "personal/payments/payment_context.h"

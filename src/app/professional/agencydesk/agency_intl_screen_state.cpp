@@ -362,6 +362,9 @@ QCoro::Task<void> AgencyIntlScreenState::submitTask()
     MoneyStep step(MoneyStepNames::agencyIntlTransfer);
     step.current = current;
     step.receiptTitle = QStringLiteral("Transfert international");
+    // The transfer is the operation: its receipt carries the reference the
+    // payout asks for, not that of the debit's ledger entry.
+    step.referenceKeys = {QStringLiteral("reference"), QStringLiteral("transfer_id")};
     auto priced = std::make_shared<std::optional<QuotedAmounts>>();
     // The quote first, read here and not through the desk so that its
     // refusal keeps the service's code: the fee of the agency's route, and
@@ -546,10 +549,11 @@ QCoro::Task<void> AgencyIntlScreenState::submitTask()
     if (result != MoneyStepOutcome::Result::Applied || !*sent || !*priced)
         co_return;
     // The payout asks for the reference and the code: both are said, the
-    // reference the service gave, else the short form of the transfer's id.
+    // reference the receipt carries (the transfer's), else the one the
+    // service gave, else the short form of the transfer's id.
     const OrderedJson answer = **sent;
-    QString reference;
-    if (isText(answer, u"reference"))
+    QString reference = outcome_->reference();
+    if (reference.isEmpty() && isText(answer, u"reference"))
         reference = answer.value(u"reference").toString();
     if (reference.isEmpty() && isText(answer, u"transfer_id"))
         reference = ConfirmedReceipt::readableReference(answer.value(u"transfer_id").toString());

@@ -14,8 +14,18 @@ AbstractButton {
     property string amount: ""
     property string creator: ""
     property bool urgent: false
-    signal tapped()
-    onClicked: tapped()
+    // What names the row's ticket; the one held at the press is the one
+    // opened, whatever the list read again before the release.
+    property string rowKey: ""
+    property string pressedKey: ""
+    signal tapped(string key)
+    onPressed: pressedKey = rowKey
+    onCanceled: pressedKey = ""
+    onClicked: {
+        const key = pressedKey.length > 0 ? pressedKey : rowKey
+        pressedKey = ""
+        tapped(key)
+    }
     text: title
     Accessible.name: title + " " + customer
     padding: 12

@@ -160,10 +160,14 @@ ZorvaneSliverScaffold {
         accountScanner.open()
     }
 
-    function openTicket(index) {
+    // The ticket of the row pressed, by the key the row had at the press:
+    // a list read again meanwhile moves no other ticket under it.
+    function openTicket(key) {
         if (root.processing.opening || root.processing.validating)
             return
-        root.processing.openRecord(desk.ticketRecord(index))
+        const record = desk.ticketRecordOf(key)
+        if (Object.keys(record).length > 0)
+            root.processing.openRecord(record)
     }
 
     ColumnLayout {
@@ -365,7 +369,8 @@ ZorvaneSliverScaffold {
                             creator: modelData.creator
                             urgent: modelData.urgent
                             Layout.fillWidth: true
-                            onTapped: root.openTicket(modelData.index)
+                            rowKey: modelData.key
+                            onTapped: (key) => root.openTicket(key)
                         }
                     }
                 }

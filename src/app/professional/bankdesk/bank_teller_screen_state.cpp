@@ -511,6 +511,17 @@ QVariantList BankTellerScreenState::tabs() const
     return list;
 }
 
+namespace {
+
+// What names a pending ticket's row: its kind and its id (a deposit and a
+// withdrawal never share one).
+QString rowKey(const BankTicket &ticket)
+{
+    return (ticket.isDeposit() ? QStringLiteral("deposit:") : QStringLiteral("withdrawal:")) + ticket.ticketId();
+}
+
+} // namespace
+
 QVariantList BankTellerScreenState::pendingTickets() const
 {
     QVariantList list;
@@ -527,6 +538,7 @@ QVariantList BankTellerScreenState::pendingTickets() const
         const QString creator = ticket.depositCreatorText();
         list.append(QVariantMap{
             {QStringLiteral("index"), int(i)},
+            {QStringLiteral("key"), rowKey(ticket)},
             {QStringLiteral("title"),
              ticket.isDeposit() ? QStringLiteral("Dépôt à contrôler") : QStringLiteral("Retrait à vérifier")},
             {QStringLiteral("customer"), age.isEmpty() ? customer : customer + QStringLiteral(" • ") + age},
@@ -544,6 +556,17 @@ QVariantMap BankTellerScreenState::ticketRecord(int index) const
     if (index < 0 || index >= all.size())
         return QVariantMap();
     return BankTicketRecord::of(all.at(index));
+}
+
+QVariantMap BankTellerScreenState::ticketRecordOf(const QString &key) const
+{
+    if (key.isEmpty())
+        return QVariantMap();
+    for (const BankTicket &ticket : tickets()) {
+        if (rowKey(ticket) == key)
+            return BankTicketRecord::of(ticket);
+    }
+    return QVariantMap();
 }
 
 QVariantList BankTellerScreenState::recentOperations() const

@@ -94,6 +94,9 @@ public:
     // The ticket of the list at `index`, as the service sent it, for the
     // ticket dialog; an empty map when there is none.
     Q_INVOKABLE QVariantMap ticketRecord(int index) const;
+    // The ticket of the row whose `key` (pendingTickets) was pressed,
+    // whatever the list read since: an empty map once it is gone.
+    Q_INVOKABLE QVariantMap ticketRecordOf(const QString &key) const;
 
     QCoro::Task<void> refreshBankData(bool force = true, bool silent = false);
     // The timer's tick: a silent refresh when the page may refresh.

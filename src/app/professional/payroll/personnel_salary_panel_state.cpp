@@ -252,6 +252,9 @@ QCoro::Task<void> PersonnelSalaryPanelState::propose(Scope scope, QVariantMap fi
 {
     QPointer<PersonnelSalaryPanelState> self(this);
     QPointer<HttpClient> client = client_;
+    // A proposal is no payment: it offers none of the receipt of a salary
+    // paid before it.
+    outcome_->another(QStringLiteral("personnel-salary-proposal"));
     QCoro::Task<std::optional<QString>> asking = this->pin(scope, QStringLiteral("Proposer à un autre Root"), subtitle);
     std::optional<QString> typed = co_await std::move(asking);
     if (!self || !typed || !current(scope))

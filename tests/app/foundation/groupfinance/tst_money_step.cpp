@@ -3,6 +3,7 @@
 // spent while the step runs.
 
 #include "foundation/groupfinance/money_step.h"
+#include "foundation/receipts/confirmed_receipt.h"
 #include "widgets/operation_feedback_host.h"
 
 #include <QCoroTask>
@@ -561,6 +562,126 @@ private Q_SLOTS:
         QCOMPARE(receipt.count(), 1);
         QCOMPARE(receipt.first().first().value<ReceiptView>().reference,
                  QStringLiteral("3f2a1c9e-8b7d-4e6f-a5b4-c3d2e1f0a9b8"));
+    }
+
+    // The receipt of a step carries the reference of its operation, the
+    // one the page says and the beneficiary is given: the keys the step
+    // names first (a transfer's id, which its payout asks for), then the
+    // answer's reference, then its operation's id.
+    void theReceiptCarriesTheOperationsReference_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<QString>("reference");
+        QTest::addColumn<QString>("shown");
+        const QString transfer = QStringLiteral("37c3900e-5b7e-4c2d-9a10-7d3e2f1b0a44");
+        const QString ledger = QStringLiteral("ed4af7a9-8b7d-4e6f-a5b4-c3d2e1f0a9b8");
+        const QStringList transferKeys{QStringLiteral("reference"), QStringLiteral("transfer_id")};
+        const QByteArray both = "{\"transfer_id\":\"" + transfer.toLatin1() + "\",\"operation_id\":\""
+            + ledger.toLatin1() + "\"}";
+        QTest::newRow("a transfer and its debit: the transfer's") << both << transferKeys << transfer << "37C3900E";
+        QTest::newRow("no key named: the operation's id") << both << QStringList() << ledger << "ED4AF7A9";
+        QTest::newRow("the service's reference before the transfer's")
+            << QByteArray("{\"reference\":\"UNI-20261231-A1B2C3\",\"transfer_id\":\"" + transfer.toLatin1()
+                          + "\",\"operation_id\":\"" + ledger.toLatin1() + "\"}")
+            << transferKeys << "UNI-20261231-A1B2C3" << "UNI-20261231-A1B2C3";
+        QTest::newRow("a reference no receipt takes: the transfer's")
+            << QByteArray("{\"reference\":\"INT 42\",\"transfer_id\":\"" + transfer.toLatin1()
+                          + "\",\"operation_id\":\"" + ledger.toLatin1() + "\"}")
+            << transferKeys << transfer << "37C3900E";
+        QTest::newRow("only the debit's id") << QByteArray("{\"operation_id\":\"" + ledger.toLatin1() + "\"}")
+                                             << transferKeys << ledger << "ED4AF7A9";
+        QTest::newRow("no reference at all: no receipt") << QByteArray("{\"transfer_id\":\"T-1\"}") << transferKeys
+                                                          << QString() << QString();
+    }
+    void theReceiptCarriesTheOperationsReference()
+    {
+        QFETCH(QByteArray, answer);
+        QFETCH(QStringList, keys);
+        QFETCH(QString, reference);
+        QFETCH(QString, shown);
+        const std::optional<OrderedJson> read = OrderedJson::parse(answer);
+        QVERIFY(read);
+        StepPage page;
+        page.answer = WriteOutcome::applied(*read, QStringLiteral("Transfert international envoyé."));
+        MoneyStep step = page.step();
+        step.referenceKeys = keys;
+        QCOMPARE(page.run(std::move(step)), MoneyStepOutcome::Result::Applied);
+        QCOMPARE(page.outcome.hasReceipt(), !reference.isEmpty());
+        QCOMPARE(page.outcome.reference(), shown);
+        if (reference.isEmpty())
+            return;
+        const ConfirmedReceipt made = page.outcome.receipt().value<ConfirmedReceipt>();
+        QCOMPARE(made.reference(), reference);
+        QCOMPARE(made.shownReference(), shown);
+        QVERIFY2(made.detailText().contains(QStringLiteral("Référence Zorvane · ") + shown), qPrintable(made.detailText()));
+        QCOMPARE(page.outcome.receiptView()->reference, reference);
+    }
+
+    // A step offers only its own receipt: after a step applied with its
+    // receipt, a step held or not settled, or another write of the page
+    // (a proposal), offers none of the earlier one; one that debits or
+    // records offers its own.
+    void aLaterOutcomeOffersNoEarlierReceipt_data()
+    {
+        QTest::addColumn<QString>("later");
+        QTest::addColumn<bool>("ownReceipt");
+        QTest::newRow("held") << "held" << false;
+        QTest::newRow("held, money reserved") << "reserved" << true;
+        QTest::newRow("recorded") << "recorded" << true;
+        QTest::newRow("refused") << "refused" << false;
+        QTest::newRow("not confirmed") << "unknown" << false;
+        QTest::newRow("refused before the review") << "refusedEarly" << false;
+        QTest::newRow("another write of the page") << "another" << false;
+    }
+    void aLaterOutcomeOffersNoEarlierReceipt()
+    {
+        QFETCH(QString, later);
+        QFETCH(bool, ownReceipt);
+        const QString first = QStringLiteral("3f2a1c9e-8b7d-4e6f-a5b4-c3d2e1f0a9b8");
+        const QString second = QStringLiteral("9c8b7a65-4321-4fed-8cba-0123456789ab");
+        StepPage page;
+        QCOMPARE(page.run(page.step()), MoneyStepOutcome::Result::Applied);
+        QVERIFY(page.outcome.hasReceipt());
+        QCOMPARE(page.outcome.receiptView()->reference, first);
+        // The person moves on: the receipt is still within reach.
+        page.outcome.dismiss();
+        QVERIFY(page.outcome.hasReceipt());
+
+        const OrderedJson answer = OrderedJson::object({{QStringLiteral("operation_id"), OrderedJson(second)}});
+        // The road wipes the PIN it was given: the next step's is typed anew.
+        page.pinAnswer = QString::fromLatin1("1234");
+        MoneyStep step = page.step();
+        if (later == u"held" || later == u"reserved") {
+            page.answer = WriteOutcome::held(answer, QStringLiteral("Demande enregistrée."));
+            step.receiptWhenHeld = later == u"reserved";
+        } else if (later == u"recorded") {
+            page.answer = WriteOutcome::applied(answer, QStringLiteral("Mandat enregistré."));
+            step.recordedTitle = QStringLiteral("Mandat enregistré");
+        } else if (later == u"refused") {
+            page.answer = WriteOutcome::refused(QStringLiteral("Solde insuffisant pour cette opération."), 422,
+                                                QStringLiteral("insufficient_funds"), true);
+        } else if (later == u"unknown") {
+            page.answer = WriteOutcome::notConfirmed(QStringLiteral("Résultat à vérifier dans le suivi."));
+        }
+        if (later == u"refusedEarly") {
+            page.outcome.refuse(MoneyStepNames::personalTransfer, StepPlace::Amount, QStringLiteral("Montant invalide."));
+        } else if (later == u"another") {
+            page.outcome.another(QStringLiteral("personnel-salary-proposal"));
+            page.outcome.tell(StepPlace::Action, QStringLiteral("Demande enregistrée."), OperationFeedbackTone::Pending);
+        } else {
+            page.run(std::move(step));
+        }
+        QVERIFY2(page.outcome.shown(), qPrintable(page.outcome.text()));
+        QCOMPARE(page.outcome.hasReceipt(), ownReceipt);
+        if (ownReceipt) {
+            QCOMPARE(page.outcome.receiptView()->reference, second);
+            QCOMPARE(page.outcome.reference(), QStringLiteral("9C8B7A65"));
+        } else {
+            QVERIFY(page.outcome.reference().isEmpty());
+        }
+        // Whatever it was, never the earlier step's.
+        QVERIFY(!page.outcome.hasReceipt() || page.outcome.receiptView()->reference != first);
     }
 
     void everyNameIsListedOnce()

@@ -17,6 +17,7 @@
 #include "professional/agencydesk/agency_cash_closure_screen_state.h"
 #include "professional/agencydesk/agency_dashboard_screen_state.h"
 #include "professional/agencydesk/agency_intl_screen_state.h"
+#include "foundation/receipts/confirmed_receipt.h"
 #include "professional/structures/agency_payout_dialog_state.h"
 #include "foundation/auth/auth_provider.h"
 #include "client/outcomes/operation_outcomes.h"
@@ -674,6 +675,57 @@ private Q_SLOTS:
         QCOMPARE(page.state.actionError(), QString());
         QCOMPARE(page.state.property("fieldErrors").toMap().value(QStringLiteral("amount")).toString(), QString());
         QCOMPARE(success.size(), 1);
+    }
+
+    // One reference per transfer: the receipt offered beside the success,
+    // the success line and what the beneficiary is told (the reference the
+    // payout asks for) are the transfer's, never the id of the debit's
+    // ledger entry the answer carries too.
+    void intlReceiptCarriesTheTransfersReference_data()
+    {
+        QTest::addColumn<QJsonObject>("answer");
+        QTest::addColumn<QString>("reference");
+        QTest::addColumn<QString>("shown");
+        const QString transfer = QStringLiteral("37c3900e-5b7e-4c2d-9a10-7d3e2f1b0a44");
+        const QString ledger = QStringLiteral("ed4af7a9-8b7d-4e6f-a5b4-c3d2e1f0a9b8");
+        QJsonObject both = funded();
+        both.insert("transfer_id", transfer);
+        both.insert("operation_id", ledger);
+        QTest::newRow("the transfer and its debit") << both << transfer << "37C3900E";
+        QJsonObject own = both;
+        own.insert("reference", "UNI-20261231-A1B2C3");
+        QTest::newRow("the service's reference") << own << "UNI-20261231-A1B2C3" << "UNI-20261231-A1B2C3";
+        QJsonObject alone = funded();
+        alone.insert("transfer_id", transfer);
+        QTest::newRow("the transfer alone") << alone << transfer << "37C3900E";
+    }
+    void intlReceiptCarriesTheTransfersReference()
+    {
+        QFETCH(QJsonObject, answer);
+        QFETCH(QString, reference);
+        QFETCH(QString, shown);
+        PaymentsFixture f;
+        QVERIFY(f.started);
+        serve(f.service());
+        f.service().on("POST", "/v1/agency/international-transfer", FakeResponse::json(answer));
+        runTask(f.wallet->desk()->loadMyAgencies());
+        IntlPage page(f);
+        page.fill();
+        page.state.setSender(*ZorvaneQrPayload::parse(customerRef));
+        QSignalSpy success(&page.state, &AgencyIntlScreenState::succeeded);
+        runTask(page.state.submitTask());
+        QCOMPARE(success.size(), 1);
+        MoneyStepOutcome *outcome = page.state.outcome();
+        QVERIFY(outcome->hasReceipt());
+        const ConfirmedReceipt receipt = outcome->receipt().value<ConfirmedReceipt>();
+        QCOMPARE(receipt.reference(), reference);
+        QVERIFY2(receipt.detailText().contains(QStringLiteral("Référence Zorvane · ") + shown),
+                 qPrintable(receipt.detailText()));
+        // What the page says and the beneficiary is given: the same.
+        QCOMPARE(outcome->reference(), shown);
+        QCOMPARE(page.state.successReference(), shown);
+        QVERIFY2(success.at(0).at(0).toString().contains(QStringLiteral("\nRéférence : ") + shown + u'\n'),
+                 qPrintable(success.at(0).at(0).toString()));
     }
 
     // A quote that prices another amount than the form's is not reviewed.

@@ -126,7 +126,9 @@ private Q_SLOTS:
 
         // The manager opens the pending complement from the list.
         desk->setTab(BankTellerScreenState::TicketsTab);
-        QMetaObject::invokeMethod(page, "openTicket", Q_ARG(QVariant, 0));
+        QVERIFY(!desk->pendingTickets().isEmpty());
+        QMetaObject::invokeMethod(page, "openTicket",
+                                  Q_ARG(QVariant, desk->pendingTickets().first().toMap().value(QStringLiteral("key"))));
         QObject *review = complementPopup(page, "cash-withdrawal-review-dialog");
         QVERIFY(review);
         COMPLEMENT_WAIT(review->property("opened").toBool());

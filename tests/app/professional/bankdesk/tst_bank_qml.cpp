@@ -7,6 +7,7 @@
 
 #include "professional/bankdesk/bank_deposit_review_state.h"
 #include "professional/bankdesk/bank_teller_screen_state.h"
+#include "professional/bankdesk/bank_ticket_processing.h"
 #include "foundation/shell/wallet_app.h"
 #include "support/fake_wallet_service.h"
 #include "support/task_runner.h"
@@ -20,6 +21,7 @@
 #include "support/qml_harness.h"
 
 #include <QQmlEngine>
+#include <QSignalSpy>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QStandardPaths>
@@ -228,7 +230,22 @@ Rectangle {
 
         desk->setTab(BankTellerScreenState::TicketsTab);
         QVERIFY(harness.render(440, 1300));
-        QMetaObject::invokeMethod(page, "openTicket", Q_ARG(QVariant, 1));
+        // The deposit's row, pressed with the mouse, opens that ticket.
+        QQuickItem *row = nullptr;
+        const std::function<void(QQuickItem *)> findRow = [&](QQuickItem *item) {
+            if (item->objectName() == u"bank-pending-ticket" && item->isVisible()
+                && item->property("amount").toString() == QStringLiteral("150,00 USD"))
+                row = item;
+            for (QQuickItem *child : item->childItems())
+                findRow(child);
+        };
+        findRow(harness.window().contentItem());
+        QVERIFY(row);
+        QSignalSpy opened(desk->processing(), &BankTicketProcessing::actionsRequested);
+        QTest::mouseClick(&harness.window(), Qt::LeftButton, {},
+                          row->mapToScene(QPointF(row->width() / 2, row->height() / 2)).toPoint());
+        QTRY_COMPARE_WITH_TIMEOUT(opened.size(), 1, 15000);
+        QCOMPARE(opened.first().at(2).toMap().value(QStringLiteral("ticket_id")).toString(), QStringLiteral("bt-2"));
         QVERIFY(harness.render(440, 1300));
         QML_VERIFY_NO_WARNINGS(harness);
         QTest::qWait(300);
@@ -236,6 +253,63 @@ Rectangle {
         QVERIFY(!harness.saveScreenshot(QStringLiteral("bank-teller-ticket") + suffix).isEmpty());
         harness.clear();
         fx.f.wallet->dispose();
+    }
+
+    // A row whose ticket changes under the press (its list read again and
+    // its delegate given another ticket) opens the ticket it showed when it
+    // was pressed, with the mouse or with the keys.
+    void aRowOpensTheTicketItHadAtThePress_data()
+    {
+        QTest::addColumn<bool>("keys");
+        QTest::newRow("mouse") << false;
+        QTest::newRow("space") << true;
+    }
+    void aRowOpensTheTicketItHadAtThePress()
+    {
+        QFETCH(bool, keys);
+        QmlHarness harness;
+        QQuickItem *host = harness.loadInline(R"(
+import QtQuick
+import Zorvane.BankDesk
+Item {
+    property alias row: row
+    property var opened: []
+    BankPendingTicketItem {
+        id: row
+        width: 400
+        title: "Retrait à vérifier"
+        customer: "Bintou Kalala"
+        amount: "40,00 USD"
+        rowKey: "withdrawal:bt-40"
+        onTapped: (key) => opened = opened.concat([key])
+    }
+}
+)");
+        QVERIFY2(host, qPrintable(harness.warnings().join(u'\n')));
+        QVERIFY(harness.render(420, 200));
+        auto *row = host->property("row").value<QQuickItem *>();
+        QVERIFY(row);
+        const QPoint centre = row->mapToScene(QPointF(row->width() / 2, row->height() / 2)).toPoint();
+        if (keys) {
+            row->forceActiveFocus(Qt::TabFocusReason);
+            QTest::keyPress(&harness.window(), Qt::Key_Space);
+        } else {
+            QTest::mousePress(&harness.window(), Qt::LeftButton, {}, centre);
+        }
+        QVERIFY(row->property("pressed").toBool());
+        // The list read again: the delegate now shows another ticket.
+        row->setProperty("rowKey", QStringLiteral("withdrawal:bt-150"));
+        row->setProperty("amount", QStringLiteral("150,00 USD"));
+        if (keys)
+            QTest::keyRelease(&harness.window(), Qt::Key_Space);
+        else
+            QTest::mouseRelease(&harness.window(), Qt::LeftButton, {}, centre);
+        QTRY_COMPARE(host->property("opened").toStringList(), QStringList{QStringLiteral("withdrawal:bt-40")});
+        // A press of the row as it is now opens that one.
+        QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, centre);
+        QTRY_COMPARE(host->property("opened").toStringList(),
+                     (QStringList{QStringLiteral("withdrawal:bt-40"), QStringLiteral("withdrawal:bt-150")}));
+        QML_VERIFY_NO_WARNINGS(harness);
     }
 
     void ticketDialogs_data() { themes_data(); }

@@ -157,6 +157,55 @@ private Q_SLOTS:
         QCOMPARE(recent.at(1).toMap().value("amount").toString(), QStringLiteral("20,00 USD"));
     }
 
+    // A pressed row opens its own ticket, whatever the list read again
+    // between the press and the opening: a new ticket at the top moves the
+    // rows, and the row pressed is found by its key, not by its place.
+    void aPressedRowOpensItsOwnTicket()
+    {
+        Desk desk(QStringLiteral("bank_staff"), tellerStaff());
+        QVERIFY(desk.ok);
+        BankTellerScreenState &s = *desk.state;
+        QVERIFY(desk.refresh());
+        // The press: Bintou's withdrawal, first of the list.
+        const QVariantMap pressed = s.pendingTickets().at(0).toMap();
+        QCOMPARE(pressed.value("customer").toString(), QStringLiteral("Bintou Diallo • Il y a 1 min"));
+        const QString key = pressed.value("key").toString();
+        const int index = pressed.value("index").toInt();
+        QVERIFY(!key.isEmpty());
+
+        // The list read again under the press: a ticket came in on top.
+        QJsonObject again = ticketsOf(tellerStaff());
+        QJsonArray rows = again.value("tickets").toArray();
+        rows.prepend(QJsonObject{{"ticket_id", "bt-3"}, {"ticket_code", "BK-3"}, {"operation_type", "withdrawal"},
+                                 {"status", "validated"}, {"amount", "150.0000"}, {"currency", "USD"},
+                                 {"user", QJsonObject{{"user_id", "u-7"}, {"first_name", "Jean"}, {"last_name", "Mulumba"}}}});
+        again.insert("tickets", rows);
+        again.insert("total", 3);
+        desk.f.service().on("GET", "/v1/bank/tickets", FakeResponse::json(again));
+        QVERIFY(desk.refresh());
+        QCOMPARE(s.pendingTickets().size(), 3);
+        // Its place now holds another ticket…
+        QCOMPARE(s.ticketRecord(index).value("ticket_id").toString(), QStringLiteral("bt-3"));
+        // …the row pressed opens its own.
+        const QVariantMap opened = s.ticketRecordOf(key);
+        QCOMPARE(opened.value("ticket_id").toString(), QStringLiteral("bt-1"));
+        QCOMPARE(opened.value("amount").toInt(), 5000);
+
+        // Gone meanwhile: nothing opens.
+        QJsonObject without = ticketsOf(tellerStaff());
+        QJsonArray kept = without.value("tickets").toArray();
+        kept.removeFirst();
+        without.insert("tickets", kept);
+        without.insert("total", 1);
+        desk.f.service().on("GET", "/v1/bank/tickets", FakeResponse::json(without));
+        QVERIFY(desk.refresh());
+        QCOMPARE(s.pendingTickets().size(), 1);
+        QVERIFY(s.ticketRecordOf(key).isEmpty());
+        // A deposit and a withdrawal of the same id are two rows.
+        QVERIFY(s.ticketRecordOf(QStringLiteral("withdrawal:bt-2")).isEmpty());
+        QCOMPARE(s.ticketRecordOf(QStringLiteral("deposit:bt-2")).value("cash_ticket_id").toString(), QStringLiteral("ct-2"));
+    }
+
     void roles_data()
     {
         QTest::addColumn<QString>("userType");

@@ -49,6 +49,9 @@ QVariantMap quoteMap(const QJsonObject &changes = {})
     return quoteAnswer(changes).toVariantMap();
 }
 
+// The ledger operation of the salary paid.
+const QString paidOperation = QStringLiteral("5a1d0c3e-7b2f-4e8a-9c6d-1f0e2d3c4b5a");
+
 // The fake service's dossier: one salary whose status the test moves.
 struct Desk {
     QString status = QStringLiteral("approved");
@@ -93,8 +96,10 @@ struct Desk {
             if (next == u"expired")
                 return FakeResponse::json(410, {{"success", false}, {"error", "Devis expiré."}, {"error_code", "quote_expired"}});
             status = QStringLiteral("paid");
-            return FakeResponse::json({{"success", true}});
+            return FakeResponse::json({{"success", true}, {"operation_id", paidOperation}});
         });
+        service.on("POST", "/v1/root/personnel/7/payroll/proposals",
+                   FakeResponse::json(202, {{"success", true}, {"requires_second_approval", true}, {"approval_id", "ap-1"}}));
     }
 };
 
@@ -337,6 +342,32 @@ private Q_SLOTS:
             QVERIFY(!panel->outcome()->hasReceipt());
         QVERIFY(!panel->hasPending());
         QVERIFY(!f.stored());
+    }
+
+    // A proposal after a salary paid: told held, for another root, with no
+    // "Reçu" (the paid salary's receipt is no proof of the proposal).
+    void aProposalOffersNoReceiptOfTheSalaryPaid()
+    {
+        std::unique_ptr<KeychainSecureStore> keys = keychain(QStringLiteral("salary-proposal"));
+        if (!keys)
+            QSKIP("no Secret Service in this session (run the tests inside scripts/with-keyring.sh)");
+        PaymentFixture f(keys.get());
+        QVERIFY(f.started);
+        auto panel = f.open();
+        QVERIFY(PaymentFixture::idle(*panel));
+        panel->pay(salaryId);
+        QVERIFY(QTest::qWaitFor([&] { return f.confirms() == 1 && !panel->busy(); }, 15000));
+        QCOMPARE(panel->notice(), PersonnelSalaryPanelState::paidText);
+        QVERIFY(panel->outcome()->hasReceipt());
+        QCOMPARE(panel->outcome()->receiptView()->reference, paidOperation);
+
+        panel->proposeSalary(QStringLiteral("2026-12-01"), QStringLiteral("2026-12-31"), QStringLiteral("450"),
+                             QStringLiteral("USD"));
+        QVERIFY(QTest::qWaitFor([&] { return !panel->busy() && panel->notice() == PersonnelSalaryPanelState::proposedText; },
+                                15000));
+        QCOMPARE(panel->noticeTone(), int(OperationFeedbackTone::Pending));
+        QVERIFY(!panel->outcome()->hasReceipt());
+        QVERIFY(panel->outcome()->reference().isEmpty());
     }
 
     // Refusals before anything is stored or sent.
