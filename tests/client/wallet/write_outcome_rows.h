@@ -91,6 +91,8 @@ inline QList<Case> casesFor(const QJsonObject &good, const QStringList &proof)
          Kind::Held, heldText},
         {"2xx success false",
          FakeResponse::json(withMembers(good, {{"success", false}, {"error", refusalText}})), Kind::Refused, refusalText},
+        {"2xx error code alone", FakeResponse::json(QJsonObject{{"error_code", "limit_reached"}}), Kind::Refused,
+         WriteOutcome::refusedText()},
         {"2xx unreadable", FakeResponse::raw(200, "{\"success\":tr"), Kind::NotConfirmed, operationUncertainText()},
         {"408", FakeResponse::json(408, {{"error", "Délai de la requête dépassé."}}), Kind::NotConfirmed,
          operationUncertainText()},

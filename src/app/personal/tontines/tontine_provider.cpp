@@ -18,6 +18,9 @@
 
 namespace {
 
+// A write asked while another of the holder's runs: nothing is sent.
+const QString tontineWriteBusyText = QStringLiteral("Une autre opération de la tontine est en cours. Réessayez.");
+
 const QString listFailure = QStringLiteral("Impossible d’actualiser les tontines. Réessayez.");
 const QString detailFailure = QStringLiteral("Impossible d’ouvrir cette tontine. Réessayez.");
 const QString writeFailure = QStringLiteral("Impossible de confirmer cette opération. Réessayez.");
@@ -275,8 +278,11 @@ void TontineProvider::finishWrite(qint64 epoch)
 
 QCoro::Task<std::optional<QVariantMap>> TontineProvider::createTontine(OrderedJson body)
 {
-    if (disposed_ || isMutating_)
+    if (disposed_ || isMutating_) {
+        // Nothing was sent.
+        lastOutcome_ = WriteOutcome::refused(tontineWriteBusyText);
         co_return std::nullopt;
+    }
     const QPointer<TontineProvider> self(this);
     const qint64 epoch = sessionEpoch_;
     isMutating_ = true;
@@ -307,8 +313,11 @@ QCoro::Task<std::optional<QVariantMap>> TontineProvider::createTontine(OrderedJs
 
 QCoro::Task<bool> TontineProvider::joinByQr(QString payload)
 {
-    if (disposed_ || isMutating_)
+    if (disposed_ || isMutating_) {
+        // Nothing was sent.
+        lastOutcome_ = WriteOutcome::refused(tontineWriteBusyText);
         co_return false;
+    }
     const QPointer<TontineProvider> self(this);
     const qint64 epoch = sessionEpoch_;
     isMutating_ = true;
@@ -348,7 +357,7 @@ QCoro::Task<bool> TontineProvider::detailWrite(QString tontineId, Action action)
 {
     if (disposed_ || isMutating_) {
         // Nothing was sent.
-        lastOutcome_ = WriteOutcome::refused(QStringLiteral("Une autre opération de la tontine est en cours. Réessayez."));
+        lastOutcome_ = WriteOutcome::refused(tontineWriteBusyText);
         co_return false;
     }
     const QPointer<TontineProvider> self(this);

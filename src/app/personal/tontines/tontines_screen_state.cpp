@@ -238,8 +238,9 @@ QCoro::Task<void> TontinesScreenState::create(qint64 generation, OrderedJson bod
         // creation not confirmed as such, never a failure.
         const WriteOutcome outcome = holder_ ? holder_->lastOutcome() : WriteOutcome::notConfirmed();
         const QString fallback = errorText().isEmpty() ? QStringLiteral("Creation impossible.") : errorText();
-        const HolderTold told = outcome.isApplied() ? holderTold(WriteOutcome::refused(QString()), QString(), fallback)
-                                                    : holderTold(outcome, QString(), fallback);
+        // Applied without the record to open: told as done, in the
+        // service's words (the list shows it).
+        const HolderTold told = holderTold(outcome, QString(), fallback);
         Q_EMIT notice(told.text, told.refused(), told.tone);
         co_return;
     }
