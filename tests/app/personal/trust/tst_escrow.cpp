@@ -483,6 +483,35 @@ private Q_SLOTS:
         QCOMPARE(fixture.f.service().requestsTo("POST", route).size(), 1);
     }
 
+    // The dispute refused inside a 2xx on the page itself, offscreen: its
+    // banner says the service's words in the refusal tone.
+    void disputeRefusedOnThePage()
+    {
+        const QString refusal = QStringLiteral("Refusé par le test.");
+        TrustAppFixture fixture;
+        QVERIFY(fixture.f.started);
+        const QJsonObject held = escrow("e1", "pending", true, false, false);
+        fixture.f.service().on("GET", "/v1/escrow", escrowEscrowsOf({held}));
+        fixture.f.service().on("POST", "/v1/escrow/dispute", FakeResponse::json({{"success", false}, {"error", refusal}}));
+        QmlHarness harness;
+        QQuickItem *page = harness.load(QUrl(QStringLiteral("qrc:/qt/qml/Zorvane/Trust/EscrowScreen.qml")));
+        QVERIFY2(page, qPrintable(harness.warnings().join(u'\n')));
+        auto *state = page->property("screenState").value<EscrowScreenState *>();
+        QVERIFY(state);
+        QTRY_COMPARE(state->cards().size(), 1);
+        state->dispute(held.toVariantMap());
+        state->submitDispute("e1", "Colis vide");
+        checkRefusalTold(*state, refusal, QStringLiteral("Litige transmis à Zorvane."));
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(harness.render(440, 1500));
+        QQuickItem *banner = QmlHarness::findNamed(page, QStringLiteral("escrow-feedback"));
+        QVERIFY(banner && banner->isVisible());
+        QCOMPARE(banner->property("message").toString(), refusal);
+        QCOMPARE(banner->property("title").toString(), QStringLiteral("Attention"));
+        QCOMPARE(banner->property("tone").toInt(), int(OperationFeedbackTone::Error));
+    }
+
     void disputeAndRefusal()
     {
         TrustAppFixture fixture;

@@ -137,16 +137,28 @@ private Q_SLOTS:
         const QJsonObject funded = campaign(idFunded, QStringLiteral("funded"), true);
         fixture.f.service().on("GET", "/v1/group-purchases", purchasesCampaignsOf({funded}));
         fixture.f.service().on("POST", route, FakeResponse::json({{"success", false}, {"error", refusal}}));
-        StateUnderTest t(fixture);
-        QTRY_VERIFY(!fixture.holder->groupPurchases().isEmpty());
+        // The page itself, offscreen: what the person sees is its banner.
+        QmlHarness harness;
+        QQuickItem *page = harness.load(screen("GroupPurchasesScreen"));
+        QVERIFY2(page, qPrintable(harness.warnings().join(u'\n')));
+        auto *state = page->property("screenState").value<GroupPurchasesScreenState *>();
+        QVERIFY(state);
+        QTRY_COMPARE(state->cards().size(), 1);
         if (action == u"order")
-            t.state->order(mapOf(funded));
+            state->order(mapOf(funded));
         else
-            t.state->complete(mapOf(funded));
-        checkRefusalTold(*t.state, refusal, success);
+            state->complete(mapOf(funded));
+        checkRefusalTold(*state, refusal, success);
         if (QTest::currentTestFailed())
             return;
         QCOMPARE(fixture.f.service().requestsTo("POST", route).size(), 1);
+        QVERIFY(harness.render(440, 1500));
+        QQuickItem *banner = QmlHarness::findNamed(page, QStringLiteral("group-purchases-feedback"));
+        QVERIFY(banner && banner->isVisible());
+        QCOMPARE(banner->property("message").toString(), refusal);
+        QCOMPARE(banner->property("title").toString(), QStringLiteral("Attention"));
+        QCOMPARE(banner->property("tone").toInt(), int(OperationFeedbackTone::Error));
+        QML_VERIFY_NO_WARNINGS(harness);
     }
 
     // The creation form: refusals shown under the fields with nothing sent,
