@@ -198,8 +198,18 @@ WriteOutcome WriteOutcome::ofAnswer(const OrderedJson &answer, int statusCode, c
     const OrderedJson *success = answer.find(u"success");
     if (success && !success->isBool())
         return notConfirmed();
-    // A refusal: `success` false, or an error stated without `success` true.
-    const bool statedError = !anyBool(maps, u"success", true) && serviceText(maps, u"error").has_value();
+    // A refusal: `success` false, or an error (its text or its code) stated
+    // without `success` true.
+    const auto statesCode = [&maps] {
+        for (const OrderedJson *map : maps) {
+            const OrderedJson *code = map->find(u"error_code");
+            if (code && code->isString() && !code->toString().trimmed().isEmpty())
+                return true;
+        }
+        return false;
+    };
+    const bool statedError = !anyBool(maps, u"success", true)
+        && (serviceText(maps, u"error").has_value() || statesCode());
     if (anyBool(maps, u"success", false) || statedError) {
         const std::optional<QString> text = serviceText(maps, u"error");
         WriteOutcome outcome = refused(text ? *text : serviceText(maps, u"message").value_or(QString()), statusCode);
@@ -292,8 +302,18 @@ void WriteOutcome::throwUnlessApplied() const
     error.setStatedByService(settled());
     if (isNotConfirmed())
         throw WriteNotConfirmedException(error);
+    if (isRefused())
+        throw WriteRefusedException(error, refusalAnswer_);
     throw error;
 }
+
+WriteRefusedException::WriteRefusedException(const WalletException &stated, OrderedJson answer)
+    : WalletException(stated)
+    , answer_(std::move(answer))
+{
+}
+
+WriteRefusedException::~WriteRefusedException() = default;
 
 WriteOutcome WriteOutcome::ofResponse(const QByteArray &method, const QString &path,
                                       const std::optional<OrderedJson> &body, const HttpResponse &response)
@@ -315,6 +335,12 @@ WriteOutcome WriteOutcome::ofFailure(const std::exception_ptr &failure)
         outcome.unreadable_ = error.hasErrorCode(unreadableAnswerCode());
         // The status of an answer that came and settled nothing, if any.
         outcome.answeredStatus_ = error.statusCode();
+        return outcome;
+    } catch (const WriteRefusedException &error) {
+        // The service's refusal, the answer that refused it kept.
+        WriteOutcome outcome = refused(error.message(), error.statusCode(), error.errorCode(), error.statedByService());
+        outcome.kycData_ = error.kycData();
+        outcome.refusalAnswer_ = error.answer();
         return outcome;
     } catch (const WalletDataFormatError &) {
         // The facade could not read the answer that came (no JSON object):

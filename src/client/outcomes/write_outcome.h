@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/core/wallet_exception.h"
 #include "client/json/ordered_json.h"
 
 #include <QCoroTask>
@@ -55,9 +56,9 @@ public:
     const std::optional<QJsonObject> &kycData() const { return kycData_; }
     // For callers whose contract is an exception: the answer of an applied
     // write; otherwise throws what it did, a WriteNotConfirmedException for
-    // a write not confirmed, and a WalletException in the service's words
-    // (its status, code and whether the service stated it) for a refusal
-    // or a write held without being carried out.
+    // a write not confirmed, a WriteRefusedException for a refusal, and a
+    // WalletException in the service's words (its status, code and whether
+    // the service stated it) for a write held without being carried out.
     OrderedJson appliedOrThrow() const;
     void throwUnlessApplied() const;
 
@@ -140,4 +141,22 @@ private:
     std::optional<QJsonObject> kycData_;
     bool unreadable_ = false;
     bool settledByService_ = false;
+};
+
+// A write the service refused, thrown in its words (its text, status and
+// code, stated by the service when it answered), with the answer that
+// refused it when it came inside a 2xx (`success` false, an error stated,
+// a failed status). The facade's write helpers throw it for such an
+// answer, so that no caller is handed a refusal as an answer;
+// WriteOutcome::ofFailure reads it back as the same refusal.
+class WriteRefusedException : public WalletException
+{
+public:
+    WriteRefusedException(const WalletException &stated, OrderedJson answer);
+    ~WriteRefusedException() override;
+
+    const OrderedJson &answer() const { return answer_; }
+
+private:
+    OrderedJson answer_;
 };

@@ -425,6 +425,8 @@ QCoro::Task<OrderedJson> FinancialIntentOperations::submitFinancialIntent(Financ
     // classification decides, and a money route that may have been carried
     // out stays uncertain (its key kept by the journal) until an answer.
     const bool money = OperationSpec::uncertainAfterSending(method, path, body);
+    const QString sentPath = path;
+    const OrderedJson sentBody = body;
 
     std::optional<HttpResponse> response;
     std::optional<WalletException> failure;
@@ -449,6 +451,8 @@ QCoro::Task<OrderedJson> FinancialIntentOperations::submitFinancialIntent(Financ
     }
     if (money && !response->data.isObject())
         throw FinancialIntentUncertainException(WalletException(operationUncertainText()));
+    // A refusal inside a 2xx is the service's refusal, as on every send path.
+    throwIfRefused(method, sentPath, sentBody, *response);
     const OrderedJson answer = objectOf(*response);
     OrderedJson result = normalizeFinancialIntentResponse(intent, answer);
     result.set(QStringLiteral("_client_intent_http_status"), OrderedJson::integer(response->statusCode));

@@ -255,9 +255,15 @@ QCoro::Task<HttpResponse> WalletServiceBase::sendClassified(HttpClient &http, QB
     const bool money = OperationSpec::uncertainAfterSending(method, path, body);
     const bool asksKey = (body && body->isObject() && body->find(u"idempotency_key"))
         || headerValue(options.headers, keyHeader).has_value();
+    const QByteArray sentMethod = method;
+    const QString sentPath = path;
+    const std::optional<OrderedJson> sentBody = body;
     if (!money && !asksKey && !carriesOwnKey(body, options)) {
-        co_return co_await sendKeyed(http, std::move(method), std::move(path), std::move(body), std::move(options),
-                                     std::move(uncertain));
+        QCoro::Task<HttpResponse> sending = sendKeyed(http, std::move(method), std::move(path), std::move(body),
+                                                      std::move(options), std::move(uncertain));
+        HttpResponse plain = co_await std::move(sending);
+        throwIfRefused(sentMethod, sentPath, sentBody, plain);
+        co_return plain;
     }
     QPointer<HttpClient> client(&http);
     try {
@@ -302,7 +308,19 @@ QCoro::Task<HttpResponse> WalletServiceBase::sendClassified(HttpClient &http, QB
     if (failure)
         std::rethrow_exception(failure);
     HttpResponse answer = std::move(*response);
+    throwIfRefused(sentMethod, sentPath, sentBody, answer);
     co_return answer;
+}
+
+void WalletServiceBase::throwIfRefused(const QByteArray &method, const QString &path,
+                                       const std::optional<OrderedJson> &body, const HttpResponse &response)
+{
+    // A read step's answer is its caller's to read.
+    if (OperationSpec::isReadStep(method, path, body))
+        return;
+    const WriteOutcome read = WriteOutcome::ofResponse(method, path, body, response);
+    if (read.isRefused())
+        read.throwUnlessApplied();
 }
 
 QCoro::Task<HttpResponse> WalletServiceBase::sendKeyed(HttpClient &http, QByteArray method, QString path,

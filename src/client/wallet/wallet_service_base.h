@@ -101,7 +101,12 @@ public:
     //   the failure (the uncertain outcome's text when none is given), never a
     //   plain failure that invites a second charge.
     // Any other failure is the HTTP client's TransportFailure, unchanged,
-    // for the caller's own reading.
+    // for the caller's own reading. A 2xx answer that refuses the write
+    // (`success` false, an error or an `error_code` stated, a failed status
+    // the body did not ask for: WriteOutcome's reading) is thrown as the
+    // service's refusal, a WriteRefusedException with its text, code and
+    // answer: no caller is handed a refusal as an answer, so an answer in
+    // hand is one applied or held. A read step's answer is its caller's.
     using UncertainReading = std::function<WalletException(const TransportFailure &)>;
 
 protected:
@@ -144,6 +149,12 @@ protected:
     // The rule of that reading, for a failed money request: true unless the
     // service stated a refusal or the request surely never left.
     static bool leavesMoneyUncertain(const TransportFailure &failure);
+
+    // Throws the service's refusal (a WriteRefusedException) when
+    // `response`, a 2xx to a write, refuses it: the one send path's
+    // reading, for a caller that sends on its own.
+    static void throwIfRefused(const QByteArray &method, const QString &path, const std::optional<OrderedJson> &body,
+                               const HttpResponse &response);
 
     static OrderedJson objectOf(const HttpResponse &response);
     // A body that must be an object, else a WalletException with only `message`.

@@ -110,8 +110,10 @@ private Q_SLOTS:
         // A write whose answer proves nothing is left open under its key.
         QTest::newRow("success as one") << true << FakeResponse::raw(200, R"({"success":1})") << QByteArray()
                                         << interrupted << std::optional<int>(200) << noCode;
+        // The service's refusal inside a 2xx, in its words: never "not
+        // confirmed".
         QTest::newRow("success false on 200") << true << FakeResponse::raw(200, R"({"success":false,"error":"Non"})")
-                                              << QByteArray() << unconfirmed << noStatus << noCode;
+                                              << QByteArray() << QStringLiteral("Non") << std::optional<int>(200) << noCode;
         QTest::newRow("no body") << false << FakeResponse::raw(204, "") << QByteArray() << unconfirmed << noStatus << noCode;
         QTest::newRow("list body") << false << FakeResponse::raw(200, R"([{"success":true}])") << QByteArray()
                                    << unconfirmed << noStatus << noCode;

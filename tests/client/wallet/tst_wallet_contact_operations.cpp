@@ -99,6 +99,10 @@ private Q_SLOTS:
         QTest::newRow("tirageDraw no pin") << contactObject([](OperationProbe &p) { return p.tirageDraw(QStringLiteral("t1"), QString()); }) << P << QByteArray("/v1/tirages/games/t1/draw") << noQ << QByteArray("{}") << contactNone;
     }
     void sends() { checkProbeRow(); }
+    // Each write of the table refused inside a 2xx: thrown as the
+    // service's refusal, never handed back as an answer.
+    void refusedInA2xx_data() { sends_data(); }
+    void refusedInA2xx() { checkProbeRefusalInA2xx(); }
 
     void refusals_data()
     {

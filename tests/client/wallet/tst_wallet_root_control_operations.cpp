@@ -45,6 +45,10 @@ private Q_SLOTS:
     // under every money fault: uncertain, and resent under the same key.
     void moneyFaults_data() { operations_data(); }
     void moneyFaults() { checkMoneyFaultsOfRow<RootControlProbe>(); }
+    // Each write of the table refused inside a 2xx: thrown as the
+    // service's refusal, never handed back as an answer.
+    void refusedInA2xx_data() { operations_data(); }
+    void refusedInA2xx() { checkRefusalInA2xxOfRow<RootControlProbe>(); }
     // Each write of the table under every kind of answer: the one outcome
     // the client gives the screens.
     void writeOutcomes_data() { operations_data(); }

@@ -144,6 +144,10 @@ private Q_SLOTS:
            << QByteArray(R"({"show_profile_photo":false})") << none;
     }
     void sends() { checkProbeRow(); }
+    // Each write of the table refused inside a 2xx: thrown as the
+    // service's refusal, never handed back as an answer.
+    void refusedInA2xx_data() { sends_data(); }
+    void refusedInA2xx() { checkProbeRefusalInA2xx(); }
 
     void disputeFormParts_data()
     {

@@ -4,6 +4,8 @@
 // calls one operation, and the probe checks what went over the wire.
 
 #include "client/core/http_client.h"
+#include "client/outcomes/operation_spec.h"
+#include "client/outcomes/write_outcome.h"
 #include "client/wallet/wallet_bill_operations.h"
 #include "client/wallet/wallet_contact_operations.h"
 #include "client/wallet/wallet_transfer_operations.h"
@@ -12,6 +14,7 @@
 #include "support/task_runner.h"
 
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QTest>
 
 #include <functional>
@@ -103,4 +106,42 @@ inline void checkProbeRow()
         QVERIFY2(sameJson(request.body, body), request.body.constData());
     for (const auto &[name, value] : headers)
         QCOMPARE(request.header(name), value);
+}
+
+// A write of a probe table answered 200 {"success": false, "error": …}:
+// the facade never hands it back as an answer; it throws the service's
+// refusal, in its words. A write the table adds joins by itself.
+inline void checkProbeRefusalInA2xx()
+{
+    QFETCH(ProbeCall, call);
+    QFETCH(QByteArray, method);
+    QFETCH(QByteArray, path);
+    QFETCH(QByteArray, body);
+    if (method == "GET")
+        QSKIP("a read");
+    const std::optional<OrderedJson> sent =
+        body == "-" || body == "*" ? std::nullopt : OrderedJson::parse(body);
+    if (OperationSpec::isReadStep(method, QString::fromUtf8(QByteArray::fromPercentEncoding(path)), sent))
+        QSKIP("a read step");
+    const QString refusal = QStringLiteral("Refusé par le test.");
+    ProbeFixture fixture;
+    QVERIFY(fixture.ready);
+    fixture.service.setFallback([refusal](const RecordedRequest &) {
+        return FakeResponse::json(QJsonObject{{"success", false}, {"error", refusal}});
+    });
+    OperationProbe probe(fixture.http);
+    bool refused = false;
+    QString other;
+    try {
+        call(probe);
+    } catch (const WriteRefusedException &e) {
+        refused = e.message() == refusal && e.statedByService();
+        other = e.message();
+    } catch (const WalletException &e) {
+        other = e.message();
+    } catch (...) {
+        other = QStringLiteral("another failure");
+    }
+    QCOMPARE(fixture.service.requests().size(), 1);
+    QVERIFY2(refused, other.isEmpty() ? "a refusal inside a 2xx was handed back as an answer" : qPrintable(other));
 }

@@ -91,6 +91,8 @@ inline QList<Case> casesFor(const QJsonObject &good, const QStringList &proof)
          Kind::Held, heldText},
         {"2xx success false",
          FakeResponse::json(withMembers(good, {{"success", false}, {"error", refusalText}})), Kind::Refused, refusalText},
+        {"2xx error code alone", FakeResponse::json(QJsonObject{{"error_code", "limit_reached"}}), Kind::Refused,
+         WriteOutcome::refusedText()},
         {"2xx unreadable", FakeResponse::raw(200, "{\"success\":tr"), Kind::NotConfirmed, operationUncertainText()},
         {"408", FakeResponse::json(408, {{"error", "Délai de la requête dépassé."}}), Kind::NotConfirmed,
          operationUncertainText()},
@@ -238,4 +240,60 @@ void checkWriteOutcomesOfRow()
             co_return co_await row(probe);
         },
         good.object());
+}
+
+// A write of a table built with addOperationColumns answered 200
+// {"success": false, "error": …}: the facade never hands it back as an
+// answer; it throws the service's refusal, in its words, which reads as a
+// refusal stated by the service. A write the table adds joins by itself.
+template<typename Probe>
+void checkRefusalInA2xxOfRow()
+{
+    using Call = std::function<QCoro::Task<OrderedJson>(Probe &)>;
+    QFETCH(Call, call);
+    QFETCH(QByteArray, method);
+    QFETCH(QString, error);
+    if (method.isEmpty() || method == "GET" || !error.isEmpty())
+        QSKIP("not a write the service answers");
+    QFETCH(QByteArray, path);
+    QFETCH(QByteArray, body);
+    const std::optional<OrderedJson> sent = body.isEmpty() ? std::nullopt : OrderedJson::parse(body);
+    if (OperationSpec::isReadStep(method, QString::fromUtf8(QByteArray::fromPercentEncoding(path)), sent))
+        QSKIP("a read step");
+    QFETCH(QByteArray, answer);
+    const QString refusal = QStringLiteral("Refusé par le test.");
+    FakeWalletService service;
+    QVERIFY(service.start());
+    // A read the write makes first is answered as the table answers it.
+    service.setFallback([answer, refusal](const RecordedRequest &request) {
+        if (request.method == "GET")
+            return FakeResponse::raw(200, answer);
+        return FakeResponse::json(QJsonObject{{"success", false}, {"error", refusal}});
+    });
+    HttpClient http;
+    http.init(service.baseUrl());
+    Probe probe(http);
+    std::exception_ptr failure;
+    try {
+        runTask(call(probe));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    QVERIFY(!service.requests().isEmpty());
+    QVERIFY2(failure, "a refusal inside a 2xx was handed back as an answer");
+    try {
+        std::rethrow_exception(failure);
+    } catch (const WriteRefusedException &refused) {
+        QCOMPARE(refused.message(), refusal);
+        QVERIFY(refused.statedByService());
+    } catch (const WalletException &other) {
+        QFAIL(qPrintable(QStringLiteral("not the service's refusal: ") + other.message()));
+    } catch (...) {
+        QFAIL("not the service's refusal");
+    }
+    const WriteOutcome outcome = WriteOutcome::ofFailure(failure);
+    QCOMPARE(outcome.kind(), WriteOutcome::Kind::Refused);
+    QCOMPARE(outcome.text(), refusal);
+    QVERIFY(outcome.settled());
+    QVERIFY(outcome.refusalAnswer().isObject());
 }

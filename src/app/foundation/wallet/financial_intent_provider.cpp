@@ -10,6 +10,7 @@
 #include "client/intents/financial_intent_journal.h"
 #include "client/intents/financial_intent_pending_exception.h"
 #include "client/outcomes/operation_receipts.h"
+#include "client/outcomes/write_outcome.h"
 #include "client/wallet/wallet_service.h"
 #include "task_deadline.h"
 #include "widgets/operation_feedback_host.h"
@@ -605,8 +606,14 @@ QCoro::Task<OrderedJson> FinancialIntentProvider::failurePath(ExecuteState &stat
     const FinancialIntentScope scope = *state.scope;
     const qint64 g = state.generation;
     std::optional<WalletException> cause;
+    // A refusal the service stated inside a 2xx answer settles the intent
+    // as any refusal it states does.
+    bool refusedInAnswer = false;
     try {
         std::rethrow_exception(error);
+    } catch (const WriteRefusedException &failure) {
+        cause = failure;
+        refusedInAnswer = failure.statedByService();
     } catch (const WalletException &failure) {
         cause = failure;
     } catch (...) {
@@ -617,7 +624,8 @@ QCoro::Task<OrderedJson> FinancialIntentProvider::failurePath(ExecuteState &stat
         const std::optional<int> status = cause->statusCode();
         const bool clientError = status && *status >= 400 && *status <= 499 && *status != 408 && *status != 409
             && *status != 425 && *status != 429;
-        definitive = clientError || cause->hasErrorCode(actorChangedCode) || cause->hasErrorCode(u"offline_action_blocked");
+        definitive = clientError || refusedInAnswer || cause->hasErrorCode(actorChangedCode)
+            || cause->hasErrorCode(u"offline_action_blocked");
     }
     FinancialIntentChange change;
     change.state = definitive ? State::rejected : State::uncertain;

@@ -18,7 +18,7 @@ ZorvaneSliverScaffold {
     readonly property TontineDetailScreenState screenState: TontineDetailScreenState {
         tontineId: root.tontineId
         pageCurrent: root.current
-        onNotice: (text, failure) => root.showNotice(text, failure)
+        onNotice: (text, failure, tone) => root.showNotice(text, failure, tone)
         onNavigate: route => WidgetNavigator.push(route)
         onSheetRequested: (kind, record, withRecord) => root.openSheet(kind, record, withRecord)
     }
@@ -46,9 +46,11 @@ ZorvaneSliverScaffold {
     function sheetClosed() { Later.invoke(root.screenState, "dismissSheet") }
 
     // A notice through the feedback host, else the page's message bar
-    // (the scope's own fallback, whose name its `present` flag hides).
-    function showNotice(text, failure) {
-        if (!OperationFeedbackScope.show(text, failure ? OperationFeedbackTone.Error : OperationFeedbackTone.Success))
+    // (the scope's own fallback, whose name its `present` flag hides); a
+    // write's outcome comes with its own tone.
+    function showNotice(text, failure, tone) {
+        const shownTone = tone >= 0 ? tone : (failure ? OperationFeedbackTone.Error : OperationFeedbackTone.Success)
+        if (!OperationFeedbackScope.show(text, shownTone))
             OperationFeedbackScope.transientMessageRequested(text)
     }
 

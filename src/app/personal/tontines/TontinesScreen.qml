@@ -14,14 +14,16 @@ ZorvaneSliverScaffold {
         pageCurrent: root.current
         onCreationRequested: createSheet.open()
         onScanRequested: root.openScanner()
-        onNotice: (text, failure) => root.showNotice(text, failure)
+        onNotice: (text, failure, tone) => root.showNotice(text, failure, tone)
         onNavigate: route => { createSheet.close(); WidgetNavigator.push(route) }
     }
 
     // A notice through the feedback host, else the page's message bar
-    // (the scope's own fallback, whose name its `present` flag hides).
-    function showNotice(text, failure) {
-        if (!OperationFeedbackScope.show(text, failure ? OperationFeedbackTone.Error : OperationFeedbackTone.Success))
+    // (the scope's own fallback, whose name its `present` flag hides); a
+    // write's outcome comes with its own tone.
+    function showNotice(text, failure, tone) {
+        const shownTone = tone >= 0 ? tone : (failure ? OperationFeedbackTone.Error : OperationFeedbackTone.Success)
+        if (!OperationFeedbackScope.show(text, shownTone))
             OperationFeedbackScope.transientMessageRequested(text)
     }
 

@@ -297,7 +297,7 @@ QCoro::Task<void> TontineDetailScreenState::doUpload(QString requestId)
         co_return;
     const QPointer<TontineDetailScreenState> self(this);
     const FlowEnd ending(self, *g);
-    bool done = false;
+    bool sent = false;
     try {
         FileSelectorRequest asked;
         asked.title = QStringLiteral("Ajouter un justificatif");
@@ -321,13 +321,18 @@ QCoro::Task<void> TontineDetailScreenState::doUpload(QString requestId)
         }
         const QString name = plainFileName(QFileInfo(path).fileName());
         const QString id = tontineId_;
+        sent = true;
         QCoro::Task<bool> sending = holder_->uploadRequestAttachment(bytes, name, requestId, id);
-        done = co_await std::move(sending);
+        co_await std::move(sending);
     } catch (...) {
-        done = false;
+        // The holder's outcome says what the write did.
+    }
+    if (self && !sent && flowHolds(*g)) {
+        Q_EMIT notice(QStringLiteral("Fichier illisible."), true);
+        co_return;
     }
     if (self)
-        tell(*g, done, QStringLiteral("Justificatif ajoute."));
+        tell(*g, QStringLiteral("Justificatif ajoute."));
 }
 
 QCoro::Task<void> TontineDetailScreenState::doOpenAttachment(QVariantMap attachment)
@@ -418,12 +423,11 @@ void TontineDetailScreenState::resolveBid(const QVariantMap &bid)
     Q_UNUSED(running);
 }
 
-void TontineDetailScreenState::tell(qint64 generation, bool done, const QString &successText)
+void TontineDetailScreenState::tell(qint64 generation, const QString &successText)
 {
     if (!flowHolds(generation))
         return;
-    const QString message = done ? successText : errorText();
-    feedback(done, message);
+    feedback(successText);
 }
 
 QCoro::Task<std::optional<QVariantMap>> TontineDetailScreenState::askSheet(qint64 generation, QString kind,
@@ -673,8 +677,9 @@ QCoro::Task<void> TontineDetailScreenState::doAmountWrite(QString kind, std::opt
             told = outcome_->amountText();
         }
     } catch (...) {
-        if (self)
-            tell(*g, false, QString());
+        // Nothing the step told: what went wrong before it sent.
+        if (self && flowHolds(*g))
+            Q_EMIT notice(errorText().isEmpty() ? QStringLiteral("Echec.") : errorText(), true);
     }
 }
 
@@ -904,18 +909,17 @@ QCoro::Task<void> TontineDetailScreenState::doSheetWrite(QString kind, QVariantM
         co_return;
     const QPointer<TontineDetailScreenState> self(this);
     const FlowEnd ending(self, *g);
-    bool done = false;
     try {
         const std::optional<QVariantMap> result = co_await askSheet(*g, kind, record, withRecord);
         if (!self || !result)
             co_return;
         QCoro::Task<bool> calling = call(bodyOf(*result));
-        done = co_await std::move(calling);
+        co_await std::move(calling);
     } catch (...) {
-        done = false;
+        // The holder's outcome says what the write did.
     }
     if (self)
-        tell(*g, done, successText);
+        tell(*g, successText);
 }
 
 QCoro::Task<void> TontineDetailScreenState::doShowQr()
@@ -945,13 +949,13 @@ QCoro::Task<void> TontineDetailScreenState::doMove(int index, int step)
     const FlowEnd ending(self, *g);
     const QString id = tontineId_;
     const QStringList ids = *order;
-    bool done = false;
     try {
-        done = co_await holder_->reorder(id, ids);
+        QCoro::Task<bool> reordering = holder_->reorder(id, ids);
+        co_await std::move(reordering);
     } catch (...) {
-        done = false;
+        // The holder's outcome says what the write did.
     }
     if (!self)
         co_return;
-    tell(*g, done, QStringLiteral("Ordre de passage modifie."));
+    tell(*g, QStringLiteral("Ordre de passage modifie."));
 }

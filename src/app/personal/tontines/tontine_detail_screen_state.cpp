@@ -335,14 +335,13 @@ void TontineDetailScreenState::endFlow(qint64 generation)
     Q_EMIT changed();
 }
 
-void TontineDetailScreenState::feedback(bool success, const std::optional<QString> &message)
+void TontineDetailScreenState::feedback(const QString &successText)
 {
-    const QString text = message && !message->isEmpty()
-                             ? *message
-                             : (success ? QStringLiteral("Operation terminee.") : QStringLiteral("Echec."));
+    const WriteOutcome outcome = holder_ ? holder_->lastOutcome() : WriteOutcome::notConfirmed();
+    const HolderTold told = holderTold(outcome, successText, errorText());
     // The key of this step's financial intent, taken once: a later step's
     // outcome never tells or acknowledges it again.
-    const std::optional<QString> key = success && holder_ ? holder_->takeLastIntentKey() : std::nullopt;
+    const std::optional<QString> key = told.applied && holder_ ? holder_->takeLastIntentKey() : std::nullopt;
     if (key) {
         // The feedback host has already told the money step's outcome (with
         // its receipt): that one notice is the page's; the result shown
@@ -354,13 +353,13 @@ void TontineDetailScreenState::feedback(bool success, const std::optional<QStrin
             Q_UNUSED(acknowledging);
             return;
         }
-        sticky_ = text;
+        sticky_ = told.text;
         stickyAction_ = QStringLiteral("OK");
         stickyKey_ = key;
         Q_EMIT changed();
         return;
     }
-    Q_EMIT notice(text, !success);
+    Q_EMIT notice(told.text, told.refused(), told.tone);
 }
 
 QCoro::Task<void> TontineDetailScreenState::simpleAction(HolderCall call, QString successText)
@@ -370,19 +369,14 @@ QCoro::Task<void> TontineDetailScreenState::simpleAction(HolderCall call, QStrin
         co_return;
     const QPointer<TontineDetailScreenState> self(this);
     QCoro::Task<bool> writing = holderWriteDone(call);
-    const bool done = co_await std::move(writing);
+    co_await std::move(writing);
     if (!self)
         co_return;
     const bool current = guard_.isCurrent(*g);
     endFlow(*g);
     if (!current)
         co_return;
-    std::optional<QString> message;
-    if (done)
-        message = successText;
-    else
-        message = errorText();
-    feedback(done, message);
+    feedback(successText);
 }
 
 void TontineDetailScreenState::pressStickyAction()

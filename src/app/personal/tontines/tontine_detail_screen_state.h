@@ -135,12 +135,12 @@ public:
     Q_INVOKABLE void copyReportPdf();
 
     // The steps every action of the page shares.
-    // The action's notice: `message`, else "Operation terminee." or
-    // "Echec."; after a success that left a financial-intent key, a notice
-    // with "OK" that stays until pressed or dismissed.
-    void feedback(bool success, const std::optional<QString> &message = std::nullopt);
-    // Runs a holder call as a flow of the page and tells its outcome: the
-    // success text, else the holder's error.
+    // The notice of the holder's last write, told from its outcome
+    // (holderTold: `successText` only when applied); after an applied write
+    // that left a financial-intent key, a notice with "OK" that stays until
+    // pressed or dismissed.
+    void feedback(const QString &successText);
+    // Runs a holder call as a flow of the page and tells its outcome.
     using HolderCall = std::function<QCoro::Task<bool>()>;
     QCoro::Task<void> simpleAction(HolderCall call, QString successText);
     // Runs a money step through the page's outcome (the scripted PIN
@@ -217,7 +217,9 @@ public:
 
 Q_SIGNALS:
     void changed();
-    void notice(const QString &text, bool failure);
+    // `tone`: the OperationFeedbackTone of a write's told outcome; -1 for
+    // the page's own notices, whose tone `failure` gives.
+    void notice(const QString &text, bool failure, int tone = -1);
     void navigate(const QString &route);
     // Opens the sheet `kind` ("contribution", "member", "activate", "qr")
     // with a record (or none).
@@ -240,7 +242,7 @@ private:
     // meanwhile (the PIN dialog, a sheet).
     bool flowHolds(qint64 generation) const { return guard_.isCurrent(generation); }
     // The outcome of a flow's holder call, told when the flow still holds.
-    void tell(qint64 generation, bool done, const QString &successText);
+    void tell(qint64 generation, const QString &successText);
     // A money step whose amount a sheet asks: the sheet, the amount read
     // again through the amount rule, then the money-step road (its checks,
     // review, PIN, the holder call, one told outcome). A refusal opens the

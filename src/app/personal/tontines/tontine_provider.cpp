@@ -18,6 +18,9 @@
 
 namespace {
 
+// A write asked while another of the holder's runs: nothing is sent.
+const QString tontineWriteBusyText = QStringLiteral("Une autre opération de la tontine est en cours. Réessayez.");
+
 const QString listFailure = QStringLiteral("Impossible d’actualiser les tontines. Réessayez.");
 const QString detailFailure = QStringLiteral("Impossible d’ouvrir cette tontine. Réessayez.");
 const QString writeFailure = QStringLiteral("Impossible de confirmer cette opération. Réessayez.");
@@ -275,27 +278,33 @@ void TontineProvider::finishWrite(qint64 epoch)
 
 QCoro::Task<std::optional<QVariantMap>> TontineProvider::createTontine(OrderedJson body)
 {
-    if (disposed_ || isMutating_)
+    if (disposed_ || isMutating_) {
+        // Nothing was sent.
+        lastOutcome_ = WriteOutcome::refused(tontineWriteBusyText);
         co_return std::nullopt;
+    }
     const QPointer<TontineProvider> self(this);
     const qint64 epoch = sessionEpoch_;
     isMutating_ = true;
     setLoading();
     std::optional<QVariantMap> created;
+    lastOutcome_ = WriteOutcome::notConfirmed();
     try {
         const OrderedJson answer = co_await service_->createTontine(std::move(body));
         if (!self || !sessionIsCurrent(epoch))
             co_return std::nullopt;
+        lastOutcome_ = WriteOutcome::ofAnswer(answer);
         co_await loadList(true, true);
         if (!self || !sessionIsCurrent(epoch))
             co_return std::nullopt;
         const OrderedJson *tontine = answer.find(u"tontine");
-        if (tontine && tontine->isObject())
+        if (tontine && tontine->isObject() && lastOutcome_.isApplied())
             created = mapOf(*tontine);
     } catch (...) {
         const std::exception_ptr failure = std::current_exception();
         if (!self || !sessionIsCurrent(epoch))
             co_return std::nullopt;
+        lastOutcome_ = WriteOutcome::ofFailure(failure);
         error_ = holderConnectionFailure(failure);
     }
     finishWrite(epoch);
@@ -304,26 +313,32 @@ QCoro::Task<std::optional<QVariantMap>> TontineProvider::createTontine(OrderedJs
 
 QCoro::Task<bool> TontineProvider::joinByQr(QString payload)
 {
-    if (disposed_ || isMutating_)
+    if (disposed_ || isMutating_) {
+        // Nothing was sent.
+        lastOutcome_ = WriteOutcome::refused(tontineWriteBusyText);
         co_return false;
+    }
     const QPointer<TontineProvider> self(this);
     const qint64 epoch = sessionEpoch_;
     isMutating_ = true;
     setLoading();
     bool joined = false;
+    lastOutcome_ = WriteOutcome::notConfirmed();
     try {
-        co_await service_->joinTontineByQr(payload);
+        const OrderedJson answer = co_await service_->joinTontineByQr(payload);
         if (!self || !sessionIsCurrent(epoch))
             co_return false;
+        lastOutcome_ = WriteOutcome::ofAnswer(answer);
         co_await loadList(true, true);
         if (!self || !sessionIsCurrent(epoch))
             co_return false;
         error_.reset();
-        joined = true;
+        joined = lastOutcome_.isApplied() || lastOutcome_.isHeld();
     } catch (...) {
         const std::exception_ptr failure = std::current_exception();
         if (!self || !sessionIsCurrent(epoch))
             co_return false;
+        lastOutcome_ = WriteOutcome::ofFailure(failure);
         error_ = holderConnectionFailure(failure);
     }
     finishWrite(epoch);
@@ -342,7 +357,7 @@ QCoro::Task<bool> TontineProvider::detailWrite(QString tontineId, Action action)
 {
     if (disposed_ || isMutating_) {
         // Nothing was sent.
-        lastOutcome_ = WriteOutcome::refused(QStringLiteral("Une autre opération de la tontine est en cours. Réessayez."));
+        lastOutcome_ = WriteOutcome::refused(tontineWriteBusyText);
         co_return false;
     }
     const QPointer<TontineProvider> self(this);
@@ -357,6 +372,8 @@ QCoro::Task<bool> TontineProvider::detailWrite(QString tontineId, Action action)
 
 QCoro::Task<bool> TontineProvider::runDetailAction(QString tontineId, Action action)
 {
+    // Nothing sent yet: an earlier write's outcome is never this one's.
+    lastOutcome_ = WriteOutcome::refused(QString());
     const QPointer<TontineProvider> self(this);
     const qint64 epoch = sessionEpoch_;
     if (!currentTontineId_)
@@ -428,7 +445,8 @@ QCoro::Task<bool> TontineProvider::runDetailAction(QString tontineId, Action act
         error_ = detailError;
     isLoading_ = false;
     notify();
-    co_return true;
+    // What the answer said is the outcome's; the page tells it from there.
+    co_return lastOutcome_.isApplied() || lastOutcome_.isHeld();
 }
 
 QCoro::Task<bool> TontineProvider::intentWrite(QString tontineId, std::function<OrderedJson()> bodyBuilder, int kind,

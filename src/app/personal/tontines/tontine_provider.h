@@ -94,8 +94,9 @@ public:
     QCoro::Task<void> loadDetail(QString tontineId, bool silent = false);
 
     // Writes, one at a time. createTontine yields the created tontine; every
-    // other write yields true on success. A refused write yields nothing or
-    // false and leaves `error` as it was.
+    // other write yields true when the service applied or held it. What a
+    // write did (applied, held, refused, not confirmed) is lastOutcome(),
+    // which the pages tell; the bool only says whether there is a result.
     QCoro::Task<std::optional<QVariantMap>> createTontine(OrderedJson body);
     QCoro::Task<bool> joinByQr(QString payload);
     QCoro::Task<bool> joinTontine(QString tontineId);

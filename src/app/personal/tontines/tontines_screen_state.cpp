@@ -7,6 +7,7 @@
 #include "tontine_provider.h"
 #include "tontine_rules.h"
 #include "group_page_refresh.h"
+#include "holder_read.h"
 
 #include <QTimer>
 
@@ -233,8 +234,14 @@ QCoro::Task<void> TontinesScreenState::create(qint64 generation, OrderedJson bod
     if (!current)
         co_return;
     if (!created) {
-        const QString error = errorText();
-        Q_EMIT notice(error.isEmpty() ? QStringLiteral("Creation impossible.") : error, true);
+        // Told from what the write did: a refusal in the service's words, a
+        // creation not confirmed as such, never a failure.
+        const WriteOutcome outcome = holder_ ? holder_->lastOutcome() : WriteOutcome::notConfirmed();
+        const QString fallback = errorText().isEmpty() ? QStringLiteral("Creation impossible.") : errorText();
+        // Applied without the record to open: told as done, in the
+        // service's words (the list shows it).
+        const HolderTold told = holderTold(outcome, QString(), fallback);
+        Q_EMIT notice(told.text, told.refused(), told.tone);
         co_return;
     }
     Q_EMIT navigate(QStringLiteral("/tontines/") + created->value(QStringLiteral("tontine_id")).toString());
@@ -321,10 +328,9 @@ QCoro::Task<void> TontinesScreenState::join(qint64 generation, QString payload)
     Q_EMIT changed();
     if (!current)
         co_return;
-    if (joined) {
-        Q_EMIT notice(QStringLiteral("Demande envoyee au gestionnaire."), false);
-        co_return;
-    }
-    const QString error = errorText();
-    Q_EMIT notice(error.isEmpty() ? QStringLiteral("Echec.") : error, true);
+    Q_UNUSED(joined);
+    const WriteOutcome outcome = holder_ ? holder_->lastOutcome() : WriteOutcome::notConfirmed();
+    const QString fallback = errorText().isEmpty() ? QStringLiteral("Echec.") : errorText();
+    const HolderTold told = holderTold(outcome, QStringLiteral("Demande envoyee au gestionnaire."), fallback);
+    Q_EMIT notice(told.text, told.refused(), told.tone);
 }

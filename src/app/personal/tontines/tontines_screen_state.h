@@ -82,7 +82,9 @@ Q_SIGNALS:
     void changed();
     void creationRequested();
     void scanRequested();
-    void notice(const QString &text, bool failure);
+    // `tone`: the OperationFeedbackTone of a write's told outcome; -1 for
+    // the page's own notices, whose tone `failure` gives.
+    void notice(const QString &text, bool failure, int tone = -1);
     void navigate(const QString &route);
 
 private:

@@ -77,9 +77,9 @@ FocusedFlowScaffold {
             OperationStatusBanner {
                 objectName: "escrow-feedback"
                 visible: root.screenState.feedback.length > 0
-                title: root.screenState.feedbackError ? "Attention" : "Succes"
+                title: root.screenState.feedbackTitle
                 message: root.screenState.feedback
-                tone: root.screenState.feedbackError ? OperationFeedbackTone.Error : OperationFeedbackTone.Success
+                tone: root.screenState.feedbackTone
                 Layout.fillWidth: true
             }
             OperationStatusBanner {

@@ -110,9 +110,9 @@ FocusedFlowScaffold {
             OperationStatusBanner {
                 objectName: "group-purchases-feedback"
                 visible: root.screenState.feedback.length > 0
-                title: root.screenState.feedbackError ? "Attention" : "Succes"
+                title: root.screenState.feedbackTitle
                 message: root.screenState.feedback
-                tone: root.screenState.feedbackError ? OperationFeedbackTone.Error : OperationFeedbackTone.Success
+                tone: root.screenState.feedbackTone
                 Layout.fillWidth: true
             }
             // A contribution that went through, once its sheet has closed.

@@ -348,8 +348,12 @@ void EscrowScreenState::typeBeneficiary(const QString &text)
 
 void EscrowScreenState::setFeedback(const QString &message, bool error)
 {
-    feedback_ = message;
-    feedbackError_ = error;
+    setFeedback(HolderTold::plain(message, error));
+}
+
+void EscrowScreenState::setFeedback(const HolderTold &told)
+{
+    feedback_ = told;
     Q_EMIT changed();
 }
 
@@ -652,11 +656,14 @@ QCoro::Task<void> EscrowScreenState::doAction(PinCall call, QString pinTitle, QS
     QCoro::Task<std::optional<bool>> writing =
         TrustFlow::writeWithPin(this, auth_, askPin_, pinTitle, still, std::move(call));
     const std::optional<bool> done = co_await std::move(writing);
-    if (!done)
+    if (!done || !self || !holder_)
         co_return;
-    if (!*done) {
-        const QString error = holderError();
-        setFeedback(error.isEmpty() ? QStringLiteral("Operation impossible.") : error, true);
+    // Told from what the write did, never from the holder's bool.
+    const QString error = holderError();
+    const HolderTold told =
+        holderTold(holder_->lastOutcome(), success, error.isEmpty() ? QStringLiteral("Operation impossible.") : error);
+    if (!told.applied) {
+        setFeedback(told);
         co_return;
     }
     if (wallet_) {
@@ -666,7 +673,7 @@ QCoro::Task<void> EscrowScreenState::doAction(PinCall call, QString pinTitle, QS
         }
     }
     if (self && holds(*now))
-        setFeedback(success, false);
+        setFeedback(told);
 }
 
 void EscrowScreenState::dispute(const QVariantMap &escrow)
@@ -693,18 +700,18 @@ void EscrowScreenState::submitDispute(const QString &escrowId, const QString &re
 QCoro::Task<void> EscrowScreenState::doDispute(Session session, QString escrowId, QString reason)
 {
     const QPointer<EscrowScreenState> self(this);
-    bool done = false;
+    const QPointer<TrustPaymentProvider> holder(holder_);
+    if (!holder)
+        co_return;
     try {
-        done = co_await holder_->disputeEscrow(escrowId, reason);
+        QCoro::Task<bool> disputing = holder->disputeEscrow(escrowId, reason);
+        co_await std::move(disputing);
     } catch (...) {
-        done = false;
+        // The holder's outcome says what the write did.
     }
-    if (!self || !holds(session))
+    if (!self || !holder || !holds(session))
         co_return;
-    if (done) {
-        setFeedback(QStringLiteral("Litige transmis à Zorvane."), false);
-        co_return;
-    }
     const QString error = holderError();
-    setFeedback(error.isEmpty() ? QStringLiteral("Litige impossible.") : error, true);
+    setFeedback(holderTold(holder->lastOutcome(), QStringLiteral("Litige transmis à Zorvane."),
+                           error.isEmpty() ? QStringLiteral("Litige impossible.") : error));
 }

@@ -10,6 +10,7 @@
 #include "personal/contacts/contact_intents.h"
 #include "personal/transfers/zorvane_qr_payload.h"
 #include "personal/trust/trust_flow.h"
+#include "personal/tontines/holder_read.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -42,6 +43,10 @@ class EscrowScreenState : public QObject
     Q_PROPERTY(bool showEmpty READ showEmpty NOTIFY changed)
     Q_PROPERTY(QString feedback READ feedback NOTIFY changed)
     Q_PROPERTY(bool feedbackError READ feedbackError NOTIFY changed)
+    // The feedback's tone (an OperationFeedbackTone) and title: a write's
+    // is told from its outcome (applied, held, refused, not confirmed).
+    Q_PROPERTY(int feedbackTone READ feedbackTone NOTIFY changed)
+    Q_PROPERTY(QString feedbackTitle READ feedbackTitle NOTIFY changed)
 
     // The form.
     Q_PROPERTY(QString title READ title WRITE setTitle NOTIFY changed)
@@ -89,8 +94,10 @@ public:
     QString holderError() const;
     bool showLoading() const;
     bool showEmpty() const;
-    QString feedback() const { return feedback_; }
-    bool feedbackError() const { return feedbackError_; }
+    QString feedback() const { return feedback_.text; }
+    bool feedbackError() const { return feedback_.refused(); }
+    int feedbackTone() const { return feedback_.tone; }
+    QString feedbackTitle() const { return feedback_.title; }
 
     QString title() const { return title_; }
     void setTitle(const QString &title);
@@ -141,6 +148,8 @@ private:
     bool intentMatches() const;
     void dropSources();
     void setFeedback(const QString &message, bool error);
+    // The feedback of a write, told from its outcome.
+    void setFeedback(const HolderTold &told);
     QCoro::Task<void> load();
     // What the form would send, as one text: the creation's identity.
     QString formContent() const;
@@ -174,8 +183,7 @@ private:
     QString adoptedContact_;
     std::optional<ZorvaneQrPayload> scanned_;
     std::optional<Session> disputeSession_;
-    QString feedback_;
-    bool feedbackError_ = false;
+    HolderTold feedback_;
     QString title_;
     QString beneficiary_;
     QString amount_;

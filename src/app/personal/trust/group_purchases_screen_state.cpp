@@ -487,6 +487,33 @@ QCoro::Task<void> GroupPurchasesScreenState::doOpen(QString campaignId, QString 
 
 void GroupPurchasesScreenState::showDetail(const QVariantMap &detail, const Session &session)
 {
+    fillSheet(detail);
+    sheetSaving_ = false;
+    sheetListingMessage_.clear();
+    sheetSession_ = session;
+    Q_EMIT changed();
+    Q_EMIT sheetRequested();
+}
+
+QCoro::Task<void> GroupPurchasesScreenState::readSheetAgain(QString campaignId)
+{
+    const std::optional<Session> opened = sheetSession_;
+    if (!opened || sheet_.value(QStringLiteral("campaignId")).toString() != campaignId)
+        co_return;
+    const QPointer<GroupPurchasesScreenState> self(this);
+    QCoro::Task<std::optional<QVariantMap>> reading = readDetail(campaignId);
+    const std::optional<QVariantMap> detail = co_await std::move(reading);
+    // Still the same sheet, open in the same session.
+    if (!self || !detail || !self->sheetSession_ || self->sheetSession_->actor != opened->actor
+        || self->sheetSession_->generation != opened->generation || !holds(*opened)
+        || sheet_.value(QStringLiteral("campaignId")).toString() != campaignId)
+        co_return;
+    fillSheet(*detail);
+    Q_EMIT changed();
+}
+
+void GroupPurchasesScreenState::fillSheet(const QVariantMap &detail)
+{
     const QVariant campaignValue = detail.value(QStringLiteral("campaign"));
     const QVariantMap campaign = campaignValue.typeId() == QMetaType::QVariantMap ? campaignValue.toMap() : QVariantMap();
     sheet_ = cardOf(campaign);
@@ -510,11 +537,6 @@ void GroupPurchasesScreenState::showDetail(const QVariantMap &detail, const Sess
     }
     const QVariant listed = campaign.value(QStringLiteral("directory_listed"));
     sheetListed_ = listed.typeId() == QMetaType::Bool ? std::optional<bool>(listed.toBool()) : std::nullopt;
-    sheetSaving_ = false;
-    sheetListingMessage_.clear();
-    sheetSession_ = session;
-    Q_EMIT changed();
-    Q_EMIT sheetRequested();
 }
 
 void GroupPurchasesScreenState::closeSheet()
@@ -586,8 +608,12 @@ QCoro::Task<void> GroupPurchasesScreenState::doListing(bool listed)
 
 void GroupPurchasesScreenState::setFeedback(const QString &message, bool error)
 {
-    feedback_ = message;
-    feedbackError_ = error;
+    setFeedback(HolderTold::plain(message, error));
+}
+
+void GroupPurchasesScreenState::setFeedback(const HolderTold &told)
+{
+    feedback_ = told;
     Q_EMIT changed();
 }
 
@@ -675,11 +701,11 @@ QCoro::Task<void> GroupPurchasesScreenState::doCreate(OrderedJson body)
 {
     TrustPaymentProvider *holder = holder_;
     const std::function<QCoro::Task<bool>()> call = [holder, body] { return holder->createGroupPurchase(body); };
-    QCoro::Task<std::optional<bool>> writing = heldWrite(call);
-    const std::optional<bool> done = co_await std::move(writing);
+    QCoro::Task<std::optional<WriteOutcome>> writing = heldWrite(call);
+    const std::optional<WriteOutcome> done = co_await std::move(writing);
     if (!done)
         co_return;
-    if (*done) {
+    if (done->isApplied()) {
         const QString unit = form_.value(QStringLiteral("unit")).toString();
         clearForm();
         form_.insert(QStringLiteral("unit"), unit);
@@ -687,27 +713,25 @@ QCoro::Task<void> GroupPurchasesScreenState::doCreate(OrderedJson body)
     tell(*done, QStringLiteral("Campagne creee. Les participants peuvent cotiser."), QStringLiteral("Creation impossible."));
 }
 
-QCoro::Task<std::optional<bool>> GroupPurchasesScreenState::heldWrite(std::function<QCoro::Task<bool>()> call)
+QCoro::Task<std::optional<WriteOutcome>> GroupPurchasesScreenState::heldWrite(std::function<QCoro::Task<bool>()> call)
 {
     const std::optional<Session> now = session();
-    if (!now)
+    if (!now || !holder_)
         co_return std::nullopt;
     const QPointer<GroupPurchasesScreenState> self(this);
+    const QPointer<TrustPaymentProvider> holder(holder_);
     QCoro::Task<bool> writing = holderWriteDone(call);
-    const bool done = co_await std::move(writing);
-    if (!self || !holds(*now))
+    co_await std::move(writing);
+    if (!self || !holder || !holds(*now))
         co_return std::nullopt;
-    co_return done;
+    const WriteOutcome outcome = holder->lastOutcome();
+    co_return outcome;
 }
 
-void GroupPurchasesScreenState::tell(bool done, const QString &success, const QString &fallback)
+void GroupPurchasesScreenState::tell(const WriteOutcome &outcome, const QString &success, const QString &fallback)
 {
-    if (done) {
-        setFeedback(success, false);
-        return;
-    }
     const QString error = holderError();
-    setFeedback(error.isEmpty() ? fallback : error, true);
+    setFeedback(holderTold(outcome, success, error.isEmpty() ? fallback : error));
 }
 
 void GroupPurchasesScreenState::contribute(const QVariantMap &campaign)
@@ -784,9 +808,17 @@ QCoro::Task<void> GroupPurchasesScreenState::doContribute(QVariantMap campaign, 
     HolderMoneyStep::script(step, askPin_);
     QCoro::Task<MoneyStepOutcome::Result> running = outcome_->run(this, std::move(step));
     const MoneyStepOutcome::Result result = co_await std::move(running);
+    if (!self)
+        co_return;
     // The outcome is the sheet's one text.
-    if (self && holder_ && (result == MoneyStepOutcome::Result::Refused || result == MoneyStepOutcome::Result::NotConfirmed))
+    if (holder_ && (result == MoneyStepOutcome::Result::Refused || result == MoneyStepOutcome::Result::NotConfirmed))
         holder_->writeFailureTold();
+    // The campaign's sheet, open under the outcome, shows the campaign as
+    // the service holds it after the step.
+    if (result != MoneyStepOutcome::Result::Abandoned && result != MoneyStepOutcome::Result::Busy) {
+        QCoro::Task<void> reading = readSheetAgain(id);
+        co_await std::move(reading);
+    }
 }
 
 void GroupPurchasesScreenState::cancel(const QVariantMap &campaign)
@@ -908,11 +940,13 @@ QCoro::Task<void> GroupPurchasesScreenState::doSimple(QVariantMap campaign, Acti
 {
     const QString campaignId = shown(campaign.value(QStringLiteral("campaign_id")));
     const std::function<QCoro::Task<bool>()> call = [action, campaignId] { return action(campaignId); };
-    QCoro::Task<std::optional<bool>> writing = heldWrite(call);
-    const std::optional<bool> done = co_await std::move(writing);
+    QCoro::Task<std::optional<WriteOutcome>> writing = heldWrite(call);
+    const std::optional<WriteOutcome> done = co_await std::move(writing);
     if (!done)
         co_return;
     tell(*done, success, fallback);
+    QCoro::Task<void> reading = readSheetAgain(campaignId);
+    co_await std::move(reading);
 }
 
 void GroupPurchasesScreenState::showQr(const QVariantMap &campaign)

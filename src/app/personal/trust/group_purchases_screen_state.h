@@ -11,6 +11,7 @@
 #include "foundation/groupfinance/money_step.h"
 #include "personal/contacts/contact_intents.h"
 #include "personal/trust/trust_flow.h"
+#include "personal/tontines/holder_read.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -48,6 +49,10 @@ class GroupPurchasesScreenState : public QObject
     Q_PROPERTY(bool showEmpty READ showEmpty NOTIFY changed)
     Q_PROPERTY(QString feedback READ feedback NOTIFY changed)
     Q_PROPERTY(bool feedbackError READ feedbackError NOTIFY changed)
+    // The feedback's tone (an OperationFeedbackTone) and title: a write's
+    // is told from its outcome (applied, held, refused, not confirmed).
+    Q_PROPERTY(int feedbackTone READ feedbackTone NOTIFY changed)
+    Q_PROPERTY(QString feedbackTitle READ feedbackTitle NOTIFY changed)
 
     // The creation form: its texts by key (title, product, supplier,
     // targetAmount, targetQuantity, minParticipants, deadline, unit,
@@ -100,8 +105,10 @@ public:
     QString holderError() const;
     bool showLoading() const;
     bool showEmpty() const;
-    QString feedback() const { return feedback_; }
-    bool feedbackError() const { return feedbackError_; }
+    QString feedback() const { return feedback_.text; }
+    bool feedbackError() const { return feedback_.refused(); }
+    int feedbackTone() const { return feedback_.tone; }
+    QString feedbackTitle() const { return feedback_.title; }
     QVariantMap form() const { return form_; }
     QVariantMap formErrors() const { return formErrors_; }
     QString currency() const { return currency_; }
@@ -126,6 +133,8 @@ public:
     // A scanned QR: its kind and value.
     Q_INVOKABLE void scanned(const QString &kind, const QString &value);
     Q_INVOKABLE void setFeedback(const QString &message, bool error);
+    // The feedback of a write, told from its outcome.
+    void setFeedback(const HolderTold &told);
 
     // The campaign actions, given the campaign map a card or the sheet shows.
     Q_INVOKABLE void openCampaign(const QVariantMap &campaign);
@@ -181,11 +190,17 @@ private:
     // The holder's detail read, read again when a reset dropped its answer.
     QCoro::Task<std::optional<QVariantMap>> readDetail(QString campaignId);
     void showDetail(const QVariantMap &detail, const Session &session);
+    // The sheet's campaign and contributions from a detail answer.
+    void fillSheet(const QVariantMap &detail);
+    // The open sheet of `campaignId`, read again after a step on it.
+    QCoro::Task<void> readSheetAgain(QString campaignId);
     QCoro::Task<void> doCreate(OrderedJson body);
     // A holder write under the session it starts in: whether it went
     // through (a failure counts as not); none when the page went away or the
     // session changed meanwhile.
-    QCoro::Task<std::optional<bool>> heldWrite(std::function<QCoro::Task<bool>()> call);
+    // The holder's write while the session holds; its outcome (the holder's
+    // last), or nothing when the session changed meanwhile.
+    QCoro::Task<std::optional<WriteOutcome>> heldWrite(std::function<QCoro::Task<bool>()> call);
     QCoro::Task<void> doContribute(QVariantMap campaign, QString amount, std::optional<QString> quantity);
     // The organizer's cancellation, as a money step: what the campaign
     // collected goes back to each contributor.
@@ -193,7 +208,7 @@ private:
     using Action = std::function<QCoro::Task<bool>(QString campaignId)>;
     QCoro::Task<void> doSimple(QVariantMap campaign, Action action, QString success, QString fallback);
     QCoro::Task<void> doListing(bool listed);
-    void tell(bool done, const QString &success, const QString &fallback);
+    void tell(const WriteOutcome &outcome, const QString &success, const QString &fallback);
 
     QPointer<TrustPaymentProvider> holder_;
     QPointer<AuthProvider> auth_;
@@ -206,8 +221,7 @@ private:
     bool pageCurrent_ = true;
     QString campaign_;
     QVariant chatPreview_;
-    QString feedback_;
-    bool feedbackError_ = false;
+    HolderTold feedback_;
     QVariantMap form_;
     QVariantMap formErrors_;
     QString currency_ = QStringLiteral("USD");

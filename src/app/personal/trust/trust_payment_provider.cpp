@@ -256,6 +256,8 @@ void TrustPaymentProvider::writeFailureTold()
 
 QCoro::Task<bool> TrustPaymentProvider::write(Feature feature, QString itemId, Request request)
 {
+    // Nothing sent yet: an earlier write's outcome is never this one's.
+    lastOutcome_ = WriteOutcome::refused(QString());
     if (disposed_)
         co_return false;
     const QPointer<TrustPaymentProvider> self(this);
@@ -277,7 +279,8 @@ QCoro::Task<bool> TrustPaymentProvider::write(Feature feature, QString itemId, R
     lastOutcome_ = failure ? WriteOutcome::ofFailure(failure) : WriteOutcome::ofAnswer(answer);
     if (!failure) {
         co_await reload(feature);
-        co_return self && sessionIsCurrent(epoch);
+        // What the answer said is the outcome's; the page tells it from there.
+        co_return self && sessionIsCurrent(epoch) && (lastOutcome_.isApplied() || lastOutcome_.isHeld());
     }
     const QString text = holderConnectionFailure(failure);
     const bool uncertain = isUncertain(failure);

@@ -75,8 +75,10 @@ public:
     // The detail answer whole (`campaign`, `contributions`), or nothing.
     QCoro::Task<std::optional<QVariantMap>> groupPurchaseDetail(QString campaignId);
 
-    // Writes: true on success while the session is still the same. Amounts
-    // and quantities are the exact decimal texts the user typed.
+    // Writes: true when the service applied or held it while the session is
+    // still the same. What a write did (applied, held, refused, not
+    // confirmed) is lastOutcome(), which the pages tell. Amounts and
+    // quantities are the exact decimal texts the user typed.
     QCoro::Task<bool> createGroupPurchase(OrderedJson campaign);
     QCoro::Task<bool> contributeGroupPurchase(QString campaignId, std::optional<QString> pin,
                                               std::optional<QString> quantity, QString amount);

@@ -150,8 +150,12 @@ private Q_SLOTS:
         QTest::newRow("409") << 1 << 409 << QByteArray(R"({"error":"Conflit","error_code":"busy"})") << 0 << false << QStringLiteral("busy");
         QTest::newRow("429") << 1 << 429 << QByteArray(R"({"error":"Trop de demandes"})") << 0 << false << QString();
         QTest::newRow("408") << 1 << 408 << QByteArray(R"({"error":"Délai"})") << 0 << false << QString();
-        QTest::newRow("success false") << 1 << 200 << QByteArray(R"({"success":false})") << 0 << false
-                                       << QStringLiteral("financial_response_invalid");
+        QTest::newRow("success as a text") << 1 << 200 << QByteArray(R"({"success":"false"})") << 0 << false
+                                           << QStringLiteral("financial_response_invalid");
+        // A refusal the service states inside a 2xx settles the intent as
+        // a 4xx refusal does.
+        QTest::newRow("success false") << 1 << 200 << QByteArray(R"({"success":false,"error":"Paiement refusé par le service."})")
+                                       << 0 << true << QString();
         QTest::newRow("malformed answer") << 1 << 200 << QByteArray("<html>oops") << 0 << false << QString();
         QTest::newRow("422") << 1 << 422 << QByteArray(R"({"error":"Solde insuffisant","error_code":"insufficient_funds"})")
                              << 0 << true << QStringLiteral("insufficient_funds");

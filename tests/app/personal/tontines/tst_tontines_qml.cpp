@@ -605,8 +605,89 @@ ColumnLayout {
             QCOMPARE(pushed, QStringLiteral("/change-pin"));
             QVERIFY(state.stickyNotice().isEmpty());
         }
-        state.feedback(true);
-        QCOMPARE(notices.last(), QStringLiteral("Operation terminee.."));
+        // The notice is the last write's outcome, whatever the page's own
+        // success text: here the refusal of the pause.
+        state.feedback(QStringLiteral("Tontine en pause."));
+        QCOMPARE(notices.last(), QStringLiteral("La tontine est déjà en pause.!"));
+    }
+
+    // A decision of the page refused inside a 2xx ({"success": false,
+    // "error": …}) is told as the refusal it is, in the service's words and
+    // the refusal tone, never with the page's success line.
+    void decisionRefusedInA2xx_data()
+    {
+        QTest::addColumn<QByteArray>("route");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("success");
+        QTest::newRow("pause") << QByteArray("/v1/tontines/t1/pause") << QStringLiteral("pause")
+                               << QStringLiteral("Tontine mise en pause.");
+        QTest::newRow("resume") << QByteArray("/v1/tontines/t1/resume") << QStringLiteral("resume")
+                                << QStringLiteral("Tontine reprise.");
+        QTest::newRow("remind") << QByteArray("/v1/tontines/t1/remind") << QStringLiteral("remind")
+                                << QStringLiteral("Rappels envoyes.");
+        QTest::newRow("late") << QByteArray("/v1/tontines/t1/mark-late") << QStringLiteral("late")
+                              << QStringLiteral("Retards traites.");
+        QTest::newRow("join") << QByteArray("/v1/tontines/t1/join") << QStringLiteral("join")
+                              << QStringLiteral("Demande envoyee au gestionnaire.");
+        QTest::newRow("waive") << QByteArray() << QStringLiteral("waive") << QStringLiteral("Cotisation exoneree.");
+        QTest::newRow("resolve bid") << QByteArray("/v1/tontines/t1/bids/resolve") << QStringLiteral("resolve")
+                                     << QStringLiteral("Enchere attribuee.");
+    }
+    void decisionRefusedInA2xx()
+    {
+        QFETCH(QByteArray, route);
+        QFETCH(QString, action);
+        QFETCH(QString, success);
+        const QString refusal = QStringLiteral("Refusé par le test.");
+        AppFixture fixture;
+        QVERIFY(fixture.f.started);
+        fixture.f.service().on("GET", "/v1/tontines/t1", FakeResponse::json({{"tontine", tontine("t1", "Likelemba", "active", 0)}}));
+        fixture.f.service().on("GET", "/v1/tontines", FakeResponse::json(threeTontines()));
+        // Every write of the page is refused inside a 200.
+        fixture.f.service().setFallback([refusal](const RecordedRequest &request) {
+            if (request.method == "GET")
+                return FakeResponse::json(404, {{"error", "Introuvable"}});
+            return FakeResponse::json({{"success", false}, {"error", refusal}});
+        });
+        TontineDetailScreenState state(fixture.holder.get(), fixture.f.session.auth.get(), std::chrono::seconds(12));
+        state.setTontineId(QStringLiteral("t1"));
+        QTRY_VERIFY(state.hasRecord());
+        QStringList notices;
+        QList<int> tones;
+        connect(&state, &TontineDetailScreenState::notice, this,
+                [&notices, &tones](const QString &text, bool failure, int tone) {
+                    notices << text + (failure ? u'!' : u'.');
+                    tones << tone;
+                });
+        TontineProvider *holder = fixture.holder.get();
+        const QString id = QStringLiteral("t1");
+        std::function<QCoro::Task<bool>()> call;
+        if (action == u"pause")
+            call = [holder, id] { return holder->pause(id); };
+        else if (action == u"resume")
+            call = [holder, id] { return holder->resume(id); };
+        else if (action == u"remind")
+            call = [holder, id] { return holder->remindMembers(id); };
+        else if (action == u"late")
+            call = [holder, id] { return holder->markLate(id); };
+        else if (action == u"join")
+            call = [holder, id] { return holder->joinTontine(id); };
+        else if (action == u"waive")
+            call = [holder, id] { return holder->waiveContribution(id, QStringLiteral("k1")); };
+        else
+            call = [holder, id] { return holder->resolveBid(QStringLiteral("b1"), QStringLiteral("c1"), id); };
+        QCoro::Task<void> running = state.simpleAction(call, success);
+        QTRY_VERIFY_WITH_TIMEOUT(!notices.isEmpty() && !state.flowRunning(), 15000);
+        runTask(std::move(running));
+        QCOMPARE(notices, QStringList{refusal + u'!'});
+        QCOMPARE(tones, QList<int>{int(OperationFeedbackTone::Error)});
+        QList<RecordedRequest> writes;
+        for (const RecordedRequest &request : fixture.f.service().requests())
+            if (request.method != "GET")
+                writes << request;
+        QCOMPARE(writes.size(), 1);
+        if (!route.isEmpty())
+            QCOMPARE(writes.first().path, route);
     }
 
     void detailScreen_data() { listScreen_data(); }

@@ -10,6 +10,10 @@
 #include "foundation/shell/wallet_app.h"
 #include "personal/trust/trust_payment_provider.h"
 
+#include "widgets/operation_feedback_notice.h"
+
+#include <QTest>
+
 #include <memory>
 
 struct TrustAppFixture {
@@ -27,3 +31,15 @@ struct TrustAppFixture {
     std::unique_ptr<TrustPaymentProvider> holder;
     std::unique_ptr<WalletApp> app;
 };
+
+// The page's feedback after a write refused inside a 2xx: the service's
+// words in the refusal tone, never the page's success line.
+template<class State>
+void checkRefusalTold(const State &state, const QString &refusal, const QString &success)
+{
+    QTRY_VERIFY_WITH_TIMEOUT(!state.feedback().isEmpty(), 15000);
+    QCOMPARE(state.feedback(), refusal);
+    QVERIFY(state.feedback() != success);
+    QVERIFY(state.feedbackError());
+    QCOMPARE(state.feedbackTone(), int(OperationFeedbackTone::Error));
+}

@@ -442,6 +442,76 @@ private Q_SLOTS:
         QVERIFY(!t.state->cards().first().toMap().value("showCancel").toBool());
     }
 
+    // A write of the list refused inside a 2xx ({"success": false,
+    // "error": …}) is told as the refusal it is, in the service's words and
+    // the refusal tone, never with the page's success line.
+    void refusedInA2xx_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QByteArray>("route");
+        QTest::addColumn<bool>("payer");
+        QTest::addColumn<QString>("success");
+        QTest::newRow("dispute") << QStringLiteral("dispute") << QByteArray("/v1/escrow/dispute") << true
+                                 << QStringLiteral("Litige transmis à Zorvane.");
+        QTest::newRow("delivery confirmed") << QStringLiteral("delivery") << QByteArray("/v1/escrow/confirm-delivery")
+                                            << false << QStringLiteral("Envoi ou remise enregistré.");
+    }
+    void refusedInA2xx()
+    {
+        QFETCH(QString, action);
+        QFETCH(QByteArray, route);
+        QFETCH(bool, payer);
+        QFETCH(QString, success);
+        const QString refusal = QStringLiteral("Refusé par le test.");
+        TrustAppFixture fixture;
+        QVERIFY(fixture.f.started);
+        const QJsonObject held = escrow("e1", "pending", payer, false, false);
+        fixture.f.service().on("GET", "/v1/escrow", escrowEscrowsOf({held}));
+        fixture.f.service().on("POST", route, FakeResponse::json({{"success", false}, {"error", refusal}}));
+        EscrowStateUnderTest t(fixture);
+        QTRY_COMPARE(t.state->cards().size(), 1);
+        if (action == u"dispute") {
+            t.state->dispute(held.toVariantMap());
+            t.state->submitDispute("e1", "Colis vide");
+        } else {
+            QVERIFY(t.state->cards().first().toMap().value("showDelivery").toBool());
+            t.state->runAction(held.toVariantMap(), action);
+        }
+        checkRefusalTold(*t.state, refusal, success);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(fixture.f.service().requestsTo("POST", route).size(), 1);
+    }
+
+    // The dispute refused inside a 2xx on the page itself, offscreen: its
+    // banner says the service's words in the refusal tone.
+    void disputeRefusedOnThePage()
+    {
+        const QString refusal = QStringLiteral("Refusé par le test.");
+        TrustAppFixture fixture;
+        QVERIFY(fixture.f.started);
+        const QJsonObject held = escrow("e1", "pending", true, false, false);
+        fixture.f.service().on("GET", "/v1/escrow", escrowEscrowsOf({held}));
+        fixture.f.service().on("POST", "/v1/escrow/dispute", FakeResponse::json({{"success", false}, {"error", refusal}}));
+        QmlHarness harness;
+        QQuickItem *page = harness.load(QUrl(QStringLiteral("qrc:/qt/qml/Zorvane/Trust/EscrowScreen.qml")));
+        QVERIFY2(page, qPrintable(harness.warnings().join(u'\n')));
+        auto *state = page->property("screenState").value<EscrowScreenState *>();
+        QVERIFY(state);
+        QTRY_COMPARE(state->cards().size(), 1);
+        state->dispute(held.toVariantMap());
+        state->submitDispute("e1", "Colis vide");
+        checkRefusalTold(*state, refusal, QStringLiteral("Litige transmis à Zorvane."));
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(harness.render(440, 1500));
+        QQuickItem *banner = QmlHarness::findNamed(page, QStringLiteral("escrow-feedback"));
+        QVERIFY(banner && banner->isVisible());
+        QCOMPARE(banner->property("message").toString(), refusal);
+        QCOMPARE(banner->property("title").toString(), QStringLiteral("Attention"));
+        QCOMPARE(banner->property("tone").toInt(), int(OperationFeedbackTone::Error));
+    }
+
     void disputeAndRefusal()
     {
         TrustAppFixture fixture;

@@ -113,6 +113,54 @@ class TestGroupPurchases : public QObject
 private Q_SLOTS:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
 
+    // The organizer's decisions refused inside a 2xx ({"success": false,
+    // "error": …}): told as the refusal they are, in the service's words
+    // and the refusal tone, never with the page's success line.
+    void decisionsRefusedInA2xx_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QByteArray>("route");
+        QTest::addColumn<QString>("success");
+        QTest::newRow("ordered") << QStringLiteral("order") << QByteArray("/v1/group-purchases/order")
+                                 << QStringLiteral("Achat groupe marque comme commande.");
+        QTest::newRow("completed") << QStringLiteral("complete") << QByteArray("/v1/group-purchases/complete")
+                                   << QStringLiteral("Achat groupe cloture.");
+    }
+    void decisionsRefusedInA2xx()
+    {
+        QFETCH(QString, action);
+        QFETCH(QByteArray, route);
+        QFETCH(QString, success);
+        const QString refusal = QStringLiteral("Refusé par le test.");
+        TrustAppFixture fixture;
+        QVERIFY(fixture.f.started);
+        const QJsonObject funded = campaign(idFunded, QStringLiteral("funded"), true);
+        fixture.f.service().on("GET", "/v1/group-purchases", purchasesCampaignsOf({funded}));
+        fixture.f.service().on("POST", route, FakeResponse::json({{"success", false}, {"error", refusal}}));
+        // The page itself, offscreen: what the person sees is its banner.
+        QmlHarness harness;
+        QQuickItem *page = harness.load(screen("GroupPurchasesScreen"));
+        QVERIFY2(page, qPrintable(harness.warnings().join(u'\n')));
+        auto *state = page->property("screenState").value<GroupPurchasesScreenState *>();
+        QVERIFY(state);
+        QTRY_COMPARE(state->cards().size(), 1);
+        if (action == u"order")
+            state->order(mapOf(funded));
+        else
+            state->complete(mapOf(funded));
+        checkRefusalTold(*state, refusal, success);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(fixture.f.service().requestsTo("POST", route).size(), 1);
+        QVERIFY(harness.render(440, 1500));
+        QQuickItem *banner = QmlHarness::findNamed(page, QStringLiteral("group-purchases-feedback"));
+        QVERIFY(banner && banner->isVisible());
+        QCOMPARE(banner->property("message").toString(), refusal);
+        QCOMPARE(banner->property("title").toString(), QStringLiteral("Attention"));
+        QCOMPARE(banner->property("tone").toInt(), int(OperationFeedbackTone::Error));
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
     // The creation form: refusals shown under the fields with nothing sent,
     // and the exact body of an accepted form.
     void creation_data()
@@ -311,6 +359,39 @@ private Q_SLOTS:
             QCOMPARE(sent.first().body, body);
             QCOMPARE(t.titles, QStringList{QStringLiteral("PIN contribution")});
         }
+    }
+
+    // The campaign's sheet, open while a contribution goes through, shows
+    // the campaign as the service holds it afterwards (its new total and
+    // contributions), never the total read before the step.
+    void theOpenSheetIsReadAgainAfterAContribution()
+    {
+        TrustAppFixture fixture;
+        QVERIFY(fixture.f.started);
+        serveBalance(fixture.f.service(), "100");
+        runTask(fixture.f.wallet->loadBalance(false));
+        const QJsonObject before = campaign(idOpen, "open", false);
+        QJsonObject after = before;
+        after.insert("collected_amount", "130.00");
+        after.insert("participant_count", 4);
+        fixture.f.service().on("GET", "/v1/group-purchases", purchasesCampaignsOf({before}));
+        fixture.f.service().on("GET", "/v1/group-purchases/" + idOpen.toUtf8(), detailOf(before));
+        fixture.f.service().on("POST", "/v1/group-purchases/contribute",
+                               FakeResponse::json({{"success", true}, {"transaction_id", "tx-42"}}));
+        StateUnderTest t(fixture);
+        QTRY_COMPARE(t.state->cards().size(), 1);
+        t.state->openCampaign(mapOf(before));
+        QTRY_COMPARE(t.state->sheet().value("campaignId").toString(), idOpen);
+        const QString oldTotal = t.state->sheet().value("amountsText").toString();
+        QVERIFY(oldTotal.contains(QStringLiteral("120,00")));
+        // The service holds the contribution from now on.
+        fixture.f.service().on("GET", "/v1/group-purchases", purchasesCampaignsOf({after}));
+        fixture.f.service().on("GET", "/v1/group-purchases/" + idOpen.toUtf8(), detailOf(after));
+        QVERIFY(t.state->submitContribution(mapOf(before), "10", "").isEmpty());
+        QTRY_VERIFY(t.state->outcome()->shown());
+        QCOMPARE(t.state->outcome()->tone(), OperationFeedbackTone::Success);
+        QTRY_VERIFY_WITH_TIMEOUT(t.state->sheet().value("amountsText").toString().contains(QStringLiteral("130,00")), 15000);
+        QCOMPARE(t.state->sheet().value("campaignId").toString(), idOpen);
     }
 
     void contributionRefusals()

@@ -7,6 +7,7 @@
 
 #include "client/core/identifiers.h"
 #include "client/core/wallet_exception.h"
+#include "client/outcomes/write_outcome.h"
 #include "client/wallet/wallet_service.h"
 #include "operators/root/control/root_sensitive_approvals.h"
 
@@ -128,8 +129,6 @@ private Q_SLOTS:
 
         // Answers that do not confirm the decision.
         const QList<QPair<QJsonObject, QString>> refused = {
-            {{{"success", false}, {"approval_id", "ap-1"}, {"approval_status", "applied"}},
-             QStringLiteral("Le serveur n’a pas confirmé la réponse.")},
             {{{"success", true}, {"error", "x"}, {"approval_id", "ap-1"}, {"approval_status", "applied"}},
              QStringLiteral("Le serveur n’a pas confirmé la réponse.")},
             {{{"success", true}, {"approval_id", "ap-1"}, {"approval_status", "rejected"}},
@@ -145,6 +144,17 @@ private Q_SLOTS:
             } catch (const JsonFormatError &e) {
                 QCOMPARE(e.message(), text);
             }
+        }
+        // `success` false inside a 2xx is the service's refusal, whatever
+        // else the answer says: never read as the decision applied.
+        session.service.on("POST", "/v1/root/sensitive-approvals/decide",
+                           FakeResponse::json({{"success", false}, {"approval_id", "ap-1"}, {"approval_status", "applied"}}));
+        try {
+            decide(QStringLiteral("approve"), QStringLiteral("1234"));
+            QFAIL("accepted");
+        } catch (const WriteRefusedException &e) {
+            QCOMPARE(e.message(), WriteOutcome::refusedText());
+            QVERIFY(e.statedByService());
         }
         // A rejection needs no PIN and sends none.
         session.service.on("POST", "/v1/root/sensitive-approvals/decide",
