@@ -22,7 +22,9 @@ QVariantList operationReviewRows(const OperationReview &review)
     for (const auto &[label, value] : review.lines) {
         if (value.isEmpty())
             continue;
-        rows.append(QVariantMap{{QStringLiteral("label"), label}, {QStringLiteral("value"), value}});
+        rows.append(QVariantMap{{QStringLiteral("label"), label},
+                                {QStringLiteral("value"), value},
+                                {QStringLiteral("restated"), review.restated.contains(label)}});
     }
     return rows;
 }

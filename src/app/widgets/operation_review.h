@@ -9,6 +9,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <utility>
@@ -27,6 +28,9 @@ struct OperationReview {
     // What a screen reader hears of the review with its confirmation (the
     // focus opens on it); the lines joined when empty.
     QString description;
+    // The labels of the lines the PIN card restates after this review (the
+    // amount, fee, total, who and the account debited).
+    QStringList restated;
 };
 
 // Wakes showOperationReview with the person's answer.
@@ -51,7 +55,8 @@ Q_SIGNALS:
 // be shown (no window: a money step is never sent unreviewed).
 QCoro::Task<bool> showOperationReview(QObject *context, OperationReview review);
 
-// The rows a review shows, for the dialog: a list of { label, value } maps.
+// The rows a review shows, for the dialog: a list of { label, value } maps,
+// with `restated` true on the rows its PIN card restates.
 QVariantList operationReviewRows(const OperationReview &review);
 
 class QJsonObject;

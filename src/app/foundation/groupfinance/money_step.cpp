@@ -293,6 +293,7 @@ OperationReview MoneyStepReview::review() const
     if (!totalShown && !totalValue().isEmpty())
         review.lines.append({totalLabel, financialMoneyText(totalValue(), currency_)});
     review.description = summary();
+    review.restated = restatedLabels();
     return review;
 }
 
@@ -325,10 +326,24 @@ QString MoneyStepReview::pinSubtitle() const
     if (!totalValue().isEmpty())
         parts.append((totalRow ? totalRow->label : totalLabel) + u' ' + financialMoneyText(totalValue(), currency_));
     if (const Row *recipientRow = find(Row::Part::Recipient); recipientRow && !recipient_.isEmpty())
-        parts.append(recipientRow->label + u' ' + restatedOnOneLine(recipient_));
+        parts.append(recipientRow->label + u' ' + restatedOnOneLine(recipientRow->value));
     if (const Row *payerRow = find(Row::Part::Payer); payerRow && !payer_.isEmpty())
         parts.append(payerRow->label + u' ' + restatedOnOneLine(payer_));
+    if (const Row *debitedRow = find(Row::Part::Debited); debitedRow && !debitedRow->value.isEmpty())
+        parts.append(debitedRow->label + u' ' + restatedOnOneLine(debitedRow->value));
     return parts.join(QStringLiteral(" · "));
+}
+
+QStringList MoneyStepReview::restatedLabels() const
+{
+    QStringList labels;
+    for (const Row &row : rows_) {
+        if (row.part != Row::Part::Line && !row.value.isEmpty())
+            labels.append(row.label);
+    }
+    if (!find(Row::Part::Total) && !totalValue().isEmpty())
+        labels.append(totalLabel);
+    return labels;
 }
 
 QString MoneyStepReview::summary() const
@@ -831,7 +846,11 @@ QCoro::Task<MoneyStepOutcome::Result> MoneyStepOutcome::run(QObject *where, Mone
     if (!step.asksPin && review.confirmLabel.isEmpty())
         review.confirmLabel = QStringLiteral("Confirmer");
     bool confirmed = false;
-    if (step.askReview) {
+    if (step.reviewedByPage && step.asksPin) {
+        // The page's own review was confirmed by a control that promised
+        // the PIN: it is not shown again.
+        confirmed = true;
+    } else if (step.askReview) {
         QCoro::Task<bool> asking = step.askReview(where, review, review.description);
         confirmed = co_await std::move(asking);
     } else {
