@@ -9,7 +9,6 @@
 #include <QList>
 #include <QObject>
 #include <QString>
-#include <QStringList>
 #include <QVariant>
 
 #include <utility>
@@ -28,9 +27,9 @@ struct OperationReview {
     // What a screen reader hears of the review with its confirmation (the
     // focus opens on it); the lines joined when empty.
     QString description;
-    // The labels of the lines the PIN card restates after this review (the
-    // amount, fee, total, who and the account debited).
-    QStringList restated;
+    // The lines (their indexes in `lines`) the PIN card restates after this
+    // review: the amount, fee, total, who and the account debited.
+    QList<qsizetype> restated;
 };
 
 // Wakes showOperationReview with the person's answer.

@@ -281,19 +281,25 @@ OperationReview MoneyStepReview::review() const
     review.closing = closing_;
     review.confirmLabel = confirmLabel_;
     bool totalShown = false;
+    // Every part but the page's own lines is restated by the PIN card.
+    const auto restatedLine = [&review] { review.restated.append(review.lines.size() - 1); };
     for (const Row &row : rows_) {
         review.lines.append({row.label, shown(row)});
+        if (row.part != Row::Part::Line && !row.value.isEmpty())
+            restatedLine();
         totalShown = totalShown || row.part == Row::Part::Total;
         // The total follows the fee when the page gave none.
         if (row.part == Row::Part::Fee && !find(Row::Part::Total) && !totalValue().isEmpty()) {
             review.lines.append({totalLabel, financialMoneyText(totalValue(), currency_)});
+            restatedLine();
             totalShown = true;
         }
     }
-    if (!totalShown && !totalValue().isEmpty())
+    if (!totalShown && !totalValue().isEmpty()) {
         review.lines.append({totalLabel, financialMoneyText(totalValue(), currency_)});
+        restatedLine();
+    }
     review.description = summary();
-    review.restated = restatedLabels();
     return review;
 }
 
@@ -332,18 +338,6 @@ QString MoneyStepReview::pinSubtitle() const
     if (const Row *debitedRow = find(Row::Part::Debited); debitedRow && !debitedRow->value.isEmpty())
         parts.append(debitedRow->label + u' ' + restatedOnOneLine(debitedRow->value));
     return parts.join(QStringLiteral(" · "));
-}
-
-QStringList MoneyStepReview::restatedLabels() const
-{
-    QStringList labels;
-    for (const Row &row : rows_) {
-        if (row.part != Row::Part::Line && !row.value.isEmpty())
-            labels.append(row.label);
-    }
-    if (!find(Row::Part::Total) && !totalValue().isEmpty())
-        labels.append(totalLabel);
-    return labels;
 }
 
 QString MoneyStepReview::summary() const

@@ -310,9 +310,6 @@ public:
     // Total débité 100,00 USD · Bénéficiaire Bintou Kanku · Compte débité
     // Compte principal · 243 000000000017" (for a desk, "Client …" too).
     QString pinSubtitle() const;
-    // The labels of the rows the PIN card restates, as the review shows
-    // them.
-    QStringList restatedLabels() const;
     // Every row as one text, for a screen reader.
     QString summary() const;
 

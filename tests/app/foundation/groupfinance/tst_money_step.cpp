@@ -151,23 +151,32 @@ private Q_SLOTS:
                                     QStringLiteral("Total débité 25,00"), QStringLiteral("Bénéficiaire Bintou Kanku"),
                                     QStringLiteral("Compte débité Compte Zorvane · ZRV-0001")})
             QVERIFY2(subtitle.contains(part), qPrintable(subtitle));
-        QCOMPARE(shown.restated, labels);
+        QCOMPARE(shown.restated, (QList<qsizetype>{0, 1, 2, 3, 4}));
         for (const QVariant &row : operationReviewRows(shown))
             QVERIFY(row.toMap().value(QStringLiteral("restated")).toBool());
     }
 
-    // A row of the page's own (a reference) is shown, not restated; a
-    // party on several lines is restated on one.
+    // A row of the page's own (a reference, a school fee's line named
+    // like the fee) is shown, not restated; a party on several lines is
+    // restated on one.
     void pinCardRestatesThePartiesOnOneLine()
     {
         MoneyStepReview review = wholeStepReview();
         review.line(QStringLiteral("Référence"), QStringLiteral("RAW-1"))
+            .line(MoneyStepReview::feeLabel, QStringLiteral("Minerval 1er trimestre"))
             .debited(QStringLiteral("Cabine Matonge\n243000000000041"), QStringLiteral("Compte de la cabine"));
         const QString subtitle = review.pinSubtitle();
         QVERIFY2(subtitle.contains(u"Compte de la cabine Cabine Matonge \u00B7 243 000000000041"), qPrintable(subtitle));
-        QVERIFY2(!subtitle.contains(u"RAW-1") && !subtitle.contains(u'\n'), qPrintable(subtitle));
-        QVERIFY(!review.restatedLabels().contains(QStringLiteral("Référence")));
-        QVERIFY(review.restatedLabels().contains(QStringLiteral("Compte de la cabine")));
+        QVERIFY2(!subtitle.contains(u"RAW-1") && !subtitle.contains(u"Minerval") && !subtitle.contains(u'\n'),
+                 qPrintable(subtitle));
+        const OperationReview shown = review.review();
+        QStringList restated;
+        for (const qsizetype line : shown.restated)
+            restated.append(shown.lines.at(line).first);
+        QCOMPARE(restated, (QStringList{QStringLiteral("Bénéficiaire"), QStringLiteral("Compte de la cabine"),
+                                        QStringLiteral("Montant"), QStringLiteral("Frais"), QStringLiteral("Total débité")}));
+        QCOMPARE(shown.lines.at(6).second, QStringLiteral("Minerval 1er trimestre"));
+        QVERIFY(!shown.restated.contains(5) && !shown.restated.contains(6));
     }
 
     // A page that showed the review itself, whose control promised the PIN:
