@@ -571,6 +571,30 @@ QString SandboxScreens::reviewBeforePin(const QStringList &expected, const QStri
     return QString();
 }
 
+QString SandboxScreens::pinAtOnce(const QStringList &restated)
+{
+    const PinDialogState *pin = nullptr;
+    bool reviewed = false;
+    (void)QTest::qWaitFor([&] {
+        if (!window_)
+            return false;
+        for (QObject *dialog : window_->contentItem()->findChildren<QObject *>(QStringLiteral("operation-review")))
+            reviewed = reviewed || dialog->property("opened").toBool();
+        pin = shown<PinDialogState>();
+        return reviewed || (pin && pin->shown());
+    }, 15000);
+    if (reviewed)
+        return QStringLiteral("a second review before the PIN, after a control that promised the PIN");
+    if (!pin || !pin->shown())
+        return QStringLiteral("no PIN after a control that promised it: ") + screenText();
+    const QString subtitle = pin->property("subtitle").toString();
+    for (const QString &part : restated)
+        if (!squeezed(subtitle).contains(squeezed(part)))
+            return QStringLiteral("the PIN card does not restate \"%1\": %2").arg(part, subtitle);
+    screenshot(QStringLiteral("pin"));
+    return QString();
+}
+
 void SandboxScreens::screenshot(const QString &step)
 {
     const QString folder = qEnvironmentVariable("ZORVANE_TEST_OUTPUT", QDir::tempPath()) + QStringLiteral("/screenshots");

@@ -128,6 +128,11 @@ public:
     // then `confirm` is pressed. Empty when all held, else what went wrong
     // ("the PIN was asked before the review").
     QString reviewBeforePin(const QStringList &expected, const QString &confirm);
+    // After a control that promised the PIN ("Continuer avec mon PIN" on
+    // the page's own review): the PIN card opens with no review shown
+    // before it, and restates every text of `restated` (spaces ignored).
+    // Empty when it holds, else what went wrong.
+    QString pinAtOnce(const QStringList &restated);
     void screenshot(const QString &step);
     // What runs past the window's right edge, one a line: every item shown
     // with a text whose right side is beyond the window (rows that scroll

@@ -72,13 +72,12 @@ private Q_SLOTS:
         QVERIFY(proof->verify());
         screens_.screenshot(QStringLiteral("proof"));
         QVERIFY(proof->confirm());
-        // The payout's review: what is handed, its fee, the total the
-        // client's account pays and who he is, before the cashier's PIN.
-        const QString reviewed = screens_.reviewBeforePin(
-            {QStringLiteral("Payer le retrait"), QStringLiteral("Montant à remettre"), QStringLiteral("Total débité"),
-             QStringLiteral("Bintou Kalala"), QStringLiteral("RAW-SORTIE-2212")},
-            QStringLiteral("Confirmer la remise"));
-        QVERIFY2(reviewed.isEmpty(), qPrintable(reviewed));
+        // Its "Continuer avec mon PIN" opens the cashier's PIN card, with no
+        // second review: the card restates what is handed, its fee, the
+        // total the client's account pays and who takes it.
+        const QString restated = screens_.pinAtOnce({QStringLiteral("Montant à remettre"), QStringLiteral("Total débité"),
+                                                 QStringLiteral("Remis à Bintou Kalala")});
+        QVERIFY2(restated.isEmpty(), qPrintable(restated));
         QVERIFY(screens_.typePin(pin));
         // Told once on the list, with its receipt.
         QVERIFY2(screens_.waitForText(QStringLiteral("Ticket traité"), 20000), qPrintable(screens_.screenText()));

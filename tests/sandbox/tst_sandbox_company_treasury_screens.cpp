@@ -127,10 +127,11 @@ private Q_SLOTS:
         QVERIFY2(review->confirm(), qPrintable(review->countedError() + review->referenceError() + review->errorText()));
 
         QVERIFY(QTest::qWaitFor([&] { return !dialog->property("visible").toBool(); }, 15000));
-        QVERIFY(screens_.waitForText(QStringLiteral("Confirmer le contrôle")));
-        QVERIFY(screens_.showsText(QStringLiteral("Référence : RAW-2026-1207")));
-        screens_.screenshot(QStringLiteral("decision"));
-        QVERIFY(screens_.click(QStringLiteral("Continuer avec mon PIN")));
+        // The control's "Continuer avec mon PIN" opens the PIN card, with no
+        // second review: the card restates the amount and the total.
+        const QString restated = screens_.pinAtOnce({QStringLiteral("Apport 1 500,00 USD"), QStringLiteral("Total débité 1 500,00 USD"),
+                                                 QStringLiteral("Crédité à Trésorerie Zorvane")});
+        QVERIFY2(restated.isEmpty(), qPrintable(restated));
         QVERIFY(screens_.typePin(pin));
         QVERIFY2(QTest::qWaitFor([&] { return page && !page->busy() && page->requestCards().isEmpty(); }, 15000),
                  qPrintable(screens_.screenText()));

@@ -370,11 +370,10 @@ class TestSandboxDeskStepsScreens : public QObject
             QStringLiteral("Continuer avec mon PIN"));
         if (!reviewed.isEmpty())
             return reviewed;
-        // Then the money steps' review: what is handed, the fee, the total
-        // and who takes it.
-        const QString payout = screens_.reviewBeforePin(
-            {QStringLiteral("Payer le retrait"), QStringLiteral("40,00 USD"), QStringLiteral("Total débité")},
-            QStringLiteral("Confirmer la remise"));
+        // Its "Continuer avec mon PIN" opens the PIN card, with no second
+        // review: it restates what is handed, the fee and the total.
+        const QString payout = screens_.pinAtOnce(
+            {QStringLiteral("Montant à remettre 40,00 USD"), QStringLiteral("Frais"), QStringLiteral("Total débité")});
         if (!payout.isEmpty())
             return payout;
         if (!screens_.typePin(pin) || !screens_.waitForText(QStringLiteral("Ticket traité"), 20000))

@@ -88,6 +88,7 @@
 #include "support/scripted_platform_services.h"
 
 #include <QElapsedTimer>
+#include <QJSValue>
 #include <QJsonDocument>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -150,6 +151,10 @@ struct MoneyStepWalk {
     // What the PIN card must restate besides the total (who receives, the
     // account credited), as shown.
     QStringList pinRestates;
+    // Whether the control the next press takes promises the PIN ("Continuer
+    // avec mon PIN" on the page's own review): the PIN card then opens at
+    // once, with no second review. None: the shared review comes first.
+    std::function<bool()> promisesPin;
     // A step the service takes with no PIN (an operator's reversal): the
     // review's confirmation sends it. In place of the wrong PIN, this is
     // done while its review is open (another device acting first) so that
@@ -323,12 +328,21 @@ class TestSandboxMoneyStepsScreens : public QObject
     // step; what went wrong, else empty.
     // With `byKeys`, the review is confirmed and the PIN typed from the
     // keyboard, as a person who never takes the mouse.
+    // With `pinAtOnce`, the press took a control of the page's own review
+    // that promised the PIN: the PIN card comes with no review between.
     QString reviewThenPin(const QString &name, const QString &digits, const QStringList &restates = {},
-                          const std::function<QString()> &withoutPin = {}, bool byKeys = false)
+                          const std::function<QString()> &withoutPin = {}, bool byKeys = false, bool pinAtOnce = false)
     {
         QObject *review = nullptr;
         const bool opened = QTest::qWaitFor([&] { return pinShown() || (review = reviewShown()); }, 15000);
         Q_UNUSED(opened)
+        if (pinAtOnce) {
+            if (review)
+                return QStringLiteral("a second review before the PIN, after a control that promised the PIN");
+            if (!pinShown())
+                return QStringLiteral("no PIN after a control that promised it: ") + screens_.screenText();
+            return pinCardOf(name, digits, restates, {}, byKeys);
+        }
         if (pinShown())
             return QStringLiteral("the PIN was asked before the shared review");
         if (!review)
@@ -344,6 +358,24 @@ class TestSandboxMoneyStepsScreens : public QObject
             if (!fault.isEmpty())
                 return fault;
         }
+        // What the PIN card must restate of this review, as it shows it.
+        QStringList restated;
+        QVariant rows = review->property("rows");
+        if (rows.canConvert<QJSValue>())
+            rows = rows.value<QJSValue>().toVariant();
+        for (const QVariant &row : rows.toList()) {
+            const QVariantMap map = row.toMap();
+            if (!map.value(QStringLiteral("restated")).toBool())
+                continue;
+            QStringList lines;
+            for (const QString &line : map.value(QStringLiteral("value")).toString().split(u'\n'))
+                if (!line.trimmed().isEmpty())
+                    lines.append(line.trimmed());
+            restated.append(map.value(QStringLiteral("label")).toString() + u' '
+                            + lines.mid(0, 2).join(QStringLiteral(" \u00B7 ")));
+        }
+        if (!withoutPin && restated.size() < 3)
+            return QStringLiteral("the review marks too little for its PIN card to restate: ") + restated.join(u'|');
         const QString confirm = review->property("confirmText").toString();
         if (byKeys) {
             // Tab leads to the confirmation, Return presses it.
@@ -364,16 +396,27 @@ class TestSandboxMoneyStepsScreens : public QObject
             QTest::qWait(300);
             return pinShown() ? QStringLiteral("a PIN was asked for a step the service takes without one") : QString();
         }
-        PinDialogState *pin = nullptr;
-        if (!QTest::qWaitFor([&] { return (pin = pinShown()) != nullptr; }, 15000))
+        if (!QTest::qWaitFor([&] { return pinShown() != nullptr; }, 15000))
             return QStringLiteral("no PIN after the review");
+        return pinCardOf(name, digits, restates, restated, byKeys);
+    }
+
+    // The PIN card of step `name`: it restates the total, `restates` and
+    // each row of the review it follows (`reviewed`: "label value"), then
+    // `digits` are typed. What went wrong, else empty.
+    QString pinCardOf(const QString &name, const QString &digits, const QStringList &restates,
+                      const QStringList &reviewed, bool byKeys)
+    {
+        PinDialogState *pin = pinShown();
+        if (!pin)
+            return QStringLiteral("no PIN card");
         const QString asked = pin->property("stepName").toString();
         if (asked != name)
             return QStringLiteral("the PIN was asked outside the step's road (\"") + asked + QStringLiteral("\")");
         const QString subtitle = pin->property("subtitle").toString();
         if (!subtitle.contains(MoneyStepReview::totalLabel))
             return QStringLiteral("the PIN card does not restate the total: ") + subtitle;
-        for (const QString &part : restates)
+        for (const QString &part : restates + reviewed)
             if (!SandboxScreens::squeezed(subtitle).contains(SandboxScreens::squeezed(part)))
                 return QStringLiteral("the PIN card does not restate \"") + part + QStringLiteral("\": ") + subtitle;
         screens_.screenshot(name + QStringLiteral("-pin"));
@@ -445,11 +488,12 @@ class TestSandboxMoneyStepsScreens : public QObject
         std::optional<FocusTold> focusTold;
         if (step.keysStay)
             focusTold.emplace();
+        bool pinAtOnce = step.promisesPin && step.promisesPin();
         fault = step.press();
         if (!fault.isEmpty())
             return QStringLiteral("wrong PIN: ") + fault;
         fault = reviewThenPin(name, moneyStepsWrongPin, step.pinRestates, step.beforeConfirmWithoutPin,
-                              bool(step.keysStay));
+                              bool(step.keysStay), pinAtOnce);
         if (!fault.isEmpty())
             return QStringLiteral("wrong PIN: ") + fault;
         if (!QTest::qWaitFor([&] { outcome = outcomeOf(name); return outcome && !outcome->busy() && outcome->refused(); },
@@ -478,11 +522,13 @@ class TestSandboxMoneyStepsScreens : public QObject
         screens_.screenshot(name + QStringLiteral("-wrong-pin"));
 
         // 3. Success: an empty form, a receipt within reach, nothing earlier.
+        pinAtOnce = step.promisesPin && step.promisesPin();
         fault = step.press();
         if (!fault.isEmpty())
             return QStringLiteral("success: ") + fault;
         const std::function<QString()> nothingFirst = [] { return QString(); };
-        fault = reviewThenPin(name, pin, step.pinRestates, step.beforeConfirmWithoutPin ? nothingFirst : nullptr);
+        fault = reviewThenPin(name, pin, step.pinRestates, step.beforeConfirmWithoutPin ? nothingFirst : nullptr, false,
+                              pinAtOnce);
         if (!fault.isEmpty())
             return QStringLiteral("success: ") + fault;
         // Told by the page, or, by a page that closes on success, by one
@@ -1562,6 +1608,10 @@ class TestSandboxMoneyStepsScreens : public QObject
                 return QString();
             };
             step.formFilled = [deposit] { return *deposit && !(*deposit)->amountText().isEmpty(); };
+            // The cash stays at the counter: the cash point's account goes
+            // down, the customer's is credited, each by its number.
+            step.pinRestates = {QStringLiteral("Compte débité Compte de la cabine · Cabine Matonge · 243 000000000058"),
+                                QStringLiteral("Compte crédité Bintou Kalala · 243 000000000025")};
             rows.emplace(MoneyStepNames::cashDeposit, step);
         }
 
@@ -1936,6 +1986,13 @@ class TestSandboxMoneyStepsScreens : public QObject
                 return (*desk)->processing()->hasKeptPayment() || (proof && !proof->reference().isEmpty());
             };
             step.doneText = [] { return QStringLiteral("Ticket payé."); };
+            // The exit ticket read over ends on "Continuer avec mon PIN";
+            // a payment taken up again is reviewed first.
+            step.promisesPin = [desk, proofShown] {
+                BankWithdrawalProofState *proof = proofShown();
+                return *desk && !(*desk)->processing()->hasKeptPayment() && proof && proof->summaryStep();
+            };
+            step.pinRestates = {QStringLiteral("Montant à remettre"), QStringLiteral("Remis à")};
             rows.emplace(MoneyStepNames::bankTicket, step);
         }
     }
@@ -2714,6 +2771,9 @@ class TestSandboxMoneyStepsScreens : public QObject
                 return QString();
             };
             step.formFilled = [treasury, chosen] { return *treasury && (*treasury)->keepsControlOf(*chosen); };
+            // The control dialog's "Continuer avec mon PIN"; a control kept
+            // is reviewed first.
+            step.promisesPin = [control] { return control() != nullptr; };
             rows.emplace(MoneyStepNames::rootDepositControl, step);
         }
 
@@ -2788,8 +2848,10 @@ class TestSandboxMoneyStepsScreens : public QObject
                 return *desk && ((*desk)->processing()->hasKeptPayment() || control());
             };
             step.pinRestates = {QStringLiteral("Montant crédité 150,00 USD"),
-                                QStringLiteral("Crédité à Amani Mukendi · compte 243 000000000017")};
+                                QStringLiteral("Crédité à Amani Mukendi · compte 243 000000000017"),
+                                QStringLiteral("Reçu par")};
             step.doneText = [] { return QStringLiteral("Dépôt validé."); };
+            step.promisesPin = [control] { return control() != nullptr; };
             rows.emplace(MoneyStepNames::rootBankDepositControl, step);
         }
     }
@@ -4211,7 +4273,11 @@ class TestSandboxMoneyStepsScreens : public QObject
                 return QString();
             };
             step.formFilled = [withdraw] { return *withdraw && !(*withdraw)->amountText().isEmpty(); };
-            step.pinRestates = {QStringLiteral("Cabine Matonge")};
+            // The quote on the page is the review: its "Confirmer le retrait
+            // avec mon PIN" opens the PIN card.
+            step.pinRestates = {QStringLiteral("Point de retrait Cabine Matonge"), QStringLiteral("Espèces à recevoir 10,00 USD"),
+                                QStringLiteral("Compte débité")};
+            step.promisesPin = [] { return true; };
             rows.emplace(MoneyStepNames::cashWithdrawalTicket, step);
         }
         // Amani repays the loan Bintou lent her: 40 000 FC is more than

@@ -19,10 +19,13 @@
 QVariantList operationReviewRows(const OperationReview &review)
 {
     QVariantList rows;
-    for (const auto &[label, value] : review.lines) {
+    for (qsizetype line = 0; line < review.lines.size(); ++line) {
+        const auto &[label, value] = review.lines.at(line);
         if (value.isEmpty())
             continue;
-        rows.append(QVariantMap{{QStringLiteral("label"), label}, {QStringLiteral("value"), value}});
+        rows.append(QVariantMap{{QStringLiteral("label"), label},
+                                {QStringLiteral("value"), value},
+                                {QStringLiteral("restated"), review.restated.contains(line)}});
     }
     return rows;
 }

@@ -27,6 +27,9 @@ struct OperationReview {
     // What a screen reader hears of the review with its confirmation (the
     // focus opens on it); the lines joined when empty.
     QString description;
+    // The lines (their indexes in `lines`) the PIN card restates after this
+    // review: the amount, fee, total, who and the account debited.
+    QList<qsizetype> restated;
 };
 
 // Wakes showOperationReview with the person's answer.
@@ -51,7 +54,8 @@ Q_SIGNALS:
 // be shown (no window: a money step is never sent unreviewed).
 QCoro::Task<bool> showOperationReview(QObject *context, OperationReview review);
 
-// The rows a review shows, for the dialog: a list of { label, value } maps.
+// The rows a review shows, for the dialog: a list of { label, value } maps,
+// with `restated` true on the rows its PIN card restates.
 QVariantList operationReviewRows(const OperationReview &review);
 
 class QJsonObject;

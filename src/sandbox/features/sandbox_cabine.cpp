@@ -389,7 +389,8 @@ SandboxReply cashDepositQuote(SandboxContext &c)
                              {QStringLiteral("credited_amount"), SandboxMoney::text(deposit.units)},
                              {QStringLiteral("currency"), deposit.currency},
                              {QStringLiteral("fee_payer"), QStringLiteral("customer")},
-                             {QStringLiteral("customer_name"), deposit.customer.name()}});
+                             {QStringLiteral("customer_name"), deposit.customer.name()},
+                             {QStringLiteral("customer_account_number"), deposit.customer.accountNumber}});
 }
 
 // POST /v1/cabine/cash-deposit

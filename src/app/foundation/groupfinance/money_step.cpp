@@ -281,17 +281,24 @@ OperationReview MoneyStepReview::review() const
     review.closing = closing_;
     review.confirmLabel = confirmLabel_;
     bool totalShown = false;
+    // Every part but the page's own lines is restated by the PIN card.
+    const auto restatedLine = [&review] { review.restated.append(review.lines.size() - 1); };
     for (const Row &row : rows_) {
         review.lines.append({row.label, shown(row)});
+        if (row.part != Row::Part::Line && !row.value.isEmpty())
+            restatedLine();
         totalShown = totalShown || row.part == Row::Part::Total;
         // The total follows the fee when the page gave none.
         if (row.part == Row::Part::Fee && !find(Row::Part::Total) && !totalValue().isEmpty()) {
             review.lines.append({totalLabel, financialMoneyText(totalValue(), currency_)});
+            restatedLine();
             totalShown = true;
         }
     }
-    if (!totalShown && !totalValue().isEmpty())
+    if (!totalShown && !totalValue().isEmpty()) {
         review.lines.append({totalLabel, financialMoneyText(totalValue(), currency_)});
+        restatedLine();
+    }
     review.description = summary();
     return review;
 }
@@ -325,9 +332,11 @@ QString MoneyStepReview::pinSubtitle() const
     if (!totalValue().isEmpty())
         parts.append((totalRow ? totalRow->label : totalLabel) + u' ' + financialMoneyText(totalValue(), currency_));
     if (const Row *recipientRow = find(Row::Part::Recipient); recipientRow && !recipient_.isEmpty())
-        parts.append(recipientRow->label + u' ' + restatedOnOneLine(recipient_));
+        parts.append(recipientRow->label + u' ' + restatedOnOneLine(recipientRow->value));
     if (const Row *payerRow = find(Row::Part::Payer); payerRow && !payer_.isEmpty())
         parts.append(payerRow->label + u' ' + restatedOnOneLine(payer_));
+    if (const Row *debitedRow = find(Row::Part::Debited); debitedRow && !debitedRow->value.isEmpty())
+        parts.append(debitedRow->label + u' ' + restatedOnOneLine(debitedRow->value));
     return parts.join(QStringLiteral(" · "));
 }
 
@@ -871,7 +880,11 @@ QCoro::Task<MoneyStepOutcome::Result> MoneyStepOutcome::run(QObject *where, Mone
     if (!step.asksPin && review.confirmLabel.isEmpty())
         review.confirmLabel = QStringLiteral("Confirmer");
     bool confirmed = false;
-    if (step.askReview) {
+    if (step.reviewedByPage && step.asksPin) {
+        // The page's own review was confirmed by a control that promised
+        // the PIN: it is not shown again.
+        confirmed = true;
+    } else if (step.askReview) {
         QCoro::Task<bool> asking = step.askReview(where, review, review.description);
         confirmed = co_await std::move(asking);
     } else {

@@ -12,7 +12,11 @@
 //     read step, a pending request, a locked goal) passes. A refusal goes
 //     beside its field and no PIN is asked.
 //  2. The review opens with the focus on its confirmation; the PIN card
-//     restates amount, fee, total and who from the same review.
+//     restates amount, fee, total, who and the account debited from the
+//     same review. A page that showed the review itself, whose control
+//     promises the PIN ("Continuer avec mon PIN"), says so
+//     (`reviewedByPage`): the PIN card opens at once, never a second
+//     review.
 //  3. The outcome is told once, by the page, at its place: a refusal in
 //     the refusal tone with the service's reason, the form kept; a write
 //     held or recorded never in red and with no retry; a write not
@@ -303,8 +307,8 @@ public:
     // The shared review dialog's content.
     OperationReview review() const;
     // What the PIN card restates: "Montant 100,00 USD · Frais 0,00 USD ·
-    // Total débité 100,00 USD · Bénéficiaire Bintou Kanku" (for a desk,
-    // "Client …" too).
+    // Total débité 100,00 USD · Bénéficiaire Bintou Kanku · Compte débité
+    // Compte principal · 243 000000000017" (for a desk, "Client …" too).
     QString pinSubtitle() const;
     // Every row as one text, for a screen reader.
     QString summary() const;
@@ -384,6 +388,11 @@ struct MoneyStep {
     std::optional<QString> quoteExpiresAt;
     // The clock the quote's validity is read on; the system's when none.
     std::function<QDateTime()> clock;
+    // The page showed this review itself, whole, and the control that
+    // started the step promised the PIN ("Continuer avec mon PIN"): after
+    // the same checks the PIN card opens at once, restating the review; the
+    // shared review is not shown a second time.
+    bool reviewedByPage = false;
     // The service takes this step on the session alone (an operator's
     // reversal): the review's confirmation sends it, with no PIN card, and
     // `send` gets an empty PIN. Everything else of the contract holds.

@@ -351,6 +351,16 @@ void BillDecisionState::close(std::optional<BillDecision> decision)
     Q_EMIT finished();
 }
 
+QString BillDecisionState::restated() const
+{
+    QStringList parts;
+    for (const QString &part : {title(), clientLine(), amountLine(), totalLine()}) {
+        if (!part.isEmpty())
+            parts.append(part);
+    }
+    return parts.join(QStringLiteral(" · "));
+}
+
 std::optional<BillDecision> BillDecisionState::takeDecision()
 {
     std::optional<BillDecision> taken = std::move(decision_);
@@ -670,9 +680,13 @@ QCoro::Task<void> BillSettlementScreenState::actionTask(OrderedJson payment, QSt
             Q_EMIT routeRequested(QStringLiteral("/change-pin"));
             throw SettlementStopped{};
         }
-        QCoro::Task<std::optional<QString>> asking =
-            askPin_(QStringLiteral("PIN du responsable"),
-                    QStringLiteral("Confirmer cette étape du traitement de la facture"), guard);
+        // The card says which step it confirms: the decision as its dialog
+        // showed it.
+        const QString restated = decision_->restated();
+        QString subtitle = QStringLiteral("Confirmer cette étape du traitement de la facture");
+        if (!restated.isEmpty())
+            subtitle += u'\n' + restated;
+        QCoro::Task<std::optional<QString>> asking = askPin_(QStringLiteral("PIN du responsable"), subtitle, guard);
         std::optional<QString> pin = co_await std::move(asking);
         if (!self || !guard() || !pin)
             throw SettlementStopped{};

@@ -122,6 +122,9 @@ public:
 
     // The decision of the last closing, none when closed without one.
     std::optional<BillDecision> takeDecision();
+    // What the PIN card restates of the decision the dialog showed: its
+    // title, the client, the amount and the total, on one line.
+    QString restated() const;
 
 Q_SIGNALS:
     void changed();

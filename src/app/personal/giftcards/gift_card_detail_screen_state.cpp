@@ -1,6 +1,7 @@
 #include "personal/giftcards/gift_card_detail_screen_state.h"
 
 #include "foundation/accounts/money_accounts_provider.h"
+#include "foundation/groupfinance/money_step.h"
 #include "foundation/auth/auth_provider.h"
 #include "platform/secret_clipboard.h"
 #include "client/core/http_client.h"
@@ -350,6 +351,13 @@ QCoro::Task<> GiftCardDetailScreenState::quoted(std::optional<OrderedJson> reque
         if (still()) {
             const QString currency = text(quote, u"currency");
             const auto money = [&](QStringView key) { return GiftTexts::money(quote.value(key), currency); };
+            // The donor's account a return goes back to, and its holder.
+            QString destination = text(quote, u"destination_account_number");
+            if (destination.isEmpty())
+                destination = text(quote, u"destination_account_masked");
+            QString holder = text(quote, u"destination_display_name");
+            if (holder.isEmpty())
+                holder = QStringLiteral("Titulaire non renseigné");
             QString review;
             if (paying) {
                 review = QStringLiteral("Partenaire : ") + text(quote, u"merchant_name")
@@ -359,12 +367,6 @@ QCoro::Task<> GiftCardDetailScreenState::quoted(std::optional<OrderedJson> reque
                     + QStringLiteral("\n\nVous confirmez ce paiement sur votre appareil. Le commerçant ne peut pas le "
                                      "déclencher seul.");
             } else {
-                QString destination = text(quote, u"destination_account_number");
-                if (destination.isEmpty())
-                    destination = text(quote, u"destination_account_masked");
-                QString holder = text(quote, u"destination_display_name");
-                if (holder.isEmpty())
-                    holder = QStringLiteral("Titulaire non renseigné");
                 review = QStringLiteral("Retour de tout le solde restant : ") + money(u"amount")
                     + QStringLiteral("\nCompte d’origine du donateur : ") + destination
                     + QStringLiteral("\nTitulaire (nom du profil) : ") + holder + u'\n'
@@ -377,13 +379,25 @@ QCoro::Task<> GiftCardDetailScreenState::quoted(std::optional<OrderedJson> reque
                 + QStringLiteral(" (Kinshasa).");
             const QString title =
                 paying ? QStringLiteral("Vérifier le paiement cadeau") : QStringLiteral("Retourner le solde au donateur ?");
+            // What the PIN card restates of the review.
+            MoneyStepReview restated(title);
+            if (paying) {
+                restated.recipient(text(quote, u"merchant_name"), QStringLiteral("Partenaire"))
+                    .amount(text(quote, u"amount"), currency, QStringLiteral("Montant à payer"))
+                    .fee(text(quote, u"fee_amount"))
+                    .total(text(quote, u"total_debited"), QStringLiteral("Total débité du bon"));
+            } else {
+                restated.amount(text(quote, u"amount"), currency, QStringLiteral("Retour de tout le solde restant"))
+                    .fee(QStringLiteral("0"))
+                    .recipient(holder + u'\n' + destination, QStringLiteral("Compte d’origine du donateur"));
+            }
             const QString expiresAt = text(quote, u"expires_at");
             QCoro::Task<bool> confirming = flow_->confirm(session, title, review, expiresAt);
             const bool confirmed = co_await std::move(confirming);
             if (confirmed && still()) {
                 const QString pinTitle =
                     paying ? QStringLiteral("Confirmer mon paiement cadeau") : QStringLiteral("Retourner le solde restant");
-                QCoro::Task<std::optional<QString>> pinning = flow_->pin(pinTitle, still);
+                QCoro::Task<std::optional<QString>> pinning = flow_->pin(pinTitle, still, restated.pinSubtitle());
                 const std::optional<QString> pin = co_await std::move(pinning);
                 if (pin && still()) {
                     GiftFlow::Operation operation = GiftFlow::operation(
@@ -438,7 +452,8 @@ QCoro::Task<> GiftCardDetailScreenState::cancel(OrderedJson request)
         const bool confirmed = co_await std::move(confirming);
         if (!confirmed || !still())
             co_return;
-        QCoro::Task<std::optional<QString>> pinning = flow_->pin(QStringLiteral("Refuser la demande commerçant"), still);
+        QCoro::Task<std::optional<QString>> pinning =
+            flow_->pin(QStringLiteral("Refuser la demande commerçant"), still, review);
         const std::optional<QString> pin = co_await std::move(pinning);
         if (!pin || !still())
             co_return;

@@ -1,6 +1,7 @@
 #include "personal/giftcards/gift_flow.h"
 
 #include "personal/giftcards/gift_texts.h"
+#include "foundation/groupfinance/group_finance_guard.h"
 #include "foundation/receipts/confirmed_receipt.h"
 #include "foundation/shell/formatter.h"
 
@@ -62,9 +63,12 @@ GiftFlow::GiftFlow(GiftContext context, GiftReviewState *review, GiftReceiptStat
     pinAsk_ = stepPinDialog(where);
 }
 
-QCoro::Task<std::optional<QString>> GiftFlow::pin(QString title, Check check) const
+QCoro::Task<std::optional<QString>> GiftFlow::pin(QString title, Check check, QString restated) const
 {
-    QCoro::Task<std::optional<QString>> asking = askStepPin(pinAsk_, context().auth, guard_, title, check);
+    QString subtitle = GroupFinanceGuard::pinSubtitle;
+    if (!restated.isEmpty())
+        subtitle += u'\n' + restated;
+    QCoro::Task<std::optional<QString>> asking = askStepPin(pinAsk_, context().auth, guard_, title, check, subtitle);
     std::optional<QString> typed = co_await std::move(asking);
     co_return typed;
 }

@@ -57,8 +57,10 @@ public:
     void setPinAsk(PinAsk ask) { pinAsk_ = std::move(ask); }
     // The typed PIN, or none: the check failed before or after, the
     // transaction PIN is not set (with the notice) or the dialog was
-    // dismissed.
-    QCoro::Task<std::optional<QString>> pin(QString title, Check check) const;
+    // dismissed. The card says the screens' own words, then `restated`:
+    // what it restates of the review it follows (its amount, fee, total
+    // and who, MoneyStepReview::pinSubtitle).
+    QCoro::Task<std::optional<QString>> pin(QString title, Check check, QString restated = QString()) const;
 
 private:
     QPointer<GroupFinanceGuard> guard_;

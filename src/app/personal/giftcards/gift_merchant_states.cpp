@@ -1,6 +1,7 @@
 #include "personal/giftcards/gift_merchant_states.h"
 
 #include "foundation/accounts/money_accounts_provider.h"
+#include "foundation/groupfinance/money_step.h"
 #include "foundation/auth/auth_provider.h"
 #include "foundation/receipts/confirmed_receipt.h"
 #include "personal/giftcards/gift_card_service.h"
@@ -161,8 +162,14 @@ QCoro::Task<> GiftMerchantRequestState::doSubmit()
                 flow_->confirm(session, QStringLiteral("Vérifier la demande commerçant"), review, expiresAt);
             const bool confirmed = co_await std::move(confirming);
             if (confirmed && still()) {
+                // The card restates who is asked to pay what.
+                MoneyStepReview restated(QStringLiteral("Vérifier la demande commerçant"));
+                restated.amount(text(quote, u"amount"), text(quote, u"currency"), QStringLiteral("Montant demandé"))
+                    .fee(QStringLiteral("0"))
+                    .recipient(merchant.isEmpty() ? text(preview, u"merchant_name") : merchant,
+                               QStringLiteral("Partenaire"));
                 QCoro::Task<std::optional<QString>> pinning =
-                    flow_->pin(QStringLiteral("Envoyer la demande au bénéficiaire"), still);
+                    flow_->pin(QStringLiteral("Envoyer la demande au bénéficiaire"), still, restated.pinSubtitle());
                 const std::optional<QString> pin = co_await std::move(pinning);
                 if (pin && still()) {
                     GiftFlow::Operation operation = GiftFlow::operation(
@@ -287,7 +294,8 @@ QCoro::Task<> GiftRequestStatusState::doCancel()
         const bool confirmed = co_await std::move(confirming);
         if (!confirmed || !still())
             co_return;
-        QCoro::Task<std::optional<QString>> pinning = flow_->pin(QStringLiteral("Annuler ma demande"), still);
+        QCoro::Task<std::optional<QString>> pinning =
+            flow_->pin(QStringLiteral("Annuler ma demande"), still, review.section(u'\n', 0, 0));
         const std::optional<QString> pin = co_await std::move(pinning);
         if (!pin || !still())
             co_return;

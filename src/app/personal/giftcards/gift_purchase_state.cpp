@@ -1,6 +1,7 @@
 #include "personal/giftcards/gift_purchase_state.h"
 
 #include "foundation/accounts/money_accounts_provider.h"
+#include "foundation/groupfinance/money_step.h"
 #include "foundation/auth/auth_provider.h"
 #include "personal/giftcards/gift_card_service.h"
 #include "personal/giftcards/gift_flow.h"
@@ -500,7 +501,15 @@ QCoro::Task<> GiftPurchaseState::doSubmit()
             }
             co_return;
         }
-        QCoro::Task<std::optional<QString>> pinning = flow_->pin(QStringLiteral("Financer le bon cadeau"), still);
+        // What the PIN card restates of the review.
+        MoneyStepReview restated(QStringLiteral("Vérifier le cadeau à financer"));
+        restated.amount(text(quote, u"amount"), currency, QStringLiteral("Montant"))
+            .fee(text(quote, u"fee_amount"))
+            .total(text(quote, u"total_debited"))
+            .recipient(text(quote, u"beneficiary_display_name"), QStringLiteral("Bénéficiaire (nom du profil)"))
+            .debited(text(quote, u"source_account_number"), QStringLiteral("Compte source"));
+        QCoro::Task<std::optional<QString>> pinning =
+            flow_->pin(QStringLiteral("Financer le bon cadeau"), still, restated.pinSubtitle());
         const std::optional<QString> pin = co_await std::move(pinning);
         if (!self || !pin || !still()) {
             if (self && open_) {

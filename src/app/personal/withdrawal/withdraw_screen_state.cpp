@@ -892,6 +892,9 @@ QCoro::Task<> WithdrawScreenState::doConfirm()
         }
         step.pinTitle = QStringLiteral("PIN de retrait");
         step.pinNote = QStringLiteral("Autorisez cette opération sur votre ticket.");
+        // The quote is the review, on the page: its "… avec mon PIN" opens
+        // the PIN card.
+        step.reviewedByPage = true;
         step.receiptTitle = QStringLiteral("Retrait d’espèces");
         // The receipt is the ticket's: its operation, amount and date.
         const MoneyStepReview review = step.review;

@@ -83,7 +83,7 @@ QCoro::Task<bool> ApiWithdrawalDataSource::requiresPin()
     co_return present;
 }
 
-QCoro::Task<WithdrawalPin> ApiWithdrawalDataSource::withdrawalPin(PinAsk ask)
+QCoro::Task<WithdrawalPin> ApiWithdrawalDataSource::withdrawalPin(PinAsk ask, QString restated)
 {
     WithdrawalPin answer;
     const QString owner = ownerId();
@@ -97,8 +97,10 @@ QCoro::Task<WithdrawalPin> ApiWithdrawalDataSource::withdrawalPin(PinAsk ask)
     }
     if (!ask)
         co_return answer;
-    QCoro::Task<std::optional<QString>> asking =
-        ask(QStringLiteral("PIN de retrait"), QStringLiteral("Autorisez cette opération sur votre ticket."));
+    QString subtitle = QStringLiteral("Autorisez cette opération sur votre ticket.");
+    if (!restated.isEmpty())
+        subtitle += u'\n' + restated;
+    QCoro::Task<std::optional<QString>> asking = ask(QStringLiteral("PIN de retrait"), subtitle);
     answer.pin = co_await std::move(asking);
     co_return answer;
 }

@@ -54,8 +54,9 @@ public:
     QCoro::Task<bool> requiresPin();
     // Asks the PIN for a withdrawal or a ticket's cancellation, once the
     // service says a PIN is set, and only while the same user is signed
-    // in. The PIN itself is checked by the service.
-    QCoro::Task<WithdrawalPin> withdrawalPin(PinAsk ask);
+    // in. The PIN itself is checked by the service. `restated`: what the
+    // card restates of the confirmation it follows, under its own words.
+    QCoro::Task<WithdrawalPin> withdrawalPin(PinAsk ask, QString restated = QString());
 
     QCoro::Task<OrderedJson> destinations(QString currency);
     void selectDestination(std::optional<QString> agencyId, std::optional<QString> bankId,

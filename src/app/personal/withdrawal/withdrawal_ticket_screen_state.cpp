@@ -143,6 +143,24 @@ QCoro::Task<> WithdrawalTicketScreenState::load()
     }
 }
 
+QString WithdrawalTicketScreenState::cancelRestated() const
+{
+    if (!ticket_)
+        return {};
+    const QString currency = field(*ticket_, u"currency");
+    QStringList parts;
+    if (const QString code = field(*ticket_, u"ticket_code"); !code.isEmpty())
+        parts.append(QStringLiteral("Annulation du ticket ") + code);
+    const std::pair<QStringView, QString> amounts[] = {{u"amount", QStringLiteral("Montant ")},
+                                                       {u"fee_amount", QStringLiteral("Frais ")},
+                                                       {u"total_debited", QStringLiteral("Total libéré ")}};
+    for (const auto &[key, label] : amounts) {
+        if (const QString value = field(*ticket_, key); !value.isEmpty())
+            parts.append(label + financialMoneyText(value, currency));
+    }
+    return parts.join(QStringLiteral(" · "));
+}
+
 void WithdrawalTicketScreenState::requestCancel()
 {
     if (cancelling_ || loading_ || !ticket_ || !flag(*ticket_, u"can_cancel") || !source_)
@@ -177,7 +195,7 @@ QCoro::Task<> WithdrawalTicketScreenState::cancel(qint64 generation, QString own
     const QString id = ticketId_;
     std::exception_ptr failure;
     try {
-        QCoro::Task<WithdrawalPin> asking = source_->withdrawalPin(askPin_);
+        QCoro::Task<WithdrawalPin> asking = source_->withdrawalPin(askPin_, cancelRestated());
         WithdrawalPin answer = co_await std::move(asking);
         if (!self || !current(generation, owner)) {
             answer.clear();

@@ -76,6 +76,9 @@ private:
     void armExpiry(qint64 generation);
     QCoro::Task<> load();
     QCoro::Task<> cancel(qint64 generation, QString owner);
+    // What the cancellation's PIN card restates of the ticket it frees: its
+    // code, amount, fee and the total released.
+    QString cancelRestated() const;
 
     std::unique_ptr<ApiWithdrawalDataSource> source_;
     std::optional<QString> contextKey_;

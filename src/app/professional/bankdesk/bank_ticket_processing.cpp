@@ -565,7 +565,7 @@ QCoro::Task<void> BankTicketProcessing::confirmPayment(Payment payment, Guard gu
         proof = std::exchange(proof_, std::nullopt);
         if (!proof || !guard())
             co_return;
-        QCoro::Task<void> paying = payWithdrawal(std::move(payment), *proof, guard);
+        QCoro::Task<void> paying = payWithdrawal(std::move(payment), *proof, guard, true);
         co_await std::move(paying);
         co_return;
     } else if (deposit) {
@@ -590,7 +590,7 @@ QCoro::Task<void> BankTicketProcessing::confirmPayment(Payment payment, Guard gu
     }
     if (!guard() || !review)
         co_return;
-    QCoro::Task<void> crediting = creditDeposit(std::move(payment), *review, guard);
+    QCoro::Task<void> crediting = creditDeposit(std::move(payment), *review, guard, true);
     co_await std::move(crediting);
 }
 
@@ -757,15 +757,16 @@ QCoro::Task<void> BankTicketProcessing::resumeTask()
         co_return;
     const KeptPayment kept = *kept_;
     if (kept.review) {
-        QCoro::Task<void> crediting = creditDeposit(kept.payment, *kept.review, kept.guard);
+        QCoro::Task<void> crediting = creditDeposit(kept.payment, *kept.review, kept.guard, false);
         co_await std::move(crediting);
         co_return;
     }
-    QCoro::Task<void> paying = payWithdrawal(kept.payment, kept.proof, kept.guard);
+    QCoro::Task<void> paying = payWithdrawal(kept.payment, kept.proof, kept.guard, false);
     co_await std::move(paying);
 }
 
-QCoro::Task<void> BankTicketProcessing::payWithdrawal(Payment payment, BankWithdrawalProof proof, Guard guard)
+QCoro::Task<void> BankTicketProcessing::payWithdrawal(Payment payment, BankWithdrawalProof proof, Guard guard,
+                                                    bool reviewed)
 {
     QPointer<BankTicketProcessing> self(this);
     kept_.reset();
@@ -793,6 +794,7 @@ QCoro::Task<void> BankTicketProcessing::payWithdrawal(Payment payment, BankWithd
                       .confirmLabel(QStringLiteral("Confirmer la remise"));
     step.pinTitle = cashierPin;
     step.pinNote = QStringLiteral("Votre PIN de caissier confirme la remise.");
+    step.reviewedByPage = reviewed;
     step.receiptTitle = QStringLiteral("Retrait payé");
     step.current = guard;
     QPointer<WalletProvider> wallet = holders_.wallet;
@@ -849,7 +851,8 @@ QCoro::Task<void> BankTicketProcessing::payWithdrawal(Payment payment, BankWithd
         Q_EMIT refreshRequested();
 }
 
-QCoro::Task<void> BankTicketProcessing::creditDeposit(Payment payment, BankDepositReview review, Guard guard)
+QCoro::Task<void> BankTicketProcessing::creditDeposit(Payment payment, BankDepositReview review, Guard guard,
+                                                    bool reviewed)
 {
     QPointer<BankTicketProcessing> self(this);
     kept_.reset();
@@ -875,6 +878,7 @@ QCoro::Task<void> BankTicketProcessing::creditDeposit(Payment payment, BankDepos
                       .confirmLabel(QStringLiteral("Valider le dépôt"));
     step.pinTitle = isRoot() ? QStringLiteral("PIN Root") : QStringLiteral("PIN du gérant");
     step.pinNote = QStringLiteral("Votre PIN confirme le crédit du client.");
+    step.reviewedByPage = reviewed;
     step.receiptTitle = QStringLiteral("Dépôt validé");
     step.receiptPayer = bank;
     step.current = guard;

@@ -223,12 +223,15 @@ private:
     // Whether the desk's open tickets list `code`; true when the list
     // cannot say (unread, full): the service then decides.
     QCoro::Task<bool> listsCode(QString code, Guard guard);
-    // The payout of a withdrawal on the money steps' road.
-    QCoro::Task<void> payWithdrawal(Payment payment, BankWithdrawalProof proof, Guard guard);
+    // The payout of a withdrawal on the money steps' road. `reviewed`: its
+    // dialog's "Continuer avec mon PIN" confirmed the exit ticket read over,
+    // so the PIN card opens at once; a payment taken up again is reviewed
+    // first.
+    QCoro::Task<void> payWithdrawal(Payment payment, BankWithdrawalProof proof, Guard guard, bool reviewed);
     // The credit of a deposit its controller reviewed, on the same road:
     // the review names the customer and the account credited, the PIN card
     // restates them, a refusal keeps the control for another try.
-    QCoro::Task<void> creditDeposit(Payment payment, BankDepositReview review, Guard guard);
+    QCoro::Task<void> creditDeposit(Payment payment, BankDepositReview review, Guard guard, bool reviewed);
 
     PaymentHolders holders_;
     PinAsk askPin_;

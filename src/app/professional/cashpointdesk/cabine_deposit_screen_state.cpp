@@ -51,7 +51,7 @@ OrderedJson withReceiptMembers(const OrderedJson &answer)
 // says is debited. A balance that does not read leaves the check to the
 // service.
 QCoro::Task<void> cabineAccountIntoStep(QPointer<WalletProvider> wallet, QString currency, bool debits,
-                                        MoneyStep &step)
+                                        MoneyStep &step, bool readsBalance = true)
 {
     if (!wallet)
         co_return;
@@ -63,8 +63,16 @@ QCoro::Task<void> cabineAccountIntoStep(QPointer<WalletProvider> wallet, QString
     QString name = textOf(dashboard.structure(), u"name");
     if (name.isEmpty())
         name = textOf(dashboard.structure(), u"agency_name");
-    if (debits && !name.isEmpty())
-        step.review.debited(cabineAccountText + QStringLiteral(" · ") + name);
+    // Named as the banner names an account: its holder and its number.
+    QStringList account{cabineAccountText};
+    if (!name.isEmpty())
+        account.append(name);
+    if (const QString number = textOf(dashboard.structure(), u"zorvane_account_number"); !number.isEmpty())
+        account.append(ZorvaneAccountNumber::format(number));
+    if (debits)
+        step.review.debited(account.join(QStringLiteral(" · ")));
+    if (!readsBalance)
+        co_return;
     for (const OrderedJson &balance : dashboard.balances()) {
         if (textOf(balance, u"currency").compare(currency, Qt::CaseInsensitive) == 0
             && !textOf(balance, u"balance").isEmpty()) {
@@ -538,7 +546,7 @@ QCoro::Task<void> CabineDepositScreenState::forwardRequest(OrderedJson row)
                       .total(addExactDecimals(*amount, fee).value_or(QString()))
                       .line(QStringLiteral("Frais payés par"), feePayerText(row, fee))
                       .recipient(receiver, QStringLiteral("Crédité sur le compte de"))
-                      .debited(QStringLiteral("Espèces remises par le client au guichet"))
+                      .debited(cabineAccountText)
                       .payer(holder, QStringLiteral("Client"));
     if (!reference.isEmpty())
         step.review.line(QStringLiteral("Référence"), reference);
@@ -556,7 +564,7 @@ QCoro::Task<void> CabineDepositScreenState::forwardRequest(OrderedJson row)
     // The credit comes out of the cash point's account at the control: a
     // request it cannot cover is not forwarded.
     step.prepare = [wallet, currency](MoneyStep &running) -> QCoro::Task<std::optional<MoneyStepRefusal>> {
-        QCoro::Task<void> reading = cabineAccountIntoStep(wallet, currency, false, running);
+        QCoro::Task<void> reading = cabineAccountIntoStep(wallet, currency, true, running);
         co_await std::move(reading);
         co_return std::nullopt;
     };
@@ -688,15 +696,28 @@ QCoro::Task<void> CabineDepositScreenState::directDeposit()
         QString client = textOf(*quote, u"customer_name");
         if (client.isEmpty())
             client = customer.identityOrEmpty().displayName();
+        // The account credited by its number: the service's, else the QR's.
+        QString number = textOf(*quote, u"customer_account_number");
+        if (number.isEmpty())
+            number = customer.identityOrEmpty().accountNumber();
+        QString credited = client;
+        if (!number.isEmpty())
+            credited += (credited.isEmpty() ? QString() : QStringLiteral(" · ")) + ZorvaneAccountNumber::format(number);
+        // The cash handed over stays at the counter: the customer's credit
+        // comes out of the cash point's account.
         running.review = MoneyStepReview(QStringLiteral("Confirmer le dépôt cash"))
                              .amount(amount, currency, QStringLiteral("Montant à déposer"))
                              .fee(priced->fee)
                              .total(priced->total)
                              .line(QStringLiteral("Frais payés par"), feePayerText(*quote, priced->fee))
-                             .recipient(client, QStringLiteral("Compte crédité"))
-                             .debited(QStringLiteral("Espèces remises par le client au guichet"))
+                             .recipient(credited, QStringLiteral("Compte crédité"))
+                             .debited(cabineAccountText)
                              .payer(client, QStringLiteral("Client"))
                              .confirmLabel(QStringLiteral("Confirmer"));
+        // The quote checked the cash point's balance: its account is only
+        // named.
+        QCoro::Task<void> naming = cabineAccountIntoStep(wallet, currency, true, running, false);
+        co_await std::move(naming);
         co_return std::nullopt;
     };
     step.send = [self, wallet, scope, customer, amount = *amount, currency,

@@ -468,6 +468,9 @@ QCoro::Task<void> CompanyTreasuryScreenState::decideTask(OrderedJson request, bo
             throw TreasuryStop{};
         const FinancialFundingService service(*client);
         OrderedJson fields = OrderedJson::object();
+        // The bank's control read over in its dialog, whose "Continuer avec
+        // mon PIN" opens the PIN at once.
+        bool reviewed = false;
         if (approve && memberText(request, u"kind") == u"contribution") {
             const QString evidenceId = memberText(request, u"evidence_id");
             if (evidenceId.isEmpty() || !isTrue(request, u"can_view_evidence"))
@@ -495,6 +498,7 @@ QCoro::Task<void> CompanyTreasuryScreenState::decideTask(OrderedJson request, bo
                     fields.set(QStringLiteral("bank_receipt_checked"), OrderedJson(true));
                     keptControl_ = std::make_pair(requestId, *reviewAnswer_);
                     reviewAnswer_.reset();
+                    reviewed = true;
                 } else {
                     QCoro::Task<QByteArray> reading = service.evidence(evidenceId);
                     const QByteArray bytes = co_await std::move(reading);
@@ -516,7 +520,7 @@ QCoro::Task<void> CompanyTreasuryScreenState::decideTask(OrderedJson request, bo
         if (approve) {
             // An approval moves money: the road of a money step, its review,
             // its PIN and its one told outcome.
-            QCoro::Task<void> approving = approveStep(request, fields, guard);
+            QCoro::Task<void> approving = approveStep(request, fields, guard, reviewed);
             co_await std::move(approving);
             if (self && guard()) {
                 decidingId_.clear();
@@ -623,7 +627,8 @@ QCoro::Task<WriteOutcome> approveOnce(QPointer<HttpClient> client, QString reque
 
 } // namespace
 
-QCoro::Task<void> CompanyTreasuryScreenState::approveStep(OrderedJson request, OrderedJson fields, std::function<bool()> guard)
+QCoro::Task<void> CompanyTreasuryScreenState::approveStep(OrderedJson request, OrderedJson fields, std::function<bool()> guard,
+                                                       bool reviewed)
 {
     QPointer<HttpClient> client = client_;
     const QString requestId = memberText(request, u"request_id");
@@ -633,6 +638,7 @@ QCoro::Task<void> CompanyTreasuryScreenState::approveStep(OrderedJson request, O
     step.review = CompanyTreasuryRules::approvalReview(request);
     step.current = guard;
     step.pinTitle = QStringLiteral("PIN de validation");
+    step.reviewedByPage = reviewed;
     step.notConfirmedText = unconfirmedText;
     step.receiptTitle = contribution ? QStringLiteral("Apport contrôlé") : QStringLiteral("Dotation de la trésorerie");
     if (!contribution && dashboard_) {

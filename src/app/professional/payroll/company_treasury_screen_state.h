@@ -169,8 +169,10 @@ private:
     QCoro::Task<bool> showProof(QByteArray bytes, std::function<bool()> guard);
     QCoro::Task<void> createTask(QString kind, std::optional<OrderedJson> previous, bool completeBankDetails);
     void say(const QString &text, int tone, const QString &key = QString());
-    // The approval of a request that moves money, on the road of a money step.
-    QCoro::Task<void> approveStep(OrderedJson request, OrderedJson fields, std::function<bool()> guard);
+    // The approval of a request that moves money, on the road of a money
+    // step; `reviewed`: its control was read over in a dialog that promised
+    // the PIN.
+    QCoro::Task<void> approveStep(OrderedJson request, OrderedJson fields, std::function<bool()> guard, bool reviewed);
     void start(QCoro::Task<void> task);
 
     QPointer<AuthProvider> auth_;

@@ -364,8 +364,15 @@ void PersonnelSalaryPanelState::proposeSalary(const QString &start, const QStrin
                              {QStringLiteral("period_end"), to.toString(QStringLiteral("yyyy-MM-dd"))},
                              {QStringLiteral("amount"), *normalised},
                              {QStringLiteral("currency"), currency}};
-    const QString subtitle = financialMoneyText(*normalised, currency) + QStringLiteral("\nDu ") + day(from)
-                             + QStringLiteral(" au ") + day(to);
+    QString subtitle = financialMoneyText(*normalised, currency) + QStringLiteral("\nDu ") + day(from)
+                       + QStringLiteral(" au ") + day(to);
+    // No review comes before this PIN: the card names who would be paid.
+    QString credited = beneficiaryName();
+    if (!beneficiaryNumber().isEmpty())
+        credited += (credited.isEmpty() ? QStringLiteral("Compte ") : QStringLiteral(" · compte "))
+                    + ZorvaneAccountNumber::format(beneficiaryNumber());
+    if (!credited.isEmpty())
+        subtitle += QStringLiteral("\nCrédité à ") + credited;
     run([this, fields, subtitle](Scope s) { return propose(s, fields, subtitle); });
 }
 

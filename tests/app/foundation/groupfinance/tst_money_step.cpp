@@ -145,11 +145,78 @@ private Q_SLOTS:
         QVERIFY(values.at(3).startsWith(u"0,00"));
         QVERIFY(values.at(4).startsWith(u"25,00"));
         QVERIFY(shown.description.contains(u"Total débité : 25,00"));
-        // The PIN card restates amount, fee, total and who.
+        // The PIN card restates amount, fee, total, who and the account
+        // debited: every row the review marks as restated.
         const QString subtitle = review.pinSubtitle();
         for (const QString &part : {QStringLiteral("Montant 25,00"), QStringLiteral("Frais 0,00"),
-                                    QStringLiteral("Total débité 25,00"), QStringLiteral("Bénéficiaire Bintou Kanku")})
+                                    QStringLiteral("Total débité 25,00"), QStringLiteral("Bénéficiaire Bintou Kanku"),
+                                    QStringLiteral("Compte débité Compte Zorvane · ZRV-0001")})
             QVERIFY2(subtitle.contains(part), qPrintable(subtitle));
+        QCOMPARE(shown.restated, (QList<qsizetype>{0, 1, 2, 3, 4}));
+        for (const QVariant &row : operationReviewRows(shown))
+            QVERIFY(row.toMap().value(QStringLiteral("restated")).toBool());
+    }
+
+    // A row of the page's own (a reference, a school fee's line named
+    // like the fee) is shown, not restated; a party on several lines is
+    // restated on one.
+    void pinCardRestatesThePartiesOnOneLine()
+    {
+        MoneyStepReview review = wholeStepReview();
+        review.line(QStringLiteral("Référence"), QStringLiteral("RAW-1"))
+            .line(MoneyStepReview::feeLabel, QStringLiteral("Minerval 1er trimestre"))
+            .debited(QStringLiteral("Cabine Matonge\n243000000000041"), QStringLiteral("Compte de la cabine"));
+        const QString subtitle = review.pinSubtitle();
+        QVERIFY2(subtitle.contains(u"Compte de la cabine Cabine Matonge \u00B7 243 000000000041"), qPrintable(subtitle));
+        QVERIFY2(!subtitle.contains(u"RAW-1") && !subtitle.contains(u"Minerval") && !subtitle.contains(u'\n'),
+                 qPrintable(subtitle));
+        const OperationReview shown = review.review();
+        QStringList restated;
+        for (const qsizetype line : shown.restated)
+            restated.append(shown.lines.at(line).first);
+        QCOMPARE(restated, (QStringList{QStringLiteral("Bénéficiaire"), QStringLiteral("Compte de la cabine"),
+                                        QStringLiteral("Montant"), QStringLiteral("Frais"), QStringLiteral("Total débité")}));
+        QCOMPARE(shown.lines.at(6).second, QStringLiteral("Minerval 1er trimestre"));
+        QVERIFY(!shown.restated.contains(5) && !shown.restated.contains(6));
+    }
+
+    // A page that showed the review itself, whose control promised the PIN:
+    // the PIN card opens at once and restates it; the checks before the
+    // PIN still hold, and a review not shown by the page is still shown.
+    void aReviewShownByThePageOpensThePinAtOnce_data()
+    {
+        QTest::addColumn<bool>("reviewedByPage");
+        QTest::addColumn<QString>("available");
+        QTest::addColumn<int>("reviews");
+        QTest::addColumn<int>("pins");
+        QTest::newRow("shown by the page") << true << QStringLiteral("500") << 0 << 1;
+        QTest::newRow("shown by the road") << false << QStringLiteral("500") << 1 << 1;
+        QTest::newRow("shown by the page, balance short") << true << QStringLiteral("50") << 0 << 0;
+    }
+    void aReviewShownByThePageOpensThePinAtOnce()
+    {
+        QFETCH(bool, reviewedByPage);
+        QFETCH(QString, available);
+        QFETCH(int, reviews);
+        QFETCH(int, pins);
+        StepPage page;
+        MoneyStep step = page.step();
+        step.reviewedByPage = reviewedByPage;
+        step.facts.available = available;
+        step.facts.availableCurrency = QStringLiteral("USD");
+        const MoneyStepOutcome::Result result = page.run(std::move(step));
+        QCOMPARE(page.reviews, reviews);
+        QCOMPARE(page.pins, pins);
+        if (pins == 0) {
+            QCOMPARE(result, MoneyStepOutcome::Result::Refused);
+            QCOMPARE(page.sends, 0);
+            return;
+        }
+        QCOMPARE(result, MoneyStepOutcome::Result::Applied);
+        for (const QString &part : {QStringLiteral("Montant 100,00"), QStringLiteral("Total débité 101,50"),
+                                    QStringLiteral("Bénéficiaire Bintou Kanku"),
+                                    QStringLiteral("Compte débité Compte Zorvane · ZRV-0001")})
+            QVERIFY2(page.pinSubtitle.contains(part), qPrintable(page.pinSubtitle));
     }
 
     // The account debited and the payer write an account number as the

@@ -90,8 +90,9 @@ struct SettlementFixture {
     {
         auto state = std::make_unique<BillSettlementScreenState>(
             session.auth.get(), &session.client,
-            [this](QString title, QString, std::function<bool()> stillCurrent) -> QCoro::Task<std::optional<QString>> {
+            [this](QString title, QString subtitle, std::function<bool()> stillCurrent) -> QCoro::Task<std::optional<QString>> {
                 pinTitles.append(title);
+                pinSubtitles.append(subtitle);
                 std::optional<QString> answer = pin;
                 if (!answer || (stillCurrent && !stillCurrent()))
                     co_return std::nullopt;
@@ -132,6 +133,7 @@ struct SettlementFixture {
     QString refusal;
     std::optional<QString> pin = QStringLiteral("1234");
     QStringList pinTitles;
+    QStringList pinSubtitles;
     QStringList notices;
     QList<int> tones;
 };
@@ -281,6 +283,11 @@ private Q_SLOTS:
         QVERIFY(QRegularExpression(QStringLiteral("^[0-9a-f]{48}$")).match(keys.first()).hasMatch());
         QVERIFY(keys.first() != keys.last());
         QCOMPARE(f.pinTitles.first(), QStringLiteral("PIN du responsable"));
+        // The card says what it confirms: the step, then the decision as
+        // its dialog showed it.
+        QCOMPARE(f.pinSubtitles.first(), QStringLiteral("Confirmer cette étape du traitement de la facture\n"
+                                                        "Prendre ce dossier en charge · Client : CP-88451200 · "
+                                                        "Montant : 25,00 USD · Total réservé avec frais : 25,50 USD"));
         QCOMPARE(f.notices.last(), QStringLiteral("Dossier pris en charge."));
         QCOMPARE(f.tones.last(), int(OperationFeedbackTone::Pending));
     }

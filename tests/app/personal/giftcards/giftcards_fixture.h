@@ -235,9 +235,10 @@ struct Fixture {
 
     GiftFlow::PinAsk pinAsk()
     {
-        return [this](QString title, QString) -> QCoro::Task<std::optional<QString>> {
+        return [this](QString title, QString subtitle) -> QCoro::Task<std::optional<QString>> {
             ++pinAsked;
             pinTitles.append(title);
+            pinSubtitles.append(subtitle);
             if (whilePin)
                 whilePin();
             std::optional<QString> answer = pinAnswer;
@@ -297,6 +298,7 @@ struct Fixture {
     bool receiptHandled = false;
     int pinAsked = 0;
     QStringList pinTitles;
+    QStringList pinSubtitles;
     QStringList reviewTitles;
     QStringList reviewTitlesAfter;
     QStringList reviewTexts;

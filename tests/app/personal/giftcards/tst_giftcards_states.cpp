@@ -274,6 +274,10 @@ private Q_SLOTS:
         QCOMPARE(fx.reviewTitles, QStringList{"Vérifier le paiement cadeau"});
         QVERIFY(fx.reviewTexts.first().contains("\nTotal débité du bon : "));
         QCOMPARE(fx.pinTitles, QStringList{"Confirmer mon paiement cadeau"});
+        // The card keeps the screens' words, then restates the review.
+        QCOMPARE(fx.pinSubtitles, QStringList{QStringLiteral("Confirmez cette action avec votre PIN de transaction.\n"
+                                                             "Montant à payer 12,00 USD · Frais 0,00 USD · Total débité "
+                                                             "du bon 12,00 USD · Partenaire Boutique Kivu")});
         QCOMPARE(fx.desk.sent.size(), 1);
         QCOMPARE(fx.desk.sent.first().path, "/v1/gift-cards/" + giftId.toUtf8() + "/requests/" + requestId.toUtf8() + "/confirm");
         QCOMPARE(fx.desk.sent.first().json().value("quote_id").toString(), QStringLiteral("q-7"));

@@ -185,9 +185,10 @@ private Q_SLOTS:
         QCOMPARE(confirmations, 1);
         QCOMPARE(f.pin.asked, 1);
         QCOMPARE(f.pin.title, QStringLiteral("PIN paiement"));
-        // The PIN card restates what is paid, its fee, the total and to whom.
+        // The PIN card restates what is paid, its fee, the total, to whom
+        // and from which account.
         QCOMPARE(f.pin.subtitle, QStringLiteral("Montant 2 500,00 CDF · Frais 0,00 CDF · Total débité 2 500,00 CDF · "
-                                                "Bénéficiaire Boutique Lumière"));
+                                                "Bénéficiaire Boutique Lumière · Compte débité Compte Zorvane"));
         const QList<RecordedRequest> sent = f.service().requestsTo("POST", checkoutPayPath);
         QCOMPARE(sent.size(), 1);
         QCOMPARE(sent.first().json().value(QStringLiteral("pin")).toString(), QStringLiteral("9173"));

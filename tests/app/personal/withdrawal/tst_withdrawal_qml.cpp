@@ -130,27 +130,22 @@ private Q_SLOTS:
         QVERIFY(!harness.saveScreenshot(QStringLiteral("withdraw-review") + suffix).isEmpty());
         QCOMPARE(shownWithText(harness.window().contentItem(), QStringLiteral("Confirmer le retrait avec mon PIN")), 1);
 
-        // The shared review first (the quote's amount, fee and total, the
-        // cash point, the account debited), then the PIN over the page.
+        // The quote on the page is the review: "Confirmer le retrait avec
+        // mon PIN" opens the PIN over the page, with no second review, and
+        // the card restates the quote's amount, fee and total, the cash
+        // point and the account debited.
         state->confirm();
-        QObject *review = nullptr;
-        QTRY_VERIFY((review = harness.window().contentItem()->findChild<QObject *>(QStringLiteral("operation-review")))
-                    && review->property("opened").toBool());
-        QTest::qWait(400);
-        const QString described = review->property("summaryText").toString();
-        for (const char *part : {"Espèces à recevoir : 12,50 USD", "Frais", "Total débité", "Point de retrait : Cabine Gombe", "Compte débité"})
-            QVERIFY2(described.contains(QString::fromUtf8(part)), qPrintable(described));
-        const PinDialogState *pinFirst = harness.window().contentItem()->findChild<PinDialogState *>();
-        QVERIFY(!pinFirst || !pinFirst->shown());
-        QVERIFY(harness.render(440, 1200));
-        QML_VERIFY_NO_WARNINGS(harness);
-        QVERIFY(!harness.saveScreenshot(QStringLiteral("withdraw-shared-review") + suffix).isEmpty());
-        QVERIFY(QMetaObject::invokeMethod(review, "answer", Q_ARG(QVariant, true)));
         PinDialogState *dialog = nullptr;
         QVERIFY(QTest::qWaitFor([&] {
             dialog = harness.window().contentItem()->findChild<PinDialogState *>();
             return dialog && dialog->shown();
         }, 5000));
+        const auto *review = harness.window().contentItem()->findChild<QObject *>(QStringLiteral("operation-review"));
+        QVERIFY(!review || !review->property("opened").toBool());
+        const QString restated = dialog->property("subtitle").toString();
+        for (const char *part : {"Espèces à recevoir 12,50 USD", "Frais", "Total débité", "Point de retrait Cabine Gombe",
+                                 "Compte débité"})
+            QVERIFY2(restated.contains(QString::fromUtf8(part)), qPrintable(restated));
         QVERIFY(harness.render(440, 1200));
         QVERIFY(!harness.saveScreenshot(QStringLiteral("withdraw-pin") + suffix).isEmpty());
         for (const char *digit : {"9", "1", "7", "3"})
@@ -173,7 +168,7 @@ private Q_SLOTS:
 
     // A double click on "Valider le retrait", as a hurried person makes it:
     // the quote comes back between the two clicks and the button now
-    // confirms, yet the second click opens no review; a press of its own
+    // confirms, yet the second click opens no PIN; a press of its own
     // does.
     void aDoubleClickStopsAtTheQuote()
     {
@@ -197,9 +192,9 @@ private Q_SLOTS:
                 return std::nullopt;
             return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
         };
-        const auto reviewOpen = [window] {
-            const auto *review = window->contentItem()->findChild<QObject *>(QStringLiteral("operation-review"));
-            return review && review->property("opened").toBool();
+        const auto pinOpen = [window] {
+            const auto *pin = window->contentItem()->findChild<PinDialogState *>();
+            return pin && pin->shown();
         };
         std::optional<QPoint> at;
         QTRY_VERIFY((at = centre("withdrawal-footer-submit")).has_value());
@@ -211,13 +206,13 @@ private Q_SLOTS:
         QCOMPARE(*confirm, *at);
         QTest::mouseClick(window, Qt::LeftButton, {}, *confirm);
         QTest::qWait(300);
-        QVERIFY(!reviewOpen());
+        QVERIFY(!pinOpen());
         QCOMPARE(state->phase(), WithdrawScreenState::Phase::Review);
         QVERIFY(desk.bodies.isEmpty());
         // A press of its own, after the double click, confirms.
         QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval());
         QTest::mouseClick(window, Qt::LeftButton, {}, *confirm);
-        QTRY_VERIFY(reviewOpen());
+        QTRY_VERIFY(pinOpen());
         QML_VERIFY_NO_WARNINGS(harness);
     }
 

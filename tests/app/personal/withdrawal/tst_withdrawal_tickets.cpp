@@ -320,6 +320,9 @@ private Q_SLOTS:
         state.continueCancel(true);
         QTRY_VERIFY(!state.cancelling());
         QCOMPARE(f.service().requestsTo("POST", cancelPath).value(0).json(), (QJsonObject{{"pin", "9173"}}));
+        // The PIN card says what it confirms: the ticket and what it frees.
+        QCOMPARE(f.pin.subtitle, QStringLiteral("Autorisez cette opération sur votre ticket.\nAnnulation du ticket RT-7Q4K"
+                                                " · Montant 12,50 USD · Frais 0,50 USD · Total libéré 13,00 USD"));
         QCOMPARE(state.ticket().statusTitle(), QStringLiteral("Annulé"));
         QVERIFY(!state.ticket().canCancel());
 

@@ -348,7 +348,9 @@ private Q_SLOTS:
     // The service's quote comes before the review: the review shows its
     // fee, its total and who pays; a refused or inconsistent quote stops
     // there, with no review, no PIN and no deposit, said at the amount's
-    // field and nowhere else.
+    // field and nowhere else. The cash handed over stays at the counter:
+    // the review names the cash point's account as the one debited and the
+    // customer's account credited, each by its number.
     void quotedDepositReview_data()
     {
         // The fixture's quote with this fee, or the answer given.
@@ -358,14 +360,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("refusal");
         QTest::newRow("no fee") << "0.0000" << FakeResponse()
                                 << QStringList{"Frais", "0,00 USD", "Total débité", "25,00 USD", "Frais payés par",
-                                               "Aucun frais sur ce dépôt", "Compte crédité", "Bintou Kalala", "Compte débité",
-                                               "Espèces remises par le client au guichet", "Client", "Bintou Kalala"}
+                                               "Aucun frais sur ce dépôt", "Compte crédité", "Bintou Kalala · 243 000000000025",
+                                               "Compte débité", "Compte de la cabine · Cabine Matonge · 243 000000000058",
+                                               "Client", "Bintou Kalala"}
                                 << QString();
         QTest::newRow("a fee on top") << "0.5000" << FakeResponse()
                                       << QStringList{"Frais", "0,50 USD", "Total débité", "25,50 USD",
                                                      "Frais payés par", "Le client, en plus du montant",
-                                                     "Compte crédité", "Bintou Kalala", "Compte débité",
-                                                     "Espèces remises par le client au guichet", "Client", "Bintou Kalala"}
+                                                     "Compte crédité", "Bintou Kalala · 243 000000000025", "Compte débité",
+                                                     "Compte de la cabine · Cabine Matonge · 243 000000000058", "Client",
+                                                     "Bintou Kalala"}
                                       << QString();
         QTest::newRow("short cash point")
             << QString() << FakeResponse::json(409, {{"success", false},
@@ -394,6 +398,12 @@ private Q_SLOTS:
             f.service().on("POST", "/v1/cabine/cash-deposit/quote", quote);
         else
             f.service().on("POST", "/v1/cabine/cash-deposit/quote", depositQuote(fee));
+        // The cash point's account, by its number: what the deposit debits.
+        QJsonObject board = dashboard();
+        QJsonObject cabine = board.value("cabine").toObject();
+        cabine.insert("zorvane_account_number", "243000000000058");
+        board.insert("cabine", cabine);
+        f.service().on("GET", "/v1/cabine/dashboard", FakeResponse::json(board));
         loadDesk(f);
         CabineDepositScreenState state(f.holders(), f.pinAsk());
         QSignalSpy notices(&state, &CabineDepositScreenState::notice);

@@ -266,10 +266,12 @@ private Q_SLOTS:
 
             runTask(state->issueTask());
             QCOMPARE(page.f.pin.title, QStringLiteral("Confirmer l’encaissement"));
-            // The PIN card restates the review: what is collected, for whom, from whom.
+            // The PIN card restates the review: what is collected, for whom,
+            // from whom, and the cash point that takes the cash.
             QCOMPARE(page.f.pin.subtitle, QStringLiteral("Utilisez votre PIN de guichetier.\nMontant à remettre 100,00 USD · "
                                                          "Frais 2,50 USD · Total débité 102,50 USD · Destinataire "
-                                                         "Bintou L. · Expéditeur Amani K."));
+                                                         "Bintou L. · Expéditeur Amani K. · Espèces encaissées par "
+                                                         "Caisse de Matonge L1"));
             QCOMPARE(state->message(), QString());
             QCOMPARE(state->sendingOutcome()->text(), CabineNetworkApi::interruptedText());
             QVERIFY(!state->sendingOutcome()->refused());

@@ -108,10 +108,12 @@ private Q_SLOTS:
 
         state->confirm();
         QVERIFY(QTest::qWaitFor([&] { return state->hasDetail() && !state->busy(); }, 10000));
-        // The PIN card restates what the lot moves and to whom.
+        // The PIN card restates what the lot moves, to whom and from which
+        // account.
         QCOMPARE(f.pinTitles, QStringList{QStringLiteral("Confirmer les versements | Versements 150 000,00 CDF · Frais 1 500,00 CDF"
                                                          " · Total débité 151 500,00 CDF · Bénéficiaires Lot PAIE-2026-12"
-                                                         " · 2 bénéficiaires")});
+                                                         " · 2 bénéficiaires · Compte débité École Lumière CDF · "
+                                                         "001 000000002001")});
         const RecordedRequest sent = f.service().requestsTo("POST", base + "/confirm").first();
         QCOMPARE(sent.json(), (QJsonObject{{"quote_id", "q-1"}, {"idempotency_key", "q-1"}, {"pin", "4821"}}));
         // Told once, by the confirmation's outcome.

@@ -49,8 +49,8 @@ struct SalaryPanelFixture {
         if (session.auth->isLocked())
             session.auth->unlock();
         panel = std::make_unique<PersonnelSalaryPanelState>(session.auth.get(), &session.client, &store);
-        panel->setPinAsk([](QString, QString subtitle, std::function<bool()>) -> QCoro::Task<std::optional<QString>> {
-            Q_UNUSED(subtitle);
+        panel->setPinAsk([this](QString, QString subtitle, std::function<bool()>) -> QCoro::Task<std::optional<QString>> {
+            pinSubtitles.append(subtitle);
             std::optional<QString> pin = QStringLiteral("2468");
             co_return pin;
         });
@@ -61,6 +61,7 @@ struct SalaryPanelFixture {
     MemorySecureStore store;
     bool started = false;
     std::unique_ptr<PersonnelSalaryPanelState> panel;
+    QStringList pinSubtitles;
 };
 
 } // namespace
@@ -118,6 +119,10 @@ private Q_SLOTS:
         f.panel->proposeSalary(QStringLiteral("2026-12-01"), QStringLiteral("2026-12-31"), QStringLiteral("12,5"), QStringLiteral("USD"));
         QVERIFY(QTest::qWaitFor([&] { return !f.panel->busy() && !f.panel->notice().isEmpty(); }, 10000));
         QCOMPARE(f.panel->notice(), QStringLiteral("Proposition en attente de la validation d’un autre Root."));
+        // No review comes before the proposal's PIN: its card says the
+        // salary, its period and who would be paid.
+        QCOMPARE(f.pinSubtitles, QStringList{QStringLiteral("12,50 USD\nDu 01/12/2026 au 31/12/2026\n"
+                                                            "Crédité à Bintou Kalala · compte 243 000000000025")});
         const RecordedRequest sent = f.session.service.requestsTo("POST", "/v1/root/personnel/7/payroll/proposals").first();
         QCOMPARE(sent.json(), (QJsonObject{{"operation", "salary"}, {"period_start", "2026-12-01"}, {"period_end", "2026-12-31"},
                                            {"amount", "12.5000"}, {"currency", "USD"}, {"transaction_pin", "2468"}}));
