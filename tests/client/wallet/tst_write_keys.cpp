@@ -204,6 +204,15 @@ QCoro::Task<void> requestPayment(HttpClient &http, Road road)
     co_await WriteDoor::send(http, std::move(request));
 }
 
+// The keys the service received on `path`, in order.
+QList<QByteArray> sentKeys(const FakeWalletService &service, const QByteArray &path)
+{
+    QList<QByteArray> sent;
+    for (const RecordedRequest &request : service.requestsTo("POST", path))
+        sent.append(sentKey(request));
+    return sent;
+}
+
 void signIn(HttpClient &http, const QString &user)
 {
     runTask(http.saveToken(probeJwt(user), user));
@@ -248,12 +257,7 @@ private Q_SLOTS:
         service.enqueue("POST", row.path, FakeResponse::dropped());
         service.on("POST", row.path, applied);
         MemorySecureStore store;
-        const auto keys = [&service, &row]() {
-            QList<QByteArray> sent;
-            for (const RecordedRequest &request : service.requestsTo("POST", row.path))
-                sent.append(sentKey(request));
-            return sent;
-        };
+        const auto keys = [&service, &row]() { return sentKeys(service, row.path); };
 
         {
             HttpClient http;
@@ -321,6 +325,87 @@ private Q_SLOTS:
         QVERIFY(send(http, k, row, 0));
         QCOMPARE(keys().size(), 6);
         QVERIFY(keys().at(5) != keys().at(0));
+    }
+
+    // A write the program sends before it has read its stored session (at
+    // start-up, from a slow store) waits until the client knows whose keys
+    // to look in, and a kept intent goes under its kept key; while the
+    // store of keys cannot be read, nothing goes (no new key is drawn for
+    // it), and the person reads why. Once it answers again, the kept key.
+    void keptKeysAfterARestart_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("door write") << int(Kind::ItemLess);
+        QTest::newRow("library money send") << int(Kind::LibraryMoney);
+        QTest::newRow("door write under a key asked first") << int(Kind::Recorded);
+    }
+    void keptKeysAfterARestart()
+    {
+        QFETCH(int, kind);
+        const Kind k = Kind(kind);
+        const Row row = rowOf(k);
+        FakeWalletService service;
+        QVERIFY(service.start());
+        service.enqueue("POST", row.path, FakeResponse::dropped());
+        service.on("POST", row.path,
+                   FakeResponse::json({{"success", true}, {"status", "completed"}, {"transaction_id", "tx-1"}, {"id", "id-1"}}));
+        const auto keys = [&service, &row]() { return sentKeys(service, row.path); };
+        MemorySecureStore inner;
+        {
+            HttpClient http;
+            http.setStorage(&inner, nullptr);
+            http.init(service.baseUrl());
+            signIn(http, QStringLiteral("alice"));
+            QVERIFY(!send(http, k, row, 0));
+            QCOMPARE(keys().size(), 1);
+        }
+        FaultySecureStore store(&inner);
+        store.setAsynchronous(true);
+        {
+            // A restart: the first write comes before anything was read.
+            HttpClient http;
+            http.setStorage(&store, nullptr);
+            http.init(service.baseUrl());
+            service.enqueue("POST", row.path, FakeResponse::dropped());
+            QVERIFY(!send(http, k, row, 0));
+            QCOMPARE(keys().size(), 2);
+            QCOMPARE(keys().at(1), keys().at(0));
+        }
+        // Another restart: the session is read, then the store stops answering.
+        HttpClient http;
+        http.setStorage(&store, nullptr);
+        http.init(service.baseUrl());
+        QCOMPARE(runTask(http.getUserId()), std::optional<QString>(QStringLiteral("alice")));
+        store.injectAt(store.callCount(), FaultySecureStore::Fault::Stop);
+        QString refusal;
+        if (k == Kind::LibraryMoney) {
+            try {
+                send(http, k, row, 0);
+            } catch (const WalletException &failure) {
+                refusal = failure.message();
+            }
+        } else {
+            WriteRequest request;
+            request.path = QString::fromUtf8(row.path);
+            request.body = row.body(0);
+            if (k == Kind::Recorded) {
+                try {
+                    runTask(WriteDoor::keyFor(http, recordedRequest(row.path, *request.body)));
+                    QFAIL("a key was handed while the kept ones could not be read");
+                } catch (const WalletException &failure) {
+                    QCOMPARE(failure.message(), UnsettledItems::unreadableText());
+                }
+            }
+            const WriteOutcome outcome = runTask(WriteDoor::send(http, std::move(request)));
+            QVERIFY(outcome.isRefused());
+            refusal = outcome.text();
+        }
+        QCOMPARE(refusal, UnsettledItems::unreadableText());
+        QCOMPARE(keys().size(), 2);
+        store.clearFaults();
+        QVERIFY(send(http, k, row, 0));
+        QCOMPARE(keys().size(), 3);
+        QCOMPARE(keys().at(2), keys().at(0));
     }
 
     // The first write after a sign-in waits for the kept keys to be read
