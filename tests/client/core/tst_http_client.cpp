@@ -637,7 +637,7 @@ private Q_SLOTS:
         QCOMPARE(elsewhere.requests().size(), 1);
         QCOMPARE(service->countOf("POST", "/auth/refresh"), 0);
         QCOMPARE(client->sessionEpoch(), epoch);
-        QCOMPARE(client->session().memoryToken(), std::optional<QString>(alice.token));
+        QCOMPARE(sessionStoreOf(*client).memoryToken(), std::optional<QString>(alice.token));
     }
 
     // At scale: fifty requests rejected together share one refresh and are
@@ -669,7 +669,7 @@ private Q_SLOTS:
         }
         QCOMPARE(service->countOf("POST", "/auth/refresh"), 1);
         QCOMPARE(service->countOf("GET", "/v1/balance"), 100);
-        QCOMPARE(client->session().memoryToken(), std::optional<QString>(newToken));
+        QCOMPARE(sessionStoreOf(*client).memoryToken(), std::optional<QString>(newToken));
     }
 
     // Rejected requests in one session epoch share one refresh; each is
@@ -763,8 +763,8 @@ private Q_SLOTS:
         QCOMPARE(profiles.at(0).header("Authorization"), bearer(alice.token));
         QCOMPARE(profiles.at(1).header("Authorization"), bearer(newToken));
         QCOMPARE(client->sessionEpoch(), epoch);
-        QCOMPARE(client->session().memoryToken(), std::optional<QString>(newToken));
-        QCOMPARE(client->session().memoryRefreshToken(), std::optional<QString>(rotatedRefresh));
+        QCOMPARE(sessionStoreOf(*client).memoryToken(), std::optional<QString>(newToken));
+        QCOMPARE(sessionStoreOf(*client).memoryRefreshToken(), std::optional<QString>(rotatedRefresh));
     }
 
     void rejectionHandling_data()
