@@ -450,6 +450,36 @@ private Q_SLOTS:
                             R"("outcome_scope_generation":0,"business_context_version":0})"));
     }
 
+    // The bearer goes to the service and nowhere else: a failure that
+    // leaves the client (to the caller, to the outcome layer) and a
+    // published outcome name their request without it.
+    void theBearerStaysInTheClient()
+    {
+        const Session alice = sessionFor(QStringLiteral("alice"), 'a');
+        signIn(alice.userId, alice.token, alice.refresh);
+        service->on("GET", "/v1/wallet/balance", FakeResponse::json(503, QJsonObject{{QStringLiteral("success"), false}}));
+        service->on("POST", "/v1/money/transfer/confirm",
+                    FakeResponse::json(422, QJsonObject{{QStringLiteral("success"), false},
+                                                        {QStringLiteral("error_code"), QStringLiteral("insufficient_funds")}}));
+        service->on("POST", "/v1/contacts", FakeResponse::json(201, ok()));
+
+        const auto read = run(client->get(QStringLiteral("/v1/wallet/balance"))).failure();
+        QVERIFY(read);
+        QCOMPARE(read->statusCode(), std::optional<int>(503));
+        QVERIFY(!headerValue(read->request().headers, "Authorization"));
+        const auto write = run(HttpClientTestAccess::post(*client, QStringLiteral("/v1/money/transfer/confirm"), body("{}"))).failure();
+        QVERIFY(write);
+        QVERIFY(!headerValue(write->request().headers, "Authorization"));
+        QVERIFY(run(HttpClientTestAccess::post(*client, QStringLiteral("/v1/contacts"), body("{}"))).value);
+        // It was sent, each time.
+        QCOMPARE(service->requests().size(), 3);
+        for (const RecordedRequest &sent : service->requests())
+            QCOMPARE(sent.header("authorization"), bearer(alice.token));
+        QCOMPARE(outcomes->published.size(), 2);
+        for (const auto &published : outcomes->published)
+            QVERIFY(!published.sawBearer);
+    }
+
     // A mutating request whose connection closes before any answer is sent
     // once only, and its failure says it may have reached the service.
     void droppedConnectionSendsOnce_data()
