@@ -35,7 +35,7 @@ This check fails on a file of the app that:
       by a macro, or climbs out of its folder in an include (`..`): what it
       reaches cannot be read here;
   (i) includes a private header of the client library (its session store,
-      the journal's storage), by any path;
+      its transport, the journal's storage), by any path;
   (j) defines a class the client library befriends (`friend class X` in
       src/client: its own WalletReader, WriteDoor, AuthService, …);
   (k) explicitly instantiates a template (the standard way to reach a
@@ -101,7 +101,7 @@ QML_RULES = [
 
 # The client's headers that the app may not include (as in
 # cmake/Zorvane.cmake, ZORVANE_CLIENT_PRIVATE_HEADERS).
-PRIVATE_HEADERS = ("core/session_store.h", "intents/secure_financial_intent_storage.h")
+PRIVATE_HEADERS = ("core/session_store.h", "core/http_transport.h", "intents/secure_financial_intent_storage.h")
 
 # The client's classes whose private and protected members send, or hold
 # the session: their addresses are the app's no more than the members.

@@ -8,6 +8,7 @@
 
 #include "client/core/http_client.h"
 #include "client/core/http_transport.h"
+#include "client/core/public_reader.h"
 #include "client/outcomes/operation_outcomes.h"
 #include "client/outcomes/unsettled_items.h"
 #include "client/outcomes/write_outcome.h"
@@ -715,9 +716,9 @@ private Q_SLOTS:
         QCOMPARE(sentKey(service.requests().last()), QByteArray("k-old"));
     }
 
-    // The transport, outside the client, reads public documents only: a
-    // write or a request carrying the session's bearer is refused before
-    // anything leaves.
+    // The transport, outside the client, and the app's public reader over
+    // it read public documents only: a write or a request carrying the
+    // session's bearer is refused before anything leaves.
     void transportReadsPublicDocumentsOnly_data()
     {
         QTest::addColumn<QByteArray>("method");
@@ -737,21 +738,26 @@ private Q_SLOTS:
         FakeWalletService service;
         QVERIFY(service.start());
         service.setFallback([](const RecordedRequest &) { return FakeResponse::json({{"success", true}}); });
-        HttpTransport transport;
         HttpRequest request;
         request.baseUrl = service.baseUrl();
         request.method = method;
         request.path = QStringLiteral("/v1/admin/kyc/status");
         if (!header.isEmpty())
             setHeader(request.headers, header, QByteArrayLiteral("secret"));
-        bool refused = false;
-        try {
-            runTask(transport.sendOnce(std::move(request)));
-        } catch (const TransportFailure &) {
-            refused = true;
-        }
-        QCOMPARE(refused, !sent);
-        QCOMPARE(service.requests().size(), sent ? 1 : 0);
+        // The transport, and the app's public reader over it.
+        HttpTransport transport;
+        PublicReader reader;
+        const auto refused = [](QCoro::Task<HttpResponse> sending) {
+            try {
+                runTask(std::move(sending));
+            } catch (const TransportFailure &) {
+                return true;
+            }
+            return false;
+        };
+        QCOMPARE(refused(transport.sendOnce(request)), !sent);
+        QCOMPARE(refused(reader.sendOnce(request)), !sent);
+        QCOMPARE(service.requests().size(), sent ? 2 : 0);
     }
 
     // The read door reads only what the operation table names a read step
