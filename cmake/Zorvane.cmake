@@ -44,6 +44,35 @@ function(zorvane_automoc_sees_new_files target)
   configure_file("${source_list_file}" "${source_list_file}.seen" COPYONLY)
 endfunction()
 
+# The app's include root. The wallet client library's private headers (its
+# session store, its transport and the journal's storage: what holds the
+# bearer or sends with it) are not on the app's include path (a public read
+# goes through PublicReader): the app's modules, the app and the
+# libraries they link see `${ZORVANE_PUBLIC_INCLUDE_DIR}`, which holds the
+# client's other headers and the app's, the engine's and the platform's
+# folders, never src/ itself. The client's own parts and the tests read src/.
+# scripts/check-include-wall.py checks it on the build's compile commands.
+set(ZORVANE_CLIENT_PRIVATE_HEADERS core/session_store.h core/http_transport.h
+  intents/secure_financial_intent_storage.h)
+function(zorvane_make_public_include_root)
+  set(root "${CMAKE_BINARY_DIR}/include")
+  file(REMOVE_RECURSE "${root}")
+  file(MAKE_DIRECTORY "${root}/client")
+  foreach(folder IN ITEMS app engine platform)
+    file(CREATE_LINK "${CMAKE_SOURCE_DIR}/src/${folder}" "${root}/${folder}" SYMBOLIC)
+  endforeach()
+  file(GLOB_RECURSE headers RELATIVE "${CMAKE_SOURCE_DIR}/src/client" CONFIGURE_DEPENDS
+    "${CMAKE_SOURCE_DIR}/src/client/*.h")
+  foreach(header IN LISTS headers)
+    if(NOT header IN_LIST ZORVANE_CLIENT_PRIVATE_HEADERS)
+      get_filename_component(folder "${root}/client/${header}" DIRECTORY)
+      file(MAKE_DIRECTORY "${folder}")
+      file(CREATE_LINK "${CMAKE_SOURCE_DIR}/src/client/${header}" "${root}/client/${header}" SYMBOLIC)
+    endif()
+  endforeach()
+  set(ZORVANE_PUBLIC_INCLUDE_DIR "${root}" PARENT_SCOPE)
+endfunction()
+
 # A part of the wallet client library: every source in src/client/<name>/
 # becomes the static library wallet_client_<name>. wallet_client gathers them.
 function(zorvane_client_part name)
@@ -60,7 +89,8 @@ function(zorvane_client_part name)
   add_library(wallet_client_${name} STATIC ${sources})
   zorvane_use_precompiled_header(wallet_client_${name} CORE)
   zorvane_automoc_sees_new_files(wallet_client_${name} ${sources})
-  target_include_directories(wallet_client_${name} PUBLIC "${CMAKE_SOURCE_DIR}/src")
+  target_include_directories(wallet_client_${name} PRIVATE "${CMAKE_SOURCE_DIR}/src"
+    INTERFACE "${ZORVANE_PUBLIC_INCLUDE_DIR}")
   target_link_libraries(wallet_client_${name} PUBLIC
     Qt6::Core Qt6::Network QCoro6::Core QCoro6::Network zorvane_platform ${ARG_DEPENDS})
   set_property(GLOBAL APPEND PROPERTY ZORVANE_CLIENT_PARTS wallet_client_${name})
@@ -150,7 +180,7 @@ function(zorvane_app_module folder uri)
       endif()
     endforeach()
   endif()
-  target_include_directories(${target} PUBLIC "${CMAKE_SOURCE_DIR}/src" "${CMAKE_SOURCE_DIR}/src/app")
+  target_include_directories(${target} PUBLIC "${ZORVANE_PUBLIC_INCLUDE_DIR}" "${CMAKE_SOURCE_DIR}/src/app")
   target_link_libraries(${target} PUBLIC
     Qt6::Core Qt6::Gui Qt6::Qml Qt6::Quick Qt6::QuickControls2
     QCoro6::Core QCoro6::Qml wallet_client zorvane_platform ${ARG_DEPENDS})

@@ -15,14 +15,17 @@
 # - history: the history row scrolled end to end offscreen at 10 000 and at
 #   100 000 rows, and the resident memory each 10 000 rows add;
 # - journal: the financial intent journal's begin and update, 10 to 1000
-#   intents, in memory and in the Secret Service.
+#   intents, in memory and in the Secret Service;
+# - json: the strict JSON reader on one object of n members against one
+#   array of n values, n = 1 000, 10 000 and 100 000 (the object at most
+#   about twice the array), and the look-up of every name.
 # Environment: ZORVANE_BENCH_BUILD_DIR (default build-bench/), BENCH_JOBS
 # (compiler jobs of the build, default all cores), BENCH_SANDBOX_PORT (the
 # sandbox the release program is built for, default 8797), BENCH_RUNS
 # (start-up rounds, default 5), BENCH_IDLE (seconds, default 5),
 # BENCH_CALLGRIND=1 (the instruction count to the first frame too, under
 # valgrind's callgrind; slow; BENCH_CALLGRIND_KEEP=<folder> keeps the
-# counts for callgrind_annotate), BENCH_ONLY=start-up|qml|history|journal|memory
+# counts for callgrind_annotate), BENCH_ONLY=start-up|qml|history|journal|json|memory
 # (one part).
 # The part `memory` is not in the default run: the crawler of the debug
 # build (scripts/build.sh) walks every screen twice, in about twenty
@@ -148,6 +151,11 @@ small, large = (float(v) for v in sys.argv[1:3])
 print(f"resident after the same 80 stretches: {small:.1f} MB at 10 000 rows, {large:.1f} MB at 100 000 rows: "
       f"{(large - small) / 9:.2f} MB per 10 000 rows")
 PY
+fi
+
+if wanted json; then
+  echo "== JSON reader"
+  "$bench/bench_json_reader" 5 || fail "json: the reader refused its own input; no figure"
 fi
 
 if wanted journal; then

@@ -2,6 +2,7 @@
 
 #include "engine_interface.h"
 #include "inspection_channel.h"
+#include "qml_network_guard.h"
 #include "platform/plugin_registry.h"
 
 #include <QByteArrayList>
@@ -160,6 +161,8 @@ ViewController::ViewController(int width, int height, const EngineProject &proje
 
     d.plugins = std::make_unique<PluginRegistry>();
     d.qmlEngine = std::make_unique<QQmlEngine>();
+    // QML reads; it never writes to the network (see QmlNetworkGuard).
+    QmlNetworkGuard::install(*d.qmlEngine);
     d.window = std::make_unique<QQuickWindow>();
 #ifdef Q_OS_WIN
     d.window->setFlags(Qt::FramelessWindowHint);

@@ -11,6 +11,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QQmlEngine>
 #include <QQuickWindow>
 #include <QScreen>
 #include <QTimer>
@@ -54,6 +58,16 @@ extern "C" Q_DECL_EXPORT int zorvane_app_main(EngineContext *context)
     report->insert(QStringLiteral("plugins"), QJsonArray::fromStringList(context->plugins->names()));
     report->insert(QStringLiteral("atStart"), windowState(window));
     report->insert(QStringLiteral("framesBeforeShown"), 0);
+    // What the engine's own network manager does with a write: the engine
+    // layer refuses it before anything leaves (a reply already finished).
+    {
+        QNetworkRequest write(QUrl(QStringLiteral("http://127.0.0.1:9/v1/wallet/transfer")));
+        write.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+        QNetworkReply *reply = context->qmlEngine->networkAccessManager()->post(write, QByteArrayLiteral("{}"));
+        report->insert(QStringLiteral("qmlWriteRefused"),
+                       reply->isFinished() && reply->error() == QNetworkReply::ContentOperationNotPermittedError);
+        reply->deleteLater();
+    }
     window->setColor(Qt::darkBlue);
 
     auto frames = std::make_shared<int>(0);

@@ -51,6 +51,8 @@ private Q_SLOTS:
         const QJsonObject atStart = outcome.report.value(QStringLiteral("atStart")).toObject();
         QCOMPARE(atStart.value(QStringLiteral("visible")).toBool(true), false);
         QCOMPARE(outcome.report.value(QStringLiteral("framesBeforeShown")).toInt(), 1);
+        // The app's QML engine writes nothing to the network.
+        QCOMPARE(outcome.report.value(QStringLiteral("qmlWriteRefused")).toBool(), true);
 
         const QJsonObject shown = outcome.report.value(QStringLiteral("whenShown")).toObject();
         QCOMPARE(shown.value(QStringLiteral("visible")).toBool(), true);

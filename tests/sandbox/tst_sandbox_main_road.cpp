@@ -59,7 +59,7 @@ private Q_SLOTS:
         Client sender(sandbox_.baseUrl());
         const QJsonObject session = sender.signIn(amani);
         QCOMPARE(session.value(QLatin1String("user_id")).toString(), amani.id);
-        QVERIFY(sender.http.session().memoryRefreshToken().has_value());
+        QVERIFY(sessionStoreOf(sender.http).memoryRefreshToken().has_value());
         const QJsonObject profile = runTask(sender.auth.getProfile());
         QCOMPARE(profile.value(QLatin1String("profile")).toObject().value(QLatin1String("user_type")).toString(),
                  QStringLiteral("individual"));
@@ -196,13 +196,13 @@ private Q_SLOTS:
         QVERIFY(shortLived.start({QStringLiteral("--access-token-seconds"), QString::number(accessSeconds)}));
         Client client(shortLived.baseUrl());
         client.signIn(amani);
-        const QString firstRefresh = *client.http.session().memoryRefreshToken();
+        const QString firstRefresh = *sessionStoreOf(client.http).memoryRefreshToken();
         QThread::msleep(accessSeconds * 1000 + 100);
 
         // The refused access token is renewed once and the read replayed.
         const Balance balance = runTask(client.wallet.getBalance());
         QCOMPARE(balance.usdBalance(), 1250.0);
-        const std::optional<QString> rotated = client.http.session().memoryRefreshToken();
+        const std::optional<QString> rotated = sessionStoreOf(client.http).memoryRefreshToken();
         QVERIFY(rotated && *rotated != firstRefresh);
 
         // Someone shows the spent refresh token: the whole session ends,

@@ -212,12 +212,40 @@ QCoro::Task<HttpResponse> HttpClient::fetch(HttpRequest request)
     co_return co_await send(std::move(request));
 }
 
+SessionStore &sessionStoreOf(const HttpClient &http)
+{
+    return *http.session_;
+}
+
+namespace {
+
+// What the request hook added to prove the session stays in the client: a
+// failure that leaves it (to the outcome hooks, to the caller) names its
+// request without the bearer.
+void forgetBearer(HttpRequest &request)
+{
+    removeHeader(request.headers, "Authorization");
+    removeHeader(request.headers, "X-Zorvane-Mfa-Trust");
+}
+
+QCoro::Task<HttpResponse> withoutBearer(QCoro::Task<HttpResponse> answer)
+{
+    try {
+        co_return co_await std::move(answer);
+    } catch (TransportFailure &failure) {
+        forgetBearer(failure.request());
+        throw;
+    }
+}
+
+} // namespace
+
 QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request)
 {
     // The caller resumes under the presentation key of the request's start,
     // so what it sends after the answer still belongs to its operation.
     std::optional<QString> key = request.extras.presentationKey;
-    QCoro::Task<HttpResponse> answer = transport_->fetch(std::move(request));
+    QCoro::Task<HttpResponse> answer = withoutBearer(transport_->fetch(std::move(request)));
     co_return co_await outcomeHooks_->awaitUnderPresentationKey(std::move(answer), std::move(key));
 }
 
@@ -304,7 +332,16 @@ void HttpClient::publish(HttpRequest &request, const HttpResponse *response, con
     if (request.extras.refreshTransport || !request.extras.operationContext || request.extras.operationEmitted)
         return;
     try {
-        outcomeHooks_->emitOperationOutcome(request, response, failure);
+        // The outcome layer reads what was asked, never the session's bearer.
+        HttpRequest told = request;
+        forgetBearer(told);
+        std::optional<TransportFailure> toldFailure;
+        if (failure) {
+            toldFailure = *failure;
+            forgetBearer(toldFailure->request());
+        }
+        outcomeHooks_->emitOperationOutcome(told, response, toldFailure ? &*toldFailure : nullptr);
+        request.extras = told.extras;
     } catch (...) {
         // A failing publication never changes the result of the request.
     }
@@ -389,7 +426,9 @@ QCoro::Task<void> HttpClient::requestHook(HttpRequest &request)
     if (sessionEpoch() != epoch || replayScopeDiffers(request))
         throw TransportFailure::refusal(request, changed);
 
-    if (!outcomeHooks_->isOperation(request) || request.extras.operationContext)
+    HttpRequest asked = request;
+    forgetBearer(asked);
+    if (!outcomeHooks_->isOperation(asked) || request.extras.operationContext)
         co_return;
 
     const std::optional<QString> actor = co_await session_->userId();

@@ -104,7 +104,6 @@ public:
     void setOperationOutcomeHooks(OperationOutcomeHooks *hooks);
     OperationOutcomeHooks &operationOutcomeHooks() const;
 
-    SessionStore &session() const { return *session_; }
 
 Q_SIGNALS:
     // Every sign-in and every local sign-out.
@@ -120,6 +119,9 @@ private:
     friend class NotificationsApiService;
     friend class WalletReader;
     friend struct HttpClientTestAccess;
+    // The session's store, for the client library alone (session_store.h,
+    // a private header of the library, declares it to its users).
+    friend SessionStore &sessionStoreOf(const HttpClient &http);
     QCoro::Task<std::optional<QString>> getToken();
     QCoro::Task<HttpResponse> post(QString path, std::optional<OrderedJson> data = std::nullopt, RequestOptions options = {});
     QCoro::Task<HttpResponse> put(QString path, std::optional<OrderedJson> data = std::nullopt, RequestOptions options = {});

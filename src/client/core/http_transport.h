@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/core/http_types.h"
+#include "client/core/transport_limits.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -31,7 +32,7 @@ class QNetworkReply;
 // - an error hook passes the failure on (Next, possibly changed), resolves
 //   it with an answer (Resolve) or rejects it (Reject: later error hooks
 //   are skipped).
-class HttpTransport : public QObject
+class HttpTransport : public QObject, public TransportLimits
 {
     Q_OBJECT
 public:
@@ -53,11 +54,6 @@ public:
 
     explicit HttpTransport(QObject *parent = nullptr);
     ~HttpTransport() override;
-
-    std::chrono::milliseconds connectTimeout{30000};
-    std::chrono::milliseconds receiveTimeout{30000};
-    std::optional<std::chrono::milliseconds> sendTimeout; // none by default
-    int maxRedirects = 5;
 
     // A public read straight to the network, no hook: a GET or HEAD
     // carrying no Authorization, session or account header (anything else

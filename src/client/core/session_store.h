@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 
+class HttpClient;
 class SecureStore;
 class PreferencesStore;
 class SerialChain;
@@ -104,3 +105,7 @@ private:
     bool usesTemporarySession_ = false;
     std::optional<QString> mfaTrustCache_;
 };
+
+// The store of the session `http` holds. A private header of the client
+// library: the app never sees the session's store nor its bearer.
+SessionStore &sessionStoreOf(const HttpClient &http);

@@ -573,15 +573,33 @@ void OrderedJson::write(QByteArray &out) const
     }
 }
 
+qsizetype OrderedJson::indexOf(QStringView key) const
+{
+    if (!index_.isEmpty())
+        return index_.value(key) - 1;
+    for (size_t i = 0; i < members_.size(); ++i) {
+        if (members_[i].first == key)
+            return qsizetype(i);
+    }
+    return -1;
+}
+
+void OrderedJson::indexMembers()
+{
+    index_.clear();
+    if (members_.size() < indexedSize)
+        return;
+    index_.reserve(qsizetype(members_.size()));
+    for (size_t i = 0; i < members_.size(); ++i)
+        index_.insert(QStringView(members_[i].first), qsizetype(i + 1));
+}
+
 const OrderedJson *OrderedJson::find(QStringView key) const
 {
     if (type_ != Type::Object)
         return nullptr;
-    for (const Member &m : members_) {
-        if (m.first == key)
-            return &m.second;
-    }
-    return nullptr;
+    const qsizetype i = indexOf(key);
+    return i < 0 ? nullptr : &members_[size_t(i)].second;
 }
 
 OrderedJson OrderedJson::value(QStringView key) const
@@ -594,25 +612,41 @@ OrderedJson &OrderedJson::set(const QString &key, OrderedJson value)
 {
     if (type_ == Type::Null)
         type_ = Type::Object;
-    for (Member &m : members_) {
-        if (m.first == key) {
+    if (index_.isEmpty() && members_.size() >= indexedSize)
+        indexMembers(); // the writable members() was used since
+    if (!index_.isEmpty()) {
+        // One look-up finds the name or makes its place. The new member's
+        // name shares `key`'s text, which the index sees.
+        qsizetype &place = index_[QStringView(key)];
+        if (place > 0) {
+            Member &m = members_[size_t(place - 1)];
             m.second = std::move(value);
             return m.second;
         }
+        members_.emplace_back(key, std::move(value));
+        place = qsizetype(members_.size());
+        return members_.back().second;
+    }
+    const qsizetype i = indexOf(key);
+    if (i >= 0) {
+        Member &m = members_[size_t(i)];
+        m.second = std::move(value);
+        return m.second;
     }
     members_.emplace_back(key, std::move(value));
+    if (members_.size() >= indexedSize)
+        indexMembers();
     return members_.back().second;
 }
 
 bool OrderedJson::remove(QStringView key)
 {
-    for (auto it = members_.begin(); it != members_.end(); ++it) {
-        if (it->first == key) {
-            members_.erase(it);
-            return true;
-        }
-    }
-    return false;
+    const qsizetype i = indexOf(key);
+    if (i < 0)
+        return false;
+    members_.erase(members_.begin() + i);
+    indexMembers();
+    return true;
 }
 
 void OrderedJson::append(OrderedJson value)

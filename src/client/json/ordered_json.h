@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QHash>
 #include <QJsonValue>
 #include <QString>
 #include <QStringView>
@@ -73,7 +74,13 @@ public:
     const std::vector<OrderedJson> &elements() const { return elements_; }
     std::vector<OrderedJson> &elements() { return elements_; }
     const std::vector<Member> &members() const { return members_; }
-    std::vector<Member> &members() { return members_; }
+    // Whoever edits the members directly may rename or reorder them: the
+    // object forgets its index of names (see index_).
+    std::vector<Member> &members()
+    {
+        index_.clear();
+        return members_;
+    }
 
     const OrderedJson *find(QStringView key) const;
     OrderedJson value(QStringView key) const;
@@ -89,12 +96,25 @@ public:
 
 private:
     void write(QByteArray &out) const;
+    // The place of `key` among the members, or -1.
+    qsizetype indexOf(QStringView key) const;
+    void indexMembers();
+
+    // An object of many members (from indexedSize on) finds a name through
+    // its index rather than by walking every member, so reading an answer
+    // of n names, or looking each of them up, costs n steps, not n * n.
+    // Kept by set() and remove(); emptied by the writable members().
+    static constexpr size_t indexedSize = 16;
 
     Type type_ = Type::Null;
     bool bool_ = false;
     QString text_; // string value or number literal
     std::vector<OrderedJson> elements_;
     std::vector<Member> members_;
+    // Of a large object: each name's place among the members, plus one. A
+    // name is seen in its member's own text, which a move of the members
+    // keeps in place and which changes only through the writable members().
+    QHash<QStringView, qsizetype> index_;
 };
 
 // Whether `text` is a JSON number literal (-?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)?).

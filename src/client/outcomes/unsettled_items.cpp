@@ -4,6 +4,7 @@
 #include "client/core/identifiers.h"
 #include "client/core/serial_chain.h"
 #include "client/core/session_store.h"
+#include "client/core/wallet_exception.h"
 #include "client/outcomes/operation_feedback_key.h"
 #include "client/outcomes/write_outcome.h"
 #include "platform/secure_store.h"
@@ -45,13 +46,38 @@ UnsettledItems &UnsettledItems::of(HttpClient &http)
 
 QCoro::Task<void> UnsettledItems::loaded(HttpClient &http)
 {
+    // Keys are kept per user: before the stored session is read (a write
+    // at start-up), the client does not know whose keys to look in, and a
+    // kept intent would get a new key. The store answers from the event
+    // loop: the write that waits here goes on under its operation's key, so
+    // its outcome is still told as that operation's.
+    QPointer<HttpClient> client(&http);
+    if (!sessionStoreOf(http).memoryActor() && !sessionStoreOf(http).isCleared()) {
+        try {
+            QCoro::Task<std::optional<QString>> reading = http.getUserId();
+            co_await OperationFeedbackKey::carry(std::move(reading));
+        } catch (...) {
+            // No session to read: nobody's keys.
+        }
+        if (!client)
+            co_return;
+    }
     UnsettledItems &items = of(http);
     if (items.loaded_ || items.user_.isEmpty())
         co_return;
-    // The store answers from the event loop: the write that waits here goes
-    // on under its operation's key, so its outcome is still told as that
-    // operation's.
+    const QString user = items.user_;
+    QPointer<UnsettledItems> self(&items);
     co_await OperationFeedbackKey::carry(items.load(http));
+    // The store could not be read: what was kept is unknown, and a new key
+    // for an intent already sent could have it applied twice.
+    if (self && self->user_ == user && !self->loaded_)
+        throw WalletException(unreadableText(), std::nullopt, QStringLiteral("secure_storage_unavailable"));
+}
+
+QString UnsettledItems::unreadableText()
+{
+    return QStringLiteral("Les opérations en cours sur cet appareil n’ont pas pu être relues : rien n’a été envoyé. "
+                          "Réessayez dans un instant.");
 }
 
 QString UnsettledItems::storageKey(const QString &userId)
@@ -61,8 +87,8 @@ QString UnsettledItems::storageKey(const QString &userId)
 
 void UnsettledItems::follow(HttpClient &http)
 {
-    store_ = http.session().secureStore();
-    const std::optional<QString> &actor = http.session().memoryActor();
+    store_ = sessionStoreOf(http).secureStore();
+    const std::optional<QString> &actor = sessionStoreOf(http).memoryActor();
     const QString user = actor ? *actor : QString();
     if (user == user_)
         return;

@@ -43,8 +43,14 @@ public:
     // The one of `http`: what it holds is the signed-in user's.
     static UnsettledItems &of(HttpClient &http);
     // Completes once the signed-in user's kept items are read (at once when
-    // they are, or when nobody is signed in). The write door awaits it.
+    // they are, or when nobody is signed in), the stored session read first
+    // when the client does not know its user yet. Throws a WalletException
+    // (unreadableText()) when the store of the user's items cannot be read:
+    // a write then goes nowhere rather than under a new key. The write door
+    // awaits it.
     static QCoro::Task<void> loaded(HttpClient &http);
+    // What a write stopped by an unreadable store shows.
+    static QString unreadableText();
 
     // What a held item shows, and the action that reads it again.
     static QString resultToVerify();

@@ -266,11 +266,9 @@ QCoro::Task<HttpResponse> WalletServiceBase::sendClassified(HttpClient &http, QB
         co_return plain;
     }
     QPointer<HttpClient> client(&http);
-    try {
-        co_await UnsettledItems::loaded(http);
-    } catch (...) {
-        // What was kept could not be read: the write goes under a new key.
-    }
+    // What was kept could not be read: the WalletException stops the send,
+    // rather than a kept intent going under a new key.
+    co_await UnsettledItems::loaded(http);
     if (!client)
         throw WalletException(operationUncertainText());
     const QString intent = UnsettledItems::intentOf(method.toUpper(), path, body);

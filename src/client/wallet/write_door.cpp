@@ -23,13 +23,20 @@ QCoro::Task<WriteOutcome> WriteDoor::send(HttpClient &http, WriteRequest request
     const bool holdsItem = !request.item.isEmpty();
     const QString item = request.item;
     QPointer<HttpClient> client(&http);
+    // What was kept could not be read: nothing goes, rather than a kept
+    // intent under a new key.
+    std::optional<QString> unread;
     try {
         co_await UnsettledItems::loaded(http);
+    } catch (const WalletException &failure) {
+        unread = failure.message();
     } catch (...) {
-        // What was kept could not be read: the write goes under a new key.
+        unread = UnsettledItems::unreadableText();
     }
     if (!client)
         co_return WriteOutcome::refused(QString());
+    if (unread)
+        co_return WriteOutcome::refused(*unread);
     UnsettledItems &items = UnsettledItems::of(http);
     // Held after a lost answer: nothing goes until its state was read.
     if (holdsItem && items.holds(request.item))
@@ -69,11 +76,9 @@ QCoro::Task<QString> WriteDoor::keyFor(HttpClient &http, WriteRequest request)
     const QByteArray method = request.method.toUpper();
     const QString intent = request.intent.isEmpty() ? intentOf(method, request.path, request.body) : request.intent;
     QPointer<HttpClient> client(&http);
-    try {
-        co_await UnsettledItems::loaded(http);
-    } catch (...) {
-        // What was kept could not be read: the key is drawn now.
-    }
+    // What was kept could not be read: no key is drawn (the WalletException
+    // goes to the page).
+    co_await UnsettledItems::loaded(http);
     if (!client)
         throw WalletException(QStringLiteral("Cette demande n’a pas été préparée."));
     UnsettledItems &items = UnsettledItems::of(*client);

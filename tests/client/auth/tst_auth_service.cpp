@@ -104,7 +104,7 @@ private Q_SLOTS:
                 ? runTask(f.auth.registerAccount("a@b.cd", "Secret123", "+243812345678"))
                 : runTask(f.auth.login("a@b.cd", "Secret123")).toQJson().toObject();
             QCOMPARE(answer.value("user_id").toString(), last.userId);
-            QCOMPARE(runTask(f.client.session().refreshCredential()), std::optional<QString>(last.refresh));
+            QCOMPARE(runTask(sessionStoreOf(f.client).refreshCredential()), std::optional<QString>(last.refresh));
         }
         QVERIFY(f.secure.entries().value(SessionStore::sessionPairKey).contains(last.refresh));
 
@@ -121,7 +121,7 @@ private Q_SLOTS:
         const QList<RecordedRequest> refreshes = f.service.requestsTo("POST", "/auth/refresh");
         QCOMPARE(refreshes.size(), 1);
         QCOMPARE(refreshes.first().json().value("refresh_token").toString(), last.refresh);
-        QCOMPARE(runTask(f.client.session().refreshCredential()), std::optional<QString>(rotated));
+        QCOMPARE(runTask(sessionStoreOf(f.client).refreshCredential()), std::optional<QString>(rotated));
     }
 
     void loginChallenges_data()

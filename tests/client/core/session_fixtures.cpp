@@ -112,6 +112,8 @@ void RecordingOutcomeHooks::emitOperationOutcome(HttpRequest &request, const Htt
     else if (failure && failure->response())
         p.status = failure->response()->statusCode;
     p.failed = failure != nullptr;
+    p.sawBearer = headerValue(request.headers, "Authorization").has_value()
+        || (failure && headerValue(failure->request().headers, "Authorization").has_value());
     p.context = *request.extras.operationContext;
     request.extras.operationEmitted = true;
     published.append(p);

@@ -150,6 +150,7 @@ public:
         QString path;
         std::optional<int> status;
         bool failed = false;
+        bool sawBearer = false; // the request or its failure named the session's bearer
         OperationContext context;
     };
 

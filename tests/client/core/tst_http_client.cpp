@@ -450,6 +450,36 @@ private Q_SLOTS:
                             R"("outcome_scope_generation":0,"business_context_version":0})"));
     }
 
+    // The bearer goes to the service and nowhere else: a failure that
+    // leaves the client (to the caller, to the outcome layer) and a
+    // published outcome name their request without it.
+    void theBearerStaysInTheClient()
+    {
+        const Session alice = sessionFor(QStringLiteral("alice"), 'a');
+        signIn(alice.userId, alice.token, alice.refresh);
+        service->on("GET", "/v1/wallet/balance", FakeResponse::json(503, QJsonObject{{QStringLiteral("success"), false}}));
+        service->on("POST", "/v1/money/transfer/confirm",
+                    FakeResponse::json(422, QJsonObject{{QStringLiteral("success"), false},
+                                                        {QStringLiteral("error_code"), QStringLiteral("insufficient_funds")}}));
+        service->on("POST", "/v1/contacts", FakeResponse::json(201, ok()));
+
+        const auto read = run(client->get(QStringLiteral("/v1/wallet/balance"))).failure();
+        QVERIFY(read);
+        QCOMPARE(read->statusCode(), std::optional<int>(503));
+        QVERIFY(!headerValue(read->request().headers, "Authorization"));
+        const auto write = run(HttpClientTestAccess::post(*client, QStringLiteral("/v1/money/transfer/confirm"), body("{}"))).failure();
+        QVERIFY(write);
+        QVERIFY(!headerValue(write->request().headers, "Authorization"));
+        QVERIFY(run(HttpClientTestAccess::post(*client, QStringLiteral("/v1/contacts"), body("{}"))).value);
+        // It was sent, each time.
+        QCOMPARE(service->requests().size(), 3);
+        for (const RecordedRequest &sent : service->requests())
+            QCOMPARE(sent.header("authorization"), bearer(alice.token));
+        QCOMPARE(outcomes->published.size(), 2);
+        for (const auto &published : outcomes->published)
+            QVERIFY(!published.sawBearer);
+    }
+
     // A mutating request whose connection closes before any answer is sent
     // once only, and its failure says it may have reached the service.
     void droppedConnectionSendsOnce_data()
@@ -637,7 +667,7 @@ private Q_SLOTS:
         QCOMPARE(elsewhere.requests().size(), 1);
         QCOMPARE(service->countOf("POST", "/auth/refresh"), 0);
         QCOMPARE(client->sessionEpoch(), epoch);
-        QCOMPARE(client->session().memoryToken(), std::optional<QString>(alice.token));
+        QCOMPARE(sessionStoreOf(*client).memoryToken(), std::optional<QString>(alice.token));
     }
 
     // At scale: fifty requests rejected together share one refresh and are
@@ -669,7 +699,7 @@ private Q_SLOTS:
         }
         QCOMPARE(service->countOf("POST", "/auth/refresh"), 1);
         QCOMPARE(service->countOf("GET", "/v1/balance"), 100);
-        QCOMPARE(client->session().memoryToken(), std::optional<QString>(newToken));
+        QCOMPARE(sessionStoreOf(*client).memoryToken(), std::optional<QString>(newToken));
     }
 
     // Rejected requests in one session epoch share one refresh; each is
@@ -763,8 +793,8 @@ private Q_SLOTS:
         QCOMPARE(profiles.at(0).header("Authorization"), bearer(alice.token));
         QCOMPARE(profiles.at(1).header("Authorization"), bearer(newToken));
         QCOMPARE(client->sessionEpoch(), epoch);
-        QCOMPARE(client->session().memoryToken(), std::optional<QString>(newToken));
-        QCOMPARE(client->session().memoryRefreshToken(), std::optional<QString>(rotatedRefresh));
+        QCOMPARE(sessionStoreOf(*client).memoryToken(), std::optional<QString>(newToken));
+        QCOMPARE(sessionStoreOf(*client).memoryRefreshToken(), std::optional<QString>(rotatedRefresh));
     }
 
     void rejectionHandling_data()

@@ -106,7 +106,7 @@ private Q_SLOTS:
         QVERIFY(runVoid(client->saveToken(access, actor, refresh)).done);
         QCOMPARE(store->entries.contains(SessionStore::sessionPairKey), valid);
         QCOMPARE(store->entries.value(SessionStore::accessTokenKey), valid ? QString() : access);
-        QCOMPARE(client->session().memoryRefreshToken().has_value(), valid);
+        QCOMPARE(sessionStoreOf(*client).memoryRefreshToken().has_value(), valid);
         QVERIFY(!client->usesTemporarySession());
         QVERIFY(!store->log.join(u' ').contains(QStringLiteral("write ") + SessionStore::sessionPairKey) || valid);
     }
@@ -132,7 +132,7 @@ private Q_SLOTS:
             auto client = newClient(&keychain);
             QCOMPARE(userId(*client), std::optional<QString>(alice.userId));
             QCOMPARE(token(*client), std::optional<QString>(alice.token));
-            QCOMPARE(client->session().memoryRefreshToken(), std::optional<QString>(alice.refresh));
+            QCOMPARE(sessionStoreOf(*client).memoryRefreshToken(), std::optional<QString>(alice.refresh));
             const qint64 epoch = client->sessionEpoch();
             QVERIFY(runVoid(client->logout()).done);
             QCOMPARE(client->sessionEpoch(), epoch + 1);
@@ -325,7 +325,7 @@ private Q_SLOTS:
         store->unavailable = false;
         auto next = newClient();
         QCOMPARE(token(*next), storeWorks ? std::optional<QString>(legacy) : std::nullopt);
-        QCOMPARE(next->session().memoryRefreshToken(), std::nullopt);
+        QCOMPARE(sessionStoreOf(*next).memoryRefreshToken(), std::nullopt);
     }
 
     void trustedDevice_data()

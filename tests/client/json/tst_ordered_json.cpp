@@ -3,10 +3,35 @@
 // value must keep member order and number text through a round trip.
 
 #include "client/json/ordered_json.h"
+#include "large_json.h"
 
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>
+
+#include <algorithm>
+
+namespace {
+
+// The shortest of three parses, in microseconds: a busy machine only ever
+// makes one longer.
+qint64 fastestParse(const QByteArray &json)
+{
+    qint64 best = -1;
+    for (int round = 0; round < 3; ++round) {
+        QElapsedTimer timer;
+        timer.start();
+        const std::optional<OrderedJson> parsed = OrderedJson::parse(json);
+        const qint64 spent = timer.nsecsElapsed() / 1000;
+        if (!parsed)
+            return -1;
+        best = best < 0 ? spent : std::min(best, spent);
+    }
+    return best;
+}
+
+} // namespace
 
 class TestOrderedJson : public QObject
 {
@@ -78,6 +103,76 @@ private Q_SLOTS:
         QVERIFY(o.value(u"missing").isNull());
         // A repeated member name keeps its first place and its last value.
         QCOMPARE(OrderedJson::parse(R"({"k":1,"j":2,"k":3})")->serialize(), QByteArray(R"({"k":3,"j":2})"));
+    }
+
+    // An answer of many names costs what a list of as many values costs:
+    // the reader once walked every member so far for each new name.
+    void manyMembersParseLikeAList()
+    {
+        constexpr int count = 100000;
+        const QByteArray object = largeJsonObject(count);
+        const QByteArray array = largeJsonArray(count);
+        const std::optional<OrderedJson> parsed = OrderedJson::parse(object);
+        QVERIFY(parsed && parsed->members().size() == size_t(count));
+        QCOMPARE(parsed->members().front().first, QStringLiteral("k0"));
+        QCOMPARE(parsed->members().back().first, QStringLiteral("k99999"));
+        QCOMPARE(parsed->serialize(), object);
+
+        const qint64 arrayTime = fastestParse(array);
+        const qint64 objectTime = fastestParse(object);
+        QVERIFY(arrayTime >= 0 && objectTime >= 0);
+        // A name is a longer text than a small number: a few times the list,
+        // where walking the members made it about a thousand times.
+        QVERIFY2(objectTime <= 10 * std::max<qint64>(arrayTime, 1000),
+                 qPrintable(QStringLiteral("object %1 us, array %2 us").arg(objectTime).arg(arrayTime)));
+
+        // Looking every name up is as cheap.
+        QElapsedTimer timer;
+        timer.start();
+        for (int i = 0; i < count; ++i) {
+            if (parsed->value(QStringLiteral("k%1").arg(i)).numberText() != QString::number(i))
+                QFAIL(qPrintable(QStringLiteral("k%1 not found").arg(i)));
+        }
+        const qint64 lookups = timer.nsecsElapsed() / 1000;
+        QVERIFY2(lookups <= 10 * std::max<qint64>(arrayTime, 1000),
+                 qPrintable(QStringLiteral("lookups %1 us, array %2 us").arg(lookups).arg(arrayTime)));
+    }
+
+    // Whatever the size of the object, a repeated name keeps its first place
+    // and its last value, and an edit keeps every name found.
+    void repeatedNamesAndEditsInLargeObjects_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::newRow("few members") << 3;
+        QTest::newRow("many members") << 1000;
+    }
+    void repeatedNamesAndEditsInLargeObjects()
+    {
+        QFETCH(int, count);
+        QByteArray json = largeJsonObject(count);
+        json.chop(1);
+        json += ",\"k1\":\"again\",\"k0\":null}";
+        std::optional<OrderedJson> parsed = OrderedJson::parse(json);
+        QVERIFY(parsed);
+        QCOMPARE(parsed->members().size(), size_t(count));
+        QCOMPARE(parsed->members()[0].first, QStringLiteral("k0"));
+        QVERIFY(parsed->value(u"k0").isNull() && parsed->contains(u"k0"));
+        QCOMPARE(parsed->members()[1].second.toString(), QStringLiteral("again"));
+
+        const QString last = QStringLiteral("k%1").arg(count - 1);
+        QVERIFY(parsed->remove(u"k1"));
+        QVERIFY(!parsed->contains(u"k1"));
+        QCOMPARE(parsed->value(last).numberText(), QString::number(count - 1));
+        // A member renamed through the writable members() is found under its new name.
+        parsed->members()[0].first = QStringLiteral("renamed");
+        QVERIFY(parsed->contains(u"renamed") && !parsed->contains(u"k0"));
+        parsed->set(QStringLiteral("k0"), OrderedJson(true));
+        QCOMPARE(parsed->members().back().first, QStringLiteral("k0"));
+        QCOMPARE(parsed->value(last).numberText(), QString::number(count - 1));
+        const OrderedJson copy = *parsed;
+        parsed->set(last, OrderedJson(false));
+        QCOMPARE(copy.value(last).numberText(), QString::number(count - 1));
+        QVERIFY(!parsed->value(last).toBool(true));
     }
 
     void fromQtJsonWritesExactDecimals_data()

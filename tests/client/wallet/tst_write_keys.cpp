@@ -8,6 +8,7 @@
 
 #include "client/core/http_client.h"
 #include "client/core/http_transport.h"
+#include "client/core/public_reader.h"
 #include "client/outcomes/operation_outcomes.h"
 #include "client/outcomes/unsettled_items.h"
 #include "client/outcomes/write_outcome.h"
@@ -204,6 +205,15 @@ QCoro::Task<void> requestPayment(HttpClient &http, Road road)
     co_await WriteDoor::send(http, std::move(request));
 }
 
+// The keys the service received on `path`, in order.
+QList<QByteArray> sentKeys(const FakeWalletService &service, const QByteArray &path)
+{
+    QList<QByteArray> sent;
+    for (const RecordedRequest &request : service.requestsTo("POST", path))
+        sent.append(sentKey(request));
+    return sent;
+}
+
 void signIn(HttpClient &http, const QString &user)
 {
     runTask(http.saveToken(probeJwt(user), user));
@@ -248,12 +258,7 @@ private Q_SLOTS:
         service.enqueue("POST", row.path, FakeResponse::dropped());
         service.on("POST", row.path, applied);
         MemorySecureStore store;
-        const auto keys = [&service, &row]() {
-            QList<QByteArray> sent;
-            for (const RecordedRequest &request : service.requestsTo("POST", row.path))
-                sent.append(sentKey(request));
-            return sent;
-        };
+        const auto keys = [&service, &row]() { return sentKeys(service, row.path); };
 
         {
             HttpClient http;
@@ -321,6 +326,87 @@ private Q_SLOTS:
         QVERIFY(send(http, k, row, 0));
         QCOMPARE(keys().size(), 6);
         QVERIFY(keys().at(5) != keys().at(0));
+    }
+
+    // A write the program sends before it has read its stored session (at
+    // start-up, from a slow store) waits until the client knows whose keys
+    // to look in, and a kept intent goes under its kept key; while the
+    // store of keys cannot be read, nothing goes (no new key is drawn for
+    // it), and the person reads why. Once it answers again, the kept key.
+    void keptKeysAfterARestart_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("door write") << int(Kind::ItemLess);
+        QTest::newRow("library money send") << int(Kind::LibraryMoney);
+        QTest::newRow("door write under a key asked first") << int(Kind::Recorded);
+    }
+    void keptKeysAfterARestart()
+    {
+        QFETCH(int, kind);
+        const Kind k = Kind(kind);
+        const Row row = rowOf(k);
+        FakeWalletService service;
+        QVERIFY(service.start());
+        service.enqueue("POST", row.path, FakeResponse::dropped());
+        service.on("POST", row.path,
+                   FakeResponse::json({{"success", true}, {"status", "completed"}, {"transaction_id", "tx-1"}, {"id", "id-1"}}));
+        const auto keys = [&service, &row]() { return sentKeys(service, row.path); };
+        MemorySecureStore inner;
+        {
+            HttpClient http;
+            http.setStorage(&inner, nullptr);
+            http.init(service.baseUrl());
+            signIn(http, QStringLiteral("alice"));
+            QVERIFY(!send(http, k, row, 0));
+            QCOMPARE(keys().size(), 1);
+        }
+        FaultySecureStore store(&inner);
+        store.setAsynchronous(true);
+        {
+            // A restart: the first write comes before anything was read.
+            HttpClient http;
+            http.setStorage(&store, nullptr);
+            http.init(service.baseUrl());
+            service.enqueue("POST", row.path, FakeResponse::dropped());
+            QVERIFY(!send(http, k, row, 0));
+            QCOMPARE(keys().size(), 2);
+            QCOMPARE(keys().at(1), keys().at(0));
+        }
+        // Another restart: the session is read, then the store stops answering.
+        HttpClient http;
+        http.setStorage(&store, nullptr);
+        http.init(service.baseUrl());
+        QCOMPARE(runTask(http.getUserId()), std::optional<QString>(QStringLiteral("alice")));
+        store.injectAt(store.callCount(), FaultySecureStore::Fault::Stop);
+        QString refusal;
+        if (k == Kind::LibraryMoney) {
+            try {
+                send(http, k, row, 0);
+            } catch (const WalletException &failure) {
+                refusal = failure.message();
+            }
+        } else {
+            WriteRequest request;
+            request.path = QString::fromUtf8(row.path);
+            request.body = row.body(0);
+            if (k == Kind::Recorded) {
+                try {
+                    runTask(WriteDoor::keyFor(http, recordedRequest(row.path, *request.body)));
+                    QFAIL("a key was handed while the kept ones could not be read");
+                } catch (const WalletException &failure) {
+                    QCOMPARE(failure.message(), UnsettledItems::unreadableText());
+                }
+            }
+            const WriteOutcome outcome = runTask(WriteDoor::send(http, std::move(request)));
+            QVERIFY(outcome.isRefused());
+            refusal = outcome.text();
+        }
+        QCOMPARE(refusal, UnsettledItems::unreadableText());
+        QCOMPARE(keys().size(), 2);
+        store.clearFaults();
+        QVERIFY(send(http, k, row, 0));
+        QCOMPARE(keys().size(), 3);
+        QCOMPARE(keys().at(2), keys().at(0));
     }
 
     // The first write after a sign-in waits for the kept keys to be read
@@ -630,9 +716,9 @@ private Q_SLOTS:
         QCOMPARE(sentKey(service.requests().last()), QByteArray("k-old"));
     }
 
-    // The transport, outside the client, reads public documents only: a
-    // write or a request carrying the session's bearer is refused before
-    // anything leaves.
+    // The transport, outside the client, and the app's public reader over
+    // it read public documents only: a write or a request carrying the
+    // session's bearer is refused before anything leaves.
     void transportReadsPublicDocumentsOnly_data()
     {
         QTest::addColumn<QByteArray>("method");
@@ -652,21 +738,26 @@ private Q_SLOTS:
         FakeWalletService service;
         QVERIFY(service.start());
         service.setFallback([](const RecordedRequest &) { return FakeResponse::json({{"success", true}}); });
-        HttpTransport transport;
         HttpRequest request;
         request.baseUrl = service.baseUrl();
         request.method = method;
         request.path = QStringLiteral("/v1/admin/kyc/status");
         if (!header.isEmpty())
             setHeader(request.headers, header, QByteArrayLiteral("secret"));
-        bool refused = false;
-        try {
-            runTask(transport.sendOnce(std::move(request)));
-        } catch (const TransportFailure &) {
-            refused = true;
-        }
-        QCOMPARE(refused, !sent);
-        QCOMPARE(service.requests().size(), sent ? 1 : 0);
+        // The transport, and the app's public reader over it.
+        HttpTransport transport;
+        PublicReader reader;
+        const auto refused = [](QCoro::Task<HttpResponse> sending) {
+            try {
+                runTask(std::move(sending));
+            } catch (const TransportFailure &) {
+                return true;
+            }
+            return false;
+        };
+        QCOMPARE(refused(transport.sendOnce(request)), !sent);
+        QCOMPARE(refused(reader.sendOnce(request)), !sent);
+        QCOMPARE(service.requests().size(), sent ? 2 : 0);
     }
 
     // The read door reads only what the operation table names a read step

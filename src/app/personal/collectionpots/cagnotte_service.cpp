@@ -1,7 +1,7 @@
 #include "personal/collectionpots/cagnotte_service.h"
 
 #include "client/core/http_client.h"
-#include "client/core/http_transport.h"
+#include "client/core/public_reader.h"
 #include "client/core/identifiers.h"
 #include "client/core/wallet_exception.h"
 #include "client/outcomes/unsettled_items.h"
@@ -196,7 +196,7 @@ QCoro::Task<OrderedJson> CagnotteService::preview(QString token) const
 {
     if (!publicTransport_) {
         auto *self = const_cast<CagnotteService *>(this);
-        self->publicTransport_ = std::make_unique<HttpTransport>();
+        self->publicTransport_ = std::make_unique<PublicReader>();
     }
     HttpRequest request;
     request.method = "GET";

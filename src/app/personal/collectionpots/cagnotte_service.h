@@ -18,7 +18,7 @@
 
 class AuthProvider;
 class HttpClient;
-class HttpTransport;
+class PublicReader;
 
 // The application's authentication holder and HTTP client, for the pot
 // pages created from QML (null outside a running application).
@@ -73,5 +73,5 @@ private:
                                                       QString item) const;
 
     HttpClient &client_;
-    std::unique_ptr<HttpTransport> publicTransport_;
+    std::unique_ptr<PublicReader> publicTransport_;
 };

@@ -1,7 +1,7 @@
 #include "personal/discover/discover_service.h"
 
 #include "client/core/http_client.h"
-#include "client/core/http_transport.h"
+#include "client/core/public_reader.h"
 #include "client/core/wallet_exception.h"
 #include "client/outcomes/unsettled_items.h"
 #include "client/wallet/write_door.h"
@@ -41,7 +41,7 @@ QString segment(const QString &text)
 
 DiscoverService::DiscoverService(HttpClient &client)
     : client_(client)
-    , transport_(std::make_unique<HttpTransport>())
+    , transport_(std::make_unique<PublicReader>())
 {
     transport_->connectTimeout = 12s;
     transport_->receiveTimeout = 15s;

@@ -17,7 +17,7 @@
 #include <optional>
 
 class HttpClient;
-class HttpTransport;
+class PublicReader;
 
 struct DiscoverListQuery {
     std::optional<QString> cursor;
@@ -57,5 +57,5 @@ private:
     QCoro::Task<OrderedJson> getPublic(QString path, OrderedJson query);
 
     HttpClient &client_;
-    std::unique_ptr<HttpTransport> transport_;
+    std::unique_ptr<PublicReader> transport_;
 };

@@ -1,7 +1,7 @@
 #include "personal/giftcards/gift_card_service.h"
 
 #include "client/core/http_client.h"
-#include "client/core/http_transport.h"
+#include "client/core/http_types.h"
 #include "client/core/identifiers.h"
 #include "client/core/wallet_exception.h"
 #include "client/outcomes/unsettled_items.h"

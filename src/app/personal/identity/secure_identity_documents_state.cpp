@@ -3,7 +3,7 @@
 #include "foundation/auth/app_permissions.h"
 #include "foundation/auth/auth_provider.h"
 #include "client/core/http_client.h"
-#include "client/core/http_transport.h"
+#include "client/core/public_reader.h"
 #include "client/core/wallet_exception.h"
 #include "personal/identity/signed_identity_document.h"
 #include "platform/url_launcher.h"
@@ -67,7 +67,7 @@ SecureIdentityDocumentsState::SecureIdentityDocumentsState(AuthProvider *auth, H
 // every change of the signed-in person or session, and the first one now.
 void SecureIdentityDocumentsState::connectAndBind()
 {
-    transport_ = new HttpTransport(this);
+    transport_ = new PublicReader(this);
     if (auth_)
         connect(auth_, &AuthProvider::changed, this, &SecureIdentityDocumentsState::bind);
     if (client_)
@@ -195,7 +195,7 @@ void SecureIdentityDocumentsState::clear()
         transport_->shutDown();
         transport_->deleteLater();
     }
-    transport_ = new HttpTransport(this);
+    transport_ = new PublicReader(this);
     reloadInFlight_.reset();
     ++generation_;
     // The images live here only (never in the engine's image cache).
@@ -299,7 +299,7 @@ QCoro::Task<IdentityDocumentContent> SecureIdentityDocumentsState::fetch(QUrl li
     request.connectTimeout = 15000ms;
     request.receiveTimeout = 20000ms;
     request.maxResponseBytes = maxBytes;
-    HttpTransport *transport = transport_;
+    PublicReader *transport = transport_;
     const HttpResponse response = co_await transport->sendOnce(std::move(request));
     QList<QByteArray> types;
     for (const auto &[name, value] : response.headers) {

@@ -25,7 +25,7 @@
 
 class AuthProvider;
 class HttpClient;
-class HttpTransport;
+class PublicReader;
 
 class QTimer;
 
@@ -131,7 +131,7 @@ private:
     QPointer<AuthProvider> auth_;
     QPointer<HttpClient> client_;
     QPointer<UrlLauncher> launcher_;
-    HttpTransport *transport_ = nullptr;
+    PublicReader *transport_ = nullptr;
     QString userId_;
     QJsonObject profile_;
     bool allowRootReview_ = false;

@@ -1,7 +1,7 @@
 #include "personal/ticketing/ticketing_service.h"
 
 #include "client/core/http_client.h"
-#include "client/core/http_transport.h"
+#include "client/core/public_reader.h"
 #include "client/core/identifiers.h"
 #include "client/core/wallet_exception.h"
 #include "client/outcomes/operation_spec.h"
@@ -100,7 +100,7 @@ QCoro::Task<OrderedJson> TicketingService::get(QString path, QString actorId, in
 QCoro::Task<OrderedJson> TicketingService::publicGet(QString path, int offset) const
 {
     if (!publicTransport_)
-        publicTransport_ = std::make_unique<HttpTransport>();
+        publicTransport_ = std::make_unique<PublicReader>();
     HttpRequest request;
     request.method = "GET";
     request.path = path;

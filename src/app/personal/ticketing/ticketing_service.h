@@ -21,7 +21,7 @@
 
 class AuthProvider;
 class HttpClient;
-class HttpTransport;
+class PublicReader;
 struct HttpResponse;
 
 // The application's authentication holder and HTTP client, for the
@@ -88,5 +88,5 @@ private:
     QCoro::Task<OrderedJson> post(QString path, OrderedJson body, QString actorId) const;
 
     HttpClient &client_;
-    mutable std::unique_ptr<HttpTransport> publicTransport_;
+    mutable std::unique_ptr<PublicReader> publicTransport_;
 };

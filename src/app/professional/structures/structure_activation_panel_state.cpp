@@ -7,6 +7,7 @@
 #include "foundation/auth/auth_provider.h"
 #include "client/core/http_client.h"
 #include "client/core/http_types.h"
+#include "client/core/wallet_exception.h"
 #include "client/outcomes/unsettled_items.h"
 #include "client/wallet/write_door.h"
 #include "platform/preferences_store.h"
@@ -809,12 +810,20 @@ QCoro::Task<WriteOutcome> StructureActivationPanelState::sendActivation(QString 
     PreferencesStore *const preferences = context_.preferences;
     const QString item = activationItem(structureId);
     if (!pending_) {
+        // The kept keys could not be read: nothing goes, rather than this
+        // activation under a new key.
+        std::optional<QString> unread;
         try {
             co_await UnsettledItems::loaded(*context_.holders.client);
+        } catch (const WalletException &failure) {
+            unread = failure.message();
         } catch (...) {
+            unread = UnsettledItems::unreadableText();
         }
         if (!self || self->bindingKey_ != key || !context_.holders.client)
             co_return WriteOutcome::notConfirmed(unconfirmedText);
+        if (unread)
+            co_return WriteOutcome::refused(*unread);
     }
     OrderedJson record = OrderedJson::object();
     if (pending_) {
