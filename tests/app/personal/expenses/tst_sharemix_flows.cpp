@@ -60,7 +60,7 @@ ShareMixCreateState *openForm(Fixture &fx, ShareMixScreenState &list)
         return nullptr;
     form->setReference(QStringLiteral(" 243000000000777 "));
     form->addPerson();
-    if (!QTest::qWaitFor([form] { return !form->busy(); }, 5000) || form->peopleCount() != 2)
+    if (!QTest::qWaitFor([form] { return !form->busy(); }, zorvane::testing::waitBudget(5000)) || form->peopleCount() != 2)
         return nullptr;
     return form;
 }
@@ -96,7 +96,7 @@ std::unique_ptr<ShareMixDetailScreenState> openDetail(Fixture &fx, const QJsonOb
     state->guard()->setPinAsk(pinOf(fx));
     scriptStep(fx, *state);
     state->setExpenseId(expenseId);
-    if (!QTest::qWaitFor([&] { return state->hasExpense() && !state->guard()->loading(); }, 5000))
+    if (!QTest::qWaitFor([&] { return state->hasExpense() && !state->guard()->loading(); }, zorvane::testing::waitBudget(5000)))
         return nullptr;
     return state;
 }
@@ -375,7 +375,7 @@ private Q_SLOTS:
         fx.service().on("GET", "/wallet/balance",
                         FakeResponse::json({{"success", true}, {"balances", QJsonObject{{"USD", "100.00"}}}}));
         WalletProvider wallet(fx.intents.get(), nullptr, fx.session.client, nullptr,
-                              [] { return QDateTime::currentDateTimeUtc(); }, std::chrono::milliseconds(2000));
+                              [] { return QDateTime::currentDateTimeUtc(); }, zorvane::testing::waitBudget(std::chrono::milliseconds(2000)));
         ExpenseContext context = contextOf(fx);
         context.wallet = &wallet;
         fx.service().on("GET", expensePath, ok(expense(role)));

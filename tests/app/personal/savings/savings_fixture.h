@@ -15,6 +15,7 @@
 #include "personal/savings/savings_form_state.h"
 #include "personal/savings/savings_guard.h"
 #include "foundation/wallet/financial_intent_provider.h"
+#include "support/wait_budget.h"
 
 #include <QHash>
 #include <QJsonArray>
@@ -132,11 +133,11 @@ struct Fixture {
                                                        {"account", one}}}})));
         accounts = std::make_unique<MoneyAccountsProvider>(session.client);
         accounts->bindActor(QStringLiteral("user-1"), false, false, session.client.sessionEpoch());
-        accountsReady = QTest::qWaitFor([this] { return !accounts->isLoading() && accounts->sourceAccountId().has_value(); }, 5000);
+        accountsReady = QTest::qWaitFor([this] { return !accounts->isLoading() && accounts->sourceAccountId().has_value(); }, zorvane::testing::waitBudget(5000));
         journal = std::make_unique<FinancialIntentJournal>(journalStore ? journalStore : &memory);
         intents = std::make_unique<FinancialIntentProvider>(
             journal.get(), session.client, [] { return false; }, [] { return QDateTime::currentDateTimeUtc(); },
-            std::chrono::milliseconds(1500));
+            zorvane::testing::waitBudget(std::chrono::milliseconds(1500)));
         intents->bindScope(FinancialIntentScope(QStringLiteral("user-1"), QStringLiteral("individual"),
                                                 QStringLiteral("acc-01"), 3));
         runTask(intents->refresh(false, false, false));

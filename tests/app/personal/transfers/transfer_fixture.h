@@ -15,6 +15,7 @@
 #include "foundation/wallet/offline_wallet_provider.h"
 #include "foundation/wallet/wallet_provider.h"
 #include "foundation/shell/holder_interfaces.h"
+#include "support/wait_budget.h"
 
 #include <QJsonObject>
 
@@ -78,13 +79,13 @@ struct TransferFixture {
         journal.reset();
         journal = std::make_unique<FinancialIntentJournal>(store ? store : &memory, clock.function());
         intents = std::make_unique<FinancialIntentProvider>(
-            journal.get(), session.client, [] { return false; }, clock.function(), std::chrono::milliseconds(1500));
+            journal.get(), session.client, [] { return false; }, clock.function(), zorvane::testing::waitBudget(std::chrono::milliseconds(1500)));
         intents->bindScope(FinancialIntentScope(QStringLiteral("user-1"), QStringLiteral("individual"),
                                                 QStringLiteral("acc-1"), 1));
         runTask(intents->refresh(false, false, false));
         offline = std::make_unique<OfflineWalletProvider>(&memory, clock.function());
         wallet = std::make_unique<WalletProvider>(intents.get(), offline.get(), session.client, &prefs,
-                                                  clock.function(), std::chrono::milliseconds(1500));
+                                                  clock.function(), zorvane::testing::waitBudget(std::chrono::milliseconds(1500)));
         seedBalance(QStringLiteral("100"), QStringLiteral("250000"));
         state = std::make_unique<TransferScreenState>(session.auth.get(), wallet.get(), intents.get(), &accounts,
                                                       session.client);
@@ -115,7 +116,7 @@ struct TransferFixture {
     // Waits until the running submission has ended or asks for confirmation.
     bool settle(int timeoutMs = 8000)
     {
-        return QTest::qWaitFor([this] { return !state->busy() || state->confirming(); }, timeoutMs);
+        return QTest::qWaitFor([this] { return !state->busy() || state->confirming(); }, zorvane::testing::waitBudget(timeoutMs));
     }
 
     SessionHolderFixture session;

@@ -150,7 +150,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] {
             dialog = harness.window().contentItem()->findChild<PinDialogState *>();
             return dialog && dialog->shown();
-        }, 5000));
+        }, zorvane::testing::waitBudget(5000)));
         QVERIFY(harness.render(440, 1200));
         QVERIFY(!harness.saveScreenshot(QStringLiteral("withdraw-pin") + suffix).isEmpty());
         for (const char *digit : {"9", "1", "7", "3"})
@@ -207,7 +207,7 @@ private Q_SLOTS:
         std::optional<QPoint> confirm;
         QVERIFY(QTest::qWaitFor([&] {
             return state->phase() == WithdrawScreenState::Phase::Review && (confirm = centre("withdrawal-footer-confirm"));
-        }, 5000));
+        }, zorvane::testing::waitBudget(5000)));
         QCOMPARE(*confirm, *at);
         QTest::mouseClick(window, Qt::LeftButton, {}, *confirm);
         QTest::qWait(300);
