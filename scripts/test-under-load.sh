@@ -54,8 +54,9 @@ trap stop_load EXIT
 trap 'stopped 130' INT
 trap 'stopped 143' TERM
 for _ in $(seq "$busy"); do
-  # timeout passes its own end on to the loop; the loop ends with it.
-  timeout "$seconds" sh -c 'while :; do :; done' &
+  # timeout passes its own end on to the loop; the loop ends with it. The
+  # mark names this run's loops (tests/scripts/tst_test_under_load.sh).
+  ZORVANE_LOAD_OF="$$" timeout "$seconds" sh -c 'while :; do :; done' &
   loops+=($!)
 done
 # The instant count of processes ready to run sees the loops at once.
