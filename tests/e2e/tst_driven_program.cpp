@@ -61,8 +61,9 @@ const QString bintouAccount = QStringLiteral("243000000000025");
 const QString bintouQrText
     = QStringLiteral("ZORVANE:USER:V3:5a1c0d2e-0002-4a00-8000-000000000002:243000000000025:3");
 // Short enough for a test, long enough that the walk's own pauses between
-// two inputs never reach it.
-constexpr int inactivitySeconds = 25; // long enough that no step between two inputs sees it
+// two inputs never reach it: 25 s on a quiet machine (the run's factor of
+// wait budgets 2), longer on a busy one, whose steps take longer.
+const int inactivitySeconds = 25 * std::max(1, zorvane::testing::waitFactor() / 2);
 
 bool privateNetwork = false;
 
@@ -320,6 +321,11 @@ class TestDrivenProgram : public QObject
         std::optional<QPointF> stillAt;
         for (int turn = 0; turn < 20; ++turn) {
             const Snapshot s = snapshot();
+            if (!s.valid) {
+                // A reading lost on a busy machine: read again.
+                QTest::qWait(200);
+                continue;
+            }
             const std::optional<Item> item = find(s);
             if (!item)
                 return false;
@@ -429,10 +435,14 @@ class TestDrivenProgram : public QObject
     // program says the transfer is confirmed.
     bool sendAndConfirm(const QString &amount, const QString &step)
     {
-        if (!clickNamed(QStringLiteral("transfer-amount")) || !type(amount))
+        if (!clickNamed(QStringLiteral("transfer-amount")) || !type(amount)) {
+            qWarning().noquote() << failureText(step + QStringLiteral("-no-amount"));
             return false;
-        if (!clickNamed(QStringLiteral("transfer-send")))
+        }
+        if (!clickNamed(QStringLiteral("transfer-send"))) {
+            qWarning().noquote() << failureText(step + QStringLiteral("-no-send"));
             return false;
+        }
         if (!confirmReview()) {
             qWarning().noquote() << failureText(step + QStringLiteral("-no-review"));
             return false;

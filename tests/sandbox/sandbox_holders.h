@@ -57,11 +57,11 @@ struct SandboxHolders {
         const auto clock = [] { return QDateTime::currentDateTimeUtc(); };
         journal = std::make_unique<FinancialIntentJournal>(&journalStore);
         intents = std::make_unique<FinancialIntentProvider>(journal.get(), client.http, [] { return false; }, clock,
-                                                            zorvane::testing::waitBudget(std::chrono::milliseconds(3000)));
+                                                            std::chrono::milliseconds(3000));
         intents->bindScope(FinancialIntentScope(who.id, auth->userTypeText(), client.accountId, client.contextVersion));
         runTask(intents->refresh(false, false, false));
         wallet = std::make_unique<WalletProvider>(intents.get(), nullptr, client.http, nullptr, clock,
-                                                  zorvane::testing::waitBudget(std::chrono::milliseconds(3000)));
+                                                  std::chrono::milliseconds(3000));
         return !auth->isLocked() && !client.accountId.isEmpty();
     }
 

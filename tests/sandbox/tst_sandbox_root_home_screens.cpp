@@ -320,7 +320,7 @@ private Q_SLOTS:
                 return state->currentTab() == 4
                     && SandboxScreens::itemNamed(screens_.window()->contentItem(),
                                                  QStringLiteral("root-critical-change-") + bintouChange);
-            }, 4000);
+            }, zorvane::testing::waitBudget(4000));
         }, zorvane::testing::waitBudget(40000)), qPrintable(screens_.screenText()));
         QQuickItem *row = named(QStringLiteral("root-critical-change-") + bintouChange);
         if (!row)

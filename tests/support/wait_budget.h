@@ -23,7 +23,6 @@
 #include <QtTest/qtestcase.h>
 
 #include <algorithm>
-#include <chrono>
 #include <climits>
 
 namespace zorvane::testing {
@@ -43,11 +42,6 @@ constexpr int waitBudgetLimit = INT_MAX / 4;
 inline int waitBudget(int ms)
 {
     return int(std::clamp<qint64>(qint64(ms) * waitFactor(), 0, waitBudgetLimit));
-}
-
-inline std::chrono::milliseconds waitBudget(std::chrono::milliseconds ms)
-{
-    return std::chrono::milliseconds(waitBudget(int(std::min<qint64>(ms.count(), waitBudgetLimit))));
 }
 
 } // namespace zorvane::testing

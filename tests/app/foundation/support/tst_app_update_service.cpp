@@ -239,7 +239,7 @@ private Q_SLOTS:
         }
         const QUrl address(scheme + QStringLiteral("://127.0.0.1:%1/telechargements/latest.json").arg(*port));
         const QString failure = failureOf([&] {
-            runTask(AppUpdateService::downloadManifest(address, QDateTime::currentDateTime(), zorvane::testing::waitBudget(std::chrono::milliseconds(1500))));
+            runTask(AppUpdateService::downloadManifest(address, QDateTime::currentDateTime(), std::chrono::milliseconds(1500)));
         });
         QCOMPARE(failure, expected);
         // Whatever Qt still delivers for the reply comes now.

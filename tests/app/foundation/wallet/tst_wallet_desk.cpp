@@ -24,7 +24,7 @@ struct DeskHolders : Holders {
     DeskHolders()
     {
         wallet = std::make_unique<WalletProvider>(intents.get(), nullptr, http, &prefs, clock.function(),
-                                                  zorvane::testing::waitBudget(std::chrono::milliseconds(1500)));
+                                                  std::chrono::milliseconds(1500));
         desk = wallet->desk();
         service.on("GET", "/wallet/dashboard", FakeResponse::json(QJsonObject{{"success", true}}));
     }

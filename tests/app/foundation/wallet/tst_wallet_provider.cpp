@@ -33,7 +33,7 @@ struct WalletHolders : Holders {
         offlineCache = std::make_unique<OfflineWalletProvider>(&memory, clock.function());
         offlineCache->bind(OfflineWalletHolder::Identity{QStringLiteral("acc-1"), QStringLiteral("user-1")});
         wallet = std::make_unique<WalletProvider>(intents.get(), offlineCache.get(), http, &prefs, clock.function(),
-                                                  zorvane::testing::waitBudget(std::chrono::milliseconds(1500)));
+                                                  std::chrono::milliseconds(1500));
     }
     MemoryPreferencesStore prefs;
     std::unique_ptr<OfflineWalletProvider> offlineCache;

@@ -12,7 +12,6 @@
 #include "support/fake_wallet_service.h"
 #include "support/task_runner.h"
 #include "foundation/wallet/financial_intent_provider.h"
-#include "support/wait_budget.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -96,7 +95,7 @@ struct Holders {
         auto offlineFlag = offline;
         intents = std::make_unique<FinancialIntentProvider>(
             journal.get(), http, [offlineFlag] { return *offlineFlag; }, clock.function(),
-            zorvane::testing::waitBudget(std::chrono::milliseconds(1500)));
+            std::chrono::milliseconds(1500));
         QObject::connect(intents.get(), &FinancialIntentProvider::feedbackPublished, &listener,
                          [this](const FinancialIntentFeedback &feedback) { notices.push_back(feedback); });
     }

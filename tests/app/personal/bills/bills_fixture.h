@@ -13,7 +13,6 @@
 #include "widgets/operation_review.h"
 #include "client/intents/financial_intent_journal.h"
 #include "foundation/wallet/financial_intent_provider.h"
-#include "support/wait_budget.h"
 
 #include <QHash>
 #include <QJsonArray>
@@ -121,7 +120,7 @@ struct Fixture {
         journal = std::make_unique<FinancialIntentJournal>(&memory);
         intents = std::make_unique<FinancialIntentProvider>(
             journal.get(), session.client, [] { return false; }, [] { return QDateTime::currentDateTimeUtc(); },
-            zorvane::testing::waitBudget(std::chrono::milliseconds(1500)));
+            std::chrono::milliseconds(1500));
         intents->bindScope(FinancialIntentScope(QStringLiteral("user-1"), QStringLiteral("individual"),
                                                 QStringLiteral("acc-01"), 3));
         runTask(intents->refresh(false, false, false));

@@ -375,7 +375,7 @@ private Q_SLOTS:
         fx.service().on("GET", "/wallet/balance",
                         FakeResponse::json({{"success", true}, {"balances", QJsonObject{{"USD", "100.00"}}}}));
         WalletProvider wallet(fx.intents.get(), nullptr, fx.session.client, nullptr,
-                              [] { return QDateTime::currentDateTimeUtc(); }, zorvane::testing::waitBudget(std::chrono::milliseconds(2000)));
+                              [] { return QDateTime::currentDateTimeUtc(); }, std::chrono::milliseconds(2000));
         ExpenseContext context = contextOf(fx);
         context.wallet = &wallet;
         fx.service().on("GET", expensePath, ok(expense(role)));

@@ -56,7 +56,7 @@ inline FakeResponse page(const QJsonArray &rows, bool hasMore = false)
 struct Page {
     Page()
         : offline(&cacheStore)
-        , history(&offline, f.session.client, zorvane::testing::waitBudget(std::chrono::milliseconds(1500)))
+        , history(&offline, f.session.client, std::chrono::milliseconds(1500))
     {
         offline.bind(OfflineWalletHolder::Identity{QStringLiteral("acc-1"), QStringLiteral("user-1")});
     }

@@ -45,7 +45,7 @@ FakeResponse providerPage(const QJsonArray &rows, const QJsonObject &pagination 
 struct Fixture {
     Fixture()
         : offline(&store)
-        , history(&offline, h.http, zorvane::testing::waitBudget(std::chrono::milliseconds(1500)))
+        , history(&offline, h.http, std::chrono::milliseconds(1500))
     {
         offline.bind(OfflineWalletHolder::Identity{QStringLiteral("acc-1"), QStringLiteral("user-1")});
     }

@@ -15,7 +15,6 @@
 #include "foundation/wallet/financial_intent_provider.h"
 #include "foundation/wallet/offline_wallet_provider.h"
 #include "foundation/wallet/wallet_provider.h"
-#include "support/wait_budget.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -126,9 +125,9 @@ struct HomeFixture {
         offline = std::make_unique<OfflineWalletProvider>(&session.secure);
         intents = std::make_unique<FinancialIntentProvider>(
             journal.get(), session.client, [] { return false; }, FinancialIntentProvider::Clock(),
-            zorvane::testing::waitBudget(std::chrono::milliseconds(1500)));
+            std::chrono::milliseconds(1500));
         wallet = std::make_unique<WalletProvider>(intents.get(), offline.get(), session.client, &session.prefs,
-                                                  WalletProvider::Clock(), zorvane::testing::waitBudget(std::chrono::milliseconds(1500)));
+                                                  WalletProvider::Clock(), std::chrono::milliseconds(1500));
         lifecycle.setState(AppLifecycle::State::Resumed);
         session.service.on("GET", "/wallet/dashboard", FakeResponse::json(dashboardReply(10, 2000)));
     }

@@ -12,7 +12,6 @@
 #include "foundation/shell/holder_interfaces.h"
 #include "foundation/wallet/financial_intent_provider.h"
 #include "foundation/wallet/wallet_provider.h"
-#include "support/wait_budget.h"
 
 #include <QDateTime>
 
@@ -84,13 +83,13 @@ struct PaymentsFixture {
         journal = std::make_unique<FinancialIntentJournal>(store);
         intents = std::make_unique<FinancialIntentProvider>(
             journal.get(), session.client, [] { return false; }, [] { return QDateTime::currentDateTimeUtc(); },
-            zorvane::testing::waitBudget(std::chrono::milliseconds(1500)));
+            std::chrono::milliseconds(1500));
         intents->bindScope(FinancialIntentScope(QStringLiteral("user-1"), QStringLiteral("individual"),
                                                 QStringLiteral("acc-1"), 1));
         runTask(intents->refresh(false, false, false));
         wallet = std::make_unique<WalletProvider>(intents.get(), nullptr, session.client, nullptr,
                                                   [] { return QDateTime::currentDateTimeUtc(); },
-                                                  zorvane::testing::waitBudget(std::chrono::milliseconds(1500)));
+                                                  std::chrono::milliseconds(1500));
     }
 
     // The wallet holder must outlive the balance refresh it starts after a

@@ -184,7 +184,7 @@ private Q_SLOTS:
         w.f.service().on("GET", "/wallet/balance",
                          FakeResponse::raw(200, QByteArray("{\"usd_balance\":") + usd + ",\"cdf_balance\":0}"));
         WalletProvider wallet(w.f.intents.get(), nullptr, w.f.session.client, nullptr,
-                              [] { return QDateTime::currentDateTimeUtc(); }, zorvane::testing::waitBudget(std::chrono::milliseconds(1500)));
+                              [] { return QDateTime::currentDateTimeUtc(); }, std::chrono::milliseconds(1500));
         BookingContext context = w.context();
         context.wallet = &wallet;
         ReservationsScreenState state(context);

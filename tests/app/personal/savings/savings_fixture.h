@@ -137,7 +137,7 @@ struct Fixture {
         journal = std::make_unique<FinancialIntentJournal>(journalStore ? journalStore : &memory);
         intents = std::make_unique<FinancialIntentProvider>(
             journal.get(), session.client, [] { return false; }, [] { return QDateTime::currentDateTimeUtc(); },
-            zorvane::testing::waitBudget(std::chrono::milliseconds(1500)));
+            std::chrono::milliseconds(1500));
         intents->bindScope(FinancialIntentScope(QStringLiteral("user-1"), QStringLiteral("individual"),
                                                 QStringLiteral("acc-01"), 3));
         runTask(intents->refresh(false, false, false));

@@ -13,7 +13,6 @@
 #include "foundation/shell/wallet_app.h"
 #include "personal/transfers/qr_receive_wallet_source.h"
 #include "foundation/wallet/wallet_provider.h"
-#include "support/wait_budget.h"
 
 #include <QJsonObject>
 #include <QObject>
@@ -140,7 +139,7 @@ struct ReceiveFixture {
 struct RealWalletReceiveFixture {
     explicit RealWalletReceiveFixture(bool withMoneyAccounts = true)
         : wallet(nullptr, nullptr, session.client, &session.prefs, WalletProvider::Clock(),
-                 zorvane::testing::waitBudget(std::chrono::milliseconds(1500)))
+                 std::chrono::milliseconds(1500))
     {
         app = std::make_unique<WalletApp>(nullptr, &session.client);
         app->provide(HolderSlot::auth, [this](WalletApp &) -> QObject * { return session.auth.get(); });

@@ -79,13 +79,13 @@ struct TransferFixture {
         journal.reset();
         journal = std::make_unique<FinancialIntentJournal>(store ? store : &memory, clock.function());
         intents = std::make_unique<FinancialIntentProvider>(
-            journal.get(), session.client, [] { return false; }, clock.function(), zorvane::testing::waitBudget(std::chrono::milliseconds(1500)));
+            journal.get(), session.client, [] { return false; }, clock.function(), std::chrono::milliseconds(1500));
         intents->bindScope(FinancialIntentScope(QStringLiteral("user-1"), QStringLiteral("individual"),
                                                 QStringLiteral("acc-1"), 1));
         runTask(intents->refresh(false, false, false));
         offline = std::make_unique<OfflineWalletProvider>(&memory, clock.function());
         wallet = std::make_unique<WalletProvider>(intents.get(), offline.get(), session.client, &prefs,
-                                                  clock.function(), zorvane::testing::waitBudget(std::chrono::milliseconds(1500)));
+                                                  clock.function(), std::chrono::milliseconds(1500));
         seedBalance(QStringLiteral("100"), QStringLiteral("250000"));
         state = std::make_unique<TransferScreenState>(session.auth.get(), wallet.get(), intents.get(), &accounts,
                                                       session.client);
