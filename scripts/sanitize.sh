@@ -35,6 +35,11 @@ if [[ $ci == 1 ]]; then
 else
   "$root/scripts/phase.sh" sanitizer-build cmake --build "$build" --parallel "$jobs"
 fi
+# The instrumented code runs two to three times slower: the tests' wait
+# budgets get twice the factor the machine's load gives.
+ZORVANE_TEST_TIME_FACTOR="$("$root/scripts/time-factor.sh" --sanitizers)"
+export ZORVANE_TEST_TIME_FACTOR
+echo "sanitizer tests: wait budgets x$ZORVANE_TEST_TIME_FACTOR" >&2
 export ASAN_OPTIONS="detect_leaks=0:abort_on_error=0:halt_on_error=1:detect_stack_use_after_return=0:verify_asan_link_order=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
 # On the first of a month in Kinshasa, while UTC still reads the day before,

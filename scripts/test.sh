@@ -17,6 +17,12 @@ build="${ZORVANE_BUILD_DIR:-$root/build}"
 # busy; seven at a time kept them 90 to 100 % busy and took 627 s.
 cores="$(nproc)"
 jobs="${ZORVANE_TEST_JOBS:-$((3 * cores + 1))}"
+# The tests wait for conditions, each within a budget times this factor,
+# read from the machine's load (scripts/time-factor.sh): a busy machine
+# gets longer budgets, and ctest's time limits grow with them.
+ZORVANE_TEST_TIME_FACTOR="$("$root/scripts/time-factor.sh")"
+export ZORVANE_TEST_TIME_FACTOR
+echo "tests: wait budgets x$ZORVANE_TEST_TIME_FACTOR" >&2
 # The walks of the real program (label e2e: the crawler's runs, the driven
 # program) come last, twice as many at once: they mostly wait for pages to
 # settle (a crawler run used 75 CPU-seconds in 181 s on two processors, and

@@ -38,6 +38,13 @@ pyatspi = None
 
 # The screen of the walk: a small laptop's.
 SCREEN = (1280, 720)
+# Every wait for a condition below is given what a quiet machine needs with
+# room to spare, times the run's factor (tests/support/wait_budget.h; 2 when
+# unset), as the C++ tests' waits are.
+try:
+    TIME_FACTOR = max(1, int(os.environ.get("ZORVANE_TEST_TIME_FACTOR", "2")))
+except ValueError:
+    TIME_FACTOR = 2
 PASSWORD = "Demo2026!"
 # Bintou's QR as her page shows it (the sandbox's fixed demo ids).
 BINTOU_QR = "ZORVANE:USER:V3:5a1c0d2e-0002-4a00-8000-000000000002:243000000000025:3"
@@ -271,8 +278,8 @@ def key(name, times=1):
 
 def focus_event_after(since, seconds):
     """Pumps the events until a focus event sent since `since` came, at
-    most `seconds`."""
-    end = time.time() + seconds
+    most `seconds` (times the run's factor)."""
+    end = time.time() + seconds * TIME_FACTOR
     while True:
         pump()
         if any(e[0] >= since and e[1] in ("focus:", "object:state-changed:focused") for e in told_events[-8:]):
@@ -365,7 +372,7 @@ def describe(acc):
 
 def wait_for(predicate, seconds=20.0):
     from gi.repository import GLib
-    end = time.time() + seconds
+    end = time.time() + seconds * TIME_FACTOR
     while time.time() < end:
         try:
             found = predicate()

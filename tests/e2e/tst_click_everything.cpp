@@ -64,6 +64,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "support/wait_budget.h"
+
 #include <array>
 #include <cstdio>
 #include <memory>
@@ -356,7 +358,7 @@ class TestClickEverything : public QObject
             if (location() == before)
                 break;
             before = location();
-        } while (clock.elapsed() < 3000);
+        } while (clock.elapsed() < zorvane::testing::waitBudget(3000));
     }
 
     // The system dialogs a press opened (the file selector's): what they
@@ -442,7 +444,7 @@ class TestClickEverything : public QObject
             return item && item->isVisible()
                 && (item->activeFocusOnTab() || item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit"));
         };
-        const bool control = QTest::qWaitFor(focusedControl, 4000);
+        const bool control = QTest::qWaitFor(focusedControl, zorvane::testing::waitBudget(4000));
         const QQuickItem *focused = app_.window->activeFocusItem();
         if (!control)
             failures_.append(where + QStringLiteral(": nothing is focused once the screen opens (the focus is on ")
@@ -523,7 +525,7 @@ class TestClickEverything : public QObject
         user_ = who.email;
         chromePressed_.clear();
         return QTest::qWaitFor([&] { return location() != u"/login" && location() != u"/" && !location().isEmpty(); },
-                               20000);
+                               zorvane::testing::waitBudget(20000));
     }
 
     void signOut()
@@ -533,7 +535,7 @@ class TestClickEverything : public QObject
         } catch (const std::exception &e) {
             qWarning() << "sign-out failed:" << e.what();
         }
-        if (!QTest::qWaitFor([&] { return location() == u"/login"; }, 15000))
+        if (!QTest::qWaitFor([&] { return location() == u"/login"; }, zorvane::testing::waitBudget(15000)))
             qWarning() << "still at" << location() << "after the sign-out";
         user_ = QStringLiteral("signed out");
     }
@@ -627,7 +629,7 @@ class TestClickEverything : public QObject
                     openBefore.clear();
                     findOpenPopups(app_.window->contentItem(), openBefore);
                     return openBefore.isEmpty() && !popupShown(app_.window->contentItem());
-                }, 1500);
+                }, zorvane::testing::waitBudget(1500));
             openBefore.clear();
             findOpenPopups(app_.window->contentItem(), openBefore);
             QPointF point;
@@ -660,7 +662,7 @@ class TestClickEverything : public QObject
                     openAfter.clear();
                     findOpenPopups(app_.window->contentItem(), openAfter);
                     return openAfter.size() > openBefore.size() || location() != target;
-                }, 1500);
+                }, zorvane::testing::waitBudget(1500));
                 QStringList detail;
                 for (QObject *popup : std::as_const(openAfter)) {
                     if (openBefore.contains(popup))
@@ -706,7 +708,7 @@ class TestClickEverything : public QObject
         QTest::qWait(300);
         QElapsedTimer relief;
         relief.start();
-        while (MemoryRelief::pending() && relief.elapsed() < MemoryRelief::quietMs + 3000)
+        while (MemoryRelief::pending() && relief.elapsed() < MemoryRelief::quietMs + zorvane::testing::waitBudget(3000))
             QTest::qWait(50);
         if (MemoryRelief::pending())
             failures_.append(where + QStringLiteral(": the memory relief never ran"));
@@ -744,7 +746,7 @@ private Q_SLOTS:
                  0);
         QVERIFY(QTest::qWaitForWindowExposed(app_.window.get()));
         QVERIFY(router());
-        QVERIFY2(QTest::qWaitFor([&] { return location() == u"/login"; }, 30000), qPrintable(location()));
+        QVERIFY2(QTest::qWaitFor([&] { return location() == u"/login"; }, zorvane::testing::waitBudget(30000)), qPrintable(location()));
     }
 
     void cleanupTestCase()

@@ -36,6 +36,8 @@
 #include <QUrl>
 #include <QTest>
 
+#include "support/wait_budget.h"
+
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -59,8 +61,9 @@ const QString bintouAccount = QStringLiteral("243000000000025");
 const QString bintouQrText
     = QStringLiteral("ZORVANE:USER:V3:5a1c0d2e-0002-4a00-8000-000000000002:243000000000025:3");
 // Short enough for a test, long enough that the walk's own pauses between
-// two inputs never reach it.
-constexpr int inactivitySeconds = 25; // long enough that no step between two inputs sees it
+// two inputs never reach it: 25 s on a quiet machine (the run's factor of
+// wait budgets 2), longer on a busy one, whose steps take longer.
+const int inactivitySeconds = 25 * std::max(1, zorvane::testing::waitFactor() / 2);
 
 bool privateNetwork = false;
 
@@ -218,9 +221,9 @@ class TestDrivenProgram : public QObject
         if (!process || process->state() == QProcess::NotRunning)
             return;
         process->terminate();
-        if (!process->waitForFinished(5000)) {
+        if (!process->waitForFinished(zorvane::testing::waitBudget(5000))) {
             process->kill();
-            process->waitForFinished(5000);
+            process->waitForFinished(zorvane::testing::waitBudget(5000));
         }
     }
 
@@ -238,7 +241,7 @@ class TestDrivenProgram : public QObject
         environment.insert(QStringLiteral("DISPLAY"), display_);
         tool.setProcessEnvironment(environment);
         tool.start(QStringLiteral("xdotool"), arguments);
-        if (!tool.waitForFinished(15000)) {
+        if (!tool.waitForFinished(zorvane::testing::waitBudget(15000))) {
             tool.kill();
             tool.waitForFinished();
             return false;
@@ -251,12 +254,12 @@ class TestDrivenProgram : public QObject
         Snapshot result;
         QLocalSocket socket;
         socket.connectToServer(socketPath_);
-        if (!socket.waitForConnected(2000))
+        if (!socket.waitForConnected(zorvane::testing::waitBudget(2000)))
             return result;
         socket.write("items\n");
         socket.flush();
         QByteArray line;
-        QDeadlineTimer deadline(5000);
+        QDeadlineTimer deadline(zorvane::testing::waitBudget(5000));
         while (!line.endsWith('\n') && !deadline.hasExpired()) {
             if (socket.waitForReadyRead(100))
                 line += socket.readAll();
@@ -289,7 +292,7 @@ class TestDrivenProgram : public QObject
                 return last;
             QTest::qWait(200);
             readProgram();
-        } while (clock.elapsed() < ms);
+        } while (clock.elapsed() < zorvane::testing::waitBudget(ms));
         last.valid = false;
         return last;
     }
@@ -318,6 +321,11 @@ class TestDrivenProgram : public QObject
         std::optional<QPointF> stillAt;
         for (int turn = 0; turn < 20; ++turn) {
             const Snapshot s = snapshot();
+            if (!s.valid) {
+                // A reading lost on a busy machine: read again.
+                QTest::qWait(200);
+                continue;
+            }
             const std::optional<Item> item = find(s);
             if (!item)
                 return false;
@@ -427,10 +435,14 @@ class TestDrivenProgram : public QObject
     // program says the transfer is confirmed.
     bool sendAndConfirm(const QString &amount, const QString &step)
     {
-        if (!clickNamed(QStringLiteral("transfer-amount")) || !type(amount))
+        if (!clickNamed(QStringLiteral("transfer-amount")) || !type(amount)) {
+            qWarning().noquote() << failureText(step + QStringLiteral("-no-amount"));
             return false;
-        if (!clickNamed(QStringLiteral("transfer-send")))
+        }
+        if (!clickNamed(QStringLiteral("transfer-send"))) {
+            qWarning().noquote() << failureText(step + QStringLiteral("-no-send"));
             return false;
+        }
         if (!confirmReview()) {
             qWarning().noquote() << failureText(step + QStringLiteral("-no-review"));
             return false;
@@ -497,9 +509,9 @@ private Q_SLOTS:
         xvfb_->start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                                               QStringLiteral("0"), QStringLiteral("1600x900x24"), QStringLiteral("-nolisten"),
                                               QStringLiteral("tcp")});
-        QVERIFY(xvfb_->waitForStarted(5000));
+        QVERIFY(xvfb_->waitForStarted(zorvane::testing::waitBudget(5000)));
         QByteArray number;
-        QDeadlineTimer deadline(15000);
+        QDeadlineTimer deadline(zorvane::testing::waitBudget(15000));
         while (!number.contains('\n') && !deadline.hasExpired() && xvfb_->state() == QProcess::Running) {
             xvfb_->waitForReadyRead(100);
             number += xvfb_->readAllStandardOutput();
@@ -533,7 +545,7 @@ private Q_SLOTS:
         program_->setProcessEnvironment(environment);
         program_->setProcessChannelMode(QProcess::MergedChannels);
         program_->start(QStringLiteral(ZORVANE_PROGRAM));
-        QVERIFY(program_->waitForStarted(10000));
+        QVERIFY(program_->waitForStarted(zorvane::testing::waitBudget(10000)));
 
         const Snapshot first = waitFor([](const Snapshot &s) { return s.showing(QStringLiteral("Adresse e-mail")).has_value(); }, 60000);
         QVERIFY2(first.valid, failureText(QStringLiteral("no sign-in page")).constData());

@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "support/wait_budget.h"
+
 #include <optional>
 
 class TestPlatformServices : public QObject

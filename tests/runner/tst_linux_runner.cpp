@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "support/wait_budget.h"
+
 namespace {
 
 enum class AppLibrary { Stub, Missing, Garbage, WithoutEntry };
@@ -165,7 +167,7 @@ private:
         else
             process.start(QStringLiteral("/bin/sh"),
                           {QStringLiteral("-c"), QStringLiteral("exec \"$0\" ") + shellArguments, program});
-        if (!process.waitForFinished(60000)) {
+        if (!process.waitForFinished(zorvane::testing::waitBudget(60000))) {
             process.kill();
             process.waitForFinished();
             qWarning() << "[Test] the program did not end:" << process.readAllStandardError();

@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "support/wait_budget.h"
+
 class TestProgramStart : public QObject
 {
     Q_OBJECT
@@ -41,7 +43,7 @@ private Q_SLOTS:
         process.setProcessEnvironment(environment);
         process.setProcessChannelMode(QProcess::SeparateChannels);
         process.start(QStringLiteral(ZORVANE_PROGRAM), arguments);
-        QVERIFY(process.waitForStarted(10000));
+        QVERIFY(process.waitForStarted(zorvane::testing::waitBudget(10000)));
 
         QString output;
         const bool redirected = QTest::qWaitFor(
@@ -50,10 +52,10 @@ private Q_SLOTS:
                 return output.contains(QLatin1String("[ZORVANE] Redirecting from / to /login"))
                     || process.state() == QProcess::NotRunning;
             },
-            30000);
+            zorvane::testing::waitBudget(30000));
         const bool stillRunning = process.state() == QProcess::Running;
         process.terminate();
-        if (!process.waitForFinished(10000)) {
+        if (!process.waitForFinished(zorvane::testing::waitBudget(10000))) {
             process.kill();
             process.waitForFinished();
         }

@@ -13,7 +13,9 @@
 #include "platform/plugin_registry.h"
 #include "foundation/shell/wallet_app.h"
 
+#include <QCoreApplication>
 #include <QQmlEngine>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QSize>
 #include <QUuid>
@@ -42,10 +44,33 @@ struct InProcessApp {
     // store, so the earlier apps go before the latest plug-ins too.
     ~InProcessApp()
     {
-        window.reset();
-        engine.reset();
+        closeScene(window, engine);
+        for (std::size_t i = 0; i < earlierWindows.size(); ++i)
+            closeScene(earlierWindows[i], earlierEngines[i]);
         earlierWindows.clear();
         earlierEngines.clear();
+    }
+
+    // A scene goes in order: its root item first, while its window and its
+    // engine still exist, then what its items left to delete later (a page
+    // a StackView let go, a Loader's earlier item, each with its layouts),
+    // then the window, then the engine. The window going first deleted the
+    // scene inside the window's own teardown, and an item still waiting
+    // for its deleteLater met its engine gone.
+    static void closeScene(std::unique_ptr<QQuickWindow> &window, std::unique_ptr<QQmlEngine> &engine)
+    {
+        if (window) {
+            window->hide();
+            const QList<QQuickItem *> roots = window->findChildren<QQuickItem *>(QString(), Qt::FindDirectChildrenOnly);
+            for (QQuickItem *root : roots) {
+                if (root != window->contentItem())
+                    delete root;
+            }
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        engine.reset();
     }
 
     // The entry routine's answer: 0 when the app runs. The window is shown.
@@ -78,11 +103,7 @@ struct InProcessApp {
         return started;
     }
 
-    void stop()
-    {
-        window.reset();
-        engine.reset();
-    }
+    void stop() { closeScene(window, engine); }
 
     // Closes the window and sets this start aside for a new one. Its app
     // stays in memory, idle and unseen, until this object goes: the shared

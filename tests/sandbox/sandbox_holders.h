@@ -14,6 +14,7 @@
 #include "personal/payments/payment_context.h"
 #include "foundation/wallet/financial_intent_provider.h"
 #include "foundation/wallet/wallet_provider.h"
+#include "support/wait_budget.h"
 
 #include <QDateTime>
 #include <QTest>
@@ -48,7 +49,7 @@ struct SandboxHolders {
     bool signIn(const sandbox_demo::Demo &who)
     {
         auth = std::make_unique<AuthProvider>(client.http, timers.factory());
-        if (!QTest::qWaitFor([this] { return auth->isInitialized(); }, 5000))
+        if (!QTest::qWaitFor([this] { return auth->isInitialized(); }, zorvane::testing::waitBudget(5000)))
             return false;
         if (!runTask(auth->login(who.email, sandbox_demo::password)) || auth->userIdText() != who.id)
             return false;

@@ -10,6 +10,7 @@
 #include "operators/root/personnel/root_personnel_detail_state.h"
 #include "operators/root/workspace/root_dashboard_screen_state.h"
 #include "operators/root/workspace/root_provider.h"
+#include "support/wait_budget.h"
 
 #include <QQuickItem>
 #include <QTest>
@@ -23,13 +24,13 @@ inline const QString staffSevenId = QStringLiteral("5a1c0d2e-0007-4a00-8000-0000
 inline PersonnelSalaryPanelState *openStaffSevenSalary(SandboxScreens &screens)
 {
     if (!screens.open<RootDashboardScreenState>(QStringLiteral("/root"))
-        || !QTest::qWaitFor([] { return RootProvider::current() && RootProvider::current()->hasDashboard(); }, 15000))
+        || !QTest::qWaitFor([] { return RootProvider::current() && RootProvider::current()->hasDashboard(); }, zorvane::testing::waitBudget(15000)))
         return nullptr;
     if (!screens.open<RootPersonnelDetailState>(QStringLiteral("/root/personnel/7/") + staffSevenId)
         || !QTest::qWaitFor([&] {
                auto *detail = screens.shown<RootPersonnelDetailState>();
                return detail && detail->loaded();
-           }, 15000))
+           }, zorvane::testing::waitBudget(15000)))
         return nullptr;
     QQuickItem *page = SandboxScreens::itemNamed(screens.window()->contentItem(), QStringLiteral("root-personnel-detail-screen"));
     if (!page)

@@ -1,4 +1,5 @@
 #include "sandbox/sandbox_process.h"
+#include "support/wait_budget.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -36,11 +37,11 @@ bool SandboxProcess::start(const QStringList &extraArguments)
     process_->start(QStringLiteral(ZORVANE_SANDBOX_PROGRAM),
                     QStringList{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data"), data_.path()}
                         + extraArguments);
-    if (!process_->waitForStarted(10000))
+    if (!process_->waitForStarted(zorvane::testing::waitBudget(10000)))
         return false;
     static const QRegularExpression ready(QStringLiteral("Service prêt : http://127\\.0\\.0\\.1:([0-9]+)/"));
     // Generous: under a loaded machine and the sanitizers the start is slow.
-    QDeadlineTimer deadline(60000);
+    QDeadlineTimer deadline(zorvane::testing::waitBudget(60000));
     while (!deadline.hasExpired() && process_->state() == QProcess::Running) {
         process_->waitForReadyRead(100);
         readOutput();
@@ -61,9 +62,9 @@ void SandboxProcess::stop()
         return;
     if (process_->state() != QProcess::NotRunning) {
         process_->terminate();
-        if (!process_->waitForFinished(5000)) {
+        if (!process_->waitForFinished(zorvane::testing::waitBudget(5000))) {
             process_->kill();
-            process_->waitForFinished(5000);
+            process_->waitForFinished(zorvane::testing::waitBudget(5000));
         }
     }
     readOutput();
@@ -135,11 +136,11 @@ QByteArray SandboxProcess::raw(const QByteArray &bytes, int timeoutMs)
 {
     QTcpSocket socket;
     socket.connectToHost(QHostAddress::LocalHost, port_);
-    if (!socket.waitForConnected(5000))
+    if (!socket.waitForConnected(zorvane::testing::waitBudget(5000)))
         return {};
     QByteArray received;
     qint64 written = 0;
-    QDeadlineTimer deadline(timeoutMs);
+    QDeadlineTimer deadline(zorvane::testing::waitBudget(timeoutMs));
     // Writes in pieces and reads meanwhile, as a client that keeps sending
     // while the service already answers.
     while (!deadline.hasExpired() && socket.state() == QAbstractSocket::ConnectedState) {
@@ -161,12 +162,12 @@ QList<QByteArray> SandboxProcess::rawInTurn(const QList<QByteArray> &requests, i
     QList<QByteArray> answers;
     QTcpSocket socket;
     socket.connectToHost(QHostAddress::LocalHost, port_);
-    if (!socket.waitForConnected(5000))
+    if (!socket.waitForConnected(zorvane::testing::waitBudget(5000)))
         return answers;
     QByteArray buffer;
     for (const QByteArray &request : requests) {
         socket.write(request);
-        QDeadlineTimer deadline(timeoutMs);
+        QDeadlineTimer deadline(zorvane::testing::waitBudget(timeoutMs));
         while (!deadline.hasExpired()) {
             socket.waitForBytesWritten(10);
             if (socket.waitForReadyRead(10))

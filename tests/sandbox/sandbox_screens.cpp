@@ -9,6 +9,7 @@
 #include "foundation/signin/login_screen_state.h"
 #include "personal/transfers/zorvane_qr_identity.h"
 #include "personal/transfers/zorvane_qr_payload.h"
+#include "support/wait_budget.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -180,7 +181,7 @@ QObject *SandboxScreens::findShownIn(QQuickItem *item, const QMetaObject &type)
 
 bool SandboxScreens::signIn(const sandbox_demo::Demo &who, const QString &home)
 {
-    if (!QTest::qWaitFor([&] { return location() == u"/login"; }, 30000)) {
+    if (!QTest::qWaitFor([&] { return location() == u"/login"; }, zorvane::testing::waitBudget(30000))) {
         qWarning() << "no sign-in screen at" << location();
         return false;
     }
@@ -193,7 +194,7 @@ bool SandboxScreens::signIn(const sandbox_demo::Demo &who, const QString &home)
     login->signIn(sandbox_demo::password);
     // A user with a second factor: the code the service wrote on its console.
     const bool answered = QTest::qWaitFor(
-        [&] { return location() == home || !login || login->twoFactorRequired(); }, 30000);
+        [&] { return location() == home || !login || login->twoFactorRequired(); }, zorvane::testing::waitBudget(30000));
     Q_UNUSED(answered)
     if (login && location() != home && login->twoFactorRequired()) {
         const std::optional<QString> code = sandbox().lastCode(who.email);
@@ -204,7 +205,7 @@ bool SandboxScreens::signIn(const sandbox_demo::Demo &who, const QString &home)
         login->setCode(*code);
         login->signIn(sandbox_demo::password);
     }
-    if (!QTest::qWaitFor([&] { return location() == home; }, 30000)) {
+    if (!QTest::qWaitFor([&] { return location() == home; }, zorvane::testing::waitBudget(30000))) {
         qWarning() << "no home after signing in, at" << location();
         return false;
     }
@@ -328,7 +329,7 @@ int SandboxScreens::timesShown(const QString &text) const
 
 bool SandboxScreens::waitForText(const QString &expected, int timeoutMs) const
 {
-    return QTest::qWaitFor([&] { return showsText(expected); }, timeoutMs);
+    return QTest::qWaitFor([&] { return showsText(expected); }, zorvane::testing::waitBudget(timeoutMs));
 }
 
 namespace {
@@ -483,7 +484,7 @@ bool SandboxScreens::clickNamed(const QString &objectName)
             still.restart();
         }
         return still.elapsed() >= 150;
-    }, 3000);
+    }, zorvane::testing::waitBudget(3000));
     QTest::mouseClick(window_.get(), Qt::LeftButton, Qt::KeyboardModifiers(), centre.toPoint());
     return true;
 }
@@ -491,7 +492,7 @@ bool SandboxScreens::clickNamed(const QString &objectName)
 bool SandboxScreens::typePin(const QString &digits)
 {
     PinDialogState *dialog = nullptr;
-    if (!QTest::qWaitFor([&] { return (dialog = shown<PinDialogState>()) && dialog->shown(); }, 15000))
+    if (!QTest::qWaitFor([&] { return (dialog = shown<PinDialogState>()) && dialog->shown(); }, zorvane::testing::waitBudget(15000)))
         return false;
     for (const QChar digit : digits)
         dialog->addDigit(QString(digit));
@@ -516,7 +517,7 @@ QString SandboxScreens::continueReview(const QStringList &expected)
         pinFirst = pinDialog && pinDialog->shown();
         review = openReview();
         return pinFirst || review;
-    }, 15000);
+    }, zorvane::testing::waitBudget(15000));
     if (pinFirst)
         return QStringLiteral("the PIN was asked before the review");
     if (!review)
@@ -557,7 +558,7 @@ QString SandboxScreens::reviewBeforePin(const QStringList &expected, const QStri
             if (!shownText.contains(squeezed(line)))
                 missing << line;
         return pinFirst || missing.isEmpty();
-    }, 15000);
+    }, zorvane::testing::waitBudget(15000));
     if (pinFirst)
         return QStringLiteral("the PIN was asked before the review");
     if (!missing.isEmpty())
@@ -566,7 +567,7 @@ QString SandboxScreens::reviewBeforePin(const QStringList &expected, const QStri
     QTest::qWait(300);
     screenshot(QStringLiteral("review"));
     // Pressed once the dialog has finished opening.
-    if (!QTest::qWaitFor([&] { return click(confirm); }, 5000))
+    if (!QTest::qWaitFor([&] { return click(confirm); }, zorvane::testing::waitBudget(5000)))
         return QStringLiteral("no \"%1\" to press after the review").arg(confirm);
     return QString();
 }
@@ -582,7 +583,7 @@ QString SandboxScreens::pinAtOnce(const QStringList &restated)
             reviewed = reviewed || dialog->property("opened").toBool();
         pin = shown<PinDialogState>();
         return reviewed || (pin && pin->shown());
-    }, 15000);
+    }, zorvane::testing::waitBudget(15000));
     if (reviewed)
         return QStringLiteral("a second review before the PIN, after a control that promised the PIN");
     if (!pin || !pin->shown())

@@ -42,6 +42,7 @@
 #include "engine/engine_interface.h"
 #include "platform/plugin_registry.h"
 #include "sandbox/in_process_app.h"
+#include "support/wait_budget.h"
 
 #include <QApplication>
 #include <QMetaProperty>
@@ -202,7 +203,7 @@ template<typename T>
 T *SandboxScreens::waitForShown(int timeoutMs) const
 {
     T *found = nullptr;
-    if (!QTest::qWaitFor([&] { return (found = shown<T>()) != nullptr; }, timeoutMs))
+    if (!QTest::qWaitFor([&] { return (found = shown<T>()) != nullptr; }, zorvane::testing::waitBudget(timeoutMs)))
         return nullptr;
     return found;
 }

@@ -79,7 +79,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] {
             auto *shown = screens_.shown<AdminDashboardScreenState>();
             return shown && shown->recentShown() && shown->recentUsers().size() == 5;
-        }, 15000));
+        }, zorvane::testing::waitBudget(15000)));
         auto *home = screens_.shown<AdminDashboardScreenState>();
         QVERIFY(screens_.showsText(QStringLiteral("À traiter")));
         QVERIFY(screens_.showsText(QStringLiteral("Utilisateurs récents")));
@@ -103,7 +103,7 @@ private Q_SLOTS:
                 if (item.toMap().value(QStringLiteral("label")).toString() == u"Utilisateurs")
                     tile = item.toMap().value(QStringLiteral("value")).toString();
             return !tile.isEmpty();
-        }, 15000), qPrintable(screens_.screenText()));
+        }, zorvane::testing::waitBudget(15000)), qPrintable(screens_.screenText()));
         QCOMPARE(tile, users);
     }
 
@@ -113,7 +113,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] {
             auto *shown = screens_.shown<AdminUsersScreenState>();
             return shown && shown->list()->count() == 50;
-        }, 15000));
+        }, zorvane::testing::waitBudget(15000)));
         auto *users = screens_.shown<AdminUsersScreenState>();
         QVERIFY(users->list()->hasMore());
         QVERIFY(screens_.waitForText(QStringLiteral("Charger la suite")));
@@ -122,19 +122,19 @@ private Q_SLOTS:
         for (int page = 2; users->list()->hasMore() && page <= 10; ++page) {
             users->list()->loadMore();
             QVERIFY(QTest::qWaitFor([&] { return users->list()->count() > (page - 1) * 50 && !users->list()->isLoadingMore(); },
-                                    15000));
+                                    zorvane::testing::waitBudget(15000)));
         }
         QVERIFY(users->list()->count() > 50);
         QVERIFY(!users->list()->hasMore());
 
         users->setSearch(QStringLiteral("  Bintou "));
-        QVERIFY(QTest::qWaitFor([&] { return users->list()->count() == 1 && !users->list()->isLoading(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return users->list()->count() == 1 && !users->list()->isLoading(); }, zorvane::testing::waitBudget(15000)));
         QCOMPARE(rowText(users->rows(), 0, "roleLabel"), QStringLiteral("CLIENT"));
         users->changeRole(bintou.id);
-        QVERIFY(QTest::qWaitFor([&] { return users->roleSheet()->isOpen(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return users->roleSheet()->isOpen(); }, zorvane::testing::waitBudget(5000)));
         screens_.screenshot(QStringLiteral("role-sheet"));
         users->roleSheet()->accept(QStringLiteral("merchant"));
-        QVERIFY(QTest::qWaitFor([&] { return users->confirmation()->isOpen(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return users->confirmation()->isOpen(); }, zorvane::testing::waitBudget(5000)));
         QCOMPARE(users->confirmation()->change(), QStringLiteral("Client → Marchand"));
         // The dialog is drawn opaque over the page, in the theme's surface.
         QQuickItem *card = nullptr;
@@ -145,23 +145,23 @@ private Q_SLOTS:
         QVERIFY(screens_.waitForText(QStringLiteral("Client → Marchand")));
         screens_.screenshot(QStringLiteral("role-confirmation"));
         users->confirmation()->accept();
-        QVERIFY2(QTest::qWaitFor([&] { return users->snackText() == u"Rôle changé en Marchand"; }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return users->snackText() == u"Rôle changé en Marchand"; }, zorvane::testing::waitBudget(15000)),
                  qPrintable(users->snackText()));
-        QVERIFY(QTest::qWaitFor([&] { return rowText(users->rows(), 0, "roleLabel") == u"MARCHAND"; }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return rowText(users->rows(), 0, "roleLabel") == u"MARCHAND"; }, zorvane::testing::waitBudget(15000)));
 
         // Making her root is refused to an admin: said on this page only.
         users->changeRole(bintou.id);
-        QVERIFY(QTest::qWaitFor([&] { return users->roleSheet()->isOpen(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return users->roleSheet()->isOpen(); }, zorvane::testing::waitBudget(5000)));
         users->roleSheet()->accept(QStringLiteral("root"));
-        QVERIFY(QTest::qWaitFor([&] { return users->confirmation()->isOpen(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return users->confirmation()->isOpen(); }, zorvane::testing::waitBudget(5000)));
         users->confirmation()->accept();
         const QString refusal = QStringLiteral("Votre niveau d’administration ne permet pas ce changement de rôle.");
-        QVERIFY2(QTest::qWaitFor([&] { return screens_.showsText(refusal); }, 15000), qPrintable(screens_.screenText()));
+        QVERIFY2(QTest::qWaitFor([&] { return screens_.showsText(refusal); }, zorvane::testing::waitBudget(15000)), qPrintable(screens_.screenText()));
         QVERIFY2(screens_.open<AdminDashboardScreenState>(QStringLiteral("/admin")), qPrintable(screens_.location()));
         QVERIFY(QTest::qWaitFor([&] {
             auto *shown = screens_.shown<AdminDashboardScreenState>();
             return shown && shown->recentShown();
-        }, 15000));
+        }, zorvane::testing::waitBudget(15000)));
         QVERIFY(!screens_.shown<AdminDashboardScreenState>()->warningShown());
         QVERIFY2(!screens_.showsText(refusal), qPrintable(screens_.screenText()));
     }
@@ -180,7 +180,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] {
             auto *shown = screens_.shown<AdminKycScreenState>();
             return shown && shown->list()->hasLoaded() && !shown->list()->isLoading();
-        }, 15000));
+        }, zorvane::testing::waitBudget(15000)));
         auto *kyc = screens_.shown<AdminKycScreenState>();
         // The default queue holds the submitted dossiers, waiting for a decision.
         QCOMPARE(kyc->statusFilter(), QStringLiteral("pending"));
@@ -229,7 +229,7 @@ private Q_SLOTS:
                                                               .arg(message.top()).arg(message.bottom()).arg(page.top()).arg(page.bottom())));
         }
         kyc->chooseFilter(QStringLiteral("submitted"));
-        QVERIFY(QTest::qWaitFor([&] { return kyc->list()->count() == 2 && !kyc->list()->isLoading(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return kyc->list()->count() == 2 && !kyc->list()->isLoading(); }, zorvane::testing::waitBudget(15000)));
         QString other;
         for (const QVariant &row : kyc->rows()) {
             const QString id = row.toMap().value(QStringLiteral("userId")).toString();
@@ -242,10 +242,10 @@ private Q_SLOTS:
         screens_.screenshot(QStringLiteral("dossiers"));
 
         kyc->decide(other, QStringLiteral("approved"));
-        QVERIFY(QTest::qWaitFor([&] { return kyc->confirmation()->isOpen(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return kyc->confirmation()->isOpen(); }, zorvane::testing::waitBudget(5000)));
         QCOMPARE(kyc->confirmation()->change(), QStringLiteral("submitted → approved"));
         kyc->confirmation()->accept();
-        QVERIFY2(QTest::qWaitFor([&] { return kyc->snackText() == u"Statut KYC mis à jour" && kyc->list()->count() == 1; }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return kyc->snackText() == u"Statut KYC mis à jour" && kyc->list()->count() == 1; }, zorvane::testing::waitBudget(15000)),
                  qPrintable(kyc->snackText()));
         // One announcement of the decision: the page's own message.
         QVERIFY(screens_.waitForText(QStringLiteral("Statut KYC mis à jour")));
@@ -255,19 +255,19 @@ private Q_SLOTS:
         // A rejection with a blank reason sends nothing and asks for the
         // reason at its field, the dialog kept; with a reason it goes.
         kyc->decide(bintou.id, QStringLiteral("rejected"));
-        QVERIFY(QTest::qWaitFor([&] { return kyc->confirmation()->isOpen(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return kyc->confirmation()->isOpen(); }, zorvane::testing::waitBudget(5000)));
         kyc->confirmation()->accept();
-        QVERIFY(QTest::qWaitFor([&] { return kyc->reasonDialog()->isOpen(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return kyc->reasonDialog()->isOpen(); }, zorvane::testing::waitBudget(5000)));
         QVERIFY(screens_.click(QStringLiteral("Rejeter")));
         QVERIFY2(screens_.waitForText(AdminKycScreenState::reasonRequiredText), qPrintable(screens_.screenText()));
         QVERIFY(kyc->reasonDialog()->isOpen());
         QCOMPARE(kyc->list()->count(), 1);
         screens_.screenshot(QStringLiteral("reject-reason-required"));
         kyc->reasonDialog()->accept(QStringLiteral("Passeport illisible"));
-        QVERIFY(QTest::qWaitFor([&] { return kyc->list()->count() == 0 && !kyc->list()->isLoading(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return kyc->list()->count() == 0 && !kyc->list()->isLoading(); }, zorvane::testing::waitBudget(15000)));
 
         kyc->chooseFilter(QStringLiteral("rejected"));
-        QVERIFY(QTest::qWaitFor([&] { return kyc->list()->count() == 1 && !kyc->list()->isLoading(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return kyc->list()->count() == 1 && !kyc->list()->isLoading(); }, zorvane::testing::waitBudget(15000)));
         QCOMPARE(rowText(kyc->rows(), 0, "statusLabel"), QStringLiteral("Rejeté"));
         // Root's validation center no longer offers her identity check: it
         // is in its history with the admin's reason.
@@ -285,7 +285,7 @@ private Q_SLOTS:
         }
         // An approved dossier is not offered "Valider" again.
         kyc->chooseFilter(QStringLiteral("approved"));
-        QVERIFY(QTest::qWaitFor([&] { return kyc->list()->count() >= 1 && !kyc->list()->isLoading(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return kyc->list()->count() >= 1 && !kyc->list()->isLoading(); }, zorvane::testing::waitBudget(15000)));
         for (const QVariant &row : kyc->rows()) {
             QVERIFY(!row.toMap().value(QStringLiteral("canApprove")).toBool());
             kyc->toggle(row.toMap().value(QStringLiteral("userId")).toString());
@@ -298,7 +298,7 @@ private Q_SLOTS:
         QVERIFY(!screens_.showsText(QStringLiteral("Valider")));
         screens_.screenshot(QStringLiteral("dossiers-approved"));
         kyc->chooseFilter(QStringLiteral("all"));
-        QVERIFY(QTest::qWaitFor([&] { return kyc->list()->count() > 2 && !kyc->list()->isLoading(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return kyc->list()->count() > 2 && !kyc->list()->isLoading(); }, zorvane::testing::waitBudget(15000)));
         screens_.screenshot(QStringLiteral("dossiers-all"));
     }
 
@@ -308,10 +308,10 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] {
             auto *shown = screens_.shown<AdminAgenciesScreenState>();
             return shown && shown->list()->hasLoaded() && !shown->list()->isLoading();
-        }, 15000));
+        }, zorvane::testing::waitBudget(15000)));
         auto *agencies = screens_.shown<AdminAgenciesScreenState>();
         agencies->chooseStatus(QStringLiteral("pending_deposit"));
-        QVERIFY(QTest::qWaitFor([&] { return agencies->list()->count() > 0 && !agencies->list()->isLoading(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return agencies->list()->count() > 0 && !agencies->list()->isLoading(); }, zorvane::testing::waitBudget(15000)));
         QString cabine;
         for (const QVariant &row : agencies->rows()) {
             if (row.toMap().value(QStringLiteral("title")).toString() == u"Cabine Kintambo")
@@ -319,18 +319,18 @@ private Q_SLOTS:
         }
         QVERIFY(!cabine.isEmpty());
         agencies->changeStatus(cabine);
-        QVERIFY(QTest::qWaitFor([&] { return agencies->statusSheet()->isOpen(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return agencies->statusSheet()->isOpen(); }, zorvane::testing::waitBudget(5000)));
         agencies->statusSheet()->accept(QStringLiteral("suspended"));
-        QVERIFY(QTest::qWaitFor([&] { return agencies->confirmation()->isOpen(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return agencies->confirmation()->isOpen(); }, zorvane::testing::waitBudget(5000)));
         QCOMPARE(agencies->confirmation()->change(), QStringLiteral("Dépôt requis → Suspendue"));
         screens_.screenshot(QStringLiteral("agency-confirmation"));
         agencies->confirmation()->accept();
-        QVERIFY2(QTest::qWaitFor([&] { return agencies->snackText() == u"Statut de l’agence mis à jour."; }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return agencies->snackText() == u"Statut de l’agence mis à jour."; }, zorvane::testing::waitBudget(15000)),
                  qPrintable(agencies->snackText()));
         agencies->chooseStatus(QStringLiteral("suspended"));
         QVERIFY(QTest::qWaitFor([&] {
             return !agencies->list()->isLoading() && rowText(agencies->rows(), 0, "title") == u"Cabine Kintambo";
-        }, 15000));
+        }, zorvane::testing::waitBudget(15000)));
         QCOMPARE(rowText(agencies->rows(), 0, "statusLabel"), QStringLiteral("Suspendue"));
     }
 
@@ -341,7 +341,7 @@ private Q_SLOTS:
             auto *shown = screens_.shown<AdminBanksScreenState>();
             return shown && shown->bankList()->count() >= 2 && shown->staffList()->hasLoaded()
                 && !shown->staffList()->isLoading() && !shown->branchList()->isLoading();
-        }, 15000));
+        }, zorvane::testing::waitBudget(15000)));
         auto *banks = screens_.shown<AdminBanksScreenState>();
         QVERIFY(screens_.waitForText(QStringLiteral("Rawbank")));
         // Each bank's state in the words root's partner banks use.
@@ -368,7 +368,7 @@ private Q_SLOTS:
         screens_.screenshot(QStringLiteral("branch-dialog"));
         banks->createBranch(equity, QStringLiteral("  Agence Kintambo "), QStringLiteral("Kinshasa"), QStringLiteral("Kinshasa"),
                             QStringLiteral("Avenue Kasa-Vubu 12"));
-        QVERIFY(QTest::qWaitFor([&] { return banks->dialog() == -1; }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return banks->dialog() == -1; }, zorvane::testing::waitBudget(15000)));
         QVERIFY2(screens_.waitForText(QStringLiteral("Agence Kintambo")), qPrintable(screens_.screenText()));
         QVERIFY(screens_.showsText(QStringLiteral("Kinshasa · Equity BCDC")));
 
@@ -395,14 +395,14 @@ private Q_SLOTS:
         QVERIFY(screens_.waitForText(QStringLiteral("Utilisateur identifie")));
         screens_.screenshot(QStringLiteral("staff-dialog"));
         banks->assignStaff();
-        QVERIFY2(QTest::qWaitFor([&] { return banks->dialog() == -1; }, 15000), qPrintable(banks->dialogError()));
-        QVERIFY2(QTest::qWaitFor([&] { return banks->snackText().contains(u"Bintou"); }, 15000), qPrintable(banks->snackText()));
-        QVERIFY(QTest::qWaitFor([&] { return banks->staffList()->count() == rawbankStaff + 1 && !banks->staffList()->isLoading(); }, 15000));
+        QVERIFY2(QTest::qWaitFor([&] { return banks->dialog() == -1; }, zorvane::testing::waitBudget(15000)), qPrintable(banks->dialogError()));
+        QVERIFY2(QTest::qWaitFor([&] { return banks->snackText().contains(u"Bintou"); }, zorvane::testing::waitBudget(15000)), qPrintable(banks->snackText()));
+        QVERIFY(QTest::qWaitFor([&] { return banks->staffList()->count() == rawbankStaff + 1 && !banks->staffList()->isLoading(); }, zorvane::testing::waitBudget(15000)));
         QVERIFY(screens_.waitForText(QStringLiteral("Equity BCDC · Agence Kintambo")));
         screens_.screenshot(QStringLiteral("staff"));
         // The bank's own staff keep their places.
         banks->chooseStaffFilter(equity);
-        QVERIFY(QTest::qWaitFor([&] { return banks->staffList()->count() == 1 && !banks->staffList()->isLoading(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return banks->staffList()->count() == 1 && !banks->staffList()->isLoading(); }, zorvane::testing::waitBudget(15000)));
         QVERIFY2(screens_.warnings().isEmpty(), qPrintable(screens_.warnings().join(u'\n')));
     }
 
@@ -412,7 +412,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] {
             auto *shown = screens_.shown<ManualFulfillmentAdminScreenState>();
             return shown && !shown->loading() && !shown->rows().isEmpty();
-        }, 15000));
+        }, zorvane::testing::waitBudget(15000)));
         auto *queue = screens_.shown<ManualFulfillmentAdminScreenState>();
         const auto amanis = [&]() {
             for (const QVariant &row : queue->rows()) {
@@ -434,7 +434,7 @@ private Q_SLOTS:
         QVERIFY2(QTest::qWaitFor([&] {
             return !queue->busy() && !queue->loading()
                 && amanis().value(QStringLiteral("statusLabel")).toString() == u"Prise en charge · livraison non confirmée";
-        }, 15000), qPrintable(queue->noticeText() + u'|' + queue->errorText()));
+        }, zorvane::testing::waitBudget(15000)), qPrintable(queue->noticeText() + u'|' + queue->errorText()));
         // The decision dialog: a reference that is not a real operator's, then
         // a missing attestation, keep it open before the PIN.
         queue->openDecision(id, QStringLiteral("approve"));
@@ -457,7 +457,7 @@ private Q_SLOTS:
         QVERIFY2(QTest::qWaitFor([&] {
             return !queue->busy() && !queue->loading()
                 && amanis().value(QStringLiteral("statusLabel")).toString() == u"Traitement manuel confirmé";
-        }, 15000), qPrintable(queue->outcome()->text()));
+        }, zorvane::testing::waitBudget(15000)), qPrintable(queue->outcome()->text()));
         // The approval is read as carried out: the service's text, never "en attente".
         QVERIFY(screens_.waitForText(QStringLiteral("Traitement confirmé par l’opérateur.")));
         QCOMPARE(queue->outcome()->tone(), OperationFeedbackTone::Success);
@@ -481,7 +481,7 @@ private Q_SLOTS:
             for (const QVariant &row : shown ? shown->rows() : QVariantList())
                 kinds << row.toMap().value(QStringLiteral("type")).toString();
             return kinds.contains(QStringLiteral("Dépôt Mobile Money"));
-        }, 15000), qPrintable(kinds.join(u'|')));
+        }, zorvane::testing::waitBudget(15000)), qPrintable(kinds.join(u'|')));
         QVERIFY(!screens_.showsText(QStringLiteral("Mobile money deposit")));
         // The credited deposit (10 USD less its 0,50 fee) is Amani's: named by
         // her, read by its reference, its whole id in small print once the
@@ -510,7 +510,7 @@ private Q_SLOTS:
         QVERIFY2(screens_.open<DebugScreenState>(QStringLiteral("/admin/debug")), qPrintable(screens_.location()));
         auto *diagnostic = screens_.shown<DebugScreenState>();
         diagnostic->runDiagnostics();
-        QVERIFY(QTest::qWaitFor([&] { return !diagnostic->running() && diagnostic->log().contains(u"TEST 5"); }, 20000));
+        QVERIFY(QTest::qWaitFor([&] { return !diagnostic->running() && diagnostic->log().contains(u"TEST 5"); }, zorvane::testing::waitBudget(20000)));
         QTest::qWait(200);
         const QString log = diagnostic->log();
         screens_.screenshot(QStringLiteral("diagnostic"));
@@ -528,19 +528,19 @@ private Q_SLOTS:
         QVERIFY(auth);
         runTask(auth->logout());
         const Demo root{QStringLiteral("root@demo.zorvane.cd"), QStringLiteral("5a1c0d2e-0008-4a00-8000-000000000008"), QString()};
-        QVERIFY(QTest::qWaitFor([&] { return screens_.location() == u"/login"; }, 30000));
-        QVERIFY(QTest::qWaitFor([&] { return screens_.shown<LoginScreenState>() != nullptr; }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return screens_.location() == u"/login"; }, zorvane::testing::waitBudget(30000)));
+        QVERIFY(QTest::qWaitFor([&] { return screens_.shown<LoginScreenState>() != nullptr; }, zorvane::testing::waitBudget(15000)));
         LoginScreenState *login = screens_.shown<LoginScreenState>();
         login->setEmail(root.email);
         login->signIn(password);
-        QVERIFY2(QTest::qWaitFor([&] { return screens_.location() != u"/login" && !screens_.location().isEmpty(); }, 30000),
+        QVERIFY2(QTest::qWaitFor([&] { return screens_.location() != u"/login" && !screens_.location().isEmpty(); }, zorvane::testing::waitBudget(30000)),
                  qPrintable(screens_.location()));
 
         QVERIFY2(screens_.open<AdminBillingScreenState>(QStringLiteral("/admin/billing")), qPrintable(screens_.location()));
         QVERIFY(QTest::qWaitFor([&] {
             auto *shown = screens_.shown<AdminBillingScreenState>();
             return shown && shown->rules().size() == 6 && !shown->loading();
-        }, 15000));
+        }, zorvane::testing::waitBudget(15000)));
         auto *billing = screens_.shown<AdminBillingScreenState>();
         QVERIFY(screens_.waitForText(QStringLiteral("Revenus des frais Zorvane")));
         QCOMPARE(rowText(billing->rules(), 0, "title"), QStringLiteral("Transfert local · USD"));
@@ -551,8 +551,8 @@ private Q_SLOTS:
         billing->editor()->setPercentage(QStringLiteral("1,5"));
         screens_.screenshot(QStringLiteral("fee-edit"));
         billing->save();
-        QVERIFY(QTest::qWaitFor([&] { return !billing->editor()->isOpen() && !billing->loading(); }, 15000));
-        QVERIFY(QTest::qWaitFor([&] { return rowText(billing->rules(), 0, "subtitle") == u"1,50 % + 0,00 USD"; }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return !billing->editor()->isOpen() && !billing->loading(); }, zorvane::testing::waitBudget(15000)));
+        QVERIFY(QTest::qWaitFor([&] { return rowText(billing->rules(), 0, "subtitle") == u"1,50 % + 0,00 USD"; }, zorvane::testing::waitBudget(15000)));
         billing->edit(0);
         QCOMPARE(billing->editor()->percentage(), QStringLiteral("1,50"));
         billing->cancelEdit();
@@ -566,7 +566,7 @@ private Q_SLOTS:
         QVERIFY2(QTest::qWaitFor([&] {
                      return !billing->editor()->isOpen() && !billing->loading()
                          && (billing->noticeHeld() || !billing->errorText().isEmpty());
-                 }, 15000),
+                 }, zorvane::testing::waitBudget(15000)),
                  qPrintable(billing->editor()->errorText()));
         QVERIFY2(billing->noticeHeld(), qPrintable(billing->noticeText() + u'|' + billing->errorText()));
         QCOMPARE(billing->noticeText(), QStringLiteral("Modification proposée. Un autre root doit la valider avant son application."));
@@ -598,7 +598,7 @@ private Q_SLOTS:
         decision.set(QStringLiteral("transaction_pin"), OrderedJson(sandbox_demo::pin));
         runTask(HttpClientTestAccess::post(second.http, QStringLiteral("/v1/root/sensitive-approvals/decide"), decision));
         billing->load();
-        QVERIFY(QTest::qWaitFor([&] { return rowText(billing->rules(), 0, "subtitle") == u"3,00 % + 0,00 USD"; }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return rowText(billing->rules(), 0, "subtitle") == u"3,00 % + 0,00 USD"; }, zorvane::testing::waitBudget(15000)));
         QVERIFY(billing->noticeText().isEmpty());
 
         // The grid is what is charged: an exchange of 10 USD (of 50 000 FC)
@@ -631,8 +631,8 @@ private Q_SLOTS:
         billing->edit(usdExchange);
         billing->editor()->setPercentage(QStringLiteral("0,5"));
         billing->save();
-        QVERIFY(QTest::qWaitFor([&] { return !billing->editor()->isOpen() && !billing->loading(); }, 15000));
-        QVERIFY(QTest::qWaitFor([&] { return rowText(billing->rules(), usdExchange, "subtitle") == u"0,50 % + 0,00 USD"; }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return !billing->editor()->isOpen() && !billing->loading(); }, zorvane::testing::waitBudget(15000)));
+        QVERIFY(QTest::qWaitFor([&] { return rowText(billing->rules(), usdExchange, "subtitle") == u"0,50 % + 0,00 USD"; }, zorvane::testing::waitBudget(15000)));
         QCOMPARE(exchangeFee("10", "USD", "CDF"), QStringLiteral("0.0500"));
         QCOMPARE(exchangeFee("50000", "CDF", "USD"), QStringLiteral("500.0000"));
         QVERIFY2(screens_.warnings().isEmpty(), qPrintable(screens_.warnings().join(u'\n')));
@@ -645,7 +645,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] {
             auto *shown = screens_.shown<AdminMobileMoneyChannelsScreenState>();
             return shown && shown->allowed() && !shown->loading() && shown->channelCards().size() == 4;
-        }, 15000));
+        }, zorvane::testing::waitBudget(15000)));
         auto *channels = screens_.shown<AdminMobileMoneyChannelsScreenState>();
         channels->edit(-1);
         channels->setProvider(QStringLiteral("vodacom_m_pesa"));
@@ -658,7 +658,7 @@ private Q_SLOTS:
         screens_.screenshot(QStringLiteral("channel-editor"));
         channels->confirmEditor();
         QVERIFY(screens_.typePin(sandbox_demo::pin));
-        QVERIFY2(QTest::qWaitFor([&] { return !channels->saving() && !channels->loading() && channels->channelCards().size() == 5; }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return !channels->saving() && !channels->loading() && channels->channelCards().size() == 5; }, zorvane::testing::waitBudget(15000)),
                  qPrintable(channels->errorText()));
         QVERIFY(screens_.waitForText(QStringLiteral("+243812345678")));
         screens_.screenshot(QStringLiteral("channels"));
@@ -673,11 +673,11 @@ private Q_SLOTS:
         auto *auth = screens_.app()->holderAs<AuthProvider>(HolderSlot::auth);
         QVERIFY(auth);
         runTask(auth->logout());
-        QVERIFY(QTest::qWaitFor([&] { return screens_.shown<LoginScreenState>() != nullptr; }, 30000));
+        QVERIFY(QTest::qWaitFor([&] { return screens_.shown<LoginScreenState>() != nullptr; }, zorvane::testing::waitBudget(30000)));
         LoginScreenState *login = screens_.shown<LoginScreenState>();
         login->setEmail(QStringLiteral("fondateur@demo.zorvane.cd"));
         login->signIn(password);
-        QVERIFY2(QTest::qWaitFor([&] { return screens_.location() == u"/admin/users"; }, 30000), qPrintable(screens_.location()));
+        QVERIFY2(QTest::qWaitFor([&] { return screens_.location() == u"/admin/users"; }, zorvane::testing::waitBudget(30000)), qPrintable(screens_.location()));
         QVERIFY(auth->isProfessionalAgent());
         QVERIFY(screens_.shown<AdminUsersScreenState>() || screens_.waitForShown<AdminUsersScreenState>());
         // Beside his admin work he keeps his personal account, with its
@@ -685,7 +685,7 @@ private Q_SLOTS:
         QVERIFY(auth->hasFounderPersonalAccount());
         auto *accounts = screens_.app()->holderAs<MoneyAccountsProvider>(HolderSlot::moneyAccounts);
         QVERIFY(accounts);
-        QVERIFY2(QTest::qWaitFor([&] { return accounts->accounts().size() == 1 && !accounts->isLoading(); }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return accounts->accounts().size() == 1 && !accounts->isLoading(); }, zorvane::testing::waitBudget(15000)),
                  qPrintable(QString::number(accounts->accounts().size())));
         QVERIFY(accounts->professionalMode());
         QCOMPARE(accounts->accounts().first().value(u"zorvane_account_number").toString(), QStringLiteral("243000000000090"));
@@ -704,7 +704,7 @@ private Q_SLOTS:
             transfer->setRecipientText(QStringLiteral("243000000000025"));
             transfer->setAmountText(QStringLiteral("5000"));
             transfer->submit();
-            QVERIFY2(QTest::qWaitFor([&] { return transfer && !transfer->amountError().isEmpty(); }, 15000),
+            QVERIFY2(QTest::qWaitFor([&] { return transfer && !transfer->amountError().isEmpty(); }, zorvane::testing::waitBudget(15000)),
                      qPrintable(screens_.screenText()));
             QVERIFY(!screens_.shown<PinDialogState>() || !screens_.shown<PinDialogState>()->shown());
             // Told once, beside the amount, in the step's refusal; no review.
@@ -729,14 +729,14 @@ private Q_SLOTS:
                                                     : QString();
             };
             screens_.router()->go(QStringLiteral("/agent/accounts"));
-            QVERIFY(QTest::qWaitFor([&] { return screens_.location() == u"/agent/accounts"; }, 15000));
+            QVERIFY(QTest::qWaitFor([&] { return screens_.location() == u"/agent/accounts"; }, zorvane::testing::waitBudget(15000)));
             QTRY_COMPARE(selected(), QStringLiteral("Comptes"));
             screens_.router()->push(QStringLiteral("/transfer"));
-            QVERIFY(QTest::qWaitFor([&] { return screens_.location() == u"/transfer"; }, 15000));
+            QVERIFY(QTest::qWaitFor([&] { return screens_.location() == u"/transfer"; }, zorvane::testing::waitBudget(15000)));
             QTRY_COMPARE(selected(), QStringLiteral("Comptes"));
             screens_.screenshot(QStringLiteral("founder-transfer"));
             WidgetNavigator::current()->back(QStringLiteral("/dashboard"));
-            QVERIFY2(QTest::qWaitFor([&] { return screens_.location() == u"/agent/accounts"; }, 15000),
+            QVERIFY2(QTest::qWaitFor([&] { return screens_.location() == u"/agent/accounts"; }, zorvane::testing::waitBudget(15000)),
                      qPrintable(screens_.location()));
             QTRY_COMPARE(selected(), QStringLiteral("Comptes"));
         }
@@ -753,7 +753,7 @@ private Q_SLOTS:
                  qPrintable(routes.join(u',')));
         for (const QString &route : std::as_const(routes)) {
             screens_.router()->go(route);
-            QVERIFY2(QTest::qWaitFor([&] { return screens_.location() == route; }, 15000),
+            QVERIFY2(QTest::qWaitFor([&] { return screens_.location() == route; }, zorvane::testing::waitBudget(15000)),
                      qPrintable(route + u' ' + screens_.location()));
             QVERIFY2(!screens_.showsText(QStringLiteral("Accès refusé")), qPrintable(route));
         }

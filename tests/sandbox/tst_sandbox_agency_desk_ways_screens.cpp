@@ -113,7 +113,7 @@ class TestSandboxAgencyDeskWaysScreens : public QObject
             QQuickItem *payout = quickAction(screens_.window()->contentItem(), QStringLiteral("Retrait intl"));
             if (!payout || !QMetaObject::invokeMethod(payout, "tapped")
                 || !QTest::qWaitFor([&] { return dialog->property("opened").toBool() && item(QStringLiteral("payout-code")); },
-                                    5000)) {
+                                    zorvane::testing::waitBudget(5000))) {
                 qWarning("[walk] no payout dialog: %s", qPrintable(screens_.screenText()));
                 return nullptr;
             }
@@ -123,7 +123,7 @@ class TestSandboxAgencyDeskWaysScreens : public QObject
             return nullptr;
         fields->setProperty("transferId", reference);
         fields->setProperty("pickupCode", code);
-        if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Vérifier le transfert")); }, 5000)) {
+        if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Vérifier le transfert")); }, zorvane::testing::waitBudget(5000))) {
             qWarning("[walk] no Vérifier le transfert: %s", qPrintable(screens_.screenText()));
             return nullptr;
         }
@@ -166,7 +166,7 @@ private Q_SLOTS:
         auto *page = screens_.open<AgencyDashboardScreenState>(QStringLiteral("/agency"));
         QVERIFY2(page, qPrintable(screens_.location()));
         QVERIFY(QTest::qWaitFor([&] { return page->content() == AgencyDashboardScreenState::Tabs && !page->loading(); },
-                                15000));
+                                zorvane::testing::waitBudget(15000)));
         QVERIFY(screens_.waitForText(QStringLiteral("Actions rapides")));
         page->setProperty("tab", QStringLiteral("locations"));
         QVERIFY(screens_.waitForText(QStringLiteral("Guichet Bruxelles")));
@@ -174,7 +174,7 @@ private Q_SLOTS:
         for (const QString &name : {QStringLiteral("Guichet Bruxelles"), QStringLiteral("Kinshasa • Goma")}) {
             QQuickItem *label = labelShowing(screens_.window()->contentItem(), name);
             QVERIFY2(label, qPrintable(name));
-            QVERIFY2(QTest::qWaitFor([&] { return label->width() > 0 && !label->property("truncated").toBool(); }, 5000),
+            QVERIFY2(QTest::qWaitFor([&] { return label->width() > 0 && !label->property("truncated").toBool(); }, zorvane::testing::waitBudget(5000)),
                      qPrintable(name));
         }
         screens_.screenshot(QStringLiteral("locations"));
@@ -183,7 +183,7 @@ private Q_SLOTS:
         QQuickItem *national = quickAction(screens_.window()->contentItem(), QStringLiteral("Transfert national"));
         QVERIFY2(national, qPrintable(screens_.screenText()));
         QVERIFY(QMetaObject::invokeMethod(national, "tapped"));
-        QVERIFY2(QTest::qWaitFor([&] { return screens_.location() == u"/agency/transfer"; }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return screens_.location() == u"/agency/transfer"; }, zorvane::testing::waitBudget(15000)),
                  qPrintable(screens_.location()));
         QVERIFY(screens_.waitForShown<TransferScreenState>());
         screens_.screenshot(QStringLiteral("national"));
@@ -232,7 +232,7 @@ private Q_SLOTS:
         auto *page = screens_.open<AgencyDashboardScreenState>(QStringLiteral("/agency"));
         QVERIFY(page);
         QVERIFY(QTest::qWaitFor([&] { return page->content() == AgencyDashboardScreenState::Tabs && !page->loading(); },
-                                15000));
+                                zorvane::testing::waitBudget(15000)));
         const QString before = page->balanceText();
 
         // A wrong code: its refusal, once, and nothing of the transfer.
@@ -255,7 +255,7 @@ private Q_SLOTS:
         // The code the sender was notified of: the amount to hand over and
         // the beneficiary, before anything is confirmed.
         QVERIFY(lookUp(page, reference, code) == fields);
-        QVERIFY2(QTest::qWaitFor([&] { return fields->property("found").toBool(); }, 20000), qPrintable(screens_.screenText()));
+        QVERIFY2(QTest::qWaitFor([&] { return fields->property("found").toBool(); }, zorvane::testing::waitBudget(20000)), qPrintable(screens_.screenText()));
         const QStringList foundShows = dialogTexts(dialog);
         for (const QString &shown : {QStringLiteral("Montant à remettre"), QStringLiteral("30,00 USD"),
                                      QStringLiteral("Bénéficiaire"), QStringLiteral("Marie Kabila")})
@@ -269,7 +269,7 @@ private Q_SLOTS:
         screens_.screenshot(QStringLiteral("payout-found"));
 
         QVERIFY(confirmPayout(reference));
-        QVERIFY2(QTest::qWaitFor([&] { return item(QStringLiteral("payout-transfer")) == nullptr; }, 20000),
+        QVERIFY2(QTest::qWaitFor([&] { return item(QStringLiteral("payout-transfer")) == nullptr; }, zorvane::testing::waitBudget(20000)),
                  qPrintable(screens_.screenText()));
         // Told once by the page under the dialog, with what to hand over
         // and the receipt.
@@ -283,7 +283,7 @@ private Q_SLOTS:
         screens_.screenshot(QStringLiteral("paid-out"));
         page->closeMessage();
         // The agency holds the 30 USD it handed out in cash.
-        QVERIFY2(QTest::qWaitFor([&] { return page->balanceText() != before && !page->loading(); }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return page->balanceText() != before && !page->loading(); }, zorvane::testing::waitBudget(15000)),
                  qPrintable(page->balanceText()));
 
         // The Transferts tab names it by its reference, with its fee and
@@ -340,10 +340,10 @@ private Q_SLOTS:
         auto *admin = screens_.open<AgencyAdminScreenState>(QStringLiteral("/agency/admin"));
         QVERIFY(admin);
         QVERIFY(QTest::qWaitFor([&] { return !admin->syncing() && screens_.showsText(QStringLiteral("Frais par pays")); },
-                                15000));
+                                zorvane::testing::waitBudget(15000)));
         const QRegularExpression share(QStringLiteral("Zorvane (\\d+)%"));
         QRegularExpressionMatch said;
-        QVERIFY2(QTest::qWaitFor([&] { return (said = share.match(screens_.screenText())).hasMatch(); }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return (said = share.match(screens_.screenText())).hasMatch(); }, zorvane::testing::waitBudget(15000)),
                  qPrintable(screens_.screenText()));
         screens_.screenshot(QStringLiteral("fee-grid"));
         const qint64 servicePercent = said.captured(1).toLongLong();
@@ -387,17 +387,17 @@ private Q_SLOTS:
         auto *page = screens_.open<AgencyDashboardScreenState>(QStringLiteral("/agency"));
         QVERIFY(page);
         QVERIFY(QTest::qWaitFor([&] { return page->content() == AgencyDashboardScreenState::Tabs && !page->loading(); },
-                                15000));
+                                zorvane::testing::waitBudget(15000)));
         page->openFunding();
         page->setFundingAmount(QStringLiteral("900000"));
         QVERIFY(screens_.waitForText(QStringLiteral("Alimenter agence")));
         // Said at the field as typed; pressed, the step refuses it there,
         // in the same words, before any review or PIN.
-        QVERIFY2(QTest::qWaitFor([&] { return !page->fundingAmountError().isEmpty(); }, 20000), qPrintable(screens_.screenText()));
+        QVERIFY2(QTest::qWaitFor([&] { return !page->fundingAmountError().isEmpty(); }, zorvane::testing::waitBudget(20000)), qPrintable(screens_.screenText()));
         QVERIFY2(page->fundingAmountError().startsWith(QStringLiteral("Solde insuffisant : disponible ")),
                  qPrintable(page->fundingAmountError()));
         QVERIFY(screens_.click(QStringLiteral("Debiter mon compte")));
-        QVERIFY(QTest::qWaitFor([&] { return page->fundingOutcome()->refused(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return page->fundingOutcome()->refused(); }, zorvane::testing::waitBudget(5000)));
         QVERIFY2(page->fundingOutcome()->amountText().startsWith(QStringLiteral("Solde insuffisant : disponible ")),
                  qPrintable(page->fundingOutcome()->amountText()));
         QVERIFY(!screens_.showsText(QStringLiteral("Vérifier l’alimentation")));
@@ -414,12 +414,12 @@ private Q_SLOTS:
         auto *page = screens_.open<AgencyDashboardScreenState>(QStringLiteral("/agency"));
         QVERIFY(page);
         QVERIFY(QTest::qWaitFor([&] { return page->content() == AgencyDashboardScreenState::Tabs && !page->loading(); },
-                                15000));
+                                zorvane::testing::waitBudget(15000)));
         const QString before = page->balanceText();
         // Money moved while another page is open: the owner funds the
         // agency with 5 USD from his wallet.
         screens_.router()->push(QStringLiteral("/agency/revenue"));
-        QVERIFY(QTest::qWaitFor([&] { return screens_.location() == u"/agency/revenue"; }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return screens_.location() == u"/agency/revenue"; }, zorvane::testing::waitBudget(15000)));
         SandboxClient owner(screens_.sandbox().baseUrl());
         owner.signIn(agence);
         const OrderedJson funding = OrderedJson::object({
@@ -437,8 +437,8 @@ private Q_SLOTS:
         }
         // Back on the dashboard, without its refresh button.
         screens_.router()->pop();
-        QVERIFY2(QTest::qWaitFor([&] { return screens_.location() == u"/agency"; }, 15000), qPrintable(screens_.location()));
-        QVERIFY2(QTest::qWaitFor([&] { return page->balanceText() != before && !page->loading(); }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return screens_.location() == u"/agency"; }, zorvane::testing::waitBudget(15000)), qPrintable(screens_.location()));
+        QVERIFY2(QTest::qWaitFor([&] { return page->balanceText() != before && !page->loading(); }, zorvane::testing::waitBudget(15000)),
                  qPrintable(page->balanceText()));
         QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
     }

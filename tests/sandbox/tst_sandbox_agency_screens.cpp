@@ -68,7 +68,7 @@ private Q_SLOTS:
         auto *page = screens_.open<AgencyDashboardScreenState>(QStringLiteral("/agency"));
         QVERIFY2(page, qPrintable(screens_.location()));
         QVERIFY2(QTest::qWaitFor([&] { return page->content() == AgencyDashboardScreenState::Tabs && !page->loading(); },
-                                 15000),
+                                 zorvane::testing::waitBudget(15000)),
                  qPrintable(page->errorText()));
         QCOMPARE(page->agencyName(), QStringLiteral("Agence Gombe Internationale"));
         QVERIFY(screens_.waitForText(QStringLiteral("Actions rapides")));
@@ -93,7 +93,7 @@ private Q_SLOTS:
         screens_.screenshot(QStringLiteral("funding-review"));
         QVERIFY(screens_.click(QStringLiteral("Continuer avec mon PIN")));
         QVERIFY(screens_.typePin(pin));
-        QVERIFY2(QTest::qWaitFor([&] { return !page->messageText().isEmpty(); }, 20000), qPrintable(page->fundingError()));
+        QVERIFY2(QTest::qWaitFor([&] { return !page->messageText().isEmpty(); }, zorvane::testing::waitBudget(20000)), qPrintable(page->fundingError()));
         QCOMPARE(page->messageTitle(), QStringLiteral("Alimentation terminee"));
         QVERIFY(screens_.waitForText(QStringLiteral("Alimentation terminee")));
         screens_.screenshot(QStringLiteral("funded"));
@@ -183,7 +183,7 @@ private Q_SLOTS:
         };
         screens_.proxy().dropAnswerOnce("POST /zorvane/api/v1/agency/international-transfer HTTP");
         QVERIFY(send());
-        QVERIFY2(QTest::qWaitFor([&] { return !page->actionError().isEmpty() && !page->busy(); }, 20000),
+        QVERIFY2(QTest::qWaitFor([&] { return !page->actionError().isEmpty() && !page->busy(); }, zorvane::testing::waitBudget(20000)),
                  qPrintable(screens_.screenText()));
         QCOMPARE(screens_.proxy().dropped(), 1);
         QVERIFY(success.isEmpty());
@@ -195,7 +195,7 @@ private Q_SLOTS:
         screens_.screenshot(QStringLiteral("intl-unconfirmed"));
         // The same form again: the service finds the first transfer.
         QVERIFY(send());
-        QVERIFY2(QTest::qWaitFor([&] { return !success.isEmpty(); }, 20000), qPrintable(screens_.screenText()));
+        QVERIFY2(QTest::qWaitFor([&] { return !success.isEmpty(); }, zorvane::testing::waitBudget(20000)), qPrintable(screens_.screenText()));
         QVERIFY(success.at(0).at(0).toString().contains(QStringLiteral("Code de retrait : ")));
         QVERIFY(screens_.waitForText(QStringLiteral("Transfert international créé avec succès !"), 15000));
         screens_.screenshot(QStringLiteral("intl-done"));
@@ -217,12 +217,12 @@ private Q_SLOTS:
         page->chooseCurrency(QStringLiteral("USD"));
         page->acceptScannedNationalRecipient(bintouQr());
         QVERIFY(page->hasNationalPayload());
-        QVERIFY2(QTest::qWaitFor([&] { return page->hasRoutes() && !page->loadingRoutes(); }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return page->hasRoutes() && !page->loadingRoutes(); }, zorvane::testing::waitBudget(15000)),
                  qPrintable(page->feedbackTitle() + u' ' + page->feedbackMessage()));
         QVERIFY2(page->routeLabels().contains(QStringLiteral("Kinshasa -> Goma")), qPrintable(page->routeLabels().join(u", ")));
         page->setSelectedRouteIndex(int(page->routeLabels().indexOf(QStringLiteral("Kinshasa -> Goma"))));
         page->setAmountText(QStringLiteral("20"));
-        QVERIFY2(QTest::qWaitFor([&] { return page->canSend(); }, 15000), qPrintable(page->amountError() + u' ' + page->routeError()));
+        QVERIFY2(QTest::qWaitFor([&] { return page->canSend(); }, zorvane::testing::waitBudget(15000)), qPrintable(page->amountError() + u' ' + page->routeError()));
         screens_.screenshot(QStringLiteral("national-filled"));
         // The notices of the transfer before (its answer dropped, then
         // recovered) may still show: closed, so that the texts waited for
@@ -233,7 +233,7 @@ private Q_SLOTS:
         SandboxScreens::collectNamed(screens_.window()->contentItem(), QStringLiteral("operation-feedback-close"), notices);
         for (QQuickItem *close : std::as_const(notices))
             QMetaObject::invokeMethod(close, "clicked");
-        QVERIFY2(QTest::qWaitFor([&] { return !screens_.showsText(funded) && !screens_.showsText(awaiting); }, 10000),
+        QVERIFY2(QTest::qWaitFor([&] { return !screens_.showsText(funded) && !screens_.showsText(awaiting); }, zorvane::testing::waitBudget(10000)),
                  qPrintable(screens_.screenText()));
         page->submit();
         // The shared review: the route, the route's 3 USD fee from the
@@ -244,7 +244,7 @@ private Q_SLOTS:
             QStringLiteral("Confirmer"));
         QVERIFY2(reviewed.isEmpty(), qPrintable(reviewed));
         QVERIFY(screens_.typePin(pin));
-        QVERIFY2(QTest::qWaitFor([&] { return (screens_.showsText(funded) || screens_.showsText(awaiting)) && !page->busy(); }, 30000),
+        QVERIFY2(QTest::qWaitFor([&] { return (screens_.showsText(funded) || screens_.showsText(awaiting)) && !page->busy(); }, zorvane::testing::waitBudget(30000)),
                  qPrintable(screens_.screenText()));
         screens_.screenshot(QStringLiteral("national-funded"));
         // Done: the form starts empty for the next transfer.
@@ -283,7 +283,7 @@ private Q_SLOTS:
         auto *desk = screens_.open<AgencyDashboardScreenState>(QStringLiteral("/agency"));
         QVERIFY2(desk, qPrintable(screens_.location()));
         QVERIFY(QTest::qWaitFor([&] { return desk->content() == AgencyDashboardScreenState::Tabs && !desk->loading(); },
-                                15000));
+                                zorvane::testing::waitBudget(15000)));
         // Abroad for Bintou, whose balance is short of 900 USD.
         auto *intl = screens_.open<AgencyIntlScreenState>(QStringLiteral("/agency/intl-transfer"));
         QVERIFY2(intl, qPrintable(screens_.location()));
@@ -303,7 +303,7 @@ private Q_SLOTS:
         submit->forceActiveFocus(Qt::MouseFocusReason);
         QVERIFY(screens_.click(QStringLiteral("Valider le transfert international")));
         const QString senderShort = QStringLiteral("Solde de l’expéditeur insuffisant.");
-        QVERIFY2(QTest::qWaitFor([&] { return !intl->busy() && screens_.showsText(senderShort); }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return !intl->busy() && screens_.showsText(senderShort); }, zorvane::testing::waitBudget(15000)),
                  qPrintable(screens_.screenText()));
         QTest::qWait(600);
         screens_.screenshot(QStringLiteral("intl-short-balance"));
@@ -311,27 +311,27 @@ private Q_SLOTS:
         QVERIFY(reviews.isEmpty());
         // Another amount: the refusal goes.
         intl->setField("amount", QStringLiteral("20"));
-        QVERIFY(QTest::qWaitFor([&] { return !screens_.showsText(senderShort); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !screens_.showsText(senderShort); }, zorvane::testing::waitBudget(5000)));
 
         // The national transfer: more than the agency's balance and than
         // the Goma route allows (refused by the page when it has read the
         // balance, else by the quote), then more than the route allows.
         auto *page = screens_.open<TransferScreenState>(QStringLiteral("/agency/transfer"));
         QVERIFY2(page, qPrintable(screens_.location()));
-        QVERIFY(QTest::qWaitFor([&] { return !page->busy(); }, 20000));
+        QVERIFY(QTest::qWaitFor([&] { return !page->busy(); }, zorvane::testing::waitBudget(20000)));
         QTest::qWait(600);
         page->chooseMode(TransferScreenState::National);
         page->chooseCurrency(QStringLiteral("USD"));
         page->acceptScannedNationalRecipient(bintouQr());
-        QVERIFY(QTest::qWaitFor([&] { return page->hasRoutes() && !page->loadingRoutes(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return page->hasRoutes() && !page->loadingRoutes(); }, zorvane::testing::waitBudget(15000)));
         page->setSelectedRouteIndex(int(page->routeLabels().indexOf(QStringLiteral("Kinshasa -> Goma"))));
         page->setAmountText(QStringLiteral("90000"));
-        QVERIFY(QTest::qWaitFor([&] { return page->canSend(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return page->canSend(); }, zorvane::testing::waitBudget(15000)));
         QQuickItem *send = SandboxScreens::itemNamed(screens_.window()->contentItem(), QStringLiteral("transfer-send"));
         QVERIFY(send);
         send->forceActiveFocus(Qt::MouseFocusReason);
         QVERIFY(screens_.click(page->sendLabel()));
-        QVERIFY2(QTest::qWaitFor([&] { return !page->busy() && !page->amountError().isEmpty(); }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return !page->busy() && !page->amountError().isEmpty(); }, zorvane::testing::waitBudget(15000)),
                  qPrintable(screens_.screenText()));
         QTest::qWait(600);
         screens_.screenshot(QStringLiteral("national-short-balance"));
@@ -344,7 +344,7 @@ private Q_SLOTS:
         send->forceActiveFocus(Qt::MouseFocusReason);
         QVERIFY(screens_.click(page->sendLabel()));
         const QString outside = QStringLiteral("Montant hors des limites de la route");
-        QVERIFY2(QTest::qWaitFor([&] { return !page->busy() && screens_.showsText(outside); }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return !page->busy() && screens_.showsText(outside); }, zorvane::testing::waitBudget(15000)),
                  qPrintable(screens_.screenText()));
         QTest::qWait(600);
         QVERIFY2(page->amountError().startsWith(outside), qPrintable(page->amountError()));
@@ -358,12 +358,12 @@ private Q_SLOTS:
     {
         auto *till = screens_.open<AgencyCashClosureScreenState>(QStringLiteral("/agency/cash-closures"));
         QVERIFY2(till, qPrintable(screens_.location()));
-        QVERIFY(QTest::qWaitFor([&] { return till->hasSummary() && !till->busy(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return till->hasSummary() && !till->busy(); }, zorvane::testing::waitBudget(15000)));
         QVERIFY(screens_.waitForText(QStringLiteral("revue root")));
         QSignalSpy notices(till, &AgencyCashClosureScreenState::notice);
         till->setOpeningBalance(QStringLiteral("0"));
         QVERIFY(screens_.click(QStringLiteral("Enregistrer l ouverture")));
-        QVERIFY(QTest::qWaitFor([&] { return !notices.isEmpty() && !till->busy(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return !notices.isEmpty() && !till->busy(); }, zorvane::testing::waitBudget(15000)));
         QVERIFY2(notices.at(0).at(0).toString() == QStringLiteral("Ouverture de caisse enregistree"),
                  qPrintable(till->errorText()));
         screens_.screenshot(QStringLiteral("till"));
@@ -384,7 +384,7 @@ private Q_SLOTS:
 
         auto *report = screens_.open<AgencyRevenueScreenState>(QStringLiteral("/agency/revenue"));
         QVERIFY2(report, qPrintable(screens_.location()));
-        QVERIFY(QTest::qWaitFor([&] { return !report->loading(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return !report->loading(); }, zorvane::testing::waitBudget(15000)));
         QCOMPARE(report->title(), QStringLiteral("Benefices - Agence Gombe Internationale"));
         QVERIFY(!report->summary().isEmpty());
         QVERIFY(screens_.waitForText(QStringLiteral("Par operation")));

@@ -57,7 +57,7 @@ class TestSandboxAirtimeScreens : public QObject
         if (index < 0)
             return -1;
         page.editOffer(index);
-        if (!QTest::qWaitFor([&] { return page.formOpen(); }, 10000)
+        if (!QTest::qWaitFor([&] { return page.formOpen(); }, zorvane::testing::waitBudget(10000))
             || !screens_.waitForText(QStringLiteral("Modifier l’offre Zorvane")))
             return -1;
         return index;
@@ -67,7 +67,7 @@ class TestSandboxAirtimeScreens : public QObject
     QString fieldText(const QString &name) const
     {
         QQuickItem *field = nullptr;
-        (void)QTest::qWaitFor([&] { return (field = SandboxScreens::itemNamed(screens_.window()->contentItem(), name)); }, 5000);
+        (void)QTest::qWaitFor([&] { return (field = SandboxScreens::itemNamed(screens_.window()->contentItem(), name)); }, zorvane::testing::waitBudget(5000));
         return field ? field->property("text").toString() : QStringLiteral("(no field %1)").arg(name);
     }
 
@@ -86,10 +86,10 @@ private Q_SLOTS:
     {
         AirtimeBuyerScreenState *page = screens_.open<AirtimeBuyerScreenState>(QStringLiteral("/airtime"));
         QVERIFY2(page, qPrintable(screens_.location()));
-        QVERIFY2(QTest::qWaitFor([&] { return page->enabled() && !page->loading(); }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return page->enabled() && !page->loading(); }, zorvane::testing::waitBudget(15000)),
                  qPrintable(page->statusText() + u' ' + page->failure()));
         page->chooseCabine(matonge);
-        QVERIFY(QTest::qWaitFor([&] { return !page->occupied() && !page->offers().isEmpty(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return !page->occupied() && !page->offers().isEmpty(); }, zorvane::testing::waitBudget(15000)));
         QVERIFY(screens_.showsText(QStringLiteral("Cabine partenaire · visibilité payée vérifiée par Zorvane")));
         page->chooseOffer(vodacomGigabyte);
         QVERIFY(page->offerSelected());
@@ -107,13 +107,13 @@ private Q_SLOTS:
         QVERIFY2(reviewed.isEmpty(), qPrintable(reviewed + u' ' + page->outcome()->text()));
         QVERIFY(screens_.typePin(pin));
         // Told beside the button, with its receipt; the form is empty again.
-        QVERIFY2(QTest::qWaitFor([&] { return !page->outcome()->busy() && page->outcome()->shown(); }, 30000),
+        QVERIFY2(QTest::qWaitFor([&] { return !page->outcome()->busy() && page->outcome()->shown(); }, zorvane::testing::waitBudget(30000)),
                  qPrintable(page->failure()));
         QVERIFY(screens_.waitForText(QStringLiteral("Demande enregistrée · fonds réservés.")));
         QVERIFY(page->outcome()->hasReceipt());
         QVERIFY(page->phoneText().isEmpty());
         screens_.screenshot(QStringLiteral("reserved"));
-        QVERIFY(QTest::qWaitFor([&] { return !page->busy() && page->orders().size() == 1; }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return !page->busy() && page->orders().size() == 1; }, zorvane::testing::waitBudget(15000)));
         QCOMPARE(page->orders().first().toMap().value("status").toString(),
                  QStringLiteral("Demande enregistrée · fonds réservés"));
         QCOMPARE(page->failure(), QString());
@@ -138,14 +138,14 @@ private Q_SLOTS:
 
         AirtimeCabineScreenState *page = screens_.open<AirtimeCabineScreenState>(QStringLiteral("/cabine/airtime"));
         QVERIFY2(page, qPrintable(screens_.location()));
-        QVERIFY2(QTest::qWaitFor([&] { return !page->loading() && page->orders().size() == 1; }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return !page->loading() && page->orders().size() == 1; }, zorvane::testing::waitBudget(15000)),
                  qPrintable(page->failure()));
         QCOMPARE(page->selectedCabineId(), matonge);
         QVERIFY(screens_.waitForText(QStringLiteral("Demande enregistrée · fonds réservés")));
         screens_.screenshot(QStringLiteral("desk"));
 
         QVERIFY(screens_.click(QStringLiteral("Prendre en charge")));
-        QVERIFY(QTest::qWaitFor([&] { return page->decisionOpen(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return page->decisionOpen(); }, zorvane::testing::waitBudget(10000)));
         QVERIFY(screens_.waitForText(QStringLiteral("Attendez la confirmation de votre prise en charge exclusive avant "
                                                     "toute opération externe.")));
         QVERIFY(screens_.click(QStringLiteral("Continuer puis saisir mon PIN")));
@@ -153,11 +153,11 @@ private Q_SLOTS:
         QVERIFY2(QTest::qWaitFor([&] { return !page->busy() && page->orders().size() == 1
                                               && page->orders().first().toMap().value("status").toString()
                                                      == QStringLiteral("Prise en charge · livraison non confirmée"); },
-                                 20000),
+                                 zorvane::testing::waitBudget(20000)),
                  qPrintable(page->failure()));
 
         QVERIFY(screens_.click(QStringLiteral("Confirmer la livraison et encaisser")));
-        QVERIFY(QTest::qWaitFor([&] { return page->decisionOpen(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return page->decisionOpen(); }, zorvane::testing::waitBudget(10000)));
         QVERIFY(screens_.waitForText(QStringLiteral("Référence réelle de livraison ou de non-livraison")));
         // What the reference field, the proof picker and the box hand over.
         page->setDecisionReference(QStringLiteral("VOD-2026-0042"));
@@ -177,7 +177,7 @@ private Q_SLOTS:
         QVERIFY2(QTest::qWaitFor([&] { return !page->busy() && page->orders().size() == 1
                                               && page->orders().first().toMap().value("status").toString()
                                                      == QStringLiteral("Livraison déclarée · cabine encaissée"); },
-                                 20000),
+                                 zorvane::testing::waitBudget(20000)),
                  qPrintable(page->failure()));
         QCOMPARE(page->failure(), QString());
         QVERIFY(screens_.waitForText(QStringLiteral("Référence de livraison déclarée : VOD-2026-0042")));
@@ -198,7 +198,7 @@ private Q_SLOTS:
                 orange = offer.toMap().value("index").toInt();
         QVERIFY(orange >= 0);
         page->setAvailability(orange, false);
-        QVERIFY(QTest::qWaitFor([&] { return page->dialogOpen(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return page->dialogOpen(); }, zorvane::testing::waitBudget(10000)));
         QCOMPARE(page->dialogTitle(), QStringLiteral("Suspendre cette disponibilité ?"));
         QVERIFY(screens_.waitForText(QStringLiteral("Cette offre ne pourra plus être choisie pour de nouvelles "
                                                     "commandes dans votre cabine. Les commandes existantes restent "
@@ -207,7 +207,7 @@ private Q_SLOTS:
         QVERIFY(screens_.typePin(pin));
         QVERIFY2(QTest::qWaitFor([&] { return !page->busy() && !page->loading()
                                               && !page->offers().value(orange).toMap().value("available").toBool(); },
-                                 20000),
+                                 zorvane::testing::waitBudget(20000)),
                  qPrintable(page->failure()));
         screens_.screenshot(QStringLiteral("offers"));
         QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
@@ -275,13 +275,13 @@ private Q_SLOTS:
         const auto firstStatus = [page] { return page->orders().value(0).toMap().value("status").toString(); };
         QVERIFY2(QTest::qWaitFor([&] { return !page->loading() && page->orders().size() == 2
                                               && firstStatus() == u"Livraison déclarée · encaissement en attente"; },
-                                 15000),
+                                 zorvane::testing::waitBudget(15000)),
                  qPrintable(page->failure()));
         QVERIFY(screens_.waitForText(QStringLiteral("Livraison déclarée · encaissement en attente")));
         screens_.screenshot(QStringLiteral("delivered-unpaid"));
 
         QVERIFY(screens_.click(QStringLiteral("Encaisser sans nouvelle livraison")));
-        QVERIFY(QTest::qWaitFor([&] { return page->decisionOpen(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return page->decisionOpen(); }, zorvane::testing::waitBudget(10000)));
         QVERIFY(screens_.waitForText(QStringLiteral("La livraison est déjà enregistrée. Cette confirmation ne fait "
                                                     "qu’encaisser les fonds sur le compte cabine fixé ; aucune "
                                                     "nouvelle livraison et aucun changement de bénéficiaire.")));
@@ -302,7 +302,7 @@ private Q_SLOTS:
         // line ("Encaissement confirmé, sans nouvelle livraison.") is a toast
         // that the feedback bar leaves out while that confirmation has just
         // been shown (one confirmation, not two), so it is not waited for.
-        QVERIFY2(QTest::qWaitFor([&] { shown = screens_.screenText(); return shown.count(settled) > before; }, 20000),
+        QVERIFY2(QTest::qWaitFor([&] { shown = screens_.screenText(); return shown.count(settled) > before; }, zorvane::testing::waitBudget(20000)),
                  qPrintable(page->failure() + u'\n' + shown));
         // Notices wait for the PIN dialog to go and are placed before they
         // show, so the row may follow the confirmation by a frame or two;
@@ -311,13 +311,13 @@ private Q_SLOTS:
         QVERIFY2(QTest::qWaitFor([&] {
                      shown = screens_.screenText();
                      return !shown.contains(QStringLiteral("en attente"), Qt::CaseInsensitive);
-                 }, 20000),
+                 }, zorvane::testing::waitBudget(20000)),
                  qPrintable(shown));
         // The payment follow-up page is not a cash point agent's: its notice
         // offers no way there (it led to "Accès refusé").
         QVERIFY2(!shown.split(u'\n').contains(QStringLiteral("Suivi")), qPrintable(shown));
         QVERIFY2(QTest::qWaitFor([&] { return !page->busy() && firstStatus() == u"Livraison déclarée · cabine encaissée"; },
-                                 20000),
+                                 zorvane::testing::waitBudget(20000)),
                  qPrintable(page->failure() + u'\n' + screens_.screenText()));
         QCOMPARE(page->failure(), QString());
         QTest::qWait(500);
@@ -341,7 +341,7 @@ private Q_SLOTS:
         QVERIFY(screens_.click(QStringLiteral("Visibilité et périodes payées")));
         AirtimeListingScreenState *page = screens_.waitForShown<AirtimeListingScreenState>();
         QVERIFY2(page, qPrintable(screens_.location()));
-        QVERIFY2(QTest::qWaitFor([&] { return !page->loading() && page->hasStatus(); }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return !page->loading() && page->hasStatus(); }, zorvane::testing::waitBudget(15000)),
                  qPrintable(page->failure()));
         QCOMPARE(page->selectedCabineId(), matonge);
         QVERIFY(screens_.waitForText(QStringLiteral("Vous pouvez demander un devis et payer explicitement une période "
@@ -361,11 +361,11 @@ private Q_SLOTS:
         screens_.screenshot(QStringLiteral("listing-review"));
         QVERIFY(screens_.typePin(pin));
         // Told under the button, with the period's receipt.
-        QVERIFY2(QTest::qWaitFor([&] { return !page->outcome()->busy() && page->outcome()->shown(); }, 30000),
+        QVERIFY2(QTest::qWaitFor([&] { return !page->outcome()->busy() && page->outcome()->shown(); }, zorvane::testing::waitBudget(30000)),
                  qPrintable(page->failure()));
         QVERIFY2(page->outcome()->hasReceipt(), qPrintable(page->outcome()->text()));
         screens_.screenshot(QStringLiteral("listing-receipt"));
-        QVERIFY2(QTest::qWaitFor([&] { return !page->busy() && !page->loading() && page->invoices().size() == 1; }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return !page->busy() && !page->loading() && page->invoices().size() == 1; }, zorvane::testing::waitBudget(15000)),
                  qPrintable(page->failure()));
         QCOMPARE(page->eligibilityTitle(), QStringLiteral("Visibilité publique autorisée"));
         QVERIFY(screens_.waitForText(QStringLiteral("Renouveler explicitement une période")));
@@ -384,11 +384,11 @@ private Q_SLOTS:
         RootAirtimeListingScreenState *page =
             screens_.open<RootAirtimeListingScreenState>(QStringLiteral("/root/airtime-listing"));
         QVERIFY2(page, qPrintable(screens_.location()));
-        QVERIFY2(QTest::qWaitFor([&] { return !page->loading() && page->configureEnabled(); }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return !page->loading() && page->configureEnabled(); }, zorvane::testing::waitBudget(15000)),
                  qPrintable(page->failure()));
         QVERIFY(screens_.waitForText(QStringLiteral("Tarif USD : 10,00 USD")));
         QVERIFY(screens_.click(QStringLiteral("Configurer le mode, les tarifs et la durée")));
-        QVERIFY(QTest::qWaitFor([&] { return page->formOpen(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return page->formOpen(); }, zorvane::testing::waitBudget(10000)));
         QVERIFY(screens_.waitForText(QStringLiteral("Vérifier les changements")));
         // The tariffs in the fields as a person types them, never the
         // service's "28000.0000".
@@ -399,13 +399,13 @@ private Q_SLOTS:
         page->setFormDays(QStringLiteral("60"));
         screens_.screenshot(QStringLiteral("policy-form"));
         QVERIFY(screens_.click(QStringLiteral("Vérifier les changements")));
-        QVERIFY(QTest::qWaitFor([&] { return page->dialogOpen(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return page->dialogOpen(); }, zorvane::testing::waitBudget(10000)));
         QVERIFY(screens_.waitForText(QStringLiteral("Prix CDF : 35 000,00 CDF")));
         QVERIFY(screens_.click(QStringLiteral("Confirmer puis saisir mon PIN")));
         QVERIFY(screens_.typePin(pin));
         QVERIFY2(QTest::qWaitFor([&] { return !page->busy() && !page->loading()
                                               && page->policyLines().contains(u"Durée d’une période : 60 jours"); },
-                                 20000),
+                                 zorvane::testing::waitBudget(20000)),
                  qPrintable(page->failure()));
         QVERIFY(screens_.waitForText(QStringLiteral("Tarif USD : 12,50 USD")));
         screens_.screenshot(QStringLiteral("policy"));
@@ -418,7 +418,7 @@ private Q_SLOTS:
         QVERIFY(screens_.click(QStringLiteral("Classification et autorisations des cabines")));
         RootAirtimeCatalogScreenState *page = screens_.waitForShown<RootAirtimeCatalogScreenState>();
         QVERIFY2(page, qPrintable(screens_.location()));
-        QVERIFY2(QTest::qWaitFor([&] { return !page->loading() && page->canCreate(); }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return !page->loading() && page->canCreate(); }, zorvane::testing::waitBudget(15000)),
                  qPrintable(page->failure()));
         const int orange = editOffer(*page, QStringLiteral("Forfait Orange 3 Go"));
         QVERIFY(orange >= 0);
@@ -430,7 +430,7 @@ private Q_SLOTS:
         QVERIFY2(QTest::qWaitFor([&] { return !page->busy() && !page->loading()
                                               && page->offers().value(orange).toMap().value("lines").toStringList()
                                                      .contains(u"Prix fixé : 6,50 USD"); },
-                                 20000),
+                                 zorvane::testing::waitBudget(20000)),
                  qPrintable(page->failure()));
         screens_.screenshot(QStringLiteral("catalog"));
 
@@ -447,7 +447,7 @@ private Q_SLOTS:
         QVERIFY2(QTest::qWaitFor([&] { return !page->busy() && !page->loading() && !page->formOpen()
                                               && page->offers().value(credit).toMap().value("lines").toStringList()
                                                      .contains(u"Montant libre de 1,00 USD à 50,00 USD"); },
-                                 20000),
+                                 zorvane::testing::waitBudget(20000)),
                  qPrintable(page->failure() + u'\n' + screens_.screenText()));
         QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
     }

@@ -47,7 +47,7 @@ private Q_SLOTS:
     {
         auto *desk = screens_.open<BankTellerScreenState>(QStringLiteral("/bank"));
         QVERIFY2(desk, qPrintable(screens_.location()));
-        QVERIFY2(QTest::qWaitFor([&] { return desk->loadedOnce() && !desk->refreshing(); }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return desk->loadedOnce() && !desk->refreshing(); }, zorvane::testing::waitBudget(15000)),
                  qPrintable(desk->errorText()));
         QVERIFY(screens_.waitForText(QStringLiteral("Nouveau dépôt")));
         QVERIFY(screens_.showsText(QStringLiteral("Demandes de dépôt des clients")));
@@ -60,7 +60,7 @@ private Q_SLOTS:
         d->setCustomerInput(QStringLiteral("243999999999999"));
         QVERIFY(screens_.click(QStringLiteral("Vérifier le titulaire et le type")));
         const QString unknown = QStringLiteral("Aucun compte Zorvane ne correspond à ce numéro.");
-        QVERIFY2(QTest::qWaitFor([&] { return !d->resolving() && screens_.showsText(unknown); }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return !d->resolving() && screens_.showsText(unknown); }, zorvane::testing::waitBudget(15000)),
                  qPrintable(screens_.screenText()));
         QTest::qWait(500);
         QCOMPARE(screens_.saidOnceAtField(QStringLiteral("bank-deposit-target-account"), unknown), QString());
@@ -104,14 +104,14 @@ private Q_SLOTS:
         screens_.screenshot(QStringLiteral("summary"));
         QVERIFY(screens_.click(QStringLiteral("Continuer avec mon PIN")));
         QVERIFY(screens_.typePin(pin));
-        QVERIFY2(QTest::qWaitFor([&] { return d->recorded(); }, 20000), qPrintable(screens_.screenText()));
+        QVERIFY2(QTest::qWaitFor([&] { return d->recorded(); }, zorvane::testing::waitBudget(20000)), qPrintable(screens_.screenText()));
         QVERIFY(screens_.waitForText(d->createdCode()));
         QVERIFY(screens_.showsText(QStringLiteral("Consulter les tickets de la banque")));
         screens_.screenshot(QStringLiteral("recorded"));
 
         QVERIFY(screens_.click(QStringLiteral("Consulter les tickets de la banque")));
         QVERIFY(screens_.waitForText(QStringLiteral("Tickets en attente")));
-        QVERIFY2(QTest::qWaitFor([&] { return screens_.showsText(QStringLiteral("Créé par Guichet Lumumba")); }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return screens_.showsText(QStringLiteral("Créé par Guichet Lumumba")); }, zorvane::testing::waitBudget(15000)),
                  qPrintable(screens_.screenText()));
         screens_.screenshot(QStringLiteral("listed"));
         QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
@@ -128,7 +128,7 @@ private Q_SLOTS:
         screens_.screenshot(QStringLiteral("withdrawal-howto"));
         QVERIFY(screens_.click(QStringLiteral("Fermer")));
         QVERIFY(QTest::qWaitFor([&] { return !screens_.showsText(QStringLiteral("Retrait avec un ticket client")); },
-                                15000));
+                                zorvane::testing::waitBudget(15000)));
         QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
     }
 };

@@ -187,7 +187,7 @@ private Q_SLOTS:
 
         const auto units = [](const QString &text) { return qRound64(text.toDouble() * 10000); };
         QVERIFY(QTest::qWaitFor(
-            [&] { return units(amaniApp.client.exactBalance(QStringLiteral("USD"))) == units(before) + 755000; }, 15000));
+            [&] { return units(amaniApp.client.exactBalance(QStringLiteral("USD"))) == units(before) + 755000; }, zorvane::testing::waitBudget(15000)));
 
         // A repeated control answers the recorded credit and credits nothing more.
         WalletDesk::CashTicketCompletion again;
@@ -210,7 +210,7 @@ private Q_SLOTS:
         d->openRequests();
         CashDepositRequestChooserState *chooser = d->chooser();
         QVERIFY2(QTest::qWaitFor([&] { return chooser->content() != CashDepositRequestChooserState::Content::Loading; },
-                                 15000),
+                                 zorvane::testing::waitBudget(15000)),
                  qPrintable(chooser->message()));
         QCOMPARE(chooser->content(), CashDepositRequestChooserState::Content::Rows);
         QCOMPARE(chooser->rows().size(), 1);
@@ -218,7 +218,7 @@ private Q_SLOTS:
                  ZorvaneAccountNumber::format(bintou.accountNumber) + QStringLiteral(" · 60,00 USD · À compléter"));
         chooser->choose(0);
         d->requestsClosed();
-        QVERIFY(QTest::qWaitFor([&] { return d->hasRequest() && !d->resolving(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return d->hasRequest() && !d->resolving(); }, zorvane::testing::waitBudget(15000)));
         QVERIFY2(d->hasTarget(), qPrintable(desk.notices.join(u'\n')));
         QCOMPARE(d->amountText(), QStringLiteral("60"));
         QCOMPARE(d->notes(), QStringLiteral("Versement pour le loyer"));
@@ -231,7 +231,7 @@ private Q_SLOTS:
         // Taken over once: the desk's queue is empty now.
         d->openRequests();
         QVERIFY(QTest::qWaitFor([&] { return chooser->content() == CashDepositRequestChooserState::Content::Empty; },
-                                15000));
+                                zorvane::testing::waitBudget(15000)));
     }
 };
 

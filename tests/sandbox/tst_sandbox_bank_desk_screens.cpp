@@ -73,7 +73,7 @@ private Q_SLOTS:
     {
         auto *desk = screens_.open<BankTellerScreenState>(QStringLiteral("/bank"));
         QVERIFY2(desk, qPrintable(screens_.location()));
-        QVERIFY2(QTest::qWaitFor([&] { return desk->loadedOnce() && !desk->refreshing(); }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return desk->loadedOnce() && !desk->refreshing(); }, zorvane::testing::waitBudget(15000)),
                  qPrintable(desk->errorText()));
         QCOMPARE(desk->headerTitle(), QStringLiteral("Rawbank"));
         QCOMPARE(desk->headerSubtitle(), QStringLiteral("Gombe - Caissier"));
@@ -92,7 +92,7 @@ private Q_SLOTS:
         QTest::qWait(500);
         desk = screens_.open<BankTellerScreenState>(QStringLiteral("/bank"));
         QVERIFY(desk);
-        QVERIFY(QTest::qWaitFor([&] { return desk->loadedOnce() && !desk->refreshing(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return desk->loadedOnce() && !desk->refreshing(); }, zorvane::testing::waitBudget(15000)));
         QCOMPARE(desk->deposit()->poolAccount(), pool);
         QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
     }
@@ -101,7 +101,7 @@ private Q_SLOTS:
     {
         auto *desk = screens_.open<BankTellerScreenState>(QStringLiteral("/bank"));
         QVERIFY(desk);
-        QVERIFY(QTest::qWaitFor([&] { return desk->pendingTickets().size() == 2; }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return desk->pendingTickets().size() == 2; }, zorvane::testing::waitBudget(15000)));
         // Opened with the mouse, as the teller does.
         QQuickItem *row = buttonShowing(screens_.window()->contentItem(), QStringLiteral("Dépôt à contrôler"));
         QVERIFY(row);
@@ -123,7 +123,7 @@ private Q_SLOTS:
         screens_.screenshot(QStringLiteral("cancel"));
         QVERIFY(screens_.click(QStringLiteral("Continuer")));
         QVERIFY(screens_.typePin(pin));
-        QVERIFY2(QTest::qWaitFor([&] { return desk->pendingTickets().size() == 1; }, 20000),
+        QVERIFY2(QTest::qWaitFor([&] { return desk->pendingTickets().size() == 1; }, zorvane::testing::waitBudget(20000)),
                  qPrintable(screens_.screenText()));
         QVERIFY(!screens_.showsText(QStringLiteral("Dépôt à contrôler")));
         screens_.screenshot(QStringLiteral("cancelled"));
@@ -134,7 +134,7 @@ private Q_SLOTS:
                      focused = screens_.window()->activeFocusItem();
                      return focused && focused != screens_.window()->contentItem() && focused->isVisible()
                             && focused->activeFocusOnTab();
-                 }, 5000),
+                 }, zorvane::testing::waitBudget(5000)),
                  focused ? focused->metaObject()->className() : "no focus");
         QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
     }

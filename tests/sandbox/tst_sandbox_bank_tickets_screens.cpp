@@ -50,7 +50,7 @@ private Q_SLOTS:
     {
         auto *list = screens_.open<BankTicketsScreenState>(QStringLiteral("/bank/tickets"));
         QVERIFY2(list, qPrintable(screens_.location()));
-        QVERIFY2(QTest::qWaitFor([&] { return list->cards().size() == 2 && !list->loading(); }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return list->cards().size() == 2 && !list->loading(); }, zorvane::testing::waitBudget(15000)),
                  qPrintable(list->errorText()));
         QVERIFY(screens_.waitForText(QStringLiteral("Retrait cash - Bintou Kalala")));
         QVERIFY(screens_.showsText(QStringLiteral("Dépôt bancaire")));
@@ -92,9 +92,9 @@ private Q_SLOTS:
     {
         auto *list = screens_.open<BankTicketsScreenState>(QStringLiteral("/bank/tickets"));
         QVERIFY(list);
-        QVERIFY(QTest::qWaitFor([&] { return !list->opening(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return !list->opening(); }, zorvane::testing::waitBudget(15000)));
         list->chooseFilter(QStringLiteral("completed"));
-        QVERIFY2(QTest::qWaitFor([&] { return list->cards().size() == 1 && !list->loading(); }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return list->cards().size() == 1 && !list->loading(); }, zorvane::testing::waitBudget(15000)),
                  qPrintable(list->errorText()));
         QVERIFY(screens_.waitForText(QStringLiteral("TERMINÉ")));
         screens_.screenshot(QStringLiteral("completed"));

@@ -50,7 +50,7 @@ private Q_SLOTS:
         QVERIFY2(page, qPrintable(screens_.location()));
         QCOMPARE(page->backFallback(), QStringLiteral("/organizations"));
         // Rawbank, Equity BCDC and the provisional Banque Horizon Kinshasa.
-        QVERIFY(QTest::qWaitFor([&] { return page->banks().size() == 3 && !page->accountsLoading(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return page->banks().size() == 3 && !page->accountsLoading(); }, zorvane::testing::waitBudget(15000)));
         QVERIFY(screens_.waitForText(QStringLiteral("Aucun compte bancaire virtuel")));
         QStringList titles;
         for (int i = 0; i < page->banks().size(); ++i)
@@ -62,7 +62,7 @@ private Q_SLOTS:
         page->requestOpen(int(titles.indexOf(QStringLiteral("Rawbank"))));
         QVERIFY(screens_.waitForText(QStringLiteral("Voulez-vous ouvrir un compte virtuel chez Rawbank ?")));
         QVERIFY(screens_.click(QStringLiteral("Confirmer")));
-        QVERIFY(QTest::qWaitFor([&] { return page->accounts().size() == 1 && !page->opening(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return page->accounts().size() == 1 && !page->opening(); }, zorvane::testing::waitBudget(15000)));
         QCOMPARE(field(page->accounts(), 0, "statusLabel"), QStringLiteral("En attente"));
         QVERIFY(page->banks().at(int(titles.indexOf(QStringLiteral("Rawbank")))).toMap().value("held").toBool());
         QVERIFY(screens_.waitForText(QStringLiteral("Ouvert")));
@@ -78,13 +78,13 @@ private Q_SLOTS:
 
         auto *history = screens_.open<BankHistoryScreenState>(QStringLiteral("/bank/history"));
         QVERIFY2(history, qPrintable(screens_.location()));
-        QVERIFY(QTest::qWaitFor([&] { return history->cards().size() == 6 && !history->loading(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return history->cards().size() == 6 && !history->loading(); }, zorvane::testing::waitBudget(15000)));
         QCOMPARE(history->operationsTile(), QStringLiteral("6"));
         QVERIFY(screens_.waitForText(QStringLiteral("Imprimer le ticket")));
         screens_.screenshot(QStringLiteral("history"));
 
         history->chooseType(QStringLiteral("deposit"));
-        QVERIFY(QTest::qWaitFor([&] { return history->cards().size() == 3 && !history->loading(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return history->cards().size() == 3 && !history->loading(); }, zorvane::testing::waitBudget(15000)));
         QCOMPARE(history->depositsTile(), QStringLiteral("265 000,00 CDF\n80,00 USD"));
         QCOMPARE(history->withdrawalsTile(), QStringLiteral("0"));
         screens_.screenshot(QStringLiteral("history-deposits"));
@@ -94,14 +94,14 @@ private Q_SLOTS:
     {
         auto *portal = screens_.open<BankPartnerPortalScreenState>(QStringLiteral("/bank/partner-portal"));
         QVERIFY2(portal, qPrintable(screens_.location()));
-        QVERIFY(QTest::qWaitFor([&] { return portal->hasPortal() && !portal->loading(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return portal->hasPortal() && !portal->loading(); }, zorvane::testing::waitBudget(15000)));
         QCOMPARE(portal->bankName(), QStringLiteral("Rawbank"));
         QVERIFY(screens_.waitForText(QStringLiteral("Settlement 30 jours")));
         screens_.screenshot(QStringLiteral("portal"));
 
         auto *admin = screens_.open<BankAdminScreenState>(QStringLiteral("/bank/admin"));
         QVERIFY2(admin, qPrintable(screens_.location()));
-        QVERIFY(QTest::qWaitFor([&] { return admin->staffRows().size() == 3 && !admin->syncing(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return admin->staffRows().size() == 3 && !admin->syncing(); }, zorvane::testing::waitBudget(15000)));
         QVERIFY(!admin->canManage()); // a teller reads the desk's staff
         QCOMPARE(admin->headerName(), QStringLiteral("Rawbank"));
         QVERIFY(screens_.waitForText(QStringLiteral("Patrick Ilunga")));
@@ -116,7 +116,7 @@ private Q_SLOTS:
         QVERIFY2(screens_.signIn(root), qPrintable(screens_.location()));
         auto *admin = screens_.open<BankAdminScreenState>(QStringLiteral("/bank/admin?bank_id=") + rawbank);
         QVERIFY2(admin, qPrintable(screens_.location()));
-        QVERIFY(QTest::qWaitFor([&] { return admin->staffRows().size() == 3 && !admin->syncing(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return admin->staffRows().size() == 3 && !admin->syncing(); }, zorvane::testing::waitBudget(15000)));
         QVERIFY(admin->isRoot());
         QVERIFY(screens_.waitForText(QStringLiteral("Proposer un guichetier ou un gérant")));
         QSignalSpy notices(admin, &BankAdminScreenState::notice);
@@ -126,10 +126,10 @@ private Q_SLOTS:
         QVERIFY(screens_.waitForText(QStringLiteral("Proposer une affectation bancaire")));
         screens_.screenshot(QStringLiteral("root-proposal"));
         admin->submitAddStaff();
-        QVERIFY2(QTest::qWaitFor([&] { return notices.size() == 1; }, 15000), qPrintable(admin->dialogError()));
+        QVERIFY2(QTest::qWaitFor([&] { return notices.size() == 1; }, zorvane::testing::waitBudget(15000)), qPrintable(admin->dialogError()));
         QCOMPARE(notices.at(0).at(0).toString(), QStringLiteral("Demande transmise. Un autre Root doit la valider."));
         QVERIFY(notices.at(0).at(1).toBool());
-        QVERIFY(QTest::qWaitFor([&] { return !admin->syncing(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return !admin->syncing(); }, zorvane::testing::waitBudget(15000)));
         QCOMPARE(admin->staffRows().size(), 3); // nothing assigned before the second root
     }
 };

@@ -51,7 +51,7 @@ private Q_SLOTS:
         QVERIFY(screens_.showsText(QStringLiteral("Total débité")));
         QVERIFY(screens_.click(QStringLiteral("Continuer avec mon PIN")));
         QVERIFY(screens_.typePin(pin));
-        QVERIFY2(QTest::qWaitFor([&] { return page->hasPending() && !page->busy(); }, 20000), qPrintable(screens_.screenText()));
+        QVERIFY2(QTest::qWaitFor([&] { return page->hasPending() && !page->busy(); }, zorvane::testing::waitBudget(20000)), qPrintable(screens_.screenText()));
         QCOMPARE(screens_.proxy().dropped(), 1);
         QVERIFY2(screens_.waitForText(QStringLiteral("Demande à vérifier")), qPrintable(screens_.screenText()));
         screens_.screenshot(QStringLiteral("pending"));
@@ -60,10 +60,10 @@ private Q_SLOTS:
         QVERIFY(screens_.open<BillsScreenState>(QStringLiteral("/bills")));
         auto *again = screens_.open<BillingScreenState>(QStringLiteral("/billing"));
         QVERIFY(again);
-        QVERIFY2(QTest::qWaitFor([&] { return !again->loading() && again->hasPending(); }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return !again->loading() && again->hasPending(); }, zorvane::testing::waitBudget(15000)),
                  qPrintable(screens_.screenText()));
         QVERIFY(screens_.click(QStringLiteral("Vérifier")));
-        QVERIFY2(QTest::qWaitFor([&] { return !again->hasPending() && !again->busy(); }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return !again->hasPending() && !again->busy(); }, zorvane::testing::waitBudget(15000)),
                  qPrintable(screens_.screenText()));
         again->setTab(1);
         QVERIFY2(screens_.waitForText(QStringLiteral("Réglée")), qPrintable(screens_.screenText()));

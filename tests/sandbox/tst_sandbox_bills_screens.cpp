@@ -112,7 +112,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!list->property("visible").toBool());
         sheet->setProvince(QStringLiteral("kinshasa"));
         QVERIFY(screens_.click(QStringLiteral("Vérifier la référence")));
-        QVERIFY2(QTest::qWaitFor([&] { return sheet->invoiceChoices().size() == 2; }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return sheet->invoiceChoices().size() == 2; }, zorvane::testing::waitBudget(15000)),
                  qPrintable(sheet->errorText()));
         sheet->setSelectedIndex(0);
         QVERIFY2(screens_.waitForText(QStringLiteral("Total 18,90 USD")), qPrintable(screens_.screenText()));
@@ -127,7 +127,7 @@ private Q_SLOTS:
              QStringLiteral("Total débité : 18,90 USD"), QStringLiteral("Compte débité : Compte principal")});
         QVERIFY2(reviewed.isEmpty(), qPrintable(reviewed));
         QVERIFY(screens_.typePin(pin));
-        QVERIFY2(QTest::qWaitFor([&] { return page->connected() == nullptr; }, 20000), qPrintable(screens_.screenText()));
+        QVERIFY2(QTest::qWaitFor([&] { return page->connected() == nullptr; }, zorvane::testing::waitBudget(20000)), qPrintable(screens_.screenText()));
         QCOMPARE(screens_.proxy().dropped(), 1);
         QVERIFY2(screens_.waitForText(QStringLiteral("Confirmation du fournisseur en cours")),
                  qPrintable(screens_.screenText()));
@@ -137,7 +137,7 @@ private Q_SLOTS:
 
         // The provider confirms the payment.
         QVERIFY(screens_.click(QStringLiteral("Vérifier le règlement")));
-        QVERIFY2(QTest::qWaitFor([&] { return page->receiptOpen(); }, 15000), qPrintable(screens_.screenText()));
+        QVERIFY2(QTest::qWaitFor([&] { return page->receiptOpen(); }, zorvane::testing::waitBudget(15000)), qPrintable(screens_.screenText()));
         QCOMPARE(page->receiptHeading(), QStringLiteral("Paiement confirmé par le fournisseur"));
         QVERIFY(page->receiptConfirmed());
         // Dated, and each identifier of the service once.
@@ -173,7 +173,7 @@ private Q_SLOTS:
         QVERIFY(screens_.typePin(pin));
         // The sheet closes; the reservation is told once on the page, with
         // its receipt.
-        QVERIFY2(QTest::qWaitFor([&] { return !page->manualOpen(); }, 20000), qPrintable(screens_.screenText()));
+        QVERIFY2(QTest::qWaitFor([&] { return !page->manualOpen(); }, zorvane::testing::waitBudget(20000)), qPrintable(screens_.screenText()));
         QVERIFY2(screens_.waitForText(QStringLiteral("Montant réservé. Le règlement sera documenté par Zorvane.")),
                  qPrintable(screens_.screenText()));
         QCOMPARE(page->outcome()->tone(), OperationFeedbackTone::Pending);
@@ -209,7 +209,7 @@ private Q_SLOTS:
         // Each bill earned its points as it left the wallet, the reserved one
         // by hand too: 18 for 18,40 USD, 12 for 12,50 USD (1 240 seeded).
         auto *loyalty = screens_.open<LoyaltyScreenState>(QStringLiteral("/loyalty"));
-        QVERIFY2(loyalty && QTest::qWaitFor([&] { return loyalty->hasBalance(); }, 15000), qPrintable(screens_.location()));
+        QVERIFY2(loyalty && QTest::qWaitFor([&] { return loyalty->hasBalance(); }, zorvane::testing::waitBudget(15000)), qPrintable(screens_.location()));
         QCOMPARE(SandboxScreens::squeezed(loyalty->pointsText()).toInt(), 1240 + 18 + 12);
         QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
     }
@@ -234,7 +234,7 @@ private Q_SLOTS:
         screens_.screenshot(QStringLiteral("settlement-queue"));
 
         page->act(cardOf(*page, canal), canal, QStringLiteral("claim"));
-        QVERIFY(QTest::qWaitFor([&] { return page->decision()->isOpen(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return page->decision()->isOpen(); }, zorvane::testing::waitBudget(5000)));
         QVERIFY(screens_.click(QStringLiteral("Continuer avec mon PIN")));
         QVERIFY(screens_.typePin(pin));
         QTRY_COMPARE_WITH_TIMEOUT(statusOf(*page, canal), QStringLiteral("Pris en charge"), 15000);
@@ -248,7 +248,7 @@ private Q_SLOTS:
         QVERIFY2(page, qPrintable(screens_.location()));
         QTRY_VERIFY_WITH_TIMEOUT(cardOf(*page, snel) >= 0, 15000);
         page->act(cardOf(*page, snel), snel, QStringLiteral("review"));
-        QVERIFY(QTest::qWaitFor([&] { return page->preview()->isOpen(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return page->preview()->isOpen(); }, zorvane::testing::waitBudget(10000)));
         QVERIFY(page->preview()->drawable());
         // The proof is shown whole in the viewer, at its own proportions.
         QQuickItem *proof = nullptr;
@@ -274,7 +274,7 @@ private Q_SLOTS:
         }
         screens_.screenshot(QStringLiteral("settlement-proof"));
         page->preview()->close();
-        QVERIFY(QTest::qWaitFor([&] { return page->decision()->isOpen(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return page->decision()->isOpen(); }, zorvane::testing::waitBudget(5000)));
         page->decision()->setNote(QStringLiteral("Reçu SNEL conforme au montant réservé."));
         // The check names the client and what it moves.
         QVERIFY2(screens_.waitForText(QStringLiteral("Client : Amani Mukendi · SN-44120987")), qPrintable(screens_.screenText()));
@@ -317,19 +317,19 @@ private Q_SLOTS:
 
         auto *page = screens_.open<BillsScreenState>(QStringLiteral("/bills"));
         QVERIFY(page);
-        QVERIFY(QTest::qWaitFor([&] { return billerIndex(page->billers(), QStringLiteral("REGIDESO")) >= 0; }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return billerIndex(page->billers(), QStringLiteral("REGIDESO")) >= 0; }, zorvane::testing::waitBudget(15000)));
         page->openBiller(billerIndex(page->billers(), QStringLiteral("REGIDESO")));
         ConnectedBillSheetState *sheet = page->connected();
         QVERIFY(sheet);
         sheet->setReference(QStringLiteral("RG-00123456"));
         sheet->setProvince(QStringLiteral("kinshasa"));
         QVERIFY(screens_.click(QStringLiteral("Vérifier la référence")));
-        QVERIFY2(QTest::qWaitFor([&] { return !sheet->invoiceLines().isEmpty(); }, 15000), qPrintable(sheet->errorText()));
+        QVERIFY2(QTest::qWaitFor([&] { return !sheet->invoiceLines().isEmpty(); }, zorvane::testing::waitBudget(15000)), qPrintable(sheet->errorText()));
         QVERIFY(screens_.click(QStringLiteral("Confirmer avec mon PIN")));
         // Told once, beside the invoice, as the payment's refusal.
         QVERIFY2(QTest::qWaitFor([&] {
             return sheet->outcome()->refused() && sheet->outcome()->amountText().startsWith(QStringLiteral("Solde insuffisant"));
-        }, 10000), qPrintable(sheet->outcome()->text() + u' ' + sheet->errorText()));
+        }, zorvane::testing::waitBudget(10000)), qPrintable(sheet->outcome()->text() + u' ' + sheet->errorText()));
         QCOMPARE(int(SandboxScreens::squeezed(screens_.screenText()).count(SandboxScreens::squeezed(sheet->outcome()->text()))), 1);
         const PinDialogState *pinDialog = screens_.shown<PinDialogState>();
         QVERIFY(!pinDialog || !pinDialog->shown());

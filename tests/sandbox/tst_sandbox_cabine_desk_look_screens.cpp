@@ -69,7 +69,7 @@ private Q_SLOTS:
     {
         auto *page = screens_.open<CabineNetworkScreenState>(QStringLiteral("/cabine/network"));
         QVERIFY2(page, qPrintable(screens_.location()));
-        QVERIFY2(QTest::qWaitFor([&] { return page->sendingView() == u"form" && !page->busy(); }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return page->sendingView() == u"form" && !page->busy(); }, zorvane::testing::waitBudget(15000)),
                  qPrintable(page->message()));
         // Bintou's request names her.
         QVERIFY2(screens_.waitForText(QStringLiteral("Demandé par Bintou Kalala")), qPrintable(screens_.screenText()));
@@ -80,20 +80,20 @@ private Q_SLOTS:
         page->setAmountText(QStringLiteral("40"));
         page->setCurrency(QStringLiteral("USD"));
         QVERIFY(screens_.click(QStringLiteral("Préparer le devis")));
-        QVERIFY2(QTest::qWaitFor([&] { return page->sendingView() == u"quote" && !page->busy(); }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return page->sendingView() == u"quote" && !page->busy(); }, zorvane::testing::waitBudget(15000)),
                  qPrintable(page->message()));
         QVERIFY(screens_.click(QStringLiteral("Confirmer les espèces reçues")));
-        QVERIFY(QTest::qWaitFor([&] { return page->dialog() == u"evidence"; }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return page->dialog() == u"evidence"; }, zorvane::testing::waitBudget(15000)));
         QQuickItem *statement = nullptr;
         QVERIFY(QTest::qWaitFor([&] { return (statement = item(QStringLiteral("cabine-network-evidence-statement")))
-                                             && statement->isVisible(); }, 15000));
+                                             && statement->isVisible(); }, zorvane::testing::waitBudget(15000)));
         // Counted short of the amount and its fee: said at the field, in
         // the page's money form, before any PIN; the dialog goes no further.
         QQuickItem *counted = item(QStringLiteral("cabine-network-evidence-amount"));
         counted->setProperty("text", QStringLiteral("40"));
         statement->setProperty("checked", true);
         const QString refusal = QStringLiteral("Le montant compté doit être exactement 41,00 USD.");
-        QVERIFY2(QTest::qWaitFor([&] { return counted->property("errorText").toString() == refusal; }, 5000),
+        QVERIFY2(QTest::qWaitFor([&] { return counted->property("errorText").toString() == refusal; }, zorvane::testing::waitBudget(5000)),
                  qPrintable(counted->property("errorText").toString()));
         QVERIFY(!item(QStringLiteral("cabine-network-evidence-continue"))->isEnabled());
         QVERIFY(seenInWindow(counted));
@@ -101,13 +101,13 @@ private Q_SLOTS:
         QCOMPARE(screens_.timesShown(refusal), 1);
         screens_.screenshot(QStringLiteral("miscounted-at-the-field"));
         QVERIFY(screens_.click(QStringLiteral("Retour")));
-        QVERIFY(QTest::qWaitFor([&] { return page->dialog().isEmpty() && !page->busy(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return page->dialog().isEmpty() && !page->busy(); }, zorvane::testing::waitBudget(10000)));
         QVERIFY(!screens_.showsText(QStringLiteral("Confirmer l’encaissement")));
         QQuickItem *beside = item(QStringLiteral("cabine-network-message-sending"));
         QVERIFY(beside);
         // Not said again anywhere once the dialog is gone, and the quote
         // kept for a corrected count: no collection to reconcile.
-        QVERIFY(QTest::qWaitFor([&] { return !screens_.showsText(refusal); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !screens_.showsText(refusal); }, zorvane::testing::waitBudget(5000)));
         QVERIFY(page->message().isEmpty());
         QCOMPARE(page->sendingView(), QStringLiteral("quote"));
         QVERIFY(!screens_.showsText(QStringLiteral("Encaissement à rapprocher")));
@@ -121,9 +121,9 @@ private Q_SLOTS:
 
         // Another action takes its message to its own place.
         page->abandonQuote();
-        QVERIFY(QTest::qWaitFor([&] { return page->sendingView() == u"form"; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return page->sendingView() == u"form"; }, zorvane::testing::waitBudget(5000)));
         page->publishHours();
-        QVERIFY(QTest::qWaitFor([&] { return !page->busy(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return !page->busy(); }, zorvane::testing::waitBudget(15000)));
         QVERIFY(!beside->isVisible());
         QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
     }
@@ -132,7 +132,7 @@ private Q_SLOTS:
     {
         auto *till = screens_.open<CabineCashClosureScreenState>(QStringLiteral("/cabine/cash-closures"));
         QVERIFY2(till, qPrintable(screens_.location()));
-        QVERIFY2(QTest::qWaitFor([&] { return till->hasSummary() && !till->busy(); }, 15000), qPrintable(till->errorText()));
+        QVERIFY2(QTest::qWaitFor([&] { return till->hasSummary() && !till->busy(); }, zorvane::testing::waitBudget(15000)), qPrintable(till->errorText()));
         // The business day of Kinshasa, as the desk shows it.
         const QDate today = QDateTime::currentDateTimeUtc().addSecs(3600).date();
         QCOMPARE(till->closureDateText(), today.toString(QStringLiteral("dd/MM/yyyy")));
@@ -144,7 +144,7 @@ private Q_SLOTS:
 
         till->setOpeningBalance(QStringLiteral("120"));
         QVERIFY(screens_.click(QStringLiteral("Enregistrer l ouverture")));
-        QVERIFY2(QTest::qWaitFor([&] { return till->tillOpen() && !till->busy(); }, 20000), qPrintable(till->errorText()));
+        QVERIFY2(QTest::qWaitFor([&] { return till->tillOpen() && !till->busy(); }, zorvane::testing::waitBudget(20000)), qPrintable(till->errorText()));
         QVERIFY(screens_.waitForText(QStringLiteral("Caisse ouverte aujourd’hui avec 120,00 USD.")));
         QVERIFY(!item(QStringLiteral("cabine-closure-opening-panel"))->isVisible());
         QVERIFY(!screens_.showsText(QStringLiteral("Enregistrer l ouverture")));
@@ -162,10 +162,10 @@ private Q_SLOTS:
         QVERIFY(screens_.click(QStringLiteral("Date : ") + today.addDays(-1).toString(QStringLiteral("dd/MM/yyyy"))));
         QObject *picker = till->parent() ? till->parent()->findChild<QObject *>(QStringLiteral("cabine-closure-date-picker")) : nullptr;
         QVERIFY(picker);
-        QVERIFY(QTest::qWaitFor([&] { return picker->property("opened").toBool(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return picker->property("opened").toBool(); }, zorvane::testing::waitBudget(5000)));
         screens_.screenshot(QStringLiteral("till-date-picker"));
         QMetaObject::invokeMethod(picker, "close");
-        QVERIFY(QTest::qWaitFor([&] { return !picker->property("visible").toBool(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !picker->property("visible").toBool(); }, zorvane::testing::waitBudget(5000)));
         QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
     }
 
@@ -176,7 +176,7 @@ private Q_SLOTS:
     {
         auto *till = screens_.open<CabineCashClosureScreenState>(QStringLiteral("/cabine/cash-closures"));
         QVERIFY2(till, qPrintable(screens_.location()));
-        QVERIFY2(QTest::qWaitFor([&] { return till->hasSummary() && !till->busy(); }, 15000), qPrintable(till->errorText()));
+        QVERIFY2(QTest::qWaitFor([&] { return till->hasSummary() && !till->busy(); }, zorvane::testing::waitBudget(15000)), qPrintable(till->errorText()));
         till->setDeclaredBalance(QStringLiteral("118"));
         till->setNotes(QStringLiteral("Caisse du soir"));
         const QString currency = till->currency();

@@ -43,7 +43,7 @@ private Q_SLOTS:
         QPointer<OrganizationCabineInvoicesScreenState> page = screens_.open<OrganizationCabineInvoicesScreenState>(
             QStringLiteral("/organizations/org-ecole-amani/cabine-invoices"));
         QVERIFY2(page, qPrintable(screens_.location() + u'\n' + screens_.screenText()));
-        QVERIFY2(QTest::qWaitFor([&] { return page && page->listed() && !page->busy(); }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return page && page->listed() && !page->busy(); }, zorvane::testing::waitBudget(15000)),
                  qPrintable(page ? page->error() : QString()));
         QVERIFY(screens_.waitForText(QStringLiteral("Factures à régler en cabine")));
         QVERIFY(screens_.waitForText(QStringLiteral("Frais scolaires 2e trimestre · À payer")));
@@ -57,7 +57,7 @@ private Q_SLOTS:
                       QStringLiteral("25000"));
         page->issue();
         QVERIFY(screens_.typePin(pin));
-        QVERIFY2(QTest::qWaitFor([&] { return page && !page->busy() && page->invoiceRows().size() == before + 1; }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return page && !page->busy() && page->invoiceRows().size() == before + 1; }, zorvane::testing::waitBudget(15000)),
                  qPrintable(page ? page->error() : QString()));
         const QVariantMap issued = invoiceRowTitled(page->invoiceRows(), QStringLiteral("Cantine de décembre · À payer"));
         QCOMPARE(issued.value(QStringLiteral("line")).toString(), QStringLiteral("EA-2026-030 · 25000.0000 CDF"));
@@ -69,7 +69,7 @@ private Q_SLOTS:
         QVERIFY2(QTest::qWaitFor([&] {
                      return page && !page->busy()
                             && !invoiceRowTitled(page->invoiceRows(), QStringLiteral("Cantine de décembre · Annulée")).isEmpty();
-                 }, 15000),
+                 }, zorvane::testing::waitBudget(15000)),
                  qPrintable(page ? page->error() : QString()));
         QVERIFY(page->error().isEmpty());
         screens_.screenshot(QStringLiteral("cancelled"));

@@ -59,11 +59,11 @@ class TestSandboxCabineNetworkScreens : public QObject
     // what went wrong, else empty.
     QString fillEvidence(CabineNetworkScreenState *page, std::initializer_list<std::pair<const char *, QString>> fields)
     {
-        if (!QTest::qWaitFor([&] { return page->dialog() == u"evidence"; }, 15000))
+        if (!QTest::qWaitFor([&] { return page->dialog() == u"evidence"; }, zorvane::testing::waitBudget(15000)))
             return QStringLiteral("no evidence dialog: ") + page->message();
         QQuickItem *statement = nullptr;
         if (!QTest::qWaitFor([&] { return (statement = item("cabine-network-evidence-statement")) && statement->isVisible(); },
-                             15000))
+                             zorvane::testing::waitBudget(15000)))
             return QStringLiteral("statement not shown: ") + QString::number(statement != nullptr);
         for (const auto &field : fields) {
             QQuickItem *input = item(field.first);
@@ -73,7 +73,7 @@ class TestSandboxCabineNetworkScreens : public QObject
         }
         statement->setProperty("checked", true);
         // Pressed once the dialog has finished opening.
-        if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Continuer")); }, 5000))
+        if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Continuer")); }, zorvane::testing::waitBudget(5000)))
             return QStringLiteral("no Continuer: ") + screens_.screenText();
         return QString();
     }
@@ -91,7 +91,7 @@ private Q_SLOTS:
     {
         auto *page = screens_.open<CabineNetworkScreenState>(QStringLiteral("/cabine/network"));
         QVERIFY2(page, qPrintable(screens_.location()));
-        QVERIFY2(QTest::qWaitFor([&] { return !page->originId().isEmpty() && !page->busy(); }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return !page->originId().isEmpty() && !page->busy(); }, zorvane::testing::waitBudget(15000)),
                  qPrintable(page->message() + QStringLiteral(" cabine=") + QString::number(page->hasCabine())
                             + QStringLiteral(" origins=") + QString::number(page->origins().size())
                             + QStringLiteral(" busy=") + QString::number(page->busy())));
@@ -102,12 +102,12 @@ private Q_SLOTS:
         // Bintou's request: the cash is there for 30 minutes.
         QCOMPARE(page->requests().size(), 1);
         page->answerRequest(0, true);
-        QVERIFY(QTest::qWaitFor([&] { return page->dialog() == u"availability"; }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return page->dialog() == u"availability"; }, zorvane::testing::waitBudget(15000)));
         QVERIFY(screens_.waitForText(QStringLiteral("Avez-vous vérifié 50,00 USD à ce point ?")));
         QVERIFY(screens_.click(QStringLiteral("Espèces vérifiées")));
         QVERIFY2(QTest::qWaitFor([&] {
             return !page->busy() && page->requests().at(0).toMap().value("stateLabel").toString() == QStringLiteral("Espèces confirmées");
-        }, 15000), qPrintable(page->message()));
+        }, zorvane::testing::waitBudget(15000)), qPrintable(page->message()));
 
         // Cash sent to Lemba Terminus.
         page->selectDestination(lembaTerminus);
@@ -118,7 +118,7 @@ private Q_SLOTS:
         page->setAmountText(QStringLiteral("100"));
         page->setCurrency(QStringLiteral("USD"));
         QVERIFY(screens_.click(QStringLiteral("Préparer le devis")));
-        QVERIFY2(QTest::qWaitFor([&] { return page->sendingView() == u"quote" && !page->busy(); }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return page->sendingView() == u"quote" && !page->busy(); }, zorvane::testing::waitBudget(15000)),
                  qPrintable(page->message()));
         QVERIFY(screens_.waitForText(QStringLiteral("Encaisser 101,50 USD, dont 1,50 de frais.")));
         screens_.screenshot(QStringLiteral("quote"));
@@ -128,9 +128,9 @@ private Q_SLOTS:
         QVERIFY2(screens_.waitForText(QStringLiteral("Vérifier l’envoi avant le PIN")), qPrintable(screens_.screenText()));
         QVERIFY(screens_.showsText(QStringLiteral("Grâce Mbala")));
         screens_.screenshot(QStringLiteral("send-review"));
-        QVERIFY(QTest::qWaitFor([&] { return screens_.click(MoneyStepReview::confirmText); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return screens_.click(MoneyStepReview::confirmText); }, zorvane::testing::waitBudget(5000)));
         QVERIFY(screens_.typePin(pin));
-        QVERIFY2(QTest::qWaitFor([&] { return page->hasReceipt() && !page->busy(); }, 20000), qPrintable(page->message()));
+        QVERIFY2(QTest::qWaitFor([&] { return page->hasReceipt() && !page->busy(); }, zorvane::testing::waitBudget(20000)), qPrintable(page->message()));
         QCOMPARE(page->message(), QString());
         QCOMPARE(page->sendingOutcome()->tone(), OperationFeedbackTone::Success);
         QVERIFY(page->sendingOutcome()->hasReceipt());
@@ -147,7 +147,7 @@ private Q_SLOTS:
         QVERIFY(screens_.click(QStringLiteral("Préparer la restitution")));
         QCOMPARE(fillEvidence(page, {{"cabine-network-evidence-document-number", QStringLiteral("OP0042")}}), QString());
         QVERIFY(screens_.typePin(pin));
-        QVERIFY2(QTest::qWaitFor([&] { return page->messageIsInstruction() && !page->busy(); }, 20000),
+        QVERIFY2(QTest::qWaitFor([&] { return page->messageIsInstruction() && !page->busy(); }, zorvane::testing::waitBudget(20000)),
                  qPrintable(page->message()));
         QTest::qWait(600);
         QVERIFY2(!screens_.showsText(QStringLiteral("Opération confirmée")), qPrintable(screens_.screenText()));
@@ -160,21 +160,21 @@ private Q_SLOTS:
         // The shared review names the beneficiary before the PIN.
         QVERIFY(screens_.waitForText(QStringLiteral("Vérifier la remise avant le PIN")));
         QVERIFY(screens_.showsText(QStringLiteral("Bintou Lukusa")));
-        QVERIFY(QTest::qWaitFor([&] { return screens_.click(MoneyStepReview::confirmText); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return screens_.click(MoneyStepReview::confirmText); }, zorvane::testing::waitBudget(5000)));
         QVERIFY(screens_.typePin(pin));
         QVERIFY2(QTest::qWaitFor([&] { return page->pickupOutcome()->text().startsWith(QStringLiteral("Prise en charge")); },
-                                 20000),
+                                 zorvane::testing::waitBudget(20000)),
                  qPrintable(page->message()));
-        QVERIFY(QTest::qWaitFor([&] { return !page->busy(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return !page->busy(); }, zorvane::testing::waitBudget(15000)));
         QVERIFY(screens_.click(QStringLiteral("Confirmer la remise effectuée")));
         QCOMPARE(fillEvidence(page, {{"cabine-network-evidence-amount", QStringLiteral("40")}}), QString());
         // The handover reviewed in full before the PIN.
         QVERIFY(screens_.waitForText(QStringLiteral("Vérifier la remise avant le PIN")));
         QVERIFY(screens_.showsText(QStringLiteral("Espèces remises par")));
-        QVERIFY(QTest::qWaitFor([&] { return screens_.click(MoneyStepReview::confirmText); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return screens_.click(MoneyStepReview::confirmText); }, zorvane::testing::waitBudget(5000)));
         QVERIFY(screens_.typePin(pin));
         QVERIFY2(QTest::qWaitFor([&] { return page->receiptTitle().startsWith(QStringLiteral("Remis ·")) && !page->busy(); },
-                                 20000),
+                                 zorvane::testing::waitBudget(20000)),
                  qPrintable(page->message()));
         QVERIFY(page->receiptConfirmed());
         screens_.screenshot(QStringLiteral("paid"));
@@ -185,7 +185,7 @@ private Q_SLOTS:
     {
         const auto openPage = [&]() -> CabineNetworkScreenState * {
             auto *page = screens_.open<CabineNetworkScreenState>(QStringLiteral("/cabine/network"));
-            if (!page || !QTest::qWaitFor([&] { return !page->originId().isEmpty() && !page->busy(); }, 15000))
+            if (!page || !QTest::qWaitFor([&] { return !page->originId().isEmpty() && !page->busy(); }, zorvane::testing::waitBudget(15000)))
                 return nullptr;
             return page;
         };
@@ -196,11 +196,11 @@ private Q_SLOTS:
                 return evidence;
             if (!screens_.waitForText(QStringLiteral("Vérifier l’envoi avant le PIN")))
                 return QStringLiteral("no review: ") + screens_.screenText();
-            if (!QTest::qWaitFor([&] { return screens_.click(MoneyStepReview::confirmText); }, 5000))
+            if (!QTest::qWaitFor([&] { return screens_.click(MoneyStepReview::confirmText); }, zorvane::testing::waitBudget(5000)))
                 return QStringLiteral("no PIN step: ") + screens_.screenText();
             if (!screens_.typePin(pin))
                 return QStringLiteral("no PIN dialog: ") + screens_.screenText();
-            if (!QTest::qWaitFor([&] { return !page->busy() && page->dialog().isEmpty(); }, 20000))
+            if (!QTest::qWaitFor([&] { return !page->busy() && page->dialog().isEmpty(); }, zorvane::testing::waitBudget(20000)))
                 return QStringLiteral("nothing told: ") + page->message();
             return QString();
         };
@@ -212,7 +212,7 @@ private Q_SLOTS:
             page->setAmountText(QStringLiteral("100"));
             page->setCurrency(QStringLiteral("USD"));
             return screens_.click(QStringLiteral("Préparer le devis"))
-                && QTest::qWaitFor([&] { return page->sendingView() == u"quote" && !page->busy(); }, 15000)
+                && QTest::qWaitFor([&] { return page->sendingView() == u"quote" && !page->busy(); }, zorvane::testing::waitBudget(15000))
                 && screens_.click(QStringLiteral("Confirmer les espèces reçues"));
         };
         const QRegularExpression form(QRegularExpression::anchoredPattern(QStringLiteral("cash-[0-9a-f]{32}")));
@@ -235,11 +235,11 @@ private Q_SLOTS:
         auto *auth = screens_.app()->holderAs<AuthProvider>(HolderSlot::auth);
         QVERIFY(auth);
         runTask(auth->logout());
-        QVERIFY(QTest::qWaitFor([&] { return screens_.location() == u"/login"; }, 30000));
+        QVERIFY(QTest::qWaitFor([&] { return screens_.location() == u"/login"; }, zorvane::testing::waitBudget(30000)));
         QVERIFY2(screens_.signIn(cabine, QStringLiteral("/cabine")), qPrintable(screens_.location()));
         page = openPage();
         QVERIFY2(page, qPrintable(screens_.location()));
-        QVERIFY2(QTest::qWaitFor([&] { return page->sendingView() == u"pending"; }, 15000), qPrintable(screens_.screenText()));
+        QVERIFY2(QTest::qWaitFor([&] { return page->sendingView() == u"pending"; }, zorvane::testing::waitBudget(15000)), qPrintable(screens_.screenText()));
         QVERIFY(screens_.click(QStringLiteral("Reprendre le même devis")));
         QCOMPARE(collect(page), QString());
         QVERIFY2(page->hasReceipt(), qPrintable(page->message()));

@@ -56,7 +56,7 @@ private Q_SLOTS:
         auto *page = screens_.open<CabineDashboardScreenState>(QStringLiteral("/cabine"));
         QVERIFY2(page, qPrintable(screens_.location()));
         QVERIFY2(QTest::qWaitFor([&] { return page->content() == CabineDashboardScreenState::Tabs && !page->loading(); },
-                                 15000),
+                                 zorvane::testing::waitBudget(15000)),
                  qPrintable(page->errorText()));
         QCOMPARE(page->displayName(), QStringLiteral("Cabine Matonge"));
         // The agent operates under the dashboard's mandate, never funds.
@@ -73,7 +73,7 @@ private Q_SLOTS:
         const QString before = bintouBalance(screens_.sandbox().baseUrl());
         auto *page = screens_.open<CabineDepositScreenState>(QStringLiteral("/cabine/cash-deposit"));
         QVERIFY2(page, qPrintable(screens_.location()));
-        QVERIFY(QTest::qWaitFor([&] { return page->hasScope(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return page->hasScope(); }, zorvane::testing::waitBudget(15000)));
         page->chooseCurrency(QStringLiteral("USD"));
         page->takeCustomer(bintouQr());
         // More than the cash point holds: refused at the quote, before any
@@ -82,7 +82,7 @@ private Q_SLOTS:
         QVERIFY(screens_.click(QStringLiteral("Valider le dépôt")));
         QVERIFY2(screens_.waitForText(QStringLiteral("Solde de la cabine insuffisant pour ce dépôt.")),
                  qPrintable(screens_.screenText()));
-        QVERIFY(QTest::qWaitFor([&] { return !page->busy(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return !page->busy(); }, zorvane::testing::waitBudget(10000)));
         QVERIFY(!screens_.showsText(QStringLiteral("Confirmer le dépôt cash")));
         QVERIFY(!screens_.showsText(QStringLiteral("PIN Dépôt Cash")));
         screens_.screenshot(QStringLiteral("deposit-refused-at-quote"));
@@ -100,7 +100,7 @@ private Q_SLOTS:
         QVERIFY(screens_.click(QStringLiteral("Confirmer")));
         QVERIFY(screens_.waitForText(QStringLiteral("PIN Dépôt Cash")));
         QVERIFY(screens_.typePin(pin));
-        QVERIFY2(QTest::qWaitFor([&] { return !page->successText().isEmpty(); }, 20000), qPrintable(screens_.screenText()));
+        QVERIFY2(QTest::qWaitFor([&] { return !page->successText().isEmpty(); }, zorvane::testing::waitBudget(20000)), qPrintable(screens_.screenText()));
         QVERIFY(page->outcome()->hasReceipt());
         QVERIFY(screens_.waitForText(QStringLiteral("Dépôt confirmé")));
         QVERIFY(page->amountText().isEmpty());
@@ -108,7 +108,7 @@ private Q_SLOTS:
         QVERIFY(screens_.click(QStringLiteral("Reçu")));
         QVERIFY(screens_.waitForText(QStringLiteral("Reçu Zorvane"), 10000));
         screens_.screenshot(QStringLiteral("deposit-receipt"));
-        QVERIFY(QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Fermer")); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Fermer")); }, zorvane::testing::waitBudget(10000)));
         const QString after = bintouBalance(screens_.sandbox().baseUrl());
         // What was quoted is what moved: 12,50 with no fee.
         QCOMPARE(after.toDouble() - before.toDouble(), 12.5);
@@ -125,28 +125,28 @@ private Q_SLOTS:
         const QString amaniBefore = demoUsdBalance(screens_.sandbox().baseUrl(), amani);
         auto *page = screens_.open<CabineDepositScreenState>(QStringLiteral("/cabine/cash-deposit"));
         QVERIFY2(page, qPrintable(screens_.location()));
-        QVERIFY(QTest::qWaitFor([&] { return page->hasScope(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return page->hasScope(); }, zorvane::testing::waitBudget(15000)));
         auto choose = [&]() {
             page->openRequests();
             return QTest::qWaitFor([&] { return page->chooser()->content() == CashDepositRequestChooserState::Content::Rows; },
-                                   15000);
+                                   zorvane::testing::waitBudget(15000));
         };
         QVERIFY(choose());
         QVERIFY(screens_.waitForText(QStringLiteral("À compléter")));
         screens_.screenshot(QStringLiteral("requests"));
         page->chooser()->choose(0);
-        QVERIFY(QTest::qWaitFor([&] { return page->requestMode(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return page->requestMode(); }, zorvane::testing::waitBudget(10000)));
         QCOMPARE(page->amountText(), QStringLiteral("20"));
         QVERIFY(screens_.click(QStringLiteral("Transmettre au gérant")));
         // Reviewed before the PIN: the amount, the fee, who receives.
         QVERIFY2(screens_.waitForText(QStringLiteral("Vérifier la demande avant le PIN")), qPrintable(screens_.screenText()));
         QVERIFY(screens_.showsText(QStringLiteral("Bintou Kalala · 243 000000000025")));
         screens_.screenshot(QStringLiteral("forward-review"));
-        QVERIFY(QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Continuer avec mon PIN")); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Continuer avec mon PIN")); }, zorvane::testing::waitBudget(5000)));
         // The teller's own pad.
         QVERIFY(screens_.waitForText(QStringLiteral("PIN du guichetier")));
         QVERIFY(screens_.typePin(pin));
-        QVERIFY2(QTest::qWaitFor([&] { return !page->requestMode() && !page->busy(); }, 20000),
+        QVERIFY2(QTest::qWaitFor([&] { return !page->requestMode() && !page->busy(); }, zorvane::testing::waitBudget(20000)),
                  qPrintable(screens_.screenText()));
         // Held for the control, told once on the page with its receipt.
         QVERIFY(screens_.waitForText(QStringLiteral("Demande transmise au gérant pour contrôle.")));
@@ -168,18 +168,18 @@ private Q_SLOTS:
         QVERIFY(screens_.waitForText(QStringLiteral("Contrôler le dépôt de la cabine")));
         QVERIFY(screens_.showsText(QStringLiteral("Compte de la cabine")));
         screens_.screenshot(QStringLiteral("review"));
-        QVERIFY(QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Continuer avec mon PIN")); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Continuer avec mon PIN")); }, zorvane::testing::waitBudget(5000)));
         // The manager's own pad.
         QVERIFY(screens_.waitForText(QStringLiteral("PIN du gérant")));
         QVERIFY(screens_.typePin(pin));
-        QVERIFY2(QTest::qWaitFor([&] { return !page->successText().isEmpty() && !page->busy(); }, 20000),
+        QVERIFY2(QTest::qWaitFor([&] { return !page->successText().isEmpty() && !page->busy(); }, zorvane::testing::waitBudget(20000)),
                  qPrintable(screens_.screenText()));
         QVERIFY(page->outcome()->hasReceipt());
         QVERIFY2(screens_.waitForText(QStringLiteral("Dépôt confirmé : 30,00 USD crédités à Amani Mukendi.")),
                  qPrintable(screens_.screenText()));
-        QVERIFY(QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Reçu")); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Reçu")); }, zorvane::testing::waitBudget(10000)));
         QVERIFY(screens_.waitForText(QStringLiteral("Reçu Zorvane"), 10000));
-        QVERIFY(QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Fermer")); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Fermer")); }, zorvane::testing::waitBudget(10000)));
         QCOMPARE(demoUsdBalance(screens_.sandbox().baseUrl(), amani).toDouble() - amaniBefore.toDouble(), 30.0);
         // Bintou's is credited once another member controls it.
         QCOMPARE(bintouBalance(screens_.sandbox().baseUrl()), before);
@@ -190,13 +190,13 @@ private Q_SLOTS:
     {
         auto *page = screens_.open<CabineCashClosureScreenState>(QStringLiteral("/cabine/cash-closures"));
         QVERIFY2(page, qPrintable(screens_.location()));
-        QVERIFY(QTest::qWaitFor([&] { return page->hasSummary() && !page->busy(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return page->hasSummary() && !page->busy(); }, zorvane::testing::waitBudget(15000)));
         QSignalSpy notices(page, &CabineCashClosureScreenState::notice);
         page->setOpeningBalance(QStringLiteral("100"));
         QVERIFY(screens_.click(QStringLiteral("Enregistrer l ouverture")));
-        QVERIFY(QTest::qWaitFor([&] { return !notices.isEmpty(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return !notices.isEmpty(); }, zorvane::testing::waitBudget(15000)));
         QCOMPARE(notices.last().first().toString(), QStringLiteral("Ouverture de caisse enregistree"));
-        QVERIFY(QTest::qWaitFor([&] { return !page->busy(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return !page->busy(); }, zorvane::testing::waitBudget(15000)));
         // The till expects the opening and the two deposits of the day.
         QString expected;
         for (const QVariant &metric : page->metrics())
@@ -205,9 +205,9 @@ private Q_SLOTS:
         QCOMPARE(expected, QStringLiteral("142,50 USD"));
         page->setDeclaredBalance(QStringLiteral("142,5"));
         QVERIFY(screens_.click(QStringLiteral("Enregistrer la cloture")));
-        QVERIFY(QTest::qWaitFor([&] { return notices.size() == 2; }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return notices.size() == 2; }, zorvane::testing::waitBudget(15000)));
         QCOMPARE(notices.last().first().toString(), QStringLiteral("Cloture enregistree"));
-        QVERIFY(QTest::qWaitFor([&] { return !page->busy() && page->history().size() >= 2; }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return !page->busy() && page->history().size() >= 2; }, zorvane::testing::waitBudget(15000)));
         QVERIFY(page->history().first().toMap().value("difference").toString().endsWith(QStringLiteral("equilibree")));
         screens_.screenshot(QStringLiteral("till"));
         QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
@@ -217,7 +217,7 @@ private Q_SLOTS:
     {
         auto *page = screens_.open<CabineRevenueScreenState>(QStringLiteral("/cabine/revenue"));
         QVERIFY2(page, qPrintable(screens_.location()));
-        QVERIFY(QTest::qWaitFor([&] { return !page->loading(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return !page->loading(); }, zorvane::testing::waitBudget(15000)));
         QCOMPARE(page->title(), QStringLiteral("Benefices - Cabine Matonge"));
         QVERIFY(!page->summaries().isEmpty());
         screens_.screenshot(QStringLiteral("revenue"));
@@ -245,13 +245,13 @@ private Q_SLOTS:
 
         auto *page = screens_.open<CabineWithdrawScreenState>(QStringLiteral("/cabine/cash-withdraw"));
         QVERIFY2(page, qPrintable(screens_.location()));
-        QVERIFY(QTest::qWaitFor([&] { return page->view() == u"entry"; }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return page->view() == u"entry"; }, zorvane::testing::waitBudget(15000)));
         QVERIFY2(screens_.waitForText(QStringLiteral("Ticket : ") + code), qPrintable(page->listError()));
         QVERIFY(screens_.waitForText(QStringLiteral("Espèces à remettre : 10,00 USD")));
         screens_.screenshot(QStringLiteral("withdraw-list"));
         QVERIFY(screens_.click(QStringLiteral("Vérifier ce retrait et prendre en charge")));
         QVERIFY(screens_.typePin(pin));
-        QVERIFY2(QTest::qWaitFor([&] { return page->view() == u"summary" && !page->busy(); }, 20000),
+        QVERIFY2(QTest::qWaitFor([&] { return page->view() == u"summary" && !page->busy(); }, zorvane::testing::waitBudget(20000)),
                  qPrintable(page->notice()));
         QCOMPARE(page->code(), code);
         QVERIFY(screens_.waitForText(QStringLiteral("Récapitulatif du ticket")));
@@ -267,12 +267,12 @@ private Q_SLOTS:
             review = dialog && dialog->property("opened").toBool() ? dialog->property("reviewState").value<QObject *>()
                                                                    : nullptr;
             return review && page->dialog() == u"review";
-        }, 15000));
+        }, zorvane::testing::waitBudget(15000)));
         QVERIFY(review->setProperty("note", QStringLiteral("Pièce d’identité vue")));
         screens_.screenshot(QStringLiteral("withdraw-review"));
         QVERIFY(screens_.click(QStringLiteral("Soumettre")));
         QVERIFY(screens_.typePin(pin));
-        QVERIFY2(QTest::qWaitFor([&] { return page->reviewStatus() == u"pending" && !page->busy(); }, 20000),
+        QVERIFY2(QTest::qWaitFor([&] { return page->reviewStatus() == u"pending" && !page->busy(); }, zorvane::testing::waitBudget(20000)),
                  qPrintable(page->notice()));
         QVERIFY(screens_.waitForText(QStringLiteral("Le complément attend la décision du gérant.")));
 
@@ -292,10 +292,10 @@ private Q_SLOTS:
 
         QVERIFY(screens_.click(QStringLiteral("Vérifier la décision")));
         QVERIFY(screens_.typePin(pin));
-        QVERIFY2(QTest::qWaitFor([&] { return page->reviewStatus() == u"approved" && !page->busy(); }, 20000),
+        QVERIFY2(QTest::qWaitFor([&] { return page->reviewStatus() == u"approved" && !page->busy(); }, zorvane::testing::waitBudget(20000)),
                  qPrintable(page->notice()));
         QVERIFY(screens_.click(QStringLiteral("Commencer la remise des espèces")));
-        QVERIFY(QTest::qWaitFor([&] { return page->phase() == u"handover_started"; }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return page->phase() == u"handover_started"; }, zorvane::testing::waitBudget(15000)));
         page->setCashHanded(true);
         QVERIFY(screens_.click(QStringLiteral("Enregistrer les espèces remises")));
         // The review names the client, the cash handed, the fee and the
@@ -306,7 +306,7 @@ private Q_SLOTS:
             QStringLiteral("Continuer avec mon PIN"));
         QVERIFY2(reviewed.isEmpty(), qPrintable(reviewed));
         QVERIFY(screens_.typePin(pin));
-        QVERIFY2(QTest::qWaitFor([&] { return page->view() == u"completion" && !page->busy(); }, 20000),
+        QVERIFY2(QTest::qWaitFor([&] { return page->view() == u"completion" && !page->busy(); }, zorvane::testing::waitBudget(20000)),
                  qPrintable(page->outcome()->text()));
         QVERIFY(page->completionHasReceipt());
         QVERIFY(!page->hasRecord());
@@ -316,7 +316,7 @@ private Q_SLOTS:
         QVERIFY(screens_.waitForText(QStringLiteral("Reçu Zorvane")));
         QVERIFY(screens_.click(QStringLiteral("Fermer")));
         QVERIFY(screens_.click(QStringLiteral("Traiter un autre ticket")));
-        QVERIFY(QTest::qWaitFor([&] { return page->view() == u"entry"; }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return page->view() == u"entry"; }, zorvane::testing::waitBudget(15000)));
         // The cash point's balance got the amount and its commission, half
         // the fee rounded down to the cent (0,07 of 0,15); its latest
         // operation says so, with its direction.
@@ -324,7 +324,7 @@ private Q_SLOTS:
         QCOMPARE(balanceUnits(demoUsdBalance(screens_.sandbox().baseUrl(), cabine)) - balanceUnits(cabineBefore), credited);
         auto *dashboard = screens_.open<CabineDashboardScreenState>(QStringLiteral("/cabine"));
         QVERIFY2(dashboard, qPrintable(screens_.location()));
-        QVERIFY(QTest::qWaitFor([&] { return !dashboard->operations().isEmpty() && !dashboard->loading(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return !dashboard->operations().isEmpty() && !dashboard->loading(); }, zorvane::testing::waitBudget(15000)));
         const QVariantMap latest = dashboard->operations().at(0).toMap();
         QCOMPARE(latest.value("amount").toString(),
                  QStringLiteral("+") + Formatter::formatCurrencyAmount(QString(), credited / 10000.0).trimmed());
@@ -354,7 +354,7 @@ private Q_SLOTS:
 
         auto *page = screens_.open<CabineWithdrawScreenState>(QStringLiteral("/cabine/cash-withdraw"));
         QVERIFY2(page, qPrintable(screens_.location()));
-        QVERIFY(QTest::qWaitFor([&] { return page->view() == u"entry" && !page->listLoading(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return page->view() == u"entry" && !page->listLoading(); }, zorvane::testing::waitBudget(15000)));
         // The list as it is now (the page may have stayed open).
         page->refreshPending();
         QVERIFY(screens_.waitForText(QStringLiteral("Remise déjà prise en charge ou à vérifier : ne payez pas une seconde fois.")));
@@ -366,7 +366,7 @@ private Q_SLOTS:
                                              : nullptr;
             check = dialog && dialog->property("opened").toBool() ? dialog->property("check").value<QObject *>() : nullptr;
             return check != nullptr;
-        }, 15000));
+        }, zorvane::testing::waitBudget(15000)));
         QObject *reason = page->parent()->findChild<QObject *>(QStringLiteral("cabine-release-reason"));
         QVERIFY(reason && reason->setProperty("text", QStringLiteral("Caisse recomptée, aucune espèce remise")));
         QCOMPARE(check->property("canContinue").toBool(), false);
@@ -377,7 +377,7 @@ private Q_SLOTS:
         QVERIFY2(QTest::qWaitFor([&] {
             return page->notice() == u"La prise en charge est libérée après contrôle. Le titulaire peut annuler le "
                                      u"ticket sur son téléphone.";
-        }, 20000), qPrintable(page->notice()));
+        }, zorvane::testing::waitBudget(20000)), qPrintable(page->notice()));
         page->refreshPending();
         QVERIFY(QTest::qWaitFor([&] {
             for (const QVariant &row : page->pendingRows()) {
@@ -386,7 +386,7 @@ private Q_SLOTS:
                     return card.value("action").toString() == u"claim";
             }
             return false;
-        }, 15000));
+        }, zorvane::testing::waitBudget(15000)));
         QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
     }
 };

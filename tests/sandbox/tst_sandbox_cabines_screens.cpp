@@ -47,7 +47,7 @@ private Q_SLOTS:
                  qPrintable(screens_.screenText()));
         QCOMPARE(page->currentView(), QStringLiteral("details"));
         page->dismissMessage();
-        QVERIFY2(QTest::qWaitFor([&] { return page->tasks().size() == 5; }, 15000), qPrintable(screens_.screenText()));
+        QVERIFY2(QTest::qWaitFor([&] { return page->tasks().size() == 5; }, zorvane::testing::waitBudget(15000)), qPrintable(screens_.screenText()));
         QCOMPARE(page->selectedCabine()->value(u"agency_name").scalarText(), QStringLiteral("Cabine Limete"));
 
         page->setTask(QStringLiteral("form"));
@@ -76,7 +76,7 @@ private Q_SLOTS:
             }
             return out;
         };
-        QVERIFY2(QTest::qWaitFor([&] { return steps().first() == u"Formulaire complementaire=Valide/done"; }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return steps().first() == u"Formulaire complementaire=Valide/done"; }, zorvane::testing::waitBudget(15000)),
                  qPrintable(steps().join(u", ")));
         QCOMPARE(steps(), (QStringList{QStringLiteral("Formulaire complementaire=Valide/done"),
                                        QStringLiteral("Niveau de la cabine=Choisi/done"),
@@ -92,10 +92,10 @@ private Q_SLOTS:
         page->setTask(QStringLiteral("fees"));
         StructureActivationPanelState *panel = screens_.waitForShown<StructureActivationPanelState>();
         QVERIFY2(panel, qPrintable(screens_.screenText()));
-        QVERIFY2(QTest::qWaitFor([&] { return panel->approved() && panel->quoteButtonEnabled(); }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return panel->approved() && panel->quoteButtonEnabled(); }, zorvane::testing::waitBudget(15000)),
                  qPrintable(panel->message() + u'\n' + screens_.screenText()));
         panel->calculate();
-        QVERIFY2(QTest::qWaitFor([&] { return panel->quoteShown(); }, 15000), qPrintable(panel->message()));
+        QVERIFY2(QTest::qWaitFor([&] { return panel->quoteShown(); }, zorvane::testing::waitBudget(15000)), qPrintable(panel->message()));
         panel->setConsent(true);
         screens_.screenshot(QStringLiteral("quote"));
         panel->confirm();
@@ -103,7 +103,7 @@ private Q_SLOTS:
                                                           QStringLiteral("Compte bénéficiaire : Cabine Limete")});
         QVERIFY2(reviewed.isEmpty(), qPrintable(reviewed));
         QVERIFY(screens_.typePin(pin));
-        QVERIFY2(QTest::qWaitFor([&] { return page->selectedCanOperate(); }, 30000),
+        QVERIFY2(QTest::qWaitFor([&] { return page->selectedCanOperate(); }, zorvane::testing::waitBudget(30000)),
                  qPrintable(screens_.screenText()));
         QVERIFY(screens_.waitForText(QStringLiteral("Cabine active: le tableau de bord est disponible.")));
         // The activation paid is told where it was confirmed, with its
@@ -124,7 +124,7 @@ private Q_SLOTS:
         CabineDashboardScreenState *dashboard = screens_.waitForShown<CabineDashboardScreenState>();
         QVERIFY2(dashboard, qPrintable(screens_.location()));
         QVERIFY2(QTest::qWaitFor([&] { return dashboard->selectedCabineId() == created && !dashboard->loading()
-                                              && dashboard->content() != CabineDashboardScreenState::Loading; }, 15000),
+                                              && dashboard->content() != CabineDashboardScreenState::Loading; }, zorvane::testing::waitBudget(15000)),
                  qPrintable(screens_.screenText()));
         QVERIFY2(dashboard->errorText().isEmpty(), qPrintable(dashboard->errorText()));
         QCOMPARE(dashboard->content(), int(CabineDashboardScreenState::Tabs));

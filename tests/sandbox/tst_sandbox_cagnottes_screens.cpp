@@ -40,7 +40,7 @@ class TestSandboxCagnottesScreens : public QObject
         return QTest::qWaitFor([&] {
             QObject *dialog = page ? page->findChild<QObject *>(name) : nullptr;
             return dialog && dialog->property("opened").toBool();
-        }, 15000);
+        }, zorvane::testing::waitBudget(15000));
     }
 
     // The shared review of a money step, once it has opened; none after a
@@ -53,7 +53,7 @@ class TestSandboxCagnottesScreens : public QObject
                 if (dialog->property("opened").toBool())
                     review = dialog;
             return review != nullptr;
-        }, 15000);
+        }, zorvane::testing::waitBudget(15000));
         return shown ? review : nullptr;
     }
 
@@ -65,7 +65,7 @@ class TestSandboxCagnottesScreens : public QObject
     // A dialog's button is pressed once the dialog shows it.
     bool pressWhenShown(const QString &label)
     {
-        return QTest::qWaitFor([&] { return screens_.click(label); }, 15000);
+        return QTest::qWaitFor([&] { return screens_.click(label); }, zorvane::testing::waitBudget(15000));
     }
 
 private Q_SLOTS:
@@ -101,7 +101,7 @@ private Q_SLOTS:
         CagnotteDetailScreenState *invited =
             screens_.open<CagnotteDetailScreenState>(QStringLiteral("/cagnottes/invite/") + seededToken);
         QVERIFY2(invited, qPrintable(screens_.location()));
-        QVERIFY2(QTest::qWaitFor([&] { return invited->hasCampaign() || invited->guard()->hasFeedback(); }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return invited->hasCampaign() || invited->guard()->hasFeedback(); }, zorvane::testing::waitBudget(15000)),
                  qPrintable(screens_.screenText()));
         QVERIFY2(invited->hasCampaign(), qPrintable(invited->guard()->errorValue()));
         QVERIFY(screens_.waitForText(QStringLiteral("Mariage de Grâce")));
@@ -114,11 +114,11 @@ private Q_SLOTS:
         CagnotteDetailScreenState *pot =
             screens_.open<CagnotteDetailScreenState>(QStringLiteral("/cagnottes/") + seededPot);
         QVERIFY2(pot, qPrintable(screens_.location()));
-        QVERIFY2(QTest::qWaitFor([&] { return pot->canAct(); }, 15000), qPrintable(screens_.screenText()));
+        QVERIFY2(QTest::qWaitFor([&] { return pot->canAct(); }, zorvane::testing::waitBudget(15000)), qPrintable(screens_.screenText()));
 
         QVERIFY(screens_.click(QStringLiteral("Contribuer")));
         CagnotteContributionState *form = pot->contributionForm();
-        QVERIFY2(QTest::qWaitFor([&] { return form->isOpen(); }, 15000), qPrintable(pot->guard()->noticeText()));
+        QVERIFY2(QTest::qWaitFor([&] { return form->isOpen(); }, zorvane::testing::waitBudget(15000)), qPrintable(pot->guard()->noticeText()));
         form->setAmountText(QStringLiteral("10"));
         form->setTermsAccepted(true);
         QVERIFY(screens_.waitForText(QStringLiteral("Total débité : 10,00 USD")));
@@ -139,7 +139,7 @@ private Q_SLOTS:
         // Held in the pot: the page says so once, never "confirmée", with
         // its receipt.
         MoneyStepOutcome *outcome = pot->outcome();
-        QVERIFY2(QTest::qWaitFor([&] { return outcome->shown() && !outcome->busy(); }, 15000), qPrintable(screens_.screenText()));
+        QVERIFY2(QTest::qWaitFor([&] { return outcome->shown() && !outcome->busy(); }, zorvane::testing::waitBudget(15000)), qPrintable(screens_.screenText()));
         QCOMPARE(outcome->text(), CagnotteDetailScreenState::heldContributionText);
         QVERIFY(!outcome->refused());
         QVERIFY(!screens_.showsText(QStringLiteral("Participation confirmée")));
@@ -152,7 +152,7 @@ private Q_SLOTS:
         QVERIFY(pressWhenShown(QStringLiteral("Fermer")));
         QVERIFY2(screens_.waitForText(QStringLiteral("Collecte ouverte · 2 participation(s)")), qPrintable(screens_.screenText()));
 
-        QVERIFY2(QTest::qWaitFor([&] { return pot->canAct(); }, 15000), qPrintable(pot->guard()->errorValue()));
+        QVERIFY2(QTest::qWaitFor([&] { return pot->canAct(); }, zorvane::testing::waitBudget(15000)), qPrintable(pot->guard()->errorValue()));
         // Closing moves no money: its own confirmation, which takes the
         // keys on the button that says what it confirms, closes with Escape
         // and gives the keys back to the control that opened it.
@@ -167,24 +167,24 @@ private Q_SLOTS:
             QQuickItem *focused = window->activeFocusItem();
             return focused && focused->objectName() == u"cagnotte-review-confirm"
                 && focused->property("text").toString() == u"Confirmer la clôture";
-        }, 5000), qPrintable(window->activeFocusItem() ? window->activeFocusItem()->objectName() : QString()));
+        }, zorvane::testing::waitBudget(5000)), qPrintable(window->activeFocusItem() ? window->activeFocusItem()->objectName() : QString()));
         screens_.screenshot(QStringLiteral("close-confirmation"));
         QTest::keyClick(window, Qt::Key_Escape);
-        QVERIFY(QTest::qWaitFor([&] { return !pot->review()->isOpen(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !pot->review()->isOpen(); }, zorvane::testing::waitBudget(5000)));
         QVERIFY2(QTest::qWaitFor([&] {
             QQuickItem *focused = window->activeFocusItem();
             return focused && focused->objectName() == u"cagnotte-detail-close";
-        }, 5000), qPrintable(window->activeFocusItem() ? window->activeFocusItem()->objectName() : QString()));
-        QVERIFY2(QTest::qWaitFor([&] { return pot->canAct(); }, 15000), qPrintable(pot->guard()->errorValue()));
+        }, zorvane::testing::waitBudget(5000)), qPrintable(window->activeFocusItem() ? window->activeFocusItem()->objectName() : QString()));
+        QVERIFY2(QTest::qWaitFor([&] { return pot->canAct(); }, zorvane::testing::waitBudget(15000)), qPrintable(pot->guard()->errorValue()));
         QVERIFY(screens_.click(QStringLiteral("Clôturer la collecte")));
         QVERIFY(pressWhenShown(QStringLiteral("Confirmer la clôture")));
         QVERIFY(screens_.typePin(pin));
-        QVERIFY2(QTest::qWaitFor([&] { return pot->receiptDialog()->isOpen(); }, 15000), qPrintable(pot->guard()->errorValue()));
+        QVERIFY2(QTest::qWaitFor([&] { return pot->receiptDialog()->isOpen(); }, zorvane::testing::waitBudget(15000)), qPrintable(pot->guard()->errorValue()));
         QCOMPARE(pot->receiptDialog()->title(), QStringLiteral("Collecte clôturée"));
         QVERIFY(pressWhenShown(QStringLiteral("Fermer")));
         QVERIFY2(screens_.waitForText(QStringLiteral("Verser les participations disponibles")), qPrintable(screens_.screenText()));
 
-        QVERIFY2(QTest::qWaitFor([&] { return pot->canAct(); }, 15000), qPrintable(pot->guard()->errorValue()));
+        QVERIFY2(QTest::qWaitFor([&] { return pot->canAct(); }, zorvane::testing::waitBudget(15000)), qPrintable(pot->guard()->errorValue()));
         QVERIFY(screens_.click(QStringLiteral("Verser les participations disponibles")));
         // The shared review: who receives on which account, what leaves the
         // pot and what is paid; the PIN card restates it.
@@ -200,7 +200,7 @@ private Q_SLOTS:
         QVERIFY(screens_.typePin(pin));
         MoneyStepOutcome *paid = pot->outcome();
         QVERIFY2(QTest::qWaitFor([&] { return paid->stepName() == MoneyStepNames::potPayout && paid->shown() && !paid->busy(); },
-                                 15000),
+                                 zorvane::testing::waitBudget(15000)),
                  qPrintable(screens_.screenText()));
         QCOMPARE(paid->text(), QStringLiteral("Versement confirmé."));
         QCOMPARE(paid->tone(), OperationFeedbackTone::Success);

@@ -62,9 +62,9 @@ private Q_SLOTS:
                 return false;
             QQuickItem *badge = SandboxScreens::itemNamed(bell, QStringLiteral("icon-button-badge"));
             return badge != nullptr;
-        }, 15000), "no unread badge on the message bell");
+        }, zorvane::testing::waitBudget(15000)), "no unread badge on the message bell");
         QMetaObject::invokeMethod(bell, "clicked");
-        QVERIFY2(QTest::qWaitFor([&] { return screens_.location() == QStringLiteral("/chat"); }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return screens_.location() == QStringLiteral("/chat"); }, zorvane::testing::waitBudget(15000)),
                  qPrintable(screens_.location()));
         ChatScreenState *page = screens_.waitForShown<ChatScreenState>();
         QVERIFY(page);
@@ -76,7 +76,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] {
             QQuickItem *again = find(QStringLiteral("message-bell"));
             return !again || !SandboxScreens::itemNamed(again, QStringLiteral("icon-button-badge"));
-        }, 15000));
+        }, zorvane::testing::waitBudget(15000)));
         // The image message's thumbnail, downloaded for Amani.
         QVERIFY2(QTest::qWaitFor([&] {
             for (ChatThumbnail *image : thumbnailsIn(screens_.window()->contentItem())) {
@@ -84,7 +84,7 @@ private Q_SLOTS:
                     return true;
             }
             return false;
-        }, 15000), qPrintable([&] {
+        }, zorvane::testing::waitBudget(15000)), qPrintable([&] {
             QStringList seen;
             for (ChatThumbnail *image : thumbnailsIn(screens_.window()->contentItem()))
                 seen << image->messageId() + u':' + image->expectedActor() + u':' + image->status();
@@ -96,11 +96,11 @@ private Q_SLOTS:
         page->setDraftText(QStringLiteral("À demain, vers 9 h."));
         page->send();
         QVERIFY2(screens_.waitForText(QStringLiteral("À demain, vers 9 h.")), qPrintable(screens_.screenText()));
-        QVERIFY(QTest::qWaitFor([&] { return page->draftText().isEmpty(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return page->draftText().isEmpty(); }, zorvane::testing::waitBudget(5000)));
         // The thread eases down to the message just sent.
         QQuickItem *messages = find(QStringLiteral("chat-messages"));
         QVERIFY(messages);
-        QVERIFY(QTest::qWaitFor([&] { return messages->property("atYEnd").toBool(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return messages->property("atYEnd").toBool(); }, zorvane::testing::waitBudget(5000)));
         screens_.screenshot(QStringLiteral("sent"));
         QVERIFY2(screens_.warnings().isEmpty(), qPrintable(screens_.warnings().join(u'\n')));
     }
@@ -120,7 +120,7 @@ private Q_SLOTS:
         page->setDraftText(QStringLiteral("Voici la photo du stand."));
         page->send();
         QVERIFY2(screens_.waitForText(QStringLiteral("Voici la photo du stand.")), qPrintable(screens_.screenText()));
-        QVERIFY(QTest::qWaitFor([&] { return page->attachmentName().isEmpty() && !page->isSending(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return page->attachmentName().isEmpty() && !page->isSending(); }, zorvane::testing::waitBudget(10000)));
         QVERIFY2(page->errorText().isEmpty(), qPrintable(page->errorText()));
 
         auto *auth = screens_.app()->holderAs<AuthProvider>(HolderSlot::auth);
@@ -132,10 +132,10 @@ private Q_SLOTS:
         QVERIFY2(QTest::qWaitFor([&] {
             QQuickItem *bell = find(QStringLiteral("message-bell"));
             return bell && SandboxScreens::itemNamed(bell, QStringLiteral("icon-button-badge"));
-        }, 15000), "no unread badge on Bintou's message bell");
+        }, zorvane::testing::waitBudget(15000)), "no unread badge on Bintou's message bell");
         // Her inbox holds the notice, which leads to the chat.
         QQuickItem *inboxBell = nullptr;
-        QVERIFY(QTest::qWaitFor([&] { return (inboxBell = find(QStringLiteral("notification-bell"))) != nullptr; }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return (inboxBell = find(QStringLiteral("notification-bell"))) != nullptr; }, zorvane::testing::waitBudget(15000)));
         QMetaObject::invokeMethod(inboxBell, "clicked");
         QQuickItem *tile = nullptr;
         QVERIFY2(QTest::qWaitFor([&] {
@@ -147,11 +147,11 @@ private Q_SLOTS:
                     tile = candidate;
             }
             return tile != nullptr;
-        }, 30000), qPrintable(screens_.screenText()));
+        }, zorvane::testing::waitBudget(30000)), qPrintable(screens_.screenText()));
         QTest::qWait(500); // the sheet's opening slide
         screens_.screenshot(QStringLiteral("bintou-inbox"));
         QVERIFY(QMetaObject::invokeMethod(tile, "clicked"));
-        QVERIFY2(QTest::qWaitFor([&] { return screens_.location().startsWith(QStringLiteral("/chat")); }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return screens_.location().startsWith(QStringLiteral("/chat")); }, zorvane::testing::waitBudget(15000)),
                  qPrintable(screens_.location()));
 
         // The thread with Amani: the picture's thumbnail, then her answer.
@@ -171,7 +171,7 @@ private Q_SLOTS:
                 }
             }
             return hers != nullptr;
-        }, 20000), qPrintable(screens_.screenText()));
+        }, zorvane::testing::waitBudget(20000)), qPrintable(screens_.screenText()));
         QVERIFY2(screens_.waitForText(QStringLiteral("Voici la photo du stand.")), qPrintable(screens_.screenText()));
         QVERIFY2(!pictureId.isEmpty(), qPrintable(QJsonDocument::fromVariant(hers->messages()).toJson()));
         QVERIFY2(QTest::qWaitFor([&] {
@@ -180,7 +180,7 @@ private Q_SLOTS:
                     return true;
             }
             return false;
-        }, 20000), qPrintable([&] {
+        }, zorvane::testing::waitBudget(20000)), qPrintable([&] {
             QStringList seen;
             for (ChatThumbnail *image : thumbnailsIn(screens_.window()->contentItem()))
                 seen << image->messageId() + u':' + image->expectedActor() + u':' + image->status();

@@ -56,10 +56,10 @@ private Q_SLOTS:
                                 && entry.toMap().value(QStringLiteral("label")).toString() == u"Espace collecte");
         QVERIFY(listed);
         detail->act(QStringLiteral("collection-space"));
-        QVERIFY(QTest::qWaitFor([&] { return screens_.location() == u"/organizations/org-ecole-amani/collection-space"; }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return screens_.location() == u"/organizations/org-ecole-amani/collection-space"; }, zorvane::testing::waitBudget(15000)));
         QPointer<OrganizationCollectionSpaceScreenState> page = screens_.waitForShown<OrganizationCollectionSpaceScreenState>();
         QVERIFY2(page, qPrintable(screens_.location() + u'\n' + screens_.screenText()));
-        QVERIFY2(QTest::qWaitFor([&] { return page && page->hasDashboard() && !page->loading(); }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return page && page->hasDashboard() && !page->loading(); }, zorvane::testing::waitBudget(15000)),
                  qPrintable(screens_.screenText()));
         QVERIFY(screens_.waitForText(QStringLiteral("Ecole Amani")));
         QVERIFY(screens_.showsText(QStringLiteral("243700000000001")));
@@ -76,17 +76,17 @@ private Q_SLOTS:
         QVERIFY(auth);
         runTask(auth->logout());
         const Demo root{QStringLiteral("root@demo.zorvane.cd"), QStringLiteral("5a1c0d2e-0008-4a00-8000-000000000008"), QString()};
-        QVERIFY(QTest::qWaitFor([&] { return screens_.location() == u"/login"; }, 30000));
-        QVERIFY(QTest::qWaitFor([&] { return screens_.shown<LoginScreenState>() != nullptr; }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return screens_.location() == u"/login"; }, zorvane::testing::waitBudget(30000)));
+        QVERIFY(QTest::qWaitFor([&] { return screens_.shown<LoginScreenState>() != nullptr; }, zorvane::testing::waitBudget(15000)));
         LoginScreenState *login = screens_.shown<LoginScreenState>();
         login->setEmail(root.email);
         login->signIn(password);
-        QVERIFY2(QTest::qWaitFor([&] { return screens_.location() != u"/login" && !screens_.location().isEmpty(); }, 30000),
+        QVERIFY2(QTest::qWaitFor([&] { return screens_.location() != u"/login" && !screens_.location().isEmpty(); }, zorvane::testing::waitBudget(30000)),
                  qPrintable(screens_.location()));
 
         QPointer<CompanyTreasuryScreenState> page = screens_.open<CompanyTreasuryScreenState>(QStringLiteral("/company-treasury"));
         QVERIFY2(page, qPrintable(screens_.location() + u'\n' + screens_.screenText()));
-        QVERIFY2(QTest::qWaitFor([&] { return page && page->hasDashboard() && !page->loading(); }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return page && page->hasDashboard() && !page->loading(); }, zorvane::testing::waitBudget(15000)),
                  qPrintable(page ? page->errorText() : QString()));
         QVERIFY(page->revenueTrusted());
         // The revenue accounts as the ledger holds them (all on account 21).
@@ -111,29 +111,29 @@ private Q_SLOTS:
             dialog = page && page->parent() ? page->parent()->findChild<QObject *>(QStringLiteral("bank-deposit-review-dialog"))
                                             : nullptr;
             return dialog && dialog->property("opened").toBool();
-        }, 15000));
+        }, zorvane::testing::waitBudget(15000)));
         auto *review = dialog->property("reviewState").value<BankDepositReviewState *>();
         QVERIFY(review);
         QVERIFY(review->current());
         review->view();
-        QVERIFY(QTest::qWaitFor([&] { return review->preview()->isOpen(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return review->preview()->isOpen(); }, zorvane::testing::waitBudget(15000)));
         QVERIFY(review->preview()->drawable());
         screens_.screenshot(QStringLiteral("ticket-photo"));
         review->preview()->close();
-        QVERIFY(QTest::qWaitFor([&] { return review->proofViewed(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return review->proofViewed(); }, zorvane::testing::waitBudget(15000)));
         review->setCountedAmount(QStringLiteral("1500"));
         review->setBankReference(QStringLiteral("RAW-2026-1207"));
         review->setAttested(true);
         QVERIFY2(review->confirm(), qPrintable(review->countedError() + review->referenceError() + review->errorText()));
 
-        QVERIFY(QTest::qWaitFor([&] { return !dialog->property("visible").toBool(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return !dialog->property("visible").toBool(); }, zorvane::testing::waitBudget(15000)));
         // The control's "Continuer avec mon PIN" opens the PIN card, with no
         // second review: the card restates the amount and the total.
         const QString restated = screens_.pinAtOnce({QStringLiteral("Apport 1 500,00 USD"), QStringLiteral("Total débité 1 500,00 USD"),
                                                  QStringLiteral("Crédité à Trésorerie Zorvane")});
         QVERIFY2(restated.isEmpty(), qPrintable(restated));
         QVERIFY(screens_.typePin(pin));
-        QVERIFY2(QTest::qWaitFor([&] { return page && !page->busy() && page->requestCards().isEmpty(); }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return page && !page->busy() && page->requestCards().isEmpty(); }, zorvane::testing::waitBudget(15000)),
                  qPrintable(screens_.screenText()));
         QVERIFY(screens_.waitForText(QStringLiteral("Aucune demande")));
         QVERIFY(screens_.waitForText(QStringLiteral("Demande validée et écriture comptable enregistrée.")));
@@ -147,13 +147,13 @@ private Q_SLOTS:
     {
         QPointer<CompanyTreasuryScreenState> page = screens_.shown<CompanyTreasuryScreenState>();
         QVERIFY2(page, qPrintable(screens_.location()));
-        QVERIFY(QTest::qWaitFor([&] { return page && page->hasDashboard() && !page->loading() && !page->busy(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return page && page->hasDashboard() && !page->loading() && !page->busy(); }, zorvane::testing::waitBudget(15000)));
         QVERIFY(screens_.click(QStringLiteral("Déclarer un apport bancaire")));
         QPointer<QObject> dialog;
         QVERIFY(QTest::qWaitFor([&] {
             dialog = page && page->parent() ? page->parent()->findChild<QObject *>(QStringLiteral("company-funding-form")) : nullptr;
             return dialog && dialog->property("opened").toBool();
-        }, 15000));
+        }, zorvane::testing::waitBudget(15000)));
         auto *form = dialog->property("form").value<CompanyFundingFormState *>();
         QVERIFY(form);
         QVERIFY(form->isCurrent());
@@ -183,7 +183,7 @@ private Q_SLOTS:
                       QStringLiteral("TCK-DESK-0042"), QStringLiteral("Jean Mukendi"), QString());
         form->setBankReceiptChecked(true);
         form->submit();
-        QVERIFY2(QTest::qWaitFor([&] { return form->summaryOpen() || !form->error().isEmpty(); }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return form->summaryOpen() || !form->error().isEmpty(); }, zorvane::testing::waitBudget(15000)),
                  qPrintable(form->error() + (form->busy() ? QStringLiteral(" busy ") : QStringLiteral(" idle ")) + screens_.screenText() + QString::fromUtf8(QJsonDocument::fromVariant(form->fieldErrors()).toJson())));
         QVERIFY(screens_.waitForText(QStringLiteral("Vérifiez les informations")));
         QVERIFY(screens_.showsText(QStringLiteral("ticket-apport.png")));
@@ -194,7 +194,7 @@ private Q_SLOTS:
         // The form goes with its dialog once accepted: the message reads it
         // only while it is there.
         QPointer<CompanyFundingFormState> formAlive(form);
-        QVERIFY2(QTest::qWaitFor([&] { return !dialog || !dialog->property("visible").toBool(); }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return !dialog || !dialog->property("visible").toBool(); }, zorvane::testing::waitBudget(15000)),
                  qPrintable(formAlive ? formAlive->error() : QString()));
 
         // The treasury loads again and lists the new request.

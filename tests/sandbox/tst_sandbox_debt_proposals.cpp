@@ -49,7 +49,7 @@ struct LoanProposalSide {
         client.signIn(who);
         id = who.id;
         accounts.bindActor(who.id, false, false, client.http.sessionEpoch());
-        return QTest::qWaitFor([&] { return !accounts.isLoading() && accounts.sourceAccountId().has_value(); }, 15000);
+        return QTest::qWaitFor([&] { return !accounts.isLoading() && accounts.sourceAccountId().has_value(); }, zorvane::testing::waitBudget(15000));
     }
 
     // The account the proposal form offers: the only spendable personal

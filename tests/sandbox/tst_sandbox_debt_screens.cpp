@@ -34,7 +34,7 @@ class TestSandboxDebtScreens : public QObject
     // Presses the terms review's "Continuer avec mon PIN" and types the PIN.
     bool continueWithPin(DebtScreenState *page)
     {
-        return QTest::qWaitFor([&] { return page->reviewOpen(); }, 15000)
+        return QTest::qWaitFor([&] { return page->reviewOpen(); }, zorvane::testing::waitBudget(15000))
             && screens_.click(QStringLiteral("Continuer avec mon PIN")) && screens_.typePin(pin);
     }
 
@@ -64,7 +64,7 @@ private Q_SLOTS:
         auto *page = screens_.open<DebtScreenState>(QStringLiteral("/debts/") + offeredLoan);
         QVERIFY2(page, qPrintable(screens_.location()));
         QVERIFY2(screens_.waitForText(QStringLiteral("Signé · versement en attente")), qPrintable(screens_.screenText()));
-        QVERIFY(QTest::qWaitFor([&] { return page->paymentsAvailable() && !page->busy(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return page->paymentsAvailable() && !page->busy(); }, zorvane::testing::waitBudget(15000)));
         QVERIFY(screens_.click(QStringLiteral("Verser le prêt")));
         // The shared review: who borrows, the amount, its fee and total, the
         // account debited; then the PIN.
@@ -72,14 +72,14 @@ private Q_SLOTS:
                                                     QStringLiteral("Compte débité")});
         QVERIFY2(reviewed.isEmpty(), qPrintable(reviewed));
         QVERIFY(screens_.typePin(pin));
-        QVERIFY2(QTest::qWaitFor([&] { return page->outcome()->hasReceipt(); }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return page->outcome()->hasReceipt(); }, zorvane::testing::waitBudget(15000)),
                  qPrintable(page->outcome()->text() + u' ' + page->notice()));
         QCOMPARE(page->outcome()->text(), QStringLiteral("Versement confirmé"));
         QVERIFY(!page->outcome()->receiptView()->reference.isEmpty());
         QVERIFY2(screens_.waitForText(QStringLiteral("Versement confirmé")), qPrintable(screens_.screenText()));
         screens_.screenshot(QStringLiteral("funded"));
         QVERIFY2(screens_.waitForText(QStringLiteral("Mouvements de cet accord")), qPrintable(screens_.screenText()));
-        QVERIFY(QTest::qWaitFor([&] { return page->detailStatus() == QStringLiteral("En cours") && !page->busy(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return page->detailStatus() == QStringLiteral("En cours") && !page->busy(); }, zorvane::testing::waitBudget(15000)));
         // Amani lends: she has nothing to do on an active loan.
         QVERIFY(page->detailActions().isEmpty());
         screens_.screenshot(QStringLiteral("active"));
@@ -91,9 +91,9 @@ private Q_SLOTS:
         auto *page = screens_.open<DebtScreenState>(QStringLiteral("/debts/") + borrowedLoan);
         QVERIFY2(page, qPrintable(screens_.location()));
         QVERIFY2(screens_.waitForText(QStringLiteral("Reste à rembourser · 30 000,00 CDF")), qPrintable(screens_.screenText()));
-        QVERIFY(QTest::qWaitFor([&] { return page->paymentsAvailable() && !page->busy(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return page->paymentsAvailable() && !page->busy(); }, zorvane::testing::waitBudget(15000)));
         QVERIFY(screens_.click(QStringLiteral("Rembourser")));
-        QVERIFY(QTest::qWaitFor([&] { return page->amountOpen(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return page->amountOpen(); }, zorvane::testing::waitBudget(15000)));
         // The amount left, as a person types it (no trailing decimals).
         QCOMPARE(page->amountPrefill(), QStringLiteral("30000"));
         // The amount is a form: a press beside the dialog keeps it open
@@ -103,7 +103,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] {
             field = SandboxScreens::itemNamed(window->contentItem(), QStringLiteral("debt-amount-field"));
             return field && field->hasActiveFocus();
-        }, 5000));
+        }, zorvane::testing::waitBudget(5000)));
         QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
         for (const char digit : {'4', '5', '0', '0'})
             QTest::keyClick(window, digit);
@@ -114,16 +114,16 @@ private Q_SLOTS:
         QVERIFY2(field->isVisible() && field->property("text").toString() == QStringLiteral("4500"),
                  qPrintable(field->property("text").toString()));
         QTest::keyClick(window, Qt::Key_Escape);
-        QVERIFY(QTest::qWaitFor([&] { return !page->amountOpen(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !page->amountOpen(); }, zorvane::testing::waitBudget(5000)));
         QVERIFY(!screens_.showsText(QStringLiteral("Montant à rembourser")));
         QVERIFY(screens_.click(QStringLiteral("Rembourser")));
-        QVERIFY(QTest::qWaitFor([&] { return page->amountOpen(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return page->amountOpen(); }, zorvane::testing::waitBudget(15000)));
         QVERIFY(page->submitAmount(QStringLiteral("5 000")));
         QString reviewed = screens_.continueReview({QStringLiteral("Montant : 5 000,00 CDF"), QStringLiteral("Prêteur"),
                                                     QStringLiteral("Compte débité")});
         QVERIFY2(reviewed.isEmpty(), qPrintable(reviewed));
         QVERIFY(screens_.typePin(pin));
-        QVERIFY2(QTest::qWaitFor([&] { return page->outcome()->hasReceipt(); }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return page->outcome()->hasReceipt(); }, zorvane::testing::waitBudget(15000)),
                  qPrintable(page->outcome()->text() + u' ' + page->notice()));
         QCOMPARE(page->outcome()->text(), QStringLiteral("Remboursement confirmé"));
         QVERIFY2(screens_.waitForText(QStringLiteral("Reste à rembourser · 25 000,00 CDF")), qPrintable(screens_.screenText()));
@@ -141,26 +141,26 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] {
             page = screens_.shown<DebtScreenState>();
             return page && page->page() == QStringLiteral("proposal") && !page->loading();
-        }, 15000));
+        }, zorvane::testing::waitBudget(15000)));
         DebtProposalForm *form = page->form();
         QVERIFY(screens_.click(QStringLiteral("Saisir un numéro de compte")));
-        QVERIFY(QTest::qWaitFor([&] { return form->numberOpen(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return form->numberOpen(); }, zorvane::testing::waitBudget(15000)));
         QVERIFY(form->submitNumber(bintou.accountNumber));
         QVERIFY2(screens_.waitForText(QStringLiteral("Compte Zorvane · ") + ZorvaneAccountNumber::format(bintou.accountNumber)),
                  qPrintable(page->notice()));
         form->setAmountText(QStringLiteral("40"));
         form->setNoteText(QStringLiteral("Fournitures scolaires"));
         QVERIFY(screens_.click(QStringLiteral("Choisir l’échéance")));
-        QVERIFY(QTest::qWaitFor([&] { return form->pickerOpen(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return form->pickerOpen(); }, zorvane::testing::waitBudget(15000)));
         form->pickDate(form->pickerEarliest().addDays(30));
         screens_.screenshot(QStringLiteral("proposal"));
         QVERIFY(screens_.click(QStringLiteral("Vérifier les conditions")));
-        QVERIFY2(QTest::qWaitFor([&] { return page->reviewOpen(); }, 15000), qPrintable(page->notice()));
+        QVERIFY2(QTest::qWaitFor([&] { return page->reviewOpen(); }, zorvane::testing::waitBudget(15000)), qPrintable(page->notice()));
         QCOMPARE(page->reviewTitle(), QStringLiteral("Vérifier les conditions de l’accord"));
         QVERIFY2(page->reviewText().contains(QStringLiteral("Capital · 40,00 USD")), qPrintable(page->reviewText()));
         screens_.screenshot(QStringLiteral("proposal-review"));
         QVERIFY(continueWithPin(page));
-        QVERIFY2(QTest::qWaitFor([&] { return page->page() == QStringLiteral("detail") && !page->busy(); }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return page->page() == QStringLiteral("detail") && !page->busy(); }, zorvane::testing::waitBudget(15000)),
                  qPrintable(page->notice()));
         QCOMPARE(page->notice(), QStringLiteral("Offre envoyée. Vous pourrez verser le prêt après l’accord de l’emprunteur."));
         QVERIFY2(screens_.waitForText(QStringLiteral("En attente d’accord")), qPrintable(screens_.screenText()));

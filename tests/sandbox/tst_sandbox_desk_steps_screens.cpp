@@ -73,7 +73,7 @@ class TestSandboxDeskStepsScreens : public QObject
     bool typeAtPad(const QString &digits)
     {
         PinDialogState *pad = nullptr;
-        if (!QTest::qWaitFor([&] { return (pad = pinShown()) && !pad->validating() && pad->digitCount() == 0; }, 15000))
+        if (!QTest::qWaitFor([&] { return (pad = pinShown()) && !pad->validating() && pad->digitCount() == 0; }, zorvane::testing::waitBudget(15000)))
             return false;
         for (const QChar digit : digits)
             pad->addDigit(QString(digit));
@@ -116,7 +116,7 @@ class TestSandboxDeskStepsScreens : public QObject
         screens_.app()->setPlatformServices(&files, launcher);
         files.openAnswers.append(csv.fileName());
         page->importFile();
-        const bool imported = QTest::qWaitFor([&] { return page && !page->busy() && page->csvText().has_value(); }, 15000);
+        const bool imported = QTest::qWaitFor([&] { return page && !page->busy() && page->csvText().has_value(); }, zorvane::testing::waitBudget(15000));
         screens_.app()->setPlatformServices(system, launcher);
         return imported;
     }
@@ -127,7 +127,7 @@ class TestSandboxDeskStepsScreens : public QObject
     QString counterDeposit()
     {
         auto *page = screens_.open<CabineDepositScreenState>(QStringLiteral("/cabine/cash-deposit"));
-        if (!page || !QTest::qWaitFor([&] { return page->hasScope(); }, 15000))
+        if (!page || !QTest::qWaitFor([&] { return page->hasScope(); }, zorvane::testing::waitBudget(15000)))
             return QStringLiteral("no deposit page at ") + screens_.location();
         page->chooseCurrency(QStringLiteral("USD"));
         page->takeCustomer(bintouQr());
@@ -140,14 +140,14 @@ class TestSandboxDeskStepsScreens : public QObject
             QStringLiteral("Confirmer"));
         if (!reviewed.isEmpty())
             return reviewed;
-        if (!screens_.typePin(pin) || !QTest::qWaitFor([&] { return !page->successText().isEmpty(); }, 20000))
+        if (!screens_.typePin(pin) || !QTest::qWaitFor([&] { return !page->successText().isEmpty(); }, zorvane::testing::waitBudget(20000)))
             return QStringLiteral("not credited: ") + page->actionError();
         // Told on the page, with its receipt, and the form empty.
         if (!page->amountText().isEmpty() || page->hasCustomer())
             return QStringLiteral("the form is still filled after the deposit");
-        if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Reçu")); }, 10000)
+        if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Reçu")); }, zorvane::testing::waitBudget(10000))
             || !screens_.waitForText(QStringLiteral("Reçu Zorvane"), 10000)
-            || !QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Fermer")); }, 10000))
+            || !QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Fermer")); }, zorvane::testing::waitBudget(10000)))
             return QStringLiteral("the receipt did not open and close");
         return QString();
     }
@@ -155,16 +155,16 @@ class TestSandboxDeskStepsScreens : public QObject
     QString requestForwarded()
     {
         auto *page = screens_.open<CabineDepositScreenState>(QStringLiteral("/cabine/cash-deposit"));
-        if (!page || !QTest::qWaitFor([&] { return page->hasScope(); }, 15000))
+        if (!page || !QTest::qWaitFor([&] { return page->hasScope(); }, zorvane::testing::waitBudget(15000)))
             return QStringLiteral("no deposit page");
         page->openRequests();
         if (!QTest::qWaitFor([&] { return page->chooser()->content() == CashDepositRequestChooserState::Content::Rows; },
-                             15000))
+                             zorvane::testing::waitBudget(15000)))
             return QStringLiteral("no requests listed: ")
                 + QString::fromLatin1(QMetaEnum::fromType<CashDepositRequestChooserState::Content>().valueToKey(
                     int(page->chooser()->content())));
         page->chooser()->choose(0);
-        if (!QTest::qWaitFor([&] { return page->requestMode(); }, 10000))
+        if (!QTest::qWaitFor([&] { return page->requestMode(); }, zorvane::testing::waitBudget(10000)))
             return QStringLiteral("the request did not load");
         if (!screens_.click(QStringLiteral("Transmettre au gérant")))
             return QStringLiteral("no \"Transmettre au gérant\"");
@@ -174,7 +174,7 @@ class TestSandboxDeskStepsScreens : public QObject
             QStringLiteral("Continuer avec mon PIN"));
         if (!reviewed.isEmpty())
             return reviewed;
-        if (!screens_.typePin(pin) || !QTest::qWaitFor([&] { return !page->requestMode() && !page->busy(); }, 20000))
+        if (!screens_.typePin(pin) || !QTest::qWaitFor([&] { return !page->requestMode() && !page->busy(); }, zorvane::testing::waitBudget(20000)))
             return QStringLiteral("not forwarded: ") + page->actionError();
         return QString();
     }
@@ -182,7 +182,7 @@ class TestSandboxDeskStepsScreens : public QObject
     QString sendingToLemba()
     {
         auto *page = screens_.open<CabineNetworkScreenState>(QStringLiteral("/cabine/network"));
-        if (!page || !QTest::qWaitFor([&] { return page->sendingView() == u"form" && !page->busy(); }, 15000))
+        if (!page || !QTest::qWaitFor([&] { return page->sendingView() == u"form" && !page->busy(); }, zorvane::testing::waitBudget(15000)))
             return QStringLiteral("no network page");
         page->selectDestination(deskStepsLemba);
         page->setSenderName(QStringLiteral("Amani Kabongo"));
@@ -191,27 +191,27 @@ class TestSandboxDeskStepsScreens : public QObject
         page->setAmountText(QStringLiteral("40"));
         page->setCurrency(QStringLiteral("USD"));
         if (!screens_.click(QStringLiteral("Préparer le devis"))
-            || !QTest::qWaitFor([&] { return page->sendingView() == u"quote" && !page->busy(); }, 15000))
+            || !QTest::qWaitFor([&] { return page->sendingView() == u"quote" && !page->busy(); }, zorvane::testing::waitBudget(15000)))
             return QStringLiteral("no quote: ") + page->message();
         if (!screens_.click(QStringLiteral("Confirmer les espèces reçues")))
             return QStringLiteral("no \"Confirmer les espèces reçues\"");
         // The cash counted first (no PIN there), then the review.
         QQuickItem *statement = nullptr;
         if (!QTest::qWaitFor([&] { return (statement = item(QStringLiteral("cabine-network-evidence-statement")))
-                                            && statement->isVisible(); }, 15000))
+                                            && statement->isVisible(); }, zorvane::testing::waitBudget(15000)))
             return QStringLiteral("no count");
         item(QStringLiteral("cabine-network-evidence-amount"))->setProperty("text", QStringLiteral("41"));
         statement->setProperty("checked", true);
-        if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Continuer")); }, 5000))
+        if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Continuer")); }, zorvane::testing::waitBudget(5000)))
             return QStringLiteral("no \"Continuer\" after the count");
         const QString reviewed = screens_.reviewBeforePin(
             {QStringLiteral("Vérifier l’envoi avant le PIN"), QStringLiteral("40,00 USD"), QStringLiteral("Grâce Mbala")},
             QStringLiteral("Continuer avec mon PIN"));
         if (!reviewed.isEmpty())
             return reviewed;
-        if (!screens_.typePin(pin) || !QTest::qWaitFor([&] { return page->hasReceipt() && !page->busy(); }, 20000))
+        if (!screens_.typePin(pin) || !QTest::qWaitFor([&] { return page->hasReceipt() && !page->busy(); }, zorvane::testing::waitBudget(20000)))
             return QStringLiteral("not sent: ") + page->message();
-        if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Fermer le reçu")); }, 10000))
+        if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Fermer le reçu")); }, zorvane::testing::waitBudget(10000)))
             return QStringLiteral("no \"Fermer le reçu\" after the send");
         return QString();
     }
@@ -220,7 +220,7 @@ class TestSandboxDeskStepsScreens : public QObject
     {
         const QString code = bintouTicketAtMatonge(screens_.sandbox().baseUrl());
         auto *page = screens_.open<CabineWithdrawScreenState>(QStringLiteral("/cabine/cash-withdraw"));
-        if (code.isEmpty() || !page || !QTest::qWaitFor([&] { return page->view() == u"entry"; }, 15000))
+        if (code.isEmpty() || !page || !QTest::qWaitFor([&] { return page->view() == u"entry"; }, zorvane::testing::waitBudget(15000)))
             return QStringLiteral("no handover page");
         page->refreshPending();
         if (!screens_.waitForText(QStringLiteral("Ticket : ") + code))
@@ -228,10 +228,10 @@ class TestSandboxDeskStepsScreens : public QObject
         // Taking the ticket over moves no money; its cash is handed once
         // its summary was read.
         if (!screens_.click(QStringLiteral("Vérifier ce retrait et prendre en charge")) || !screens_.typePin(pin)
-            || !QTest::qWaitFor([&] { return page->view() == u"summary" && !page->busy(); }, 20000))
+            || !QTest::qWaitFor([&] { return page->view() == u"summary" && !page->busy(); }, zorvane::testing::waitBudget(20000)))
             return QStringLiteral("not taken over: ") + page->notice();
         if (!screens_.click(QStringLiteral("Commencer la remise des espèces"))
-            || !QTest::qWaitFor([&] { return page->phase() == u"handover_started"; }, 15000))
+            || !QTest::qWaitFor([&] { return page->phase() == u"handover_started"; }, zorvane::testing::waitBudget(15000)))
             return QStringLiteral("the handover did not start");
         page->setCashHanded(true);
         // The ticket's summary on the page, then the step's review: the
@@ -248,7 +248,7 @@ class TestSandboxDeskStepsScreens : public QObject
         if (!reviewed.isEmpty())
             return reviewed;
         if (!screens_.typePin(pin)
-            || !QTest::qWaitFor([&] { return page->view() == u"completion" && !page->busy(); }, 20000))
+            || !QTest::qWaitFor([&] { return page->view() == u"completion" && !page->busy(); }, zorvane::testing::waitBudget(20000)))
             return QStringLiteral("not paid: ") + page->outcome()->text();
         if (!page->outcome()->hasReceipt() || !screens_.waitForText(QStringLiteral("Reçu")))
             return QStringLiteral("no receipt after the handover");
@@ -260,7 +260,7 @@ class TestSandboxDeskStepsScreens : public QObject
     {
         auto *page = screens_.open<AgencyDashboardScreenState>(QStringLiteral("/agency"));
         if (!page || !QTest::qWaitFor([&] { return page->content() == AgencyDashboardScreenState::Tabs && !page->loading(); },
-                                      15000))
+                                      zorvane::testing::waitBudget(15000)))
             return QStringLiteral("no agency dashboard");
         page->openFunding();
         page->setFundingAmount(QStringLiteral("10"));
@@ -272,7 +272,7 @@ class TestSandboxDeskStepsScreens : public QObject
             QStringLiteral("Continuer avec mon PIN"));
         if (!reviewed.isEmpty())
             return reviewed;
-        if (!screens_.typePin(pin) || !QTest::qWaitFor([&] { return !page->messageText().isEmpty(); }, 20000))
+        if (!screens_.typePin(pin) || !QTest::qWaitFor([&] { return !page->messageText().isEmpty(); }, zorvane::testing::waitBudget(20000)))
             return QStringLiteral("not funded: ") + page->fundingError();
         page->closeMessage();
         return QString();
@@ -286,14 +286,14 @@ class TestSandboxDeskStepsScreens : public QObject
         page->chooseMode(TransferScreenState::National);
         page->chooseCurrency(QStringLiteral("USD"));
         page->acceptScannedNationalRecipient(bintouQr());
-        if (!QTest::qWaitFor([&] { return page->hasRoutes() && !page->loadingRoutes(); }, 15000))
+        if (!QTest::qWaitFor([&] { return page->hasRoutes() && !page->loadingRoutes(); }, zorvane::testing::waitBudget(15000)))
             return QStringLiteral("no routes");
         const int goma = int(page->routeLabels().indexOf(QStringLiteral("Kinshasa -> Goma")));
         if (goma < 0)
             return QStringLiteral("no route to Goma");
         page->setSelectedRouteIndex(goma);
         page->setAmountText(QStringLiteral("20"));
-        if (!QTest::qWaitFor([&] { return page->canSend(); }, 15000))
+        if (!QTest::qWaitFor([&] { return page->canSend(); }, zorvane::testing::waitBudget(15000)))
             return QStringLiteral("cannot send: ") + page->amountError();
         page->submit();
         const QString reviewed = screens_.reviewBeforePin(
@@ -302,7 +302,7 @@ class TestSandboxDeskStepsScreens : public QObject
             QStringLiteral("Confirmer"));
         if (!reviewed.isEmpty())
             return reviewed;
-        if (!screens_.typePin(pin) || !QTest::qWaitFor([&] { return !page->busy() && page->amountText().isEmpty(); }, 30000))
+        if (!screens_.typePin(pin) || !QTest::qWaitFor([&] { return !page->busy() && page->amountText().isEmpty(); }, zorvane::testing::waitBudget(30000)))
             return QStringLiteral("not sent: ") + page->feedbackMessage();
         // The agent reads the code the beneficiary will present, to hand
         // to the sender in private; it goes with the next transfer.
@@ -335,9 +335,9 @@ class TestSandboxDeskStepsScreens : public QObject
         // The sender's PIN, then the agent's.
         if (!screens_.waitForText(QStringLiteral("PIN Expéditeur")) || !screens_.typePin(pin)
             || !screens_.waitForText(QStringLiteral("PIN Transfert International")) || !screens_.typePin(pin)
-            || !QTest::qWaitFor([&] { return !success.isEmpty(); }, 20000))
+            || !QTest::qWaitFor([&] { return !success.isEmpty(); }, zorvane::testing::waitBudget(20000)))
             return QStringLiteral("not sent: ") + screens_.screenText();
-        if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Terminer")); }, 10000))
+        if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Terminer")); }, zorvane::testing::waitBudget(10000)))
             return QStringLiteral("no \"Terminer\" after the send");
         return QString();
     }
@@ -345,7 +345,7 @@ class TestSandboxDeskStepsScreens : public QObject
     QString bankPayout()
     {
         auto *list = screens_.open<BankTicketsScreenState>(QStringLiteral("/bank/tickets"));
-        if (!list || !QTest::qWaitFor([&] { return !list->cards().isEmpty() && !list->loading(); }, 15000))
+        if (!list || !QTest::qWaitFor([&] { return !list->cards().isEmpty() && !list->loading(); }, zorvane::testing::waitBudget(15000)))
             return QStringLiteral("no tickets");
         int index = -1;
         for (const QVariant &card : list->cards())
@@ -387,16 +387,16 @@ class TestSandboxDeskStepsScreens : public QObject
     {
         QPointer<OrganizationPayrollScreenState> page =
             screens_.open<OrganizationPayrollScreenState>(QStringLiteral("/organizations/org-ecole-amani/payroll"));
-        if (!page || !QTest::qWaitFor([&] { return page && page->mode() == u"form" && !page->busy(); }, 15000))
+        if (!page || !QTest::qWaitFor([&] { return page && page->mode() == u"form" && !page->busy(); }, zorvane::testing::waitBudget(15000)))
             return QStringLiteral("no payroll page");
         page->setCurrency(QStringLiteral("USD"));
-        if (!QTest::qWaitFor([&] { return page && !page->busy() && page->selectedAccount().has_value(); }, 15000))
+        if (!QTest::qWaitFor([&] { return page && !page->busy() && page->selectedAccount().has_value(); }, zorvane::testing::waitBudget(15000)))
             return QStringLiteral("no account");
         if (!importPayroll(page, "10"))
             return QStringLiteral("not imported");
         page->setReference(QStringLiteral("PAIE-ETAPES"));
         page->preview();
-        if (!QTest::qWaitFor([&] { return page && page->mode() == u"quote" && !page->busy(); }, 15000))
+        if (!QTest::qWaitFor([&] { return page && page->mode() == u"quote" && !page->busy(); }, zorvane::testing::waitBudget(15000)))
             return QStringLiteral("no quote: ") + (page ? page->message() : QString());
         // The batch's quote on the page is its review: the line and the
         // total with the fees, before the PIN of the confirmation.
@@ -410,7 +410,7 @@ class TestSandboxDeskStepsScreens : public QObject
             QStringLiteral("Continuer avec mon PIN"));
         if (!reviewed.isEmpty())
             return reviewed;
-        if (!screens_.typePin(pin) || !QTest::qWaitFor([&] { return page && page->hasDetail() && !page->busy(); }, 15000))
+        if (!screens_.typePin(pin) || !QTest::qWaitFor([&] { return page && page->hasDetail() && !page->busy(); }, zorvane::testing::waitBudget(15000)))
             return QStringLiteral("not paid: ") + (page ? page->message() : QString());
         return QString();
     }
@@ -430,12 +430,12 @@ private Q_SLOTS:
         // An unknown ticket: at the code typed, and nowhere else.
         auto *handover = screens_.open<CabineWithdrawScreenState>(QStringLiteral("/cabine/cash-withdraw"));
         QVERIFY(handover);
-        QVERIFY(QTest::qWaitFor([&] { return handover->view() == u"entry" && !handover->listLoading(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return handover->view() == u"entry" && !handover->listLoading(); }, zorvane::testing::waitBudget(15000)));
         handover->setCode(QStringLiteral("99999999"));
         QVERIFY(screens_.click(QStringLiteral("Vérifier et prendre en charge")));
         // Read before the cashier's PIN: no PIN is asked for it.
         const QString unknown = QStringLiteral("Ticket introuvable pour cette cabine.");
-        QVERIFY2(QTest::qWaitFor([&] { return !handover->busy() && screens_.showsText(unknown); }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return !handover->busy() && screens_.showsText(unknown); }, zorvane::testing::waitBudget(15000)),
                  qPrintable(screens_.screenText()));
         QTest::qWait(600);
         QVERIFY(!pinShown());
@@ -446,13 +446,13 @@ private Q_SLOTS:
         // A cash point short of the amount: at the amount.
         auto *deposit = screens_.open<CabineDepositScreenState>(QStringLiteral("/cabine/cash-deposit"));
         QVERIFY(deposit);
-        QVERIFY(QTest::qWaitFor([&] { return deposit->hasScope(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return deposit->hasScope(); }, zorvane::testing::waitBudget(15000)));
         deposit->chooseCurrency(QStringLiteral("USD"));
         deposit->takeCustomer(bintouQr());
         deposit->setAmountText(QStringLiteral("100000"));
         QVERIFY(screens_.click(QStringLiteral("Valider le dépôt")));
         const QString short_ = QStringLiteral("Solde de la cabine insuffisant pour ce dépôt.");
-        QVERIFY(QTest::qWaitFor([&] { return !deposit->busy() && screens_.showsText(short_); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return !deposit->busy() && screens_.showsText(short_); }, zorvane::testing::waitBudget(15000)));
         QTest::qWait(600);
         QQuickItem *amount = item(QStringLiteral("cabine-deposit-amount"));
         QCOMPARE(amount->property("errorText").toString(), short_);
@@ -473,7 +473,7 @@ private Q_SLOTS:
         QCOMPARE(screens_.reviewBeforePin({QStringLiteral("5,00 USD")}, QStringLiteral("Confirmer")), QString());
         QVERIFY(screens_.typePin(QStringLiteral("0000")));
         const QString wrongPin = QStringLiteral("PIN de transaction incorrect.");
-        QVERIFY2(QTest::qWaitFor([&] { return !deposit->busy() && screens_.showsText(wrongPin); }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return !deposit->busy() && screens_.showsText(wrongPin); }, zorvane::testing::waitBudget(15000)),
                  qPrintable(screens_.screenText()));
         QTest::qWait(600);
         QQuickItem *line = item(QStringLiteral("cabine-deposit-action-error"));
@@ -488,10 +488,10 @@ private Q_SLOTS:
         QVERIFY(switchTo(banque, QStringLiteral("/bank")));
         auto *desk = screens_.open<BankTellerScreenState>(QStringLiteral("/bank"));
         QVERIFY(desk);
-        QVERIFY(QTest::qWaitFor([&] { return desk->loadedOnce() && !desk->refreshing(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return desk->loadedOnce() && !desk->refreshing(); }, zorvane::testing::waitBudget(15000)));
         desk->processing()->setCodeText(QStringLiteral("ZZZ-999999"));
         desk->processing()->verify();
-        QVERIFY(QTest::qWaitFor([&] { return !desk->processing()->codeError().isEmpty() || pinShown(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return !desk->processing()->codeError().isEmpty() || pinShown(); }, zorvane::testing::waitBudget(15000)));
         QVERIFY(!pinShown());
         QTest::qWait(600);
         const QString bankUnknown = desk->processing()->codeError();
@@ -516,16 +516,16 @@ private Q_SLOTS:
         onboarding->showView(QStringLiteral("create"));
         QTRY_VERIFY(item(QStringLiteral("agency-create")));
         onboarding->setProperty("publicName", QStringLiteral("Agence Ngaliema"));
-        QVERIFY(QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Creer une agence")); }, 10000));
-        QVERIFY2(QTest::qWaitFor([&] { return onboarding->currentView() == u"details" && !onboarding->busy(); }, 15000),
+        QVERIFY(QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Creer une agence")); }, zorvane::testing::waitBudget(10000)));
+        QVERIFY2(QTest::qWaitFor([&] { return onboarding->currentView() == u"details" && !onboarding->busy(); }, zorvane::testing::waitBudget(15000)),
                  qPrintable(onboarding->refusal()));
         onboarding->dismissMessage();
         // Sent without its legal name and city.
         onboarding->setProperty("legalName", QString());
         onboarding->setProperty("city", QString());
         const QString incomplete = QStringLiteral("Nom légal et ville requis pour le dossier.");
-        QVERIFY(QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Envoyer le dossier")); }, 10000));
-        QVERIFY2(QTest::qWaitFor([&] { return onboarding->refusal() == incomplete; }, 15000),
+        QVERIFY(QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Envoyer le dossier")); }, zorvane::testing::waitBudget(10000)));
+        QVERIFY2(QTest::qWaitFor([&] { return onboarding->refusal() == incomplete; }, zorvane::testing::waitBudget(15000)),
                  qPrintable(onboarding->refusal() + u'|' + onboarding->message() + u'|' + onboarding->currentView()));
         QTest::qWait(600);
         QCOMPARE(onboarding->message(), QString());
@@ -544,18 +544,18 @@ private Q_SLOTS:
         onboarding->showView(QStringLiteral("list"));
         QVERIFY(screens_.waitForText(QStringLiteral("Agence Gombe Internationale")));
         onboarding->openAgency(deskStepsGombe);
-        QVERIFY(QTest::qWaitFor([&] { return screens_.location() == u"/agency"; }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return screens_.location() == u"/agency"; }, zorvane::testing::waitBudget(15000)));
         auto *admin = screens_.open<AgencyAdminScreenState>(QStringLiteral("/agency/admin"));
         QVERIFY(admin);
-        QVERIFY(QTest::qWaitFor([&] { return admin->canManage() && !admin->syncing(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return admin->canManage() && !admin->syncing(); }, zorvane::testing::waitBudget(15000)));
         QVERIFY(screens_.click(QStringLiteral("Ajouter agent")));
-        QVERIFY(QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Scanner le QR de l agent")); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Scanner le QR de l agent")); }, zorvane::testing::waitBudget(5000)));
         QList<QQuickItem *> cameras;
         QVERIFY(QTest::qWaitFor([&] {
             cameras.clear();
             SandboxScreens::collectNamed(screens_.window()->contentItem(), QStringLiteral("zorvane-qr-camera"), cameras);
             return !cameras.isEmpty();
-        }, 10000));
+        }, zorvane::testing::waitBudget(10000)));
         QTest::qWait(600);
         // The sheet's own page: the scrolling area right under its camera
         // and import block.
@@ -571,15 +571,15 @@ private Q_SLOTS:
         QWheelEvent wheel(at, screens_.window()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
                           Qt::NoModifier, Qt::NoScrollPhase, false);
         QGuiApplication::sendEvent(screens_.window(), &wheel);
-        QVERIFY2(QTest::qWaitFor([&] { return sheetPage->property("contentY").toReal() != before; }, 2000),
+        QVERIFY2(QTest::qWaitFor([&] { return sheetPage->property("contentY").toReal() != before; }, zorvane::testing::waitBudget(2000)),
                  "the wheel over the scanner moved nothing");
         // Échap closes the sheet and leaves the dialog under it open.
         QTest::keyClick(screens_.window(), Qt::Key_Escape);
         // (The sheet's camera and its page go with the sheet.)
-        QVERIFY(QTest::qWaitFor([&] { return !sheetPage || !sheetPage->isVisible(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !sheetPage || !sheetPage->isVisible(); }, zorvane::testing::waitBudget(5000)));
         QVERIFY(screens_.showsText(QStringLiteral("Ajouter un agent")));
         QVERIFY(screens_.click(QStringLiteral("Annuler")));
-        QVERIFY(QTest::qWaitFor([&] { return !screens_.showsText(QStringLiteral("Ajouter un agent")); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !screens_.showsText(QStringLiteral("Ajouter un agent")); }, zorvane::testing::waitBudget(5000)));
         QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
     }
 
@@ -626,21 +626,21 @@ private Q_SLOTS:
                          if (rows.at(i).toMap().value(QStringLiteral("title")).toString().startsWith(u"Bintou Lukusa"))
                              row = i;
                      return row >= 0 && !network->busy();
-                 }, 15000),
+                 }, zorvane::testing::waitBudget(15000)),
                  qPrintable(screens_.screenText()));
         network->transferAction(row, QStringLiteral("claim"));
         QQuickItem *statement = nullptr;
         QVERIFY(QTest::qWaitFor([&] { return (statement = item(QStringLiteral("cabine-network-evidence-statement")))
-                                             && statement->isVisible(); }, 15000));
+                                             && statement->isVisible(); }, zorvane::testing::waitBudget(15000)));
         QQuickItem *document = item(QStringLiteral("cabine-network-evidence-document-number"));
         QQuickItem *code = item(QStringLiteral("cabine-network-evidence-pickup-code"));
         QVERIFY(document && code);
         document->setProperty("text", QStringLiteral("CD-0042117"));
         code->setProperty("text", QStringLiteral("000000"));
         statement->setProperty("checked", true);
-        QVERIFY(QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Continuer")); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Continuer")); }, zorvane::testing::waitBudget(5000)));
         const QString wrongCode = QStringLiteral("Code de retrait incorrect.");
-        QVERIFY2(QTest::qWaitFor([&] { return network->evidenceError() == wrongCode && !network->evidenceChecking(); }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return network->evidenceError() == wrongCode && !network->evidenceChecking(); }, zorvane::testing::waitBudget(15000)),
                  qPrintable(network->evidenceError() + u'|' + screens_.screenText()));
         QTest::qWait(600);
         QVERIFY(!pinShown());
@@ -650,7 +650,7 @@ private Q_SLOTS:
         QCOMPARE(deskStepsCount(screens_.screenText(), wrongCode), 1);
         screens_.screenshot(QStringLiteral("network-wrong-code"));
         QVERIFY(screens_.click(QStringLiteral("Retour")));
-        QVERIFY(QTest::qWaitFor([&] { return !statement->isVisible(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !statement->isVisible(); }, zorvane::testing::waitBudget(5000)));
 
         // The international transfer's two PINs, each at its own pad.
         QVERIFY(switchTo(agence, QStringLiteral("/agency")));
@@ -663,9 +663,9 @@ private Q_SLOTS:
         // The shared review takes the focus, on its confirmation.
         QQuickItem *confirm = nullptr;
         QVERIFY2(QTest::qWaitFor([&] { return (confirm = item(QStringLiteral("company-summary-confirm")))
-                                              && confirm->isVisible(); }, 15000),
+                                              && confirm->isVisible(); }, zorvane::testing::waitBudget(15000)),
                  qPrintable(intl->actionError() + u'|' + screens_.screenText()));
-        QVERIFY2(QTest::qWaitFor([&] { return screens_.window()->activeFocusItem() == confirm; }, 5000),
+        QVERIFY2(QTest::qWaitFor([&] { return screens_.window()->activeFocusItem() == confirm; }, zorvane::testing::waitBudget(5000)),
                  qPrintable(screens_.window()->activeFocusItem()
                                 ? screens_.window()->activeFocusItem()->objectName() + u' '
                                       + QString::fromLatin1(screens_.window()->activeFocusItem()->metaObject()->className())
@@ -674,7 +674,7 @@ private Q_SLOTS:
         QVERIFY(screens_.waitForText(QStringLiteral("PIN Expéditeur")));
         QVERIFY(typeAtPad(QStringLiteral("0000")));
         const QString senderWrong = QStringLiteral("PIN de l’expéditeur incorrect.");
-        QVERIFY2(QTest::qWaitFor([&] { return pinShown() && pinShown()->errorText() == senderWrong; }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return pinShown() && pinShown()->errorText() == senderWrong; }, zorvane::testing::waitBudget(15000)),
                  qPrintable(screens_.screenText()));
         screens_.screenshot(QStringLiteral("intl-sender-pin-wrong"));
         QVERIFY(!screens_.showsText(QStringLiteral("PIN Transfert International")));
@@ -682,13 +682,13 @@ private Q_SLOTS:
         QVERIFY(screens_.waitForText(QStringLiteral("PIN Transfert International")));
         QVERIFY(typeAtPad(QStringLiteral("0000")));
         const QString agentWrong = QStringLiteral("Votre PIN d’agent est incorrect.");
-        QVERIFY2(QTest::qWaitFor([&] { return pinShown() && pinShown()->errorText() == agentWrong; }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return pinShown() && pinShown()->errorText() == agentWrong; }, zorvane::testing::waitBudget(15000)),
                  qPrintable(screens_.screenText()));
         screens_.screenshot(QStringLiteral("intl-agent-pin-wrong"));
         QVERIFY(success.isEmpty());
         QVERIFY(typeAtPad(pin));
-        QVERIFY2(QTest::qWaitFor([&] { return !success.isEmpty(); }, 20000), qPrintable(screens_.screenText()));
-        QVERIFY(QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Terminer")); }, 10000));
+        QVERIFY2(QTest::qWaitFor([&] { return !success.isEmpty(); }, zorvane::testing::waitBudget(20000)), qPrintable(screens_.screenText()));
+        QVERIFY(QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Terminer")); }, zorvane::testing::waitBudget(10000)));
 
         // The school's payroll in francs, its account empty: refused at the
         // confirmation, before any PIN.
@@ -696,20 +696,20 @@ private Q_SLOTS:
         QPointer<OrganizationPayrollScreenState> payroll =
             screens_.open<OrganizationPayrollScreenState>(QStringLiteral("/organizations/org-ecole-amani/payroll"));
         QVERIFY(payroll);
-        QVERIFY(QTest::qWaitFor([&] { return payroll && payroll->mode() == u"form" && !payroll->busy(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return payroll && payroll->mode() == u"form" && !payroll->busy(); }, zorvane::testing::waitBudget(15000)));
         payroll->setCurrency(QStringLiteral("CDF"));
         QVERIFY2(QTest::qWaitFor([&] { return payroll && !payroll->busy() && payroll->selectedAccount().has_value(); },
-                                 15000),
+                                 zorvane::testing::waitBudget(15000)),
                  qPrintable(payroll ? payroll->message() : QString()));
         QCOMPARE(payroll->balanceText(), QStringLiteral("Solde disponible 0,00 CDF"));
         QVERIFY(importPayroll(payroll, "50000"));
         payroll->setReference(QStringLiteral("PAIE-CDF"));
         payroll->preview();
-        QVERIFY2(QTest::qWaitFor([&] { return payroll && payroll->mode() == u"quote" && !payroll->busy(); }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return payroll && payroll->mode() == u"quote" && !payroll->busy(); }, zorvane::testing::waitBudget(15000)),
                  qPrintable(payroll ? payroll->message() : QString()));
         QVERIFY(screens_.click(QStringLiteral("Confirmer avec mon PIN")));
         const QString short_ = QStringLiteral("Solde insuffisant : 0,00 CDF disponibles pour 50 500,00 CDF à débiter.");
-        QVERIFY2(QTest::qWaitFor([&] { return payroll && !payroll->busy() && payroll->outcome()->refused(); }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return payroll && !payroll->busy() && payroll->outcome()->refused(); }, zorvane::testing::waitBudget(15000)),
                  qPrintable(screens_.screenText()));
         QTest::qWait(600);
         QVERIFY(!pinShown());

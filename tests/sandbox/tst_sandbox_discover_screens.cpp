@@ -35,7 +35,7 @@ class TestSandboxDiscoverScreens : public QObject
     {
         auto *list = screens_.open<DiscoverScreenState>(QStringLiteral("/discover"));
         QVERIFY2(list, qPrintable(screens_.location()));
-        QVERIFY2(QTest::qWaitFor([&] { return !list->loading() && !list->itemCards().isEmpty(); }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return !list->loading() && !list->itemCards().isEmpty(); }, zorvane::testing::waitBudget(15000)),
                  qPrintable(list->errorText()));
         const QVariantList cards = list->itemCards();
         QVERIFY(cards.size() >= 4);
@@ -51,7 +51,7 @@ class TestSandboxDiscoverScreens : public QObject
             DiscoverDetailScreenState *detail = nullptr;
             QVERIFY2(QTest::qWaitFor([&] { return (detail = screens_.shown<DiscoverDetailScreenState>())
                                                   && detail->loadState() != DiscoverDetailScreenState::LoadState::Loading; },
-                                     15000),
+                                     zorvane::testing::waitBudget(15000)),
                      qPrintable(screens_.location()));
             QVERIFY2(detail->loadState() == DiscoverDetailScreenState::LoadState::Loaded,
                      qPrintable(who + u' ' + screens_.location() + u'\n' + screens_.screenText()));

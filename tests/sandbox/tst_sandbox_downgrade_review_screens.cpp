@@ -28,12 +28,12 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(screens_.start());
-        QVERIFY(QTest::qWaitFor([&] { return screens_.location() == u"/login"; }, 30000));
+        QVERIFY(QTest::qWaitFor([&] { return screens_.location() == u"/login"; }, zorvane::testing::waitBudget(30000)));
         LoginScreenState *login = screens_.waitForShown<LoginScreenState>();
         QVERIFY(login);
         login->setEmail(root.email);
         login->signIn(password);
-        QVERIFY2(QTest::qWaitFor([&] { return screens_.location() != u"/login" && !screens_.location().isEmpty(); }, 30000),
+        QVERIFY2(QTest::qWaitFor([&] { return screens_.location() != u"/login" && !screens_.location().isEmpty(); }, zorvane::testing::waitBudget(30000)),
                  qPrintable(screens_.location()));
     }
 
@@ -50,7 +50,7 @@ private Q_SLOTS:
             if (!queue)
                 queue = screens_.shown<AccountDowngradeReviewScreenState>();
             return queue && !queue->loading() && queue->rows().size() == 1;
-        }, 15000),
+        }, zorvane::testing::waitBudget(15000)),
                  qPrintable((queue ? queue->error() : QString()) + u'\n' + screens_.screenText()));
         QVERIFY(screens_.showsText(QStringLiteral("ZORVANE / ROOT")));
         QVERIFY(screens_.showsText(QStringLiteral("Gold → Silver")));
@@ -59,7 +59,7 @@ private Q_SLOTS:
         screens_.screenshot(QStringLiteral("queue"));
         const QVariantMap row = queue->rows().first().toMap();
         queue->review(row.value(QStringLiteral("requestId")).toString(), row.value(QStringLiteral("offset")).toLongLong());
-        QVERIFY(QTest::qWaitFor([&] { return queue->dialogOpen(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return queue->dialogOpen(); }, zorvane::testing::waitBudget(15000)));
         QVERIFY(screens_.waitForText(QStringLiteral("Titulaire · Admin Zorvane")));
         QVERIFY(queue->canDecide());
         QTest::qWait(400); // the dialog's opening
@@ -69,7 +69,7 @@ private Q_SLOTS:
         QVERIFY2(queue->pinDescription().contains(QStringLiteral(" (Admin Zorvane) avec ")), qPrintable(queue->pinDescription()));
         for (const QChar digit : pin)
             queue->digit(QString(digit));
-        QVERIFY2(QTest::qWaitFor([&] { return !queue->dialogOpen() && !queue->busy(); }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return !queue->dialogOpen() && !queue->busy(); }, zorvane::testing::waitBudget(15000)),
                  qPrintable(queue->dialogError()));
         QVERIFY2(queue->notice().startsWith(QStringLiteral("Rétrogradation appliquée. Référence UNI-")), qPrintable(queue->notice()));
         QVERIFY(queue->rows().isEmpty());

@@ -49,7 +49,7 @@ private Q_SLOTS:
         form->setTotal(QStringLiteral("24"));
         form->setReference(bintou.accountNumber);
         form->addPerson();
-        QVERIFY2(QTest::qWaitFor([&] { return !form->busy() && form->peopleCount() == 2; }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return !form->busy() && form->peopleCount() == 2; }, zorvane::testing::waitBudget(15000)),
                  qPrintable(form->errorText()));
         form->setConfirmed(true);
         // The form and its buttons stand inside the narrow window.
@@ -58,11 +58,11 @@ private Q_SLOTS:
         screens_.screenshot(QStringLiteral("declaration"));
         form->submit();
         ShareMixReviewState *review = form->flow()->review();
-        QVERIFY2(QTest::qWaitFor([&] { return review->isOpen(); }, 15000), qPrintable(form->errorText()));
+        QVERIFY2(QTest::qWaitFor([&] { return review->isOpen(); }, zorvane::testing::waitBudget(15000)), qPrintable(form->errorText()));
         review->confirm();
         QVERIFY(screens_.typePin(pin));
         ShareMixReceiptState *result = form->flow()->receipt();
-        QVERIFY2(QTest::qWaitFor([&] { return result->isOpen(); }, 15000), qPrintable(form->errorText()));
+        QVERIFY2(QTest::qWaitFor([&] { return result->isOpen(); }, zorvane::testing::waitBudget(15000)), qPrintable(form->errorText()));
         QVERIFY(screens_.waitForText(QStringLiteral("Dépense déclarée, aucun débit")));
         QTest::qWait(400); // the dialog's opening
         QVERIFY2(screens_.pastTheRightEdge().isEmpty(), qPrintable(screens_.pastTheRightEdge()));
@@ -73,7 +73,7 @@ private Q_SLOTS:
         QVERIFY2(QTest::qWaitFor([&] {
                      detail = screens_.shown<ShareMixDetailScreenState>();
                      return detail && detail->hasExpense() && !detail->guard()->loading();
-                 }, 15000),
+                 }, zorvane::testing::waitBudget(15000)),
                  qPrintable(screens_.location()));
         declared_ = detail->expenseId();
         QVERIFY(screens_.waitForText(QStringLiteral("Clôturer les parts restantes")));
@@ -91,14 +91,14 @@ private Q_SLOTS:
         ShareMixDetailScreenState *detail =
             screens_.open<ShareMixDetailScreenState>(QStringLiteral("/sharemix/") + declared_);
         QVERIFY2(detail, qPrintable(screens_.location()));
-        QVERIFY2(QTest::qWaitFor([&] { return detail->hasExpense() && !detail->guard()->loading(); }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return detail->hasExpense() && !detail->guard()->loading(); }, zorvane::testing::waitBudget(15000)),
                  qPrintable(detail->guard()->errorValue()));
         QVERIFY(screens_.waitForText(QStringLiteral("Vérifier et payer ma part")));
         QVERIFY(detail->view().value("canPay").toBool());
 
         detail->pay();
         ShareMixSourceState *source = detail->sourceDialog();
-        QVERIFY2(QTest::qWaitFor([&] { return source->isOpen(); }, 15000), qPrintable(detail->guard()->noticeText()));
+        QVERIFY2(QTest::qWaitFor([&] { return source->isOpen(); }, zorvane::testing::waitBudget(15000)), qPrintable(detail->guard()->noticeText()));
         source->setConsent(true);
         source->quote();
         // The shared review states the quote: her part, its fee, the total
@@ -108,16 +108,16 @@ private Q_SLOTS:
         QVERIFY(screens_.showsText(QStringLiteral("Amani Mukendi")));
         QVERIFY(screens_.showsText(QStringLiteral("Total débité")));
         screens_.screenshot(QStringLiteral("quote"));
-        QVERIFY(QTest::qWaitFor([&] { return screens_.click(MoneyStepReview::confirmText); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return screens_.click(MoneyStepReview::confirmText); }, zorvane::testing::waitBudget(5000)));
         QVERIFY(screens_.typePin(pin));
-        QVERIFY2(QTest::qWaitFor([&] { return detail->outcome()->hasReceipt() && !detail->outcome()->busy(); }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return detail->outcome()->hasReceipt() && !detail->outcome()->busy(); }, zorvane::testing::waitBudget(15000)),
                  qPrintable(detail->outcome()->text() + u' ' + detail->guard()->errorValue()));
         QVERIFY(screens_.waitForText(QStringLiteral("Reçu")));
         QVERIFY2(screens_.pastTheRightEdge().isEmpty(), qPrintable(screens_.pastTheRightEdge()));
         screens_.screenshot(QStringLiteral("receipt"));
         QVERIFY2(QTest::qWaitFor([&] {
                      return !detail->guard()->busy() && detail->view().value("myPartStatus").toString() == u"Part payée";
-                 }, 15000),
+                 }, zorvane::testing::waitBudget(15000)),
                  qPrintable(detail->guard()->errorValue()));
         QVERIFY(screens_.waitForText(QStringLiteral("Mes paiements et reçus")));
         screens_.screenshot(QStringLiteral("paid"));

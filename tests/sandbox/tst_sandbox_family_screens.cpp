@@ -35,13 +35,13 @@ class TestSandboxFamilyScreens : public QObject
     // and waits for the page to have loaded again.
     bool confirmWithPin(FamilyDetailScreenState *page)
     {
-        if (!QTest::qWaitFor([&] { return page->review()->isOpen(); }, 15000))
+        if (!QTest::qWaitFor([&] { return page->review()->isOpen(); }, zorvane::testing::waitBudget(15000)))
             return false;
         page->review()->confirm();
-        if (!screens_.typePin(sandbox_demo::pin) || !QTest::qWaitFor([&] { return page->receipt()->isOpen(); }, 20000))
+        if (!screens_.typePin(sandbox_demo::pin) || !QTest::qWaitFor([&] { return page->receipt()->isOpen(); }, zorvane::testing::waitBudget(20000)))
             return false;
         page->receipt()->close();
-        return QTest::qWaitFor([&] { return !page->guard()->busy() && !page->guard()->loading(); }, 15000)
+        return QTest::qWaitFor([&] { return !page->guard()->busy() && !page->guard()->loading(); }, zorvane::testing::waitBudget(15000))
             && !page->guard()->hasFeedback();
     }
 
@@ -58,7 +58,7 @@ private Q_SLOTS:
     {
         FamilyScreenState *list = screens_.open<FamilyScreenState>(QStringLiteral("/family"));
         QVERIFY2(list, qPrintable(screens_.location()));
-        QVERIFY2(QTest::qWaitFor([&] { return !list->guard()->loading() && list->items(0).size() == 1; }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return !list->guard()->loading() && list->items(0).size() == 1; }, zorvane::testing::waitBudget(15000)),
                  qPrintable(list->guard()->errorValue()));
         QVERIFY(screens_.waitForText(QStringLiteral("Vous êtes responsable")));
         familyId_ = list->items(0).first().value(u"family_id").toString();
@@ -66,7 +66,7 @@ private Q_SLOTS:
 
         FamilyDetailScreenState *page = screens_.open<FamilyDetailScreenState>(QStringLiteral("/family/") + familyId_);
         QVERIFY2(page, qPrintable(screens_.location()));
-        QVERIFY2(QTest::qWaitFor([&] { return page->hasDetail() && !page->guard()->loading(); }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return page->hasDetail() && !page->guard()->loading(); }, zorvane::testing::waitBudget(15000)),
                  qPrintable(page->guard()->errorValue()));
         QVERIFY(screens_.waitForText(QStringLiteral("Courses du mois au marché de la Liberté")));
         QVERIFY(screens_.showsText(QStringLiteral("Bintou Kalala")));
@@ -82,13 +82,13 @@ private Q_SLOTS:
                          if (dialog->property("opened").toBool())
                              review = dialog;
                      return review != nullptr;
-                 }, 15000),
+                 }, zorvane::testing::waitBudget(15000)),
                  qPrintable(page->outcome()->text() + page->guard()->errorValue()));
         QVERIFY(screens_.waitForText(QStringLiteral("Vérifier le versement au membre")));
         screens_.screenshot(QStringLiteral("review"));
         QVERIFY(screens_.click(review->property("confirmText").toString()));
         QVERIFY(screens_.typePin(sandbox_demo::pin));
-        QVERIFY2(QTest::qWaitFor([&] { return page->outcome()->hasReceipt() && !page->outcome()->busy(); }, 20000),
+        QVERIFY2(QTest::qWaitFor([&] { return page->outcome()->hasReceipt() && !page->outcome()->busy(); }, zorvane::testing::waitBudget(20000)),
                  qPrintable(page->outcome()->text() + page->guard()->errorValue()));
         QVERIFY(screens_.waitForText(QStringLiteral("Reçu")));
         {
@@ -106,7 +106,7 @@ private Q_SLOTS:
         screens_.screenshot(QStringLiteral("receipt"));
         QVERIFY2(QTest::qWaitFor([&] {
                      return !page->guard()->busy() && !page->guard()->loading() && page->receiptRecords().size() == 1;
-                 }, 15000),
+                 }, zorvane::testing::waitBudget(15000)),
                  qPrintable(page->guard()->errorValue()));
         QVERIFY(!page->guard()->hasFeedback());
         QCOMPARE(page->requestRecords().first().value(u"status").toString(), QStringLiteral("paid"));
@@ -117,7 +117,7 @@ private Q_SLOTS:
         // Gombe by its account number.
         page->editBudgets();
         FamilyBudgetState *limits = page->budgetForm();
-        QVERIFY(QTest::qWaitFor([&] { return limits->isOpen(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return limits->isOpen(); }, zorvane::testing::waitBudget(15000)));
         limits->setFieldText(false, 1, QStringLiteral("40"));
         screens_.screenshot(QStringLiteral("budgets"));
         limits->submit();
@@ -126,10 +126,10 @@ private Q_SLOTS:
 
         page->invite();
         FamilyInviteState *invitation = page->invitation();
-        QVERIFY(QTest::qWaitFor([&] { return invitation->isOpen(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return invitation->isOpen(); }, zorvane::testing::waitBudget(15000)));
         invitation->setReference(QStringLiteral("243000000000041"));
         invitation->lookup();
-        QVERIFY2(QTest::qWaitFor([&] { return invitation->identified(); }, 15000), qPrintable(invitation->errorText()));
+        QVERIFY2(QTest::qWaitFor([&] { return invitation->identified(); }, zorvane::testing::waitBudget(15000)), qPrintable(invitation->errorText()));
         QVERIFY(screens_.waitForText(QStringLiteral("Titulaire (nom du profil) : Agence Gombe")));
         screens_.screenshot(QStringLiteral("invite"));
         invitation->submit();
@@ -145,13 +145,13 @@ private Q_SLOTS:
         QVERIFY2(screens_.signIn(sandbox_demo::bintou), qPrintable(screens_.location()));
         FamilyScreenState *list = screens_.open<FamilyScreenState>(QStringLiteral("/family"));
         QVERIFY2(list, qPrintable(screens_.location()));
-        QVERIFY2(QTest::qWaitFor([&] { return !list->guard()->loading() && list->items(2).size() == 1; }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return !list->guard()->loading() && list->items(2).size() == 1; }, zorvane::testing::waitBudget(15000)),
                  qPrintable(list->guard()->errorValue()));
         QVERIFY(screens_.waitForText(QStringLiteral("Vous êtes membre")));
 
         FamilyDetailScreenState *page = screens_.open<FamilyDetailScreenState>(QStringLiteral("/family/") + familyId_);
         QVERIFY2(page, qPrintable(screens_.location()));
-        QVERIFY2(QTest::qWaitFor([&] { return page->hasDetail() && !page->guard()->loading(); }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return page->hasDetail() && !page->guard()->loading(); }, zorvane::testing::waitBudget(15000)),
                  qPrintable(page->guard()->errorValue()));
         QVERIFY(!page->isOwner());
         QVERIFY(screens_.waitForText(QStringLiteral("Mes demandes de fonds")));
@@ -161,21 +161,21 @@ private Q_SLOTS:
 
         page->requestFunds();
         FamilyRequestState *form = page->fundsRequest();
-        QVERIFY(QTest::qWaitFor([&] { return form->isOpen(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return form->isOpen(); }, zorvane::testing::waitBudget(15000)));
         form->setAmountText(QStringLiteral("25"));
         form->chooseCategory(4);
         form->setReason(QStringLiteral("Fournitures scolaires"));
         screens_.screenshot(QStringLiteral("funds-request"));
         form->submit();
-        QVERIFY2(QTest::qWaitFor([&] { return page->review()->isOpen(); }, 15000), qPrintable(form->amountError()));
+        QVERIFY2(QTest::qWaitFor([&] { return page->review()->isOpen(); }, zorvane::testing::waitBudget(15000)), qPrintable(form->amountError()));
         page->review()->confirm();
         QVERIFY(screens_.typePin(sandbox_demo::pin));
-        QVERIFY2(QTest::qWaitFor([&] { return page->receipt()->isOpen(); }, 20000), qPrintable(page->guard()->errorValue()));
+        QVERIFY2(QTest::qWaitFor([&] { return page->receipt()->isOpen(); }, zorvane::testing::waitBudget(20000)), qPrintable(page->guard()->errorValue()));
         QVERIFY(screens_.waitForText(QStringLiteral("Demande envoyée, aucun versement")));
         page->receipt()->close();
         QVERIFY2(QTest::qWaitFor([&] {
                      return !page->guard()->busy() && !page->guard()->loading() && page->requestRecords().size() == 3;
-                 }, 15000),
+                 }, zorvane::testing::waitBudget(15000)),
                  qPrintable(page->guard()->errorValue()));
         QVERIFY(screens_.waitForText(QStringLiteral("Fournitures scolaires")));
         screens_.screenshot(QStringLiteral("funds-requested"));
@@ -184,15 +184,15 @@ private Q_SLOTS:
         // moves no money, read as done, not as refused).
         QCOMPARE(page->requestRecords().first().value(u"status").toString(), QStringLiteral("pending"));
         page->decideRequest(0, QStringLiteral("cancel_request"));
-        QVERIFY(QTest::qWaitFor([&] { return page->review()->isOpen(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return page->review()->isOpen(); }, zorvane::testing::waitBudget(15000)));
         page->review()->confirm();
         QVERIFY(screens_.typePin(sandbox_demo::pin));
-        QVERIFY2(QTest::qWaitFor([&] { return page->receipt()->isOpen(); }, 20000), qPrintable(page->guard()->errorValue()));
+        QVERIFY2(QTest::qWaitFor([&] { return page->receipt()->isOpen(); }, zorvane::testing::waitBudget(20000)), qPrintable(page->guard()->errorValue()));
         page->receipt()->close();
         QVERIFY2(QTest::qWaitFor([&] {
                      return !page->guard()->busy() && !page->guard()->loading()
                          && page->requestRecords().first().value(u"status").toString() == u"cancelled";
-                 }, 15000),
+                 }, zorvane::testing::waitBudget(15000)),
                  qPrintable(page->guard()->errorValue()));
         QVERIFY(!page->guard()->hasFeedback());
         QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));

@@ -73,13 +73,13 @@ class TestSandboxGiftCardsScreens : public QObject
     template<typename Page>
     bool reviewThenPin(Page *page, const QString &title, const QString &payer, const QString &payee)
     {
-        if (!QTest::qWaitFor([&] { return page->review()->isOpen(); }, 15000))
+        if (!QTest::qWaitFor([&] { return page->review()->isOpen(); }, zorvane::testing::waitBudget(15000)))
             return false;
         if (!page->review()->fresh() || !screens_.waitForText(title))
             return false;
         screens_.screenshot(QStringLiteral("review"));
         page->review()->confirm();
-        if (!screens_.typePin(pin) || !QTest::qWaitFor([&] { return page->receipt()->isOpen(); }, 30000))
+        if (!screens_.typePin(pin) || !QTest::qWaitFor([&] { return page->receipt()->isOpen(); }, zorvane::testing::waitBudget(30000)))
             return false;
         if (!receiptNames(page->receipt(), payer, payee))
             return false;
@@ -101,7 +101,7 @@ private Q_SLOTS:
     {
         GiftCardsScreenState *list = screens_.open<GiftCardsScreenState>(QStringLiteral("/gift-cards"));
         QVERIFY2(list, qPrintable(screens_.location()));
-        QVERIFY2(QTest::qWaitFor([&] { return !list->guard()->loading() && list->items(1).size() == 2; }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return !list->guard()->loading() && list->items(1).size() == 2; }, zorvane::testing::waitBudget(15000)),
                  qPrintable(list->guard()->errorValue()));
         // The page holds its state: its "Offerts" tab.
         QVERIFY(list->parent() && list->parent()->setProperty("tab", 1));
@@ -114,15 +114,15 @@ private Q_SLOTS:
         const qint64 before = usdUnits(screens_.sandbox().baseUrl(), amani);
         list->create(false);
         GiftPurchaseState *form = list->purchase();
-        QVERIFY(QTest::qWaitFor([&] { return form->isOpen(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return form->isOpen(); }, zorvane::testing::waitBudget(15000)));
         form->choosePartner();
-        QVERIFY(QTest::qWaitFor([&] { return list->picker()->isOpen() && !list->picker()->loading(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return list->picker()->isOpen() && !list->picker()->loading(); }, zorvane::testing::waitBudget(15000)));
         QVERIFY(screens_.waitForText(QStringLiteral("Boutique Kivu")));
         screens_.screenshot(QStringLiteral("partners"));
         list->picker()->choose(0);
         form->setBeneficiaryNumber(bintou.accountNumber);
         form->previewBeneficiary();
-        QVERIFY2(QTest::qWaitFor([&] { return !form->busy() && form->checked(); }, 15000), qPrintable(form->errorText()));
+        QVERIFY2(QTest::qWaitFor([&] { return !form->busy() && form->checked(); }, zorvane::testing::waitBudget(15000)), qPrintable(form->errorText()));
         form->setAmountText(QStringLiteral("20"));
         form->setMessage(QStringLiteral("Pour ton panier du samedi."));
         form->setTermsAccepted(true);
@@ -134,12 +134,12 @@ private Q_SLOTS:
         QVERIFY(reviewThenPin(list, QStringLiteral("Vérifier le cadeau à financer"), QStringLiteral("Amani Mukendi"),
                               QStringLiteral("Bintou Kalala")));
         QCOMPARE(screens_.proxy().dropped(), 1);
-        QVERIFY2(QTest::qWaitFor([&] { return screens_.location().startsWith(u"/gift-cards/"); }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return screens_.location().startsWith(u"/gift-cards/"); }, zorvane::testing::waitBudget(15000)),
                  qPrintable(screens_.location()));
         QCOMPARE(before - usdUnits(screens_.sandbox().baseUrl(), amani), 20 * 10000LL);
         auto *gift = screens_.open<GiftCardDetailScreenState>(screens_.location());
         QVERIFY(gift);
-        QVERIFY(QTest::qWaitFor([&] { return gift->hasDetail() && !gift->guard()->loading(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return gift->hasDetail() && !gift->guard()->loading(); }, zorvane::testing::waitBudget(15000)));
         QVERIFY(!gift->isBeneficiary());
         QVERIFY(screens_.waitForText(QStringLiteral("Le cadeau appartient au bénéficiaire.")));
         screens_.screenshot(QStringLiteral("offered-gift"));
@@ -153,27 +153,27 @@ private Q_SLOTS:
         QVERIFY2(screens_.signIn(bintou), qPrintable(screens_.location()));
         GiftCardsScreenState *list = screens_.open<GiftCardsScreenState>(QStringLiteral("/gift-cards"));
         QVERIFY2(list, qPrintable(screens_.location()));
-        QVERIFY2(QTest::qWaitFor([&] { return !list->guard()->loading() && list->items(0).size() == 3; }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return !list->guard()->loading() && list->items(0).size() == 3; }, zorvane::testing::waitBudget(15000)),
                  qPrintable(list->guard()->errorValue()));
         QVERIFY(screens_.waitForText(QStringLiteral("Solde réservé : ")));
         screens_.screenshot(QStringLiteral("received"));
 
         auto *gift = screens_.open<GiftCardDetailScreenState>(QStringLiteral("/gift-cards/") + seededGift);
         QVERIFY2(gift, qPrintable(screens_.location()));
-        QVERIFY2(QTest::qWaitFor([&] { return gift->hasDetail() && !gift->guard()->loading(); }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return gift->hasDetail() && !gift->guard()->loading(); }, zorvane::testing::waitBudget(15000)),
                  qPrintable(gift->guard()->errorValue()));
         QVERIFY(gift->isBeneficiary());
         QCOMPARE(gift->requestRecords().size(), 1);
         QVERIFY(screens_.waitForText(QStringLiteral("À confirmer par le bénéficiaire")));
         screens_.screenshot(QStringLiteral("gift"));
         gift->showQr();
-        QVERIFY(QTest::qWaitFor([&] { return gift->qr()->isOpen(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return gift->qr()->isOpen(); }, zorvane::testing::waitBudget(15000)));
         QVERIFY(gift->qr()->payload().startsWith(u"ZORVANE:GIFT:V1:"));
         QVERIFY(screens_.waitForText(QStringLiteral("Mon QR cadeau privé")));
         // Without a camera at the partner: the card's code leaves through
         // the secret clipboard, for the partner's scanner to paste.
         QVERIFY(screens_.click(QStringLiteral("Copier le code du bon")));
-        QVERIFY(QTest::qWaitFor([&] { return !gift->qr()->copiedText().isEmpty(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !gift->qr()->copiedText().isEmpty(); }, zorvane::testing::waitBudget(5000)));
         QCOMPARE(QGuiApplication::clipboard()->text(), gift->qr()->payload());
         screens_.screenshot(QStringLiteral("qr"));
         gift->qr()->close();
@@ -187,7 +187,7 @@ private Q_SLOTS:
         QVERIFY2(QTest::qWaitFor([&] {
                      return !gift->guard()->busy() && !gift->guard()->loading() && !gift->requestRecords().isEmpty()
                          && gift->requestRecords().first().value(u"status").toString() == u"paid";
-                 }, 30000),
+                 }, zorvane::testing::waitBudget(30000)),
                  qPrintable(gift->guard()->errorValue()));
         QVERIFY(!gift->guard()->hasFeedback());
         QVERIFY(screens_.waitForText(QStringLiteral("Paiement confirmé")));

@@ -46,7 +46,7 @@ class TestSandboxHoverScreens : public QObject
         QImage last = aroundAvatar(avatar);
         QElapsedTimer waited;
         waited.start();
-        while (waited.elapsed() < 10000) {
+        while (waited.elapsed() < zorvane::testing::waitBudget(10000)) {
             QTest::qWait(300);
             QImage now = aroundAvatar(avatar);
             if (visibleChange(last, now).isEmpty())
@@ -111,7 +111,7 @@ private Q_SLOTS:
         QVERIFY(!visibleChange(headerBefore, aroundAvatar(avatar)).isEmpty());
         // Left, the avatar keeps no tip and no shade.
         QTest::mouseMove(screens_.window(), QPoint(200, 400));
-        QVERIFY(QTest::qWaitFor([&] { return !screens_.showsText(QStringLiteral("Compte et réglages")); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !screens_.showsText(QStringLiteral("Compte et réglages")); }, zorvane::testing::waitBudget(5000)));
         QTest::qWait(800);
         screens_.screenshot(QStringLiteral("avatar-left"));
         const QImage headerLeft = settledAroundAvatar(avatar);
@@ -143,7 +143,7 @@ private Q_SLOTS:
         QVERIFY2(!screens_.showsText(QStringLiteral("Compte et réglages")), "the avatar's tip came back over its menu");
         QVERIFY(screens_.showsText(QStringLiteral("Mon profil")));
         QTest::keyClick(screens_.window(), Qt::Key_Escape);
-        QVERIFY(QTest::qWaitFor([&] { return !screens_.showsText(QStringLiteral("Mon profil")); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !screens_.showsText(QStringLiteral("Mon profil")); }, zorvane::testing::waitBudget(5000)));
         // Closed and left, nothing of the menu, the tip or a shade stays.
         QTest::mouseMove(screens_.window(), QPoint(200, 400));
         QTest::qWait(800);

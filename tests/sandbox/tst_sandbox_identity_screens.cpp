@@ -46,7 +46,7 @@ private Q_SLOTS:
         AgentAccountsScreenState *accounts = screens_.open<AgentAccountsScreenState>(QStringLiteral("/agent/accounts"));
         QVERIFY2(accounts, qPrintable(screens_.location()));
         QVERIFY2(screens_.waitForText(QStringLiteral("Votre espace d’agent")), qPrintable(screens_.screenText()));
-        QVERIFY(QTest::qWaitFor([&] { return !accounts->loading(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return !accounts->loading(); }, zorvane::testing::waitBudget(15000)));
         QVERIFY2(screens_.showsText(QStringLiteral("Espace bancaire affecté")), qPrintable(screens_.screenText()));
         screens_.screenshot(QStringLiteral("agent-accounts"));
         QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));

@@ -27,7 +27,7 @@ private Q_SLOTS:
     {
         auto *page = screens_.open<LoyaltyScreenState>(QStringLiteral("/loyalty"));
         QVERIFY2(page, qPrintable(screens_.location()));
-        QVERIFY(QTest::qWaitFor([&] { return !page->summaryLoading() && !page->historyLoading(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return !page->summaryLoading() && !page->historyLoading(); }, zorvane::testing::waitBudget(15000)));
         QVERIFY(page->hasBalance());
         QCOMPARE(page->tierLine(), QStringLiteral("Niveau de fidélité · Silver"));
         QCOMPARE(page->movementCount(), 20);
@@ -35,10 +35,10 @@ private Q_SLOTS:
         QVERIFY(screens_.waitForText(QStringLiteral("Afficher les mouvements suivants")));
         screens_.screenshot(QStringLiteral("points"));
         QVERIFY(screens_.click(QStringLiteral("Afficher les mouvements suivants")));
-        QVERIFY(QTest::qWaitFor([&] { return !page->historyLoading() && page->movementCount() == 25; }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return !page->historyLoading() && page->movementCount() == 25; }, zorvane::testing::waitBudget(15000)));
         QVERIFY(!page->hasCursor());
         page->selectType(QStringLiteral("redeem"));
-        QVERIFY(QTest::qWaitFor([&] { return !page->historyLoading(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return !page->historyLoading(); }, zorvane::testing::waitBudget(15000)));
         QVERIFY(page->movementCount() > 0 && page->movementCount() < 25);
         for (const QVariant &row : page->movementValues())
             QVERIFY(row.toMap().value("points").toString().startsWith(u'-'));

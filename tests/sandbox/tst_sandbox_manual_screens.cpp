@@ -21,6 +21,7 @@
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QStyleHints>
 #include <QTest>
 
@@ -91,7 +92,7 @@ private Q_SLOTS:
 
         auto *page = screens_.open<ManualServiceScreenState>(QStringLiteral("/mobile-money"));
         QVERIFY2(page, qPrintable(screens_.location()));
-        QVERIFY2(QTest::qWaitFor([&] { return page->available() && !page->loading(); }, 15000), qPrintable(page->bannerText()));
+        QVERIFY2(QTest::qWaitFor([&] { return page->available() && !page->loading(); }, zorvane::testing::waitBudget(15000)), qPrintable(page->bannerText()));
         QVERIFY(screens_.waitForText(QStringLiteral("Traitement manuel")));
         QCOMPARE(page->provider(), QStringLiteral("orange_money"));
         page->setPhone(QStringLiteral("+243810000001"));
@@ -114,20 +115,20 @@ private Q_SLOTS:
         // reserved, and the form starts again empty.
         QVERIFY2(QTest::qWaitFor([&] {
             return !page->outcome()->busy() && page->outcome()->tone() == OperationFeedbackTone::Pending;
-        }, 60000), qPrintable(page->outcome()->text()));
+        }, zorvane::testing::waitBudget(60000)), qPrintable(page->outcome()->text()));
         QCOMPARE(screens_.proxy().dropped(), 1);
         QVERIFY(screens_.waitForText(QStringLiteral("Demande enregistrée")));
         QVERIFY(page->outcome()->hasReceipt());
         QVERIFY(page->amount().isEmpty());
         screens_.screenshot(QStringLiteral("registered"));
-        QVERIFY(QTest::qWaitFor([&] { return !page->busy(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return !page->busy(); }, zorvane::testing::waitBudget(15000)));
         // Reserved once: 10 USD and its fee of 0,50 USD.
         QCOMPARE(before - manualUnitsOf(wallet.exactBalance(QStringLiteral("USD"))), qint64(105000));
         page->load();
         QVERIFY(QTest::qWaitFor([&] {
             return !page->loading()
                    && !rowWith(page->requests(), QStringLiteral("amountText"), QStringLiteral("10,00 USD")).isEmpty();
-        }, 15000));
+        }, zorvane::testing::waitBudget(15000)));
         QVERIFY(screens_.waitForText(QStringLiteral("Mes demandes")));
         screens_.screenshot(QStringLiteral("requested"));
         QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
@@ -186,7 +187,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] {
             auto *shown = screens_.shown<ManualFulfillmentAdminScreenState>();
             return shown && !shown->loading() && !amanisIn(shown).isEmpty();
-        }, 15000));
+        }, zorvane::testing::waitBudget(15000)));
         auto *queue = screens_.shown<ManualFulfillmentAdminScreenState>();
         const auto amanis = [&] { return amanisIn(queue); };
         const QString id = amanis().value("requestId").toString();
@@ -195,7 +196,7 @@ private Q_SLOTS:
         QVERIFY2(QTest::qWaitFor([&] {
             return !queue->busy() && !queue->loading()
                    && amanis().value("statusLabel").toString() == u"Prise en charge · livraison non confirmée";
-        }, 15000), qPrintable(queue->noticeText()));
+        }, zorvane::testing::waitBudget(15000)), qPrintable(queue->noticeText()));
         // The operator types the payout he made at the operator in the
         // dialog; Escape at its PIN leaves the dialog as it was typed.
         queue->openDecision(id, QStringLiteral("approve"));
@@ -206,10 +207,11 @@ private Q_SLOTS:
         QString reviewed = screens_.continueReview(
             {QStringLiteral("Montant versé : 10,00 USD"), QStringLiteral("Total débité"), QStringLiteral("Orange Money")});
         QVERIFY2(reviewed.isEmpty(), qPrintable(reviewed));
-        PinDialogState *asked = nullptr;
-        QVERIFY(QTest::qWaitFor([&] { return (asked = screens_.shown<PinDialogState>()) && asked->shown(); }, 15000));
+        // Watched: Escape closes the dialog, which deletes its state.
+        QPointer<PinDialogState> asked;
+        QVERIFY(QTest::qWaitFor([&] { return (asked = screens_.shown<PinDialogState>()) && asked->shown(); }, zorvane::testing::waitBudget(15000)));
         QTest::keyClick(screens_.window(), Qt::Key_Escape);
-        QVERIFY(QTest::qWaitFor([&] { return !asked->shown() && !queue->busy(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return (!asked || !asked->shown()) && !queue->busy(); }, zorvane::testing::waitBudget(10000)));
         QTest::qWait(500);
         QVERIFY(queue->decisionOpen());
         QCOMPARE(queue->reference(), QStringLiteral("OM-OUT-20261217"));
@@ -224,7 +226,7 @@ private Q_SLOTS:
         // interval, so that the review is on screen within it.
         QStyleHints *hints = QGuiApplication::styleHints();
         const int interval = hints->mouseDoubleClickInterval();
-        hints->setMouseDoubleClickInterval(2000);
+        hints->setMouseDoubleClickInterval(zorvane::testing::waitBudget(2000));
         QQuickWindow *window = screens_.window();
         QQuickItem *decisionConfirm = SandboxScreens::itemNamed(window->contentItem(), QStringLiteral("manual-decision-confirm"));
         QVERIFY(decisionConfirm && decisionConfirm->isVisible() && decisionConfirm->isEnabled());
@@ -240,8 +242,8 @@ private Q_SLOTS:
                     review = shown;
             reviewConfirm = SandboxScreens::itemNamed(window->contentItem(), QStringLiteral("company-summary-confirm"));
             return review && reviewConfirm && reviewConfirm->isVisible();
-        }, 1500));
-        QVERIFY2(since.elapsed() < 1500, qPrintable(QString::number(since.elapsed())));
+        }, zorvane::testing::waitBudget(1500)));
+        QVERIFY2(since.elapsed() < zorvane::testing::waitBudget(1500), qPrintable(QString::number(since.elapsed())));
         QTest::mouseClick(window, Qt::LeftButton, {},
                           reviewConfirm->mapToScene(QPointF(reviewConfirm->width() / 2, reviewConfirm->height() / 2)).toPoint());
         QTest::qWait(300);
@@ -255,12 +257,12 @@ private Q_SLOTS:
         QTest::qWait(2000);
         reviewed = screens_.continueReview({QStringLiteral("Référence externe : OM-OUT-20261217")});
         QVERIFY2(reviewed.isEmpty(), qPrintable(reviewed));
-        QVERIFY(QTest::qWaitFor([&] { return (asked = pinShown()) != nullptr; }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return (asked = pinShown()) != nullptr; }, zorvane::testing::waitBudget(15000)));
         QCOMPARE(asked->digitCount(), 0);
         QVERIFY(screens_.typePin(pin));
         QVERIFY2(QTest::qWaitFor([&] {
             return !queue->busy() && !queue->loading() && amanis().value("statusLabel").toString() == u"Traitement manuel confirmé";
-        }, 15000), qPrintable(queue->noticeText()));
+        }, zorvane::testing::waitBudget(15000)), qPrintable(queue->noticeText()));
         QVERIFY(queue->outcome()->hasReceipt());
         screens_.screenshot(QStringLiteral("paid-out"));
     }
@@ -275,7 +277,7 @@ private Q_SLOTS:
                                                    QStringLiteral("Référence externe déclarée : OM-OUT-20261217"))
                                          : QVariantMap();
             return page && !page->loading() && row.value("status").toString() == u"Traitement manuel confirmé";
-        }, 15000));
+        }, zorvane::testing::waitBudget(15000)));
         QVERIFY(screens_.waitForText(QStringLiteral("Traitement manuel confirmé")));
         screens_.screenshot(QStringLiteral("done"));
         QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
@@ -287,9 +289,9 @@ private Q_SLOTS:
     {
         auto *buyer = screens_.open<AirtimeBuyerScreenState>(QStringLiteral("/airtime"));
         QVERIFY2(buyer, qPrintable(screens_.location()));
-        QVERIFY(QTest::qWaitFor([&] { return buyer->enabled() && !buyer->loading(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return buyer->enabled() && !buyer->loading(); }, zorvane::testing::waitBudget(15000)));
         buyer->chooseCabine(manualGombeCabine);
-        QVERIFY(QTest::qWaitFor([&] { return !buyer->occupied() && !buyer->offers().isEmpty(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return !buyer->occupied() && !buyer->offers().isEmpty(); }, zorvane::testing::waitBudget(15000)));
         buyer->chooseCurrency(QStringLiteral("CDF"));
         buyer->chooseOffer(manualVodacomCredit);
         buyer->setAmountText(QStringLiteral("2 000"));
@@ -301,7 +303,7 @@ private Q_SLOTS:
                                                           QStringLiteral("Confirmer puis saisir mon PIN"));
         QVERIFY2(reviewed.isEmpty(), qPrintable(reviewed));
         QVERIFY(screens_.typePin(pin));
-        QVERIFY2(QTest::qWaitFor([&] { return !buyer->busy() && buyer->outcome()->hasReceipt(); }, 30000),
+        QVERIFY2(QTest::qWaitFor([&] { return !buyer->busy() && buyer->outcome()->hasReceipt(); }, zorvane::testing::waitBudget(30000)),
                  qPrintable(buyer->outcome()->text() + u' ' + buyer->failure()));
 
         QVERIFY2(switchTo(manualOperator), qPrintable(screens_.location()));
@@ -313,7 +315,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] {
             auto *shown = screens_.shown<ManualFulfillmentAdminScreenState>();
             return shown && shown->airtime() && !shown->loading() && !orderIn(shown).isEmpty();
-        }, 15000));
+        }, zorvane::testing::waitBudget(15000)));
         auto *queue = screens_.shown<ManualFulfillmentAdminScreenState>();
         const auto order = [&] { return orderIn(queue); };
         QVERIFY(screens_.waitForText(QStringLiteral("Crédit téléphonique · traitement manuel")));
@@ -324,12 +326,12 @@ private Q_SLOTS:
         QVERIFY2(QTest::qWaitFor([&] {
             return !queue->busy() && !queue->loading()
                    && order().value("statusLabel").toString() == u"Prise en charge · livraison non confirmée";
-        }, 15000), qPrintable(queue->noticeText()));
+        }, zorvane::testing::waitBudget(15000)), qPrintable(queue->noticeText()));
 
         // Without the proof, nothing leaves; with it, the delivery is declared.
         queue->setAttested(true);
         queue->decide(id, QStringLiteral("confirm_delivery"), QStringLiteral("VOD-2026-7781"), QStringLiteral("Crédit transféré au client."));
-        QVERIFY(QTest::qWaitFor([&] { return !queue->outcome()->busy() && queue->outcome()->refused(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !queue->outcome()->busy() && queue->outcome()->refused(); }, zorvane::testing::waitBudget(5000)));
         QCOMPARE(queue->outcome()->text(), ManualFulfillmentAdminScreenState::proofMissingText);
         queue->setProof(FundingProofFile(QStringLiteral("recu.png"), manualProofPng()));
         queue->decide(id, QStringLiteral("confirm_delivery"), QStringLiteral("VOD-2026-7781"), QStringLiteral("Crédit transféré au client."));
@@ -341,7 +343,7 @@ private Q_SLOTS:
         QVERIFY2(QTest::qWaitFor([&] {
             return !queue->busy() && !queue->loading()
                    && order().value("statusLabel").toString() == u"Livraison déclarée manuellement";
-        }, 15000), qPrintable(queue->noticeText()));
+        }, zorvane::testing::waitBudget(15000)), qPrintable(queue->noticeText()));
         const QString evidence = order().value("evidenceId").toString();
         QVERIFY(!evidence.isEmpty());
         screens_.screenshot(QStringLiteral("airtime-delivered"));

@@ -42,7 +42,7 @@ using namespace sandbox_demo;
 // the user has a second factor.
 bool signInWithCode(SandboxScreens &screens, const Demo &who)
 {
-    if (!QTest::qWaitFor([&] { return screens.location() == u"/login"; }, 30000))
+    if (!QTest::qWaitFor([&] { return screens.location() == u"/login"; }, zorvane::testing::waitBudget(30000)))
         return false;
     // The sign-in page goes once the session opens: it is only read while
     // it is still there.
@@ -52,7 +52,7 @@ bool signInWithCode(SandboxScreens &screens, const Demo &who)
     login->setEmail(who.email);
     login->signIn(password);
     const auto waitingForCode = [&] { return login && screens.location() == u"/login" && login->twoFactorRequired(); };
-    if (!QTest::qWaitFor([&] { return !login || screens.location() != u"/login" || waitingForCode(); }, 30000))
+    if (!QTest::qWaitFor([&] { return !login || screens.location() != u"/login" || waitingForCode(); }, zorvane::testing::waitBudget(30000)))
         return false;
     if (waitingForCode()) {
         const std::optional<QString> code = screens.sandbox().lastCode(who.email);
@@ -62,7 +62,7 @@ bool signInWithCode(SandboxScreens &screens, const Demo &who)
         login->signIn(password);
     }
     // The app opens home, or the page the session was on before.
-    return QTest::qWaitFor([&] { return !screens.location().isEmpty() && screens.location() != u"/login"; }, 30000);
+    return QTest::qWaitFor([&] { return !screens.location().isEmpty() && screens.location() != u"/login"; }, zorvane::testing::waitBudget(30000));
 }
 
 // Opens, in the history, the detail of the first entry of the given kind
@@ -79,10 +79,10 @@ TransactionsScreenState *historyDetailOf(SandboxScreens &screens, const QString 
                 return i;
         return -1;
     };
-    if (!QTest::qWaitFor([&] { return history->rowsTappable() && rowOf() >= 0; }, 15000))
+    if (!QTest::qWaitFor([&] { return history->rowsTappable() && rowOf() >= 0; }, zorvane::testing::waitBudget(15000)))
         return nullptr;
     history->openDetail(rowOf());
-    if (!QTest::qWaitFor([&] { return history->detailOpen() && !history->receiptLines().isEmpty(); }, 15000))
+    if (!QTest::qWaitFor([&] { return history->detailOpen() && !history->receiptLines().isEmpty(); }, zorvane::testing::waitBudget(15000)))
         return nullptr;
     return history;
 }
@@ -93,7 +93,7 @@ bool signOut(SandboxScreens &screens)
     if (!auth)
         return false;
     runTask(auth->logout());
-    return QTest::qWaitFor([&] { return screens.location() == u"/login"; }, 30000);
+    return QTest::qWaitFor([&] { return screens.location() == u"/login"; }, zorvane::testing::waitBudget(30000));
 }
 
 } // namespace
@@ -114,7 +114,7 @@ private Q_SLOTS:
         QVERIFY2(signInWithCode(screens_, boutique), qPrintable(screens_.location()));
         auto *pos = screens_.open<MerchantCollectionScreenState>(QStringLiteral("/merchant/encaissement"));
         QVERIFY2(pos, qPrintable(screens_.location()));
-        QVERIFY2(QTest::qWaitFor([&] { return pos->loaded() && !pos->loading(); }, 15000), qPrintable(pos->errorText()));
+        QVERIFY2(QTest::qWaitFor([&] { return pos->loaded() && !pos->loading(); }, zorvane::testing::waitBudget(15000)), qPrintable(pos->errorText()));
         QCOMPARE(pos->payments().size(), 4);
         QVERIFY(screens_.waitForText(QStringLiteral("Mini-POS paiement")));
         QVERIFY(screens_.showsText(QStringLiteral("Amani Mukendi")));
@@ -125,7 +125,7 @@ private Q_SLOTS:
         pos->setReference(QStringLiteral("CMD-2001"));
         pos->createRequest();
         QVERIFY(screens_.typePin(pin));
-        QVERIFY2(QTest::qWaitFor([&] { return pos->hasRequest() && !pos->creating(); }, 15000), qPrintable(pos->errorText()));
+        QVERIFY2(QTest::qWaitFor([&] { return pos->hasRequest() && !pos->creating(); }, zorvane::testing::waitBudget(15000)), qPrintable(pos->errorText()));
         code_ = pos->requestCode();
         QVERIFY(code_.startsWith(u"MP"));
         QCOMPARE(pos->qrText(), QStringLiteral("ZORVANE:MERCHANT:") + code_);
@@ -160,7 +160,7 @@ private Q_SLOTS:
         QVERIFY2(screens_.signIn(amani), qPrintable(screens_.location()));
         auto *checkout = screens_.open<CheckoutScreenState>(QStringLiteral("/checkout/") + code_);
         QVERIFY2(checkout, qPrintable(screens_.location()));
-        QVERIFY2(QTest::qWaitFor([&] { return checkout->payable(); }, 15000), qPrintable(checkout->bannerMessage()));
+        QVERIFY2(QTest::qWaitFor([&] { return checkout->payable(); }, zorvane::testing::waitBudget(15000)), qPrintable(checkout->bannerMessage()));
         QVERIFY(screens_.waitForText(QStringLiteral("Boutique Kivu")));
         screens_.screenshot(QStringLiteral("checkout"));
         checkout->pay();
@@ -171,7 +171,7 @@ private Q_SLOTS:
              QStringLiteral("Total débité : 12,50 USD"), QStringLiteral("Compte débité")});
         QVERIFY2(reviewed.isEmpty(), qPrintable(reviewed));
         QVERIFY(screens_.typePin(pin));
-        QVERIFY2(QTest::qWaitFor([&] { return checkout->completed(); }, 20000),
+        QVERIFY2(QTest::qWaitFor([&] { return checkout->completed(); }, zorvane::testing::waitBudget(20000)),
                  qPrintable(checkout->outcome()->text() + u' ' + checkout->bannerMessage()));
         // Told once on the page, with its receipt.
         QVERIFY(screens_.waitForText(QStringLiteral("Reçu")));
@@ -190,7 +190,7 @@ private Q_SLOTS:
         QVERIFY2(!screens_.showsText(QStringLiteral("Litige")), qPrintable(screens_.screenText()));
         screens_.screenshot(QStringLiteral("history-payment"));
         QVERIFY(screens_.click(QStringLiteral("Reçu")));
-        QVERIFY(QTest::qWaitFor([&] { return history->receiptDialogOpen(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return history->receiptDialogOpen(); }, zorvane::testing::waitBudget(10000)));
         QVERIFY2(screens_.waitForText(QStringLiteral("Reçu du paiement")), qPrintable(screens_.screenText()));
         // The payer is named on the receipt as the history names him.
         QVERIFY2(screens_.showsText(QStringLiteral("Amani Mukendi")), qPrintable(screens_.screenText()));
@@ -205,7 +205,7 @@ private Q_SLOTS:
         QVERIFY2(signInWithCode(screens_, boutique), qPrintable(screens_.location()));
         auto *pos = screens_.open<MerchantCollectionScreenState>(QStringLiteral("/merchant/encaissement"));
         QVERIFY2(pos, qPrintable(screens_.location()));
-        QVERIFY2(QTest::qWaitFor([&] { return pos->loaded() && !pos->loading(); }, 15000), qPrintable(pos->errorText()));
+        QVERIFY2(QTest::qWaitFor([&] { return pos->loaded() && !pos->loading(); }, zorvane::testing::waitBudget(15000)), qPrintable(pos->errorText()));
         int row = -1;
         for (int i = 0; i < pos->paymentRows().size(); ++i) {
             if (pos->paymentRows().at(i).value(u"payment_code").scalarText() == code_)
@@ -240,7 +240,7 @@ private Q_SLOTS:
     {
         auto *keys = screens_.open<MerchantApiKeysScreenState>(QStringLiteral("/merchant/api-keys"));
         QVERIFY2(keys, qPrintable(screens_.location()));
-        QVERIFY2(QTest::qWaitFor([&] { return keys->loaded() && !keys->loading(); }, 15000), qPrintable(keys->errorText()));
+        QVERIFY2(QTest::qWaitFor([&] { return keys->loaded() && !keys->loading(); }, zorvane::testing::waitBudget(15000)), qPrintable(keys->errorText()));
         QCOMPARE(keys->keyRows().size(), 1);
         QVERIFY(screens_.waitForText(QStringLiteral("Boutique en ligne")));
         QVERIFY(screens_.showsText(QStringLiteral("https://boutique-kivu.example.cd/zorvane/webhook")));
@@ -256,7 +256,7 @@ private Q_SLOTS:
             keys->confirmWebhook(QString());
             QVERIFY2(screens_.waitForText(QStringLiteral("Adresse du webhook invalide : indiquez une adresse https complète.")),
                      qPrintable(address + u'\n' + screens_.screenText()));
-            QVERIFY2(QTest::qWaitFor([&] { return !keys->busy() && !keys->loading(); }, 15000), qPrintable(address));
+            QVERIFY2(QTest::qWaitFor([&] { return !keys->busy() && !keys->loading(); }, zorvane::testing::waitBudget(15000)), qPrintable(address));
             QCOMPARE(keys->webhookUrl(), QStringLiteral("https://boutique-kivu.example.cd/zorvane/webhook"));
             QVERIFY(!screens_.showsText(QStringLiteral("Webhook mis a jour")));
         }
@@ -267,7 +267,7 @@ private Q_SLOTS:
         keys->toggleScope(QStringLiteral("payment-link:create"));
         screens_.screenshot(QStringLiteral("new-key"));
         keys->confirmCreate();
-        QVERIFY2(QTest::qWaitFor([&] { return keys->secretOpen() && !keys->busy(); }, 15000), qPrintable(keys->errorText()));
+        QVERIFY2(QTest::qWaitFor([&] { return keys->secretOpen() && !keys->busy(); }, zorvane::testing::waitBudget(15000)), qPrintable(keys->errorText()));
         const QString secret = keys->secret();
         QVERIFY(secret.startsWith(u"zv_test_"));
         QVERIFY(screens_.waitForText(QStringLiteral("Secret affiche une seule fois")));
@@ -281,7 +281,7 @@ private Q_SLOTS:
         keys->askRevoke(0);
         QVERIFY(keys->revokeOpen());
         keys->confirmRevoke();
-        QVERIFY2(QTest::qWaitFor([&] { return !keys->busy() && keys->loaded() && keys->activeCount() == 1; }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return !keys->busy() && keys->loaded() && keys->activeCount() == 1; }, zorvane::testing::waitBudget(15000)),
                  qPrintable(keys->errorText()));
         QCOMPARE(keys->keyCountText(), QStringLiteral("1/2 cles"));
         QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
@@ -293,44 +293,44 @@ private Q_SLOTS:
         QVERIFY2(screens_.signIn(root), qPrintable(screens_.location()));
         auto *deals = screens_.open<MerchantExtrasScreenState>(QStringLiteral("/merchant-extras"));
         QVERIFY2(deals, qPrintable(screens_.location()));
-        QVERIFY2(QTest::qWaitFor([&] { return !deals->loading() && deals->records().size() == 2; }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return !deals->loading() && deals->records().size() == 2; }, zorvane::testing::waitBudget(15000)),
                  qPrintable(deals->errorText()));
         QVERIFY(screens_.waitForText(QStringLiteral("Panier de fruits du samedi")));
         QVERIFY(screens_.showsText(QStringLiteral("65 000,00 FC · 19 disponible(s)")));
         screens_.screenshot(QStringLiteral("deals"));
         deals->selectSection(QStringLiteral("challenges"));
-        QVERIFY2(QTest::qWaitFor([&] { return !deals->loading() && deals->cards().size() == 1; }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return !deals->loading() && deals->cards().size() == 1; }, zorvane::testing::waitBudget(15000)),
                  qPrintable(deals->errorText()));
         QVERIFY(screens_.waitForText(QStringLiteral("Un sac de sucre de 5 kg")));
         QVERIFY2(screens_.pastTheRightEdge().isEmpty(), qPrintable(screens_.pastTheRightEdge()));
         screens_.screenshot(QStringLiteral("challenges"));
         // Root's card is ready: its reward code shows, counting down.
         deals->showCode(0, true);
-        QVERIFY2(QTest::qWaitFor([&] { return deals->codeOpen(); }, 15000), qPrintable(deals->errorText()));
+        QVERIFY2(QTest::qWaitFor([&] { return deals->codeOpen(); }, zorvane::testing::waitBudget(15000)), qPrintable(deals->errorText()));
         QVERIFY(MerchantExtrasScreenState::isHandOffCode(deals->codePayload()));
         QVERIFY(screens_.waitForText(QStringLiteral("Présentez ce code au marchand.")));
         screens_.screenshot(QStringLiteral("reward-code"));
         deals->closeCode();
-        QVERIFY(QTest::qWaitFor([&] { return !deals->loading() && !deals->busy(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return !deals->loading() && !deals->busy(); }, zorvane::testing::waitBudget(15000)));
         deals->selectSection(QStringLiteral("offers"));
-        QVERIFY(QTest::qWaitFor([&] { return !deals->loading() && deals->records().size() == 2; }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return !deals->loading() && deals->records().size() == 2; }, zorvane::testing::waitBudget(15000)));
 
         deals->buy(0);
         auto *checkout = screens_.waitForShown<CheckoutScreenState>();
         QVERIFY2(checkout, qPrintable(screens_.location()));
-        QVERIFY2(QTest::qWaitFor([&] { return checkout->payable(); }, 15000), qPrintable(checkout->bannerMessage()));
+        QVERIFY2(QTest::qWaitFor([&] { return checkout->payable(); }, zorvane::testing::waitBudget(15000)), qPrintable(checkout->bannerMessage()));
         checkout->pay();
         const QString reviewed = screens_.continueReview({QStringLiteral("Total débité"), QStringLiteral("Compte débité")});
         QVERIFY2(reviewed.isEmpty(), qPrintable(reviewed));
         QVERIFY(screens_.typePin(pin));
-        QVERIFY2(QTest::qWaitFor([&] { return checkout->completed(); }, 20000),
+        QVERIFY2(QTest::qWaitFor([&] { return checkout->completed(); }, zorvane::testing::waitBudget(20000)),
                  qPrintable(checkout->outcome()->text() + u' ' + checkout->bannerMessage()));
         checkout->finish();
 
         deals = screens_.open<MerchantExtrasScreenState>(QStringLiteral("/merchant-extras"));
         QVERIFY(deals);
         deals->selectSection(QStringLiteral("orders"));
-        QVERIFY2(QTest::qWaitFor([&] { return !deals->loading() && deals->records().size() == 1; }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return !deals->loading() && deals->records().size() == 1; }, zorvane::testing::waitBudget(15000)),
                  qPrintable(deals->errorText()));
         QCOMPARE(deals->records().first().value(u"status").scalarText(), QStringLiteral("completed"));
         QVERIFY(screens_.waitForText(QStringLiteral("Payée")));
@@ -346,7 +346,7 @@ private Q_SLOTS:
         QVERIFY(manage->manage());
         QVERIFY(screens_.waitForText(QStringLiteral("Offres et défis du commerce")));
         manage->selectSection(QStringLiteral("orders"));
-        QVERIFY2(QTest::qWaitFor([&] { return !manage->loading() && manage->records().size() == 2; }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return !manage->loading() && manage->records().size() == 2; }, zorvane::testing::waitBudget(15000)),
                  qPrintable(manage->errorText()));
         QVERIFY(screens_.waitForText(QStringLiteral("Retraits payés")));
         screens_.screenshot(QStringLiteral("paid-orders"));
@@ -363,12 +363,12 @@ private Q_SLOTS:
         QVERIFY(MerchantExtrasScreenState::isHandOffCode(code));
         QVERIFY(!manage->handOff(code.toLower()));
         QVERIFY(manage->handOff(QStringLiteral("  ") + code + QStringLiteral("\n")));
-        QVERIFY(QTest::qWaitFor([&] { return manage->confirmOpen(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return manage->confirmOpen(); }, zorvane::testing::waitBudget(15000)));
         QVERIFY(manage->confirmText().contains(QStringLiteral("Amani Mukendi")));
         screens_.screenshot(QStringLiteral("hand-off"));
         manage->answerConfirm(true);
         QVERIFY(screens_.typePin(pin));
-        QVERIFY2(QTest::qWaitFor([&] { return !manage->busy() && !manage->loading() && !manage->hasLastPreview(); }, 20000),
+        QVERIFY2(QTest::qWaitFor([&] { return !manage->busy() && !manage->loading() && !manage->hasLastPreview(); }, zorvane::testing::waitBudget(20000)),
                  qPrintable(manage->errorText()));
         const HttpResponse after = runTask(amaniApp.http.get(QStringLiteral("/v1/merchant-extras/orders")));
         bool delivered = false;
@@ -385,7 +385,7 @@ private Q_SLOTS:
         QVERIFY2(manage, qPrintable(screens_.location()));
         manage->selectSection(QStringLiteral("offers"));
         QVERIFY2(QTest::qWaitFor([&] { return !manage->loading() && !manage->busy() && manage->section() == u"offers"
-                                              && manage->records().size() == 2; }, 15000),
+                                              && manage->records().size() == 2; }, zorvane::testing::waitBudget(15000)),
                  qPrintable(manage->errorText()));
         manage->openPublication();
         MerchantPublicationForm *form = manage->publication();
@@ -406,20 +406,20 @@ private Q_SLOTS:
         screens_.proxy().dropAnswerOnce(QByteArrayLiteral("/v1/merchant-extras/offers HTTP"));
         manage->submitPublication();
         QVERIFY(screens_.typePin(pin));
-        QVERIFY(QTest::qWaitFor([&] { return screens_.proxy().dropped() == droppedBefore + 1; }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return screens_.proxy().dropped() == droppedBefore + 1; }, zorvane::testing::waitBudget(15000)));
         auto *pinDialog = screens_.waitForShown<PinDialogState>();
         QVERIFY(pinDialog);
         QVERIFY2(QTest::qWaitFor([&] {
                      return pinDialog->errorText() == u"Service marchand indisponible. Réessayez.";
-                 }, 15000),
+                 }, zorvane::testing::waitBudget(15000)),
                  qPrintable(pinDialog->errorText()));
         QVERIFY(form->isOpen());
         screens_.screenshot(QStringLiteral("publication-answer-lost"));
         // The dialog clears the refused digits before it takes new ones.
-        QVERIFY(QTest::qWaitFor([&] { return pinDialog->digitCount() == 0 && !pinDialog->validating(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return pinDialog->digitCount() == 0 && !pinDialog->validating(); }, zorvane::testing::waitBudget(15000)));
         QVERIFY(screens_.typePin(pin));
         QVERIFY2(QTest::qWaitFor([&] { return !form->isOpen() && !manage->busy() && !manage->loading()
-                                              && manage->records().size() == 3; }, 20000),
+                                              && manage->records().size() == 3; }, zorvane::testing::waitBudget(20000)),
                  qPrintable(form->dateError() + manage->errorText()));
         QVERIFY(screens_.waitForText(QStringLiteral("25,50 USD · 12 disponible(s)")));
         screens_.screenshot(QStringLiteral("published"));
@@ -442,7 +442,7 @@ private Q_SLOTS:
         manage->answerConfirm(true);
         QVERIFY(screens_.typePin(pin));
         QVERIFY2(QTest::qWaitFor([&] { return !manage->busy() && !manage->loading()
-                                              && manage->records().at(index).value(u"closed").toBool(); }, 20000),
+                                              && manage->records().at(index).value(u"closed").toBool(); }, zorvane::testing::waitBudget(20000)),
                  qPrintable(manage->errorText()));
         QVERIFY(screens_.waitForText(QStringLiteral("Offre terminée")));
         QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
@@ -462,13 +462,13 @@ private Q_SLOTS:
 
         auto *manage = screens_.open<MerchantExtrasScreenState>(QStringLiteral("/merchant-extras/manage"));
         QVERIFY2(manage, qPrintable(screens_.location()));
-        QVERIFY(QTest::qWaitFor([&] { return !manage->loading() && !manage->busy(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return !manage->loading() && !manage->busy(); }, zorvane::testing::waitBudget(15000)));
         manage->openScanner();
         QVERIFY(manage->scannerOpen());
         QQuickItem *camera = nullptr;
         QVERIFY(QTest::qWaitFor([&] {
             return (camera = SandboxScreens::itemNamed(screens_.window()->contentItem(), QStringLiteral("zorvane-qr-camera")));
-        }, 10000));
+        }, zorvane::testing::waitBudget(10000)));
         auto *input = camera->property("inputState").value<DesktopQrInputState *>();
         QVERIFY(input);
         screens_.screenshot(QStringLiteral("scanner"));
@@ -477,12 +477,12 @@ private Q_SLOTS:
         const QString picture = dir.filePath(QStringLiteral("recompense.png"));
         QVERIFY(QrCodeImage::render(code, 480).save(picture));
         input->importImagePath(picture);
-        QVERIFY(QTest::qWaitFor([&] { return !manage->scannerOpen() && manage->confirmOpen(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return !manage->scannerOpen() && manage->confirmOpen(); }, zorvane::testing::waitBudget(15000)));
         QVERIFY(manage->confirmText().contains(QStringLiteral("Un sac de sucre de 5 kg")));
         screens_.screenshot(QStringLiteral("reward-hand-off"));
         manage->answerConfirm(true);
         QVERIFY(screens_.typePin(pin));
-        QVERIFY2(QTest::qWaitFor([&] { return !manage->busy() && !manage->loading() && !manage->hasLastPreview(); }, 20000),
+        QVERIFY2(QTest::qWaitFor([&] { return !manage->busy() && !manage->loading() && !manage->hasLastPreview(); }, zorvane::testing::waitBudget(20000)),
                  qPrintable(manage->errorText()));
         const HttpResponse after = runTask(rootApp.http.get(QStringLiteral("/v1/merchant-extras/cards")));
         QCOMPARE(after.data.value(u"cards").elements().front().value(u"status").scalarText(), QStringLiteral("delivered"));
@@ -495,7 +495,7 @@ private Q_SLOTS:
         QVERIFY2(screens_.signIn(root), qPrintable(screens_.location()));
         auto *deals = screens_.open<MerchantExtrasScreenState>(QStringLiteral("/merchant-extras"));
         QVERIFY2(deals, qPrintable(screens_.location()));
-        QVERIFY2(QTest::qWaitFor([&] { return !deals->loading() && deals->records().size() == 2; }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return !deals->loading() && deals->records().size() == 2; }, zorvane::testing::waitBudget(15000)),
                  qPrintable(deals->errorText()));
         int rice = -1;
         for (int i = 0; i < deals->records().size(); ++i) {
@@ -506,13 +506,13 @@ private Q_SLOTS:
         deals->buy(rice);
         auto *checkout = screens_.waitForShown<CheckoutScreenState>();
         QVERIFY2(checkout, qPrintable(screens_.location()));
-        QVERIFY2(QTest::qWaitFor([&] { return checkout->payable(); }, 15000), qPrintable(checkout->bannerMessage()));
+        QVERIFY2(QTest::qWaitFor([&] { return checkout->payable(); }, zorvane::testing::waitBudget(15000)), qPrintable(checkout->bannerMessage()));
 
         // Root leaves the checkout without paying, then cancels the order.
         deals = screens_.open<MerchantExtrasScreenState>(QStringLiteral("/merchant-extras"));
         QVERIFY(deals);
         deals->selectSection(QStringLiteral("orders"));
-        QVERIFY2(QTest::qWaitFor([&] { return !deals->loading() && deals->records().size() == 2; }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return !deals->loading() && deals->records().size() == 2; }, zorvane::testing::waitBudget(15000)),
                  qPrintable(deals->errorText()));
         int pending = -1;
         for (int i = 0; i < deals->records().size(); ++i) {
@@ -528,7 +528,7 @@ private Q_SLOTS:
         deals->answerConfirm(true);
         QVERIFY2(QTest::qWaitFor([&] { return !deals->busy() && !deals->loading()
                                               && deals->records().at(pending).value(u"status").scalarText() == u"cancelled"; },
-                                 15000),
+                                 zorvane::testing::waitBudget(15000)),
                  qPrintable(deals->errorText()));
         QVERIFY(screens_.waitForText(QStringLiteral("Commande annulée")));
         screens_.screenshot(QStringLiteral("order-cancelled"));
@@ -547,7 +547,7 @@ private Q_SLOTS:
         QVERIFY2(screens_.signIn(bintou), qPrintable(screens_.location()));
         auto *form = screens_.open<MerchantRegistrationScreenState>(QStringLiteral("/merchant/register"));
         QVERIFY2(form, qPrintable(screens_.location()));
-        QVERIFY(QTest::qWaitFor([&] { return form->canSubmit(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return form->canSubmit(); }, zorvane::testing::waitBudget(15000)));
         QStringList notices;
         connect(form, &MerchantRegistrationScreenState::notice, this,
                 [&notices](const QString &text, bool) { notices.append(text); });
@@ -564,31 +564,31 @@ private Q_SLOTS:
         screens_.proxy().dropAnswerOnce(QByteArrayLiteral("/v1/merchant/register HTTP"));
         form->submit();
         EntityCreationReview *review = form->reviewState();
-        QVERIFY2(QTest::qWaitFor([&] { return review->review().value(QStringLiteral("open")).toBool(); }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return review->review().value(QStringLiteral("open")).toBool(); }, zorvane::testing::waitBudget(15000)),
                  qPrintable(notices.join(u'\n')));
         QVERIFY(screens_.waitForText(QStringLiteral("Confirmer la création")));
         screens_.screenshot(QStringLiteral("registration-review"));
         review->confirm(pin);
-        QVERIFY(QTest::qWaitFor([&] { return !form->busy(); }, 20000));
+        QVERIFY(QTest::qWaitFor([&] { return !form->busy(); }, zorvane::testing::waitBudget(20000)));
         QCOMPARE(screens_.proxy().dropped(), lostBefore + 1);
         QCOMPARE(screens_.location(), QStringLiteral("/merchant/register"));
 
         // Reopened: the pending registration resumes with its quote and key.
         form->setText(QStringLiteral("business_name"), QStringLiteral("Autre nom"));
         form->submit();
-        QVERIFY(QTest::qWaitFor([&] { return review->review().value(QStringLiteral("open")).toBool(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return review->review().value(QStringLiteral("open")).toBool(); }, zorvane::testing::waitBudget(15000)));
         QCOMPARE(review->review().value(QStringLiteral("title")).toString(), QStringLiteral("Vérifier la création en attente"));
         QCOMPARE(review->review().value(QStringLiteral("name")).toString(), QStringLiteral("Épicerie Bintou"));
         screens_.screenshot(QStringLiteral("registration-resumed"));
         review->confirm(pin);
-        QVERIFY2(QTest::qWaitFor([&] { return screens_.location() != u"/merchant/register"; }, 20000),
+        QVERIFY2(QTest::qWaitFor([&] { return screens_.location() != u"/merchant/register"; }, zorvane::testing::waitBudget(20000)),
                  qPrintable(screens_.location()));
         auto *auth = screens_.app()->holderAs<AuthProvider>(HolderSlot::auth);
-        QVERIFY(QTest::qWaitFor([&] { return auth->userTypeText() == u"merchant"; }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return auth->userTypeText() == u"merchant"; }, zorvane::testing::waitBudget(15000)));
 
         auto *pos = screens_.open<MerchantCollectionScreenState>(QStringLiteral("/merchant/encaissement"));
         QVERIFY2(pos, qPrintable(screens_.location()));
-        QVERIFY2(QTest::qWaitFor([&] { return pos->loaded() && !pos->loading(); }, 15000), qPrintable(pos->errorText()));
+        QVERIFY2(QTest::qWaitFor([&] { return pos->loaded() && !pos->loading(); }, zorvane::testing::waitBudget(15000)), qPrintable(pos->errorText()));
         QVERIFY(pos->payments().isEmpty());
         QVERIFY(screens_.waitForText(QStringLiteral("Aucun encaissement")));
         screens_.screenshot(QStringLiteral("new-merchant"));

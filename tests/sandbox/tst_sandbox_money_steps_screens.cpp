@@ -259,7 +259,7 @@ class TestSandboxMoneyStepsScreens : public QObject
         if (!QTest::qWaitFor([&] {
                 control = find();
                 return control && control->isVisible() && control->isEnabled();
-            }, 5000))
+            }, zorvane::testing::waitBudget(5000)))
             return QStringLiteral("no \"") + text + QStringLiteral("\"");
         control->forceActiveFocus(Qt::TabFocusReason);
         QTest::keyClick(screens_.window(), Qt::Key_Return);
@@ -334,7 +334,7 @@ class TestSandboxMoneyStepsScreens : public QObject
                           const std::function<QString()> &withoutPin = {}, bool byKeys = false, bool pinAtOnce = false)
     {
         QObject *review = nullptr;
-        const bool opened = QTest::qWaitFor([&] { return pinShown() || (review = reviewShown()); }, 15000);
+        const bool opened = QTest::qWaitFor([&] { return pinShown() || (review = reviewShown()); }, zorvane::testing::waitBudget(15000));
         Q_UNUSED(opened)
         if (pinAtOnce) {
             if (review)
@@ -383,12 +383,12 @@ class TestSandboxMoneyStepsScreens : public QObject
                 QQuickItem *focused = screens_.window()->activeFocusItem();
                 return focused && focused->property("text").toString() == confirm;
             };
-            for (int tabs = 0; tabs < 12 && !QTest::qWaitFor(onConfirm, 300); ++tabs)
+            for (int tabs = 0; tabs < 12 && !QTest::qWaitFor(onConfirm, zorvane::testing::waitBudget(300)); ++tabs)
                 QTest::keyClick(screens_.window(), Qt::Key_Tab);
             if (!onConfirm())
                 return QStringLiteral("the keys do not reach \"") + confirm + QStringLiteral("\" on the review");
             QTest::keyClick(screens_.window(), Qt::Key_Return);
-        } else if (!QTest::qWaitFor([&] { return screens_.click(confirm); }, 5000)) {
+        } else if (!QTest::qWaitFor([&] { return screens_.click(confirm); }, zorvane::testing::waitBudget(5000))) {
             return QStringLiteral("no \"") + confirm + QStringLiteral("\" on the review");
         }
         if (withoutPin) {
@@ -396,7 +396,7 @@ class TestSandboxMoneyStepsScreens : public QObject
             QTest::qWait(300);
             return pinShown() ? QStringLiteral("a PIN was asked for a step the service takes without one") : QString();
         }
-        if (!QTest::qWaitFor([&] { return pinShown() != nullptr; }, 15000))
+        if (!QTest::qWaitFor([&] { return pinShown() != nullptr; }, zorvane::testing::waitBudget(15000)))
             return QStringLiteral("no PIN after the review");
         return pinCardOf(name, digits, restates, restated, byKeys);
     }
@@ -437,14 +437,14 @@ class TestSandboxMoneyStepsScreens : public QObject
                                   const QString &reference)
     {
         BankDepositReviewState *review = nullptr;
-        if (!QTest::qWaitFor([&] { return (review = control()) != nullptr; }, 15000))
+        if (!QTest::qWaitFor([&] { return (review = control()) != nullptr; }, zorvane::testing::waitBudget(15000)))
             return QStringLiteral("no bank control dialog");
         if (!review->proofViewed()) {
             review->view();
-            if (!QTest::qWaitFor([&] { return review->preview()->isOpen(); }, 15000))
+            if (!QTest::qWaitFor([&] { return review->preview()->isOpen(); }, zorvane::testing::waitBudget(15000)))
                 return QStringLiteral("the ticket photo does not open");
             review->preview()->close();
-            if (!QTest::qWaitFor([&] { return review->proofViewed(); }, 15000))
+            if (!QTest::qWaitFor([&] { return review->proofViewed(); }, zorvane::testing::waitBudget(15000)))
                 return QStringLiteral("the ticket photo is not seen");
         }
         review->setCountedAmount(counted);
@@ -470,7 +470,7 @@ class TestSandboxMoneyStepsScreens : public QObject
         const bool refused = QTest::qWaitFor([&] {
             outcome = outcomeOf(name);
             return pinShown() || reviewShown() || (outcome && outcome->refused() && !outcome->busy());
-        }, 10000);
+        }, zorvane::testing::waitBudget(10000));
         if (pinShown() || reviewShown())
             return QStringLiteral("the mistake reached the review or the PIN");
         if (!refused || !outcome)
@@ -497,7 +497,7 @@ class TestSandboxMoneyStepsScreens : public QObject
         if (!fault.isEmpty())
             return QStringLiteral("wrong PIN: ") + fault;
         if (!QTest::qWaitFor([&] { outcome = outcomeOf(name); return outcome && !outcome->busy() && outcome->refused(); },
-                             20000))
+                             zorvane::testing::waitBudget(20000)))
             return QStringLiteral("the wrong PIN was not refused at the page: ") + screens_.screenText();
         const QString refusal = outcome->text();
         QTest::qWait(600);
@@ -506,7 +506,7 @@ class TestSandboxMoneyStepsScreens : public QObject
         if (screens_.showsText(early))
             return QStringLiteral("the earlier refusal is still shown");
         // Seen whole once the page settled: not under the shell's foot.
-        if (!QTest::qWaitFor([&] { return screens_.outOfSight(refusal).isEmpty(); }, 3000))
+        if (!QTest::qWaitFor([&] { return screens_.outOfSight(refusal).isEmpty(); }, zorvane::testing::waitBudget(3000)))
             return QStringLiteral("the refusal \"%1\" is out of sight: %2").arg(refusal, screens_.outOfSight(refusal));
         if (!step.formFilled())
             return QStringLiteral("the form was emptied by the refusal");
@@ -544,10 +544,14 @@ class TestSandboxMoneyStepsScreens : public QObject
                 step.held ? OperationFeedbackTone::Pending : OperationFeedbackTone::Success;
             return (told && !told->busy() && told->tone() == success)
                 || (!told && screens_.showsText(QStringLiteral("Reçu")));
-        }, 30000);
+        }, zorvane::testing::waitBudget(30000));
         if (!applied)
             return QStringLiteral("no success told: ") + screens_.screenText();
+        // The page settles (the form emptied, the refusal gone) however
+        // long a busy machine takes to read the result again.
         QTest::qWait(600);
+        QTest::qWaitFor([&] { return !screens_.showsText(refusal) && !step.formFilled(); },
+                        zorvane::testing::waitBudget(5000));
         if (screens_.showsText(refusal))
             return QStringLiteral("the refusal is still shown after the success");
         if (step.formFilled())
@@ -581,7 +585,7 @@ class TestSandboxMoneyStepsScreens : public QObject
         if (!screens_.waitForText(QStringLiteral("Reçu Zorvane"), 10000))
             return QStringLiteral("the receipt does not open");
         screens_.screenshot(name + QStringLiteral("-receipt"));
-        if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Fermer")); }, 5000))
+        if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Fermer")); }, zorvane::testing::waitBudget(5000)))
             return QStringLiteral("the receipt does not close");
         return QString();
     }
@@ -632,10 +636,10 @@ class TestSandboxMoneyStepsScreens : public QObject
             spoken = focused && focused->state().focused ? focused->object() : nullptr;
             return control && window->activeFocusItem() == control && focus.lastFocusIn() == control
                 && spoken == control && control->property("visualFocus").toBool();
-        }, 5000);
+        }, zorvane::testing::waitBudget(5000));
         if (kept) {
             // Seen, with the refusal told beside it, once the page settled.
-            if (!QTest::qWaitFor([&] { return screens_.outOfSight(control).isEmpty(); }, 3000))
+            if (!QTest::qWaitFor([&] { return screens_.outOfSight(control).isEmpty(); }, zorvane::testing::waitBudget(3000)))
                 return QStringLiteral("the control that keeps the keys is out of sight: ") + screens_.outOfSight(control);
             return QString();
         }
@@ -663,7 +667,7 @@ class TestSandboxMoneyStepsScreens : public QObject
             QQuickItem *focused = window->activeFocusItem();
             offer = focused && focused->isVisible() && focused->property("text").toString() == u"Reçu" ? focused : nullptr;
             return offer != nullptr;
-        }, 5000);
+        }, zorvane::testing::waitBudget(5000));
         if (!given) {
             QQuickItem *focused = window->activeFocusItem();
             return QStringLiteral("the receipt offered does not take the keys (the focus is on %1 “%2”)")
@@ -671,7 +675,7 @@ class TestSandboxMoneyStepsScreens : public QObject
                      focused ? focused->property("text").toString() : QString());
         }
         // Placed once the layouts have run.
-        if (!QTest::qWaitFor([&] { return screens_.outOfSight(offer).isEmpty(); }, 3000))
+        if (!QTest::qWaitFor([&] { return screens_.outOfSight(offer).isEmpty(); }, zorvane::testing::waitBudget(3000)))
             return QStringLiteral("“Reçu” has the keys out of sight: ") + screens_.outOfSight(offer);
         return QString();
     }
@@ -870,7 +874,7 @@ class TestSandboxMoneyStepsScreens : public QObject
     {
         if (!bills || screens_.location() != u"/bills")
             bills = screens_.open<BillsScreenState>(QStringLiteral("/bills"));
-        if (!bills || !QTest::qWaitFor([&] { return bills && !bills->billers().isEmpty(); }, 15000))
+        if (!bills || !QTest::qWaitFor([&] { return bills && !bills->billers().isEmpty(); }, zorvane::testing::waitBudget(15000)))
             return QStringLiteral("no billers");
         if (!bills->connected() && !bills->manualOpen()) {
             const QVariantList cards = bills->billers();
@@ -1003,7 +1007,7 @@ class TestSandboxMoneyStepsScreens : public QObject
                     return QStringLiteral("no exchange page");
                 (*exchange)->setAmountText(amount);
                 (*exchange)->prepare();
-                if (!QTest::qWaitFor([&] { return *exchange && !(*exchange)->busy() && (*exchange)->hasQuote(); }, 15000))
+                if (!QTest::qWaitFor([&] { return *exchange && !(*exchange)->busy() && (*exchange)->hasQuote(); }, zorvane::testing::waitBudget(15000)))
                     return QStringLiteral("no quote: ") + (*exchange ? (*exchange)->errorText() : QString());
                 return QString();
             };
@@ -1029,7 +1033,7 @@ class TestSandboxMoneyStepsScreens : public QObject
             const auto fill = [this, goal, withdrawal](const QString &amount) -> QString {
                 if (!*goal || screens_.location() != moneyStepsSavingsGoal)
                     *goal = screens_.open<SavingsGoalScreenState>(moneyStepsSavingsGoal);
-                if (!*goal || !QTest::qWaitFor([&] { return *goal && (*goal)->hasGoal() && (*goal)->canAct(); }, 15000))
+                if (!*goal || !QTest::qWaitFor([&] { return *goal && (*goal)->hasGoal() && (*goal)->canAct(); }, zorvane::testing::waitBudget(15000)))
                     return QStringLiteral("no savings goal page");
                 SavingsFormState *form = (*goal)->form();
                 if (!form->isOpen()) {
@@ -1038,7 +1042,7 @@ class TestSandboxMoneyStepsScreens : public QObject
                     else
                         (*goal)->deposit();
                 }
-                if (!QTest::qWaitFor([&] { return form->isOpen(); }, 10000))
+                if (!QTest::qWaitFor([&] { return form->isOpen(); }, zorvane::testing::waitBudget(10000)))
                     return QStringLiteral("no savings form");
                 form->setAmountText(amount);
                 return QString();
@@ -1068,7 +1072,7 @@ class TestSandboxMoneyStepsScreens : public QObject
                 const QString route = QStringLiteral("/checkout/") + code;
                 if (!*checkout || screens_.location() != route)
                     *checkout = screens_.open<CheckoutScreenState>(route);
-                if (!*checkout || !QTest::qWaitFor([&] { return *checkout && (*checkout)->payable(); }, 15000))
+                if (!*checkout || !QTest::qWaitFor([&] { return *checkout && (*checkout)->payable(); }, zorvane::testing::waitBudget(15000)))
                     return QStringLiteral("the request is not payable: ")
                         + (*checkout ? (*checkout)->bannerMessage() : screens_.location());
                 return QString();
@@ -1107,7 +1111,7 @@ class TestSandboxMoneyStepsScreens : public QObject
                 sheet->setProvince(QStringLiteral("kinshasa"));
                 sheet->lookup();
                 if (!QTest::qWaitFor([&] { return *bills && (*bills)->connected() == sheet && !sheet->busy()
-                                                  && sheet->selectedIndex() >= 0; }, 15000))
+                                                  && sheet->selectedIndex() >= 0; }, zorvane::testing::waitBudget(15000)))
                     return QStringLiteral("no invoice for ") + contract + u' ' + sheet->errorText();
                 return QString();
             };
@@ -1189,7 +1193,7 @@ class TestSandboxMoneyStepsScreens : public QObject
                 if (!*bills)
                     return QStringLiteral("no bills page");
                 (*bills)->refreshHistory();
-                if (!QTest::qWaitFor([&] { return *bills && cancellable(*bills, id); }, 15000))
+                if (!QTest::qWaitFor([&] { return *bills && cancellable(*bills, id); }, zorvane::testing::waitBudget(15000)))
                     return QStringLiteral("the reservation is not offered to cancel");
                 return QString();
             };
@@ -1237,7 +1241,7 @@ class TestSandboxMoneyStepsScreens : public QObject
             const auto fill = [this, mobile](const QString &amount) -> QString {
                 if (!*mobile || screens_.location() != u"/mobile-money")
                     *mobile = screens_.open<ManualServiceScreenState>(QStringLiteral("/mobile-money"));
-                if (!*mobile || !QTest::qWaitFor([&] { return *mobile && (*mobile)->canSubmit(); }, 15000))
+                if (!*mobile || !QTest::qWaitFor([&] { return *mobile && (*mobile)->canSubmit(); }, zorvane::testing::waitBudget(15000)))
                     return QStringLiteral("the Mobile Money form is not ready: ")
                         + (*mobile ? (*mobile)->bannerText() : screens_.location());
                 (*mobile)->setOperationType(QStringLiteral("withdrawal"));
@@ -1285,7 +1289,7 @@ class TestSandboxMoneyStepsScreens : public QObject
                 if (!*mobile)
                     return QStringLiteral("no Mobile Money page");
                 (*mobile)->load();
-                if (!QTest::qWaitFor([&] { return *mobile && offers(*mobile, id, word); }, 15000))
+                if (!QTest::qWaitFor([&] { return *mobile && offers(*mobile, id, word); }, zorvane::testing::waitBudget(15000)))
                     return QStringLiteral("the request does not offer ") + word;
                 return QString();
             };
@@ -1331,13 +1335,13 @@ class TestSandboxMoneyStepsScreens : public QObject
             const auto fill = [this, detail](const QString &amount) -> QString {
                 if (!*detail)
                     *detail = screens_.open<TontineDetailScreenState>(QStringLiteral("/tontines/") + moneyStepsMatonge);
-                if (!*detail || !QTest::qWaitFor([&] { return *detail && (*detail)->hasRecord(); }, 15000))
+                if (!*detail || !QTest::qWaitFor([&] { return *detail && (*detail)->hasRecord(); }, zorvane::testing::waitBudget(15000)))
                     return QStringLiteral("no tontine page");
                 if (!named(QStringLiteral("tontine-amount-field")))
                     (*detail)->panelAction(QStringLiteral("pay"));
                 QQuickItem *field = nullptr;
                 if (!QTest::qWaitFor([&] { return (field = named(QStringLiteral("tontine-amount-field"))) != nullptr; },
-                                     10000))
+                                     zorvane::testing::waitBudget(10000)))
                     return QStringLiteral("no contribution sheet");
                 field->setProperty("text", amount);
                 return QString();
@@ -1388,12 +1392,12 @@ class TestSandboxMoneyStepsScreens : public QObject
             const auto fill = [this, pot](const QString &amount) -> QString {
                 if (!*pot)
                     *pot = screens_.open<CagnotteDetailScreenState>(QStringLiteral("/cagnottes/") + moneyStepsPot);
-                if (!*pot || !QTest::qWaitFor([&] { return *pot && (*pot)->canAct(); }, 15000))
+                if (!*pot || !QTest::qWaitFor([&] { return *pot && (*pot)->canAct(); }, zorvane::testing::waitBudget(15000)))
                     return QStringLiteral("no pot page");
                 CagnotteContributionState *form = (*pot)->contributionForm();
-                if (!form->isOpen() && !QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Contribuer")); }, 5000))
+                if (!form->isOpen() && !QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Contribuer")); }, zorvane::testing::waitBudget(5000)))
                     return QStringLiteral("no \"Contribuer\"");
-                if (!QTest::qWaitFor([&] { return form->isOpen(); }, 15000))
+                if (!QTest::qWaitFor([&] { return form->isOpen(); }, zorvane::testing::waitBudget(15000)))
                     return QStringLiteral("no contribution form");
                 form->setAmountText(amount);
                 form->setTermsAccepted(true);
@@ -1402,7 +1406,7 @@ class TestSandboxMoneyStepsScreens : public QObject
             step.fillWithMistake = [fill] { return fill(QStringLiteral("5000")); };
             step.fillRight = [fill] { return fill(QStringLiteral("10")); };
             step.press = [this] {
-                if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Confirmer et saisir mon PIN")); }, 5000))
+                if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Confirmer et saisir mon PIN")); }, zorvane::testing::waitBudget(5000)))
                     return QStringLiteral("no \"Confirmer et saisir mon PIN\"");
                 return QString();
             };
@@ -1433,7 +1437,7 @@ class TestSandboxMoneyStepsScreens : public QObject
                     return QStringLiteral("no refundable pot");
                 *pot = screens_.open<CagnotteDetailScreenState>(QStringLiteral("/cagnottes/") + target->first);
                 if (!*pot || !QTest::qWaitFor([&] { return *pot && (*pot)->canAct() && refundable(*pot, target->second); },
-                                              15000))
+                                              zorvane::testing::waitBudget(15000)))
                     return QStringLiteral("the participation is not offered to refund");
                 return QString();
             };
@@ -1492,7 +1496,7 @@ class TestSandboxMoneyStepsScreens : public QObject
             const auto open = [this, detail]() -> TontineProvider * {
                 if (!*detail || screens_.location() != QStringLiteral("/tontines/") + moneyStepsMatonge)
                     *detail = screens_.open<TontineDetailScreenState>(QStringLiteral("/tontines/") + moneyStepsMatonge);
-                if (!*detail || !QTest::qWaitFor([&] { return *detail && (*detail)->hasRecord(); }, 15000))
+                if (!*detail || !QTest::qWaitFor([&] { return *detail && (*detail)->hasRecord(); }, zorvane::testing::waitBudget(15000)))
                     return nullptr;
                 return screens_.app()->holderAs<TontineProvider>(HolderSlot::tontines);
             };
@@ -1562,11 +1566,11 @@ class TestSandboxMoneyStepsScreens : public QObject
                     return QStringLiteral("no group purchases page");
                 QQuickItem *field = named(QStringLiteral("group-purchase-contribution-amount"));
                 if (!field) {
-                    if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Contribuer")); }, 15000))
+                    if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Contribuer")); }, zorvane::testing::waitBudget(15000)))
                         return QStringLiteral("no \"Contribuer\"");
                     if (!QTest::qWaitFor([&] {
                             return (field = named(QStringLiteral("group-purchase-contribution-amount"))) != nullptr;
-                        }, 10000))
+                        }, zorvane::testing::waitBudget(10000)))
                         return QStringLiteral("no contribution sheet");
                 }
                 field->setProperty("text", amount);
@@ -1593,7 +1597,7 @@ class TestSandboxMoneyStepsScreens : public QObject
             const auto fill = [this, deposit](const QString &amount) -> QString {
                 if (!*deposit || screens_.location() != u"/cabine/cash-deposit")
                     *deposit = screens_.open<CabineDepositScreenState>(QStringLiteral("/cabine/cash-deposit"));
-                if (!*deposit || !QTest::qWaitFor([&] { return *deposit && (*deposit)->hasScope(); }, 15000))
+                if (!*deposit || !QTest::qWaitFor([&] { return *deposit && (*deposit)->hasScope(); }, zorvane::testing::waitBudget(15000)))
                     return QStringLiteral("no deposit page");
                 (*deposit)->chooseCurrency(QStringLiteral("USD"));
                 (*deposit)->takeCustomer(bintouQr());
@@ -1603,7 +1607,7 @@ class TestSandboxMoneyStepsScreens : public QObject
             step.fillWithMistake = [fill] { return fill(QStringLiteral("100000")); };
             step.fillRight = [fill] { return fill(QStringLiteral("5")); };
             step.press = [this] {
-                if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Valider le dépôt")); }, 5000))
+                if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Valider le dépôt")); }, zorvane::testing::waitBudget(5000)))
                     return QStringLiteral("no \"Valider le dépôt\"");
                 return QString();
             };
@@ -1628,12 +1632,12 @@ class TestSandboxMoneyStepsScreens : public QObject
                 if (!*payroll || screens_.location() != route)
                     *payroll = screens_.open<OrganizationPayrollScreenState>(route);
                 QPointer<OrganizationPayrollScreenState> page = *payroll;
-                if (!page || !QTest::qWaitFor([&] { return page && page->mode().size() > 0 && !page->busy(); }, 15000))
+                if (!page || !QTest::qWaitFor([&] { return page && page->mode().size() > 0 && !page->busy(); }, zorvane::testing::waitBudget(15000)))
                     return QStringLiteral("no payroll page");
                 if (page->mode() == u"quote")
                     page->editPreparation();
                 page->setCurrency(QStringLiteral("USD"));
-                if (!QTest::qWaitFor([&] { return page && !page->busy() && page->selectedAccount().has_value(); }, 15000))
+                if (!QTest::qWaitFor([&] { return page && !page->busy() && page->selectedAccount().has_value(); }, zorvane::testing::waitBudget(15000)))
                     return QStringLiteral("no account to debit");
                 // One wallet line for Bintou, picked as a file.
                 QTemporaryDir dir;
@@ -1650,13 +1654,13 @@ class TestSandboxMoneyStepsScreens : public QObject
                 files.openAnswers.append(csv.fileName());
                 page->importFile();
                 const bool imported =
-                    QTest::qWaitFor([&] { return page && !page->busy() && page->csvText().has_value(); }, 15000);
+                    QTest::qWaitFor([&] { return page && !page->busy() && page->csvText().has_value(); }, zorvane::testing::waitBudget(15000));
                 screens_.app()->setPlatformServices(system, launcher);
                 if (!imported)
                     return QStringLiteral("not imported: ") + (page ? page->message() : QString());
                 page->setReference(QStringLiteral("PAIE-CONTRAT-%1").arg(++*lots));
                 page->preview();
-                if (!QTest::qWaitFor([&] { return page && page->mode() == u"quote" && !page->busy(); }, 15000))
+                if (!QTest::qWaitFor([&] { return page && page->mode() == u"quote" && !page->busy(); }, zorvane::testing::waitBudget(15000)))
                     return QStringLiteral("no quote: ") + (page ? page->message() : QString());
                 return QString();
             };
@@ -1714,7 +1718,7 @@ class TestSandboxMoneyStepsScreens : public QObject
                         return QStringLiteral("no transfer to pay out");
                 }
                 auto *page = screens_.open<AgencyDashboardScreenState>(QStringLiteral("/agency"));
-                if (!page || !QTest::qWaitFor([&] { return page->content() == AgencyDashboardScreenState::Tabs; }, 15000))
+                if (!page || !QTest::qWaitFor([&] { return page->content() == AgencyDashboardScreenState::Tabs; }, zorvane::testing::waitBudget(15000)))
                     return QStringLiteral("no agency dashboard");
                 QObject *dialog = page->parent() ? page->parent()->findChild<QObject *>(QStringLiteral("agency-payout-dialog"))
                                                  : nullptr;
@@ -1722,7 +1726,7 @@ class TestSandboxMoneyStepsScreens : public QObject
                     return QStringLiteral("no payout dialog");
                 if (!dialog->property("opened").toBool()
                     && (!QMetaObject::invokeMethod(dialog, "open")
-                        || !QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }, 5000)))
+                        || !QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }, zorvane::testing::waitBudget(5000))))
                     return QStringLiteral("the payout dialog does not open");
                 payout->fields = dialog->property("dialogState").value<QObject *>();
                 if (!payout->fields)
@@ -1741,16 +1745,16 @@ class TestSandboxMoneyStepsScreens : public QObject
                 if (!fields)
                     return QStringLiteral("the payout form went");
                 if (!fields->property("found").toBool()) {
-                    if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Vérifier le transfert")); }, 5000))
+                    if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Vérifier le transfert")); }, zorvane::testing::waitBudget(5000)))
                         return QStringLiteral("no \"Vérifier le transfert\"");
                     (void)QTest::qWaitFor([&] {
                         auto *told = fields ? fields->property("outcome").value<MoneyStepOutcome *>() : nullptr;
                         return !fields || fields->property("found").toBool() || (told && told->refused());
-                    }, 15000);
+                    }, zorvane::testing::waitBudget(15000));
                     if (!fields || !fields->property("found").toBool())
                         return QString();
                 }
-                if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Confirmer le retrait")); }, 5000))
+                if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Confirmer le retrait")); }, zorvane::testing::waitBudget(5000)))
                     return QStringLiteral("no \"Confirmer le retrait\"");
                 return QString();
             };
@@ -1795,7 +1799,7 @@ class TestSandboxMoneyStepsScreens : public QObject
             step.fillRight = [fill] { return fill(QStringLiteral("12")); };
             step.press = [this] {
                 if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Valider le transfert international")); },
-                                     5000))
+                                     zorvane::testing::waitBudget(5000)))
                     return QStringLiteral("no \"Valider le transfert international\"");
                 return QString();
             };
@@ -1822,7 +1826,7 @@ class TestSandboxMoneyStepsScreens : public QObject
                 page->chooseCurrency(QStringLiteral("USD"));
                 // The routes first: the page starts again (routes and QR
                 // read anew) while the desk's account settles.
-                if (!QTest::qWaitFor([&] { return page && page->hasRoutes() && !page->loadingRoutes(); }, 15000))
+                if (!QTest::qWaitFor([&] { return page && page->hasRoutes() && !page->loadingRoutes(); }, zorvane::testing::waitBudget(15000)))
                     return QStringLiteral("no national routes");
                 if (!page->hasNationalPayload())
                     page->acceptScannedNationalRecipient(bintouQr());
@@ -1839,7 +1843,7 @@ class TestSandboxMoneyStepsScreens : public QObject
                 if (!*national)
                     return QStringLiteral("no transfer page");
                 QPointer<TransferScreenState> page = *national;
-                if (!QTest::qWaitFor([&] { return page && page->canSend(); }, 15000))
+                if (!QTest::qWaitFor([&] { return page && page->canSend(); }, zorvane::testing::waitBudget(15000)))
                     return QStringLiteral("cannot send: ") + (page ? page->amountError() : QString());
                 page->submit();
                 return QString();
@@ -1860,7 +1864,7 @@ class TestSandboxMoneyStepsScreens : public QObject
                 if (!*handover || screens_.location() != u"/cabine/cash-withdraw")
                     *handover = screens_.open<CabineWithdrawScreenState>(QStringLiteral("/cabine/cash-withdraw"));
                 QPointer<CabineWithdrawScreenState> page = *handover;
-                if (!page || !QTest::qWaitFor([&] { return page && page->view() != u"restoring" && !page->busy(); }, 15000))
+                if (!page || !QTest::qWaitFor([&] { return page && page->view() != u"restoring" && !page->busy(); }, zorvane::testing::waitBudget(15000)))
                     return nullptr;
                 if (page->view() == u"completion")
                     page->anotherTicket();
@@ -1885,10 +1889,10 @@ class TestSandboxMoneyStepsScreens : public QObject
                 page->setCode(code);
                 page->claim();
                 if (!screens_.typePin(pin)
-                    || !QTest::qWaitFor([&] { return page->view() == u"summary" && !page->busy(); }, 20000))
+                    || !QTest::qWaitFor([&] { return page->view() == u"summary" && !page->busy(); }, zorvane::testing::waitBudget(20000)))
                     return QStringLiteral("not taken over: ") + page->notice();
                 page->beginHandover();
-                if (!QTest::qWaitFor([&] { return page->phase() == u"handover_started" && !page->busy(); }, 15000))
+                if (!QTest::qWaitFor([&] { return page->phase() == u"handover_started" && !page->busy(); }, zorvane::testing::waitBudget(15000)))
                     return QStringLiteral("the handover did not start");
                 page->setCashHanded(true);
                 return QString();
@@ -1923,7 +1927,7 @@ class TestSandboxMoneyStepsScreens : public QObject
                 if (!*desk || screens_.location() != u"/bank")
                     *desk = screens_.open<BankTellerScreenState>(QStringLiteral("/bank"));
                 QPointer<BankTellerScreenState> page = *desk;
-                if (!page || !QTest::qWaitFor([&] { return page && page->hasBankAssignment() && !page->loadingTickets(); }, 15000))
+                if (!page || !QTest::qWaitFor([&] { return page && page->hasBankAssignment() && !page->loadingTickets(); }, zorvane::testing::waitBudget(15000)))
                     return nullptr;
                 return page->processing();
             };
@@ -1956,7 +1960,7 @@ class TestSandboxMoneyStepsScreens : public QObject
                 if (!screens_.typePin(pin))
                     return QStringLiteral("the cashier's PIN of the verification was not asked");
                 BankWithdrawalProofState *proof = nullptr;
-                if (!QTest::qWaitFor([&] { return (proof = proofShown()) != nullptr; }, 20000))
+                if (!QTest::qWaitFor([&] { return (proof = proofShown()) != nullptr; }, zorvane::testing::waitBudget(20000)))
                     return QStringLiteral("no proof dialog: ") + processing->codeError();
                 proof->setReference(QStringLiteral("RAW-SORTIE-7001"));
                 proof->setProof(FundingProofFile(QStringLiteral("sortie.png"), bankExitTicketPng()));
@@ -2015,7 +2019,7 @@ class TestSandboxMoneyStepsScreens : public QObject
                 if (!*desk || screens_.location() != u"/bank")
                     *desk = screens_.open<BankTellerScreenState>(QStringLiteral("/bank"));
                 QPointer<BankTellerScreenState> page = *desk;
-                if (!page || !QTest::qWaitFor([&] { return page && page->loadedOnce() && !page->refreshing(); }, 15000))
+                if (!page || !QTest::qWaitFor([&] { return page && page->loadedOnce() && !page->refreshing(); }, zorvane::testing::waitBudget(15000)))
                     return QStringLiteral("no bank desk");
                 page->setTab(BankTellerScreenState::DepositTab);
                 BankDepositDesk *d = page->deposit();
@@ -2032,7 +2036,7 @@ class TestSandboxMoneyStepsScreens : public QObject
             step.fillRight = [fill] { return fill(amani.accountNumber); };
             step.press = [this] {
                 if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Vérifier et soumettre le dépôt")); },
-                                     5000))
+                                     zorvane::testing::waitBudget(5000)))
                     return QStringLiteral("no \"Vérifier et soumettre le dépôt\"");
                 return QString();
             };
@@ -2058,7 +2062,7 @@ class TestSandboxMoneyStepsScreens : public QObject
                 // The invoice is looked up at the cash point the desk has
                 // chosen, once its list is read (later on a busy machine).
                 auto *wallet = screens_.app()->holderAs<WalletProvider>(HolderSlot::wallet);
-                if (!wallet || !QTest::qWaitFor([&] { return !wallet->desk()->selectedCabineIdText().isEmpty(); }, 15000))
+                if (!wallet || !QTest::qWaitFor([&] { return !wallet->desk()->selectedCabineIdText().isEmpty(); }, zorvane::testing::waitBudget(15000)))
                     return nullptr;
                 return *invoices;
             };
@@ -2075,11 +2079,11 @@ class TestSandboxMoneyStepsScreens : public QObject
                     return QStringLiteral("no invoice page");
                 page->setReference(QStringLiteral("FAC-7A1E0000000000000000000000000001"));
                 page->lookup();
-                if (!QTest::qWaitFor([&] { return page && page->view() == View::Issued && !page->busy(); }, 15000))
+                if (!QTest::qWaitFor([&] { return page && page->view() == View::Issued && !page->busy(); }, zorvane::testing::waitBudget(15000)))
                     return QStringLiteral("the invoice to pay is not found: ") + (page ? page->errorText() : QString());
                 page->claim();
                 if (!screens_.typePin(pin)
-                    || !QTest::qWaitFor([&] { return page && page->view() == View::Claimed && !page->busy(); }, 15000))
+                    || !QTest::qWaitFor([&] { return page && page->view() == View::Claimed && !page->busy(); }, zorvane::testing::waitBudget(15000)))
                     return QStringLiteral("not taken in charge: ") + (page ? page->errorText() : QString());
                 return QString();
             };
@@ -2090,7 +2094,7 @@ class TestSandboxMoneyStepsScreens : public QObject
                     return QStringLiteral("the invoice page went");
                 const QString label = (*invoices)->view() == View::Claimed ? QStringLiteral("Confirmer les espèces reçues")
                                                                            : QStringLiteral("Rechercher la facture");
-                if (!QTest::qWaitFor([&] { return screens_.click(label); }, 5000))
+                if (!QTest::qWaitFor([&] { return screens_.click(label); }, zorvane::testing::waitBudget(5000)))
                     return QStringLiteral("no \"") + label + u'"';
                 return QString();
             };
@@ -2119,7 +2123,7 @@ class TestSandboxMoneyStepsScreens : public QObject
                 // The page stays busy while its dialog waits for the cashier.
                 (void)QTest::qWaitFor([&] {
                     return !page || !page->dialog().isEmpty() || (!page->busy() && !page->transferRows().empty());
-                }, 15000);
+                }, zorvane::testing::waitBudget(15000));
                 return page;
             };
             const auto shownItem = [this](const QString &name) -> QQuickItem * {
@@ -2136,9 +2140,9 @@ class TestSandboxMoneyStepsScreens : public QObject
                     return QStringLiteral("no network page");
                 if (page->dialog() != u"evidence"
                     && !QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Vérifier et prendre en charge")); },
-                                        5000))
+                                        zorvane::testing::waitBudget(5000)))
                     return QStringLiteral("no \"Vérifier et prendre en charge\"");
-                if (!QTest::qWaitFor([&] { return shownItem(statement) != nullptr; }, 15000))
+                if (!QTest::qWaitFor([&] { return shownItem(statement) != nullptr; }, zorvane::testing::waitBudget(15000)))
                     return QStringLiteral("no pick-up dialog");
                 return QString();
             };
@@ -2165,7 +2169,7 @@ class TestSandboxMoneyStepsScreens : public QObject
                 if (!fault.isEmpty())
                     return fault;
                 shownItem(statement)->setProperty("checked", true);
-                if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Continuer")); }, 5000))
+                if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Continuer")); }, zorvane::testing::waitBudget(5000)))
                     return QStringLiteral("no \"Continuer\"");
                 return QString();
             };
@@ -2190,7 +2194,7 @@ class TestSandboxMoneyStepsScreens : public QObject
             QPointer<CabineNetworkScreenState> page = *network;
             (void)QTest::qWaitFor([&] {
                 return !page || !page->dialog().isEmpty() || (!page->busy() && !page->originId().isEmpty());
-            }, 15000);
+            }, zorvane::testing::waitBudget(15000));
             return page;
         };
         // "Continuer" in the evidence dialog with `count`, the dialog opened
@@ -2199,7 +2203,7 @@ class TestSandboxMoneyStepsScreens : public QObject
             CabineNetworkScreenState *page = open();
             if (!page)
                 return QStringLiteral("no network page");
-            if (page->dialog() != u"evidence" && !QTest::qWaitFor([&] { return screens_.click(opener); }, 5000))
+            if (page->dialog() != u"evidence" && !QTest::qWaitFor([&] { return screens_.click(opener); }, zorvane::testing::waitBudget(5000)))
                 return QStringLiteral("no \"") + opener + u'"';
             QQuickItem *statement = nullptr;
             QQuickItem *amount = nullptr;
@@ -2207,7 +2211,7 @@ class TestSandboxMoneyStepsScreens : public QObject
                     statement = named(QStringLiteral("cabine-network-evidence-statement"));
                     amount = named(QStringLiteral("cabine-network-evidence-amount"));
                     return statement && statement->isVisible() && amount && amount->isVisible();
-                }, 15000))
+                }, zorvane::testing::waitBudget(15000)))
                 return QStringLiteral("no count dialog");
             amount->setProperty("text", count);
             statement->setProperty("checked", true);
@@ -2216,7 +2220,7 @@ class TestSandboxMoneyStepsScreens : public QObject
             if (proceed && !proceed->isEnabled() && !named(QStringLiteral("cabine-network-evidence-amount"))
                                                          ->property("errorText").toString().isEmpty())
                 return QString();
-            if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Continuer")); }, 5000))
+            if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Continuer")); }, zorvane::testing::waitBudget(5000)))
                 return QStringLiteral("no \"Continuer\"");
             return QString();
         };
@@ -2238,9 +2242,9 @@ class TestSandboxMoneyStepsScreens : public QObject
                 page->setDocumentNumber(QStringLiteral("OP0042"));
                 page->setAmountText(QStringLiteral("10"));
                 page->setCurrency(QStringLiteral("USD"));
-                if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Préparer le devis")); }, 5000))
+                if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Préparer le devis")); }, zorvane::testing::waitBudget(5000)))
                     return QStringLiteral("no \"Préparer le devis\"");
-                if (!QTest::qWaitFor([&] { return !page || (page->sendingView() == u"quote" && !page->busy()); }, 15000)
+                if (!QTest::qWaitFor([&] { return !page || (page->sendingView() == u"quote" && !page->busy()); }, zorvane::testing::waitBudget(15000))
                     || !page)
                     return QStringLiteral("no quote: ") + screens_.screenText();
                 return QString();
@@ -2312,7 +2316,7 @@ class TestSandboxMoneyStepsScreens : public QObject
             if (!page)
                 return QStringLiteral("no network page");
             page->refresh();
-            if (!QTest::qWaitFor([&] { return page && !page->busy() && offering(action); }, 15000))
+            if (!QTest::qWaitFor([&] { return page && !page->busy() && offering(action); }, zorvane::testing::waitBudget(15000)))
                 return QStringLiteral("no sending offers ") + action;
             return QString();
         };
@@ -2416,7 +2420,7 @@ class TestSandboxMoneyStepsScreens : public QObject
             if (!*deposit || screens_.location() != u"/cabine/cash-deposit")
                 *deposit = screens_.open<CabineDepositScreenState>(QStringLiteral("/cabine/cash-deposit"));
             QPointer<CabineDepositScreenState> page = *deposit;
-            if (!page || !QTest::qWaitFor([&] { return page && page->hasScope() && !page->busy(); }, 15000))
+            if (!page || !QTest::qWaitFor([&] { return page && page->hasScope() && !page->busy(); }, zorvane::testing::waitBudget(15000)))
                 return nullptr;
             return page;
         };
@@ -2429,7 +2433,7 @@ class TestSandboxMoneyStepsScreens : public QObject
             page->openRequests();
             CashDepositRequestChooserState *chooser = page->chooser();
             if (!QTest::qWaitFor([&] { return page && chooser->content() == CashDepositRequestChooserState::Content::Rows; },
-                                 15000))
+                                 zorvane::testing::waitBudget(15000)))
                 return QStringLiteral("no customers' requests");
             const QVariantList listed = chooser->rows();
             for (int i = 0; i < listed.size(); ++i) {
@@ -2460,7 +2464,7 @@ class TestSandboxMoneyStepsScreens : public QObject
                     const QString fault = choose(QStringLiteral("Boutique Kivu"), QStringLiteral("À compléter"));
                     if (!fault.isEmpty())
                         return fault;
-                    if (!QTest::qWaitFor([&] { return *deposit && (*deposit)->requestMode(); }, 10000))
+                    if (!QTest::qWaitFor([&] { return *deposit && (*deposit)->requestMode(); }, zorvane::testing::waitBudget(10000)))
                         return QStringLiteral("the request did not load");
                 }
                 (*deposit)->setAmountText(amount);
@@ -2469,7 +2473,7 @@ class TestSandboxMoneyStepsScreens : public QObject
             step.fillWithMistake = [fill] { return fill(QStringLiteral("100000")); };
             step.fillRight = [fill] { return fill(QStringLiteral("25")); };
             step.press = [this] {
-                if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Transmettre au gérant")); }, 5000))
+                if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Transmettre au gérant")); }, zorvane::testing::waitBudget(5000)))
                     return QStringLiteral("no \"Transmettre au gérant\"");
                 return QString();
             };
@@ -2522,7 +2526,7 @@ class TestSandboxMoneyStepsScreens : public QObject
     void manualDecisionDialog(MoneyStepWalk &step, const std::shared_ptr<QPointer<ManualFulfillmentAdminScreenState>> &queue)
     {
         step.press = [this] {
-            if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Continuer puis saisir mon PIN")); }, 5000))
+            if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Continuer puis saisir mon PIN")); }, zorvane::testing::waitBudget(5000)))
                 return QStringLiteral("no \"Continuer puis saisir mon PIN\"");
             return QString();
         };
@@ -2558,14 +2562,14 @@ class TestSandboxMoneyStepsScreens : public QObject
                     return QStringLiteral("no manual Mobile Money queue");
                 if (!(*queue)->decisionOpen()) {
                     if (!QTest::qWaitFor([&] { return *queue && !(*queue)->loading() && (offers(QStringLiteral("claim")) || offers(QStringLiteral("approve"))); },
-                                         15000))
+                                         zorvane::testing::waitBudget(15000)))
                         return QStringLiteral("Amani's deposit is not in the queue");
                     if (offers(QStringLiteral("claim"))) {
                         (*queue)->decide(request, QStringLiteral("claim"));
                         if (!screens_.typePin(pin))
                             return QStringLiteral("no PIN for taking the deposit in charge");
                         if (!QTest::qWaitFor([&] { return *queue && !(*queue)->busy() && !(*queue)->loading() && offers(QStringLiteral("approve")); },
-                                             15000))
+                                             zorvane::testing::waitBudget(15000)))
                             return QStringLiteral("the deposit was not taken in charge: ") + (*queue)->noticeText();
                     }
                     (*queue)->openDecision(request, QStringLiteral("approve"));
@@ -2606,7 +2610,7 @@ class TestSandboxMoneyStepsScreens : public QObject
                     qInfo() << "salary panel not reached from" << screens_.location();
                 if (!*panel
                     || !QTest::qWaitFor([&] { return *panel && (*panel)->hasDossier() && !(*panel)->busy() && (*panel)->pendingLoaded(); },
-                                        15000))
+                                        zorvane::testing::waitBudget(15000)))
                     return QStringLiteral("no salary panel of staff number 7");
                 *chosen = id;
                 return QString();
@@ -2680,7 +2684,7 @@ class TestSandboxMoneyStepsScreens : public QObject
                     return QStringLiteral("no treasury page");
                 if (cardOf(id).isEmpty())
                     (*treasury)->load();
-                if (!QTest::qWaitFor([&] { return *treasury && !(*treasury)->loading() && !cardOf(id).isEmpty(); }, 15000))
+                if (!QTest::qWaitFor([&] { return *treasury && !(*treasury)->loading() && !cardOf(id).isEmpty(); }, zorvane::testing::waitBudget(15000)))
                     return QStringLiteral("the dotation asked is not listed");
                 *chosen = id;
                 return QString();
@@ -2732,7 +2736,7 @@ class TestSandboxMoneyStepsScreens : public QObject
                 if (!*treasury || screens_.location() != u"/root/company-treasury")
                     *treasury = screens_.open<CompanyTreasuryScreenState>(QStringLiteral("/root/company-treasury"));
                 if (!*treasury || !QTest::qWaitFor([&] { return *treasury && !(*treasury)->loading() && !deposit().isEmpty(); },
-                                                   15000))
+                                                   zorvane::testing::waitBudget(15000)))
                     return QStringLiteral("no bank deposit to control on the treasury page");
                 const QVariantMap card = deposit();
                 *chosen = card.value(QStringLiteral("requestId")).toString();
@@ -2759,7 +2763,7 @@ class TestSandboxMoneyStepsScreens : public QObject
                         // the next row's page.
                         const QString said = review->countedError() + review->referenceError() + review->errorText();
                         QMetaObject::invokeMethod(dialogOf(), "close");
-                        (void)QTest::qWaitFor([&] { return *treasury && !(*treasury)->busy(); }, 5000);
+                        (void)QTest::qWaitFor([&] { return *treasury && !(*treasury)->busy(); }, zorvane::testing::waitBudget(5000));
                         return QStringLiteral("the bank control dialog refused it: ") + said;
                     }
                     return QString();
@@ -2797,7 +2801,7 @@ class TestSandboxMoneyStepsScreens : public QObject
                 if (!*desk || screens_.location() != u"/bank")
                     *desk = screens_.open<BankTellerScreenState>(QStringLiteral("/bank"));
                 QPointer<BankTellerScreenState> page = *desk;
-                if (!page || !QTest::qWaitFor([&] { return page && page->loadedOnce() && !page->refreshing(); }, 15000))
+                if (!page || !QTest::qWaitFor([&] { return page && page->loadedOnce() && !page->refreshing(); }, zorvane::testing::waitBudget(15000)))
                     return QStringLiteral("no bank desk for root");
                 if (!control()) {
                     QVariantMap record;
@@ -2812,7 +2816,7 @@ class TestSandboxMoneyStepsScreens : public QObject
                     page->processing()->openRecord(record);
                     BankTicketActionsState *actions = nullptr;
                     if (!QTest::qWaitFor([&] { return (actions = screens_.shown<BankTicketActionsState>()) && actions->canProcess(); },
-                                         15000))
+                                         zorvane::testing::waitBudget(15000)))
                         return QStringLiteral("the deposit's ticket does not offer its control");
                     actions->process();
                 }
@@ -2889,7 +2893,7 @@ class TestSandboxMoneyStepsScreens : public QObject
                     const bool shown = QTest::qWaitFor([&] {
                         *queue = screens_.shown<ManualFulfillmentAdminScreenState>();
                         return *queue && (*queue)->airtime();
-                    }, 15000);
+                    }, zorvane::testing::waitBudget(15000));
                     Q_UNUSED(shown)
                 }
                 if (!*queue || !(*queue)->airtime())
@@ -2899,7 +2903,7 @@ class TestSandboxMoneyStepsScreens : public QObject
                             *queue = screens_.shown<ManualFulfillmentAdminScreenState>();
                             return *queue && (*queue)->airtime() && !(*queue)->loading()
                                    && (offers(QStringLiteral("claim")) || offers(QStringLiteral("confirm_delivery")));
-                        }, 15000))
+                        }, zorvane::testing::waitBudget(15000)))
                         return QStringLiteral("Amani's order is not in the queue: ") + *order + u' '
                                + QString::fromUtf8(QJsonDocument::fromVariant(*queue ? (*queue)->rows() : QVariantList()).toJson(QJsonDocument::Compact)) + u' ' + (*queue ? (*queue)->errorText() + u' ' + (*queue)->title() : QString());
                     if (offers(QStringLiteral("claim"))) {
@@ -2909,7 +2913,7 @@ class TestSandboxMoneyStepsScreens : public QObject
                             return QStringLiteral("no PIN for taking the order in charge");
                         if (!QTest::qWaitFor([&] {
                                 return *queue && !(*queue)->busy() && !(*queue)->loading() && offers(QStringLiteral("confirm_delivery"));
-                            }, 15000))
+                            }, zorvane::testing::waitBudget(15000)))
                             return QStringLiteral("the order was not taken in charge: ") + (*queue)->noticeText();
                     }
                     (*queue)->openDecision(*order, QStringLiteral("confirm_delivery"));
@@ -2946,11 +2950,11 @@ class TestSandboxMoneyStepsScreens : public QObject
                 if (!*airtime || screens_.location() != u"/airtime")
                     *airtime = screens_.open<AirtimeBuyerScreenState>(QStringLiteral("/airtime"));
                 QPointer<AirtimeBuyerScreenState> page = *airtime;
-                if (!page || !QTest::qWaitFor([&] { return page && page->enabled() && !page->occupied(); }, 15000))
+                if (!page || !QTest::qWaitFor([&] { return page && page->enabled() && !page->occupied(); }, zorvane::testing::waitBudget(15000)))
                     return QStringLiteral("no airtime page");
                 if (page->selectedCabineId() != matonge) {
                     page->chooseCabine(matonge);
-                    if (!QTest::qWaitFor([&] { return page && !page->occupied() && !page->offers().isEmpty(); }, 15000))
+                    if (!QTest::qWaitFor([&] { return page && !page->occupied() && !page->offers().isEmpty(); }, zorvane::testing::waitBudget(15000)))
                         return QStringLiteral("no offers at Cabine Matonge");
                 }
                 page->chooseCurrency(QStringLiteral("USD"));
@@ -2965,7 +2969,7 @@ class TestSandboxMoneyStepsScreens : public QObject
             step.fillWithMistake = [fill] { return fill(QStringLiteral("60")); };
             step.fillRight = [fill] { return fill(QStringLiteral("2")); };
             step.press = [this] {
-                if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Vérifier l’offre et la cabine")); }, 5000))
+                if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Vérifier l’offre et la cabine")); }, zorvane::testing::waitBudget(5000)))
                     return QStringLiteral("no \"Vérifier l’offre et la cabine\"");
                 return QString();
             };
@@ -2991,10 +2995,10 @@ class TestSandboxMoneyStepsScreens : public QObject
                 *target = id;
                 if (!*airtime || screens_.location() != u"/airtime")
                     *airtime = screens_.open<AirtimeBuyerScreenState>(QStringLiteral("/airtime"));
-                if (!*airtime || !QTest::qWaitFor([&] { return *airtime && !(*airtime)->occupied(); }, 15000))
+                if (!*airtime || !QTest::qWaitFor([&] { return *airtime && !(*airtime)->occupied(); }, zorvane::testing::waitBudget(15000)))
                     return QStringLiteral("no airtime page");
                 (*airtime)->reload();
-                if (!QTest::qWaitFor([&] { return *airtime && airtimeOrderOffers(*airtime, id, word); }, 15000))
+                if (!QTest::qWaitFor([&] { return *airtime && airtimeOrderOffers(*airtime, id, word); }, zorvane::testing::waitBudget(15000)))
                     return QStringLiteral("the order does not offer ") + word;
                 return QString();
             };
@@ -3024,7 +3028,7 @@ class TestSandboxMoneyStepsScreens : public QObject
                 if (!*pay || screens_.location() != route)
                     *pay = screens_.open<PayInstitutionScreenState>(route);
                 QPointer<PayInstitutionScreenState> page = *pay;
-                if (!page || !QTest::qWaitFor([&] { return page && !page->loading() && page->canSubmit(); }, 15000))
+                if (!page || !QTest::qWaitFor([&] { return page && !page->loading() && page->canSubmit(); }, zorvane::testing::waitBudget(15000)))
                     return nullptr;
                 return page;
             };
@@ -3040,7 +3044,7 @@ class TestSandboxMoneyStepsScreens : public QObject
             step.fillWithMistake = [fill] { return fill(QStringLiteral("5000")); };
             step.fillRight = [fill] { return fill(QStringLiteral("3")); };
             step.press = [this] {
-                if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Payer maintenant")); }, 5000))
+                if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Payer maintenant")); }, zorvane::testing::waitBudget(5000)))
                     return QStringLiteral("no \"Payer maintenant\"");
                 return QString();
             };
@@ -3141,7 +3145,7 @@ class TestSandboxMoneyStepsScreens : public QObject
                 return open(ids->second);
             };
             step.press = [this] {
-                if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Payer ce loyer")); }, 5000))
+                if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Payer ce loyer")); }, zorvane::testing::waitBudget(5000)))
                     return QStringLiteral("no \"Payer ce loyer\"");
                 return QString();
             };
@@ -3168,7 +3172,7 @@ class TestSandboxMoneyStepsScreens : public QObject
         if (!*page || screens_.location() != route)
             *page = screens_.open<State>(route);
         QPointer<State> shown = *page;
-        if (!shown || !QTest::qWaitFor([&] { return shown && ready(*shown); }, 15000))
+        if (!shown || !QTest::qWaitFor([&] { return shown && ready(*shown); }, zorvane::testing::waitBudget(15000)))
             return missing;
         return QString();
     }
@@ -3230,7 +3234,7 @@ class TestSandboxMoneyStepsScreens : public QObject
                 if (!*page)
                     return QStringLiteral("no billing page");
                 (*page)->setTab(1);
-                if (!QTest::qWaitFor([&] { return *page && !(*page)->loading() && invoiceAt(label) >= 0; }, 15000))
+                if (!QTest::qWaitFor([&] { return *page && !(*page)->loading() && invoiceAt(label) >= 0; }, zorvane::testing::waitBudget(15000)))
                     return QStringLiteral("the invoice \"") + label + QStringLiteral("\" is not listed");
                 *chosen = label;
                 return QString();
@@ -3253,7 +3257,7 @@ class TestSandboxMoneyStepsScreens : public QObject
             };
             // Settled, the invoice is read again as paid: "Régler" goes.
             step.formFilled = [page, chosen, payable] {
-                const bool read = QTest::qWaitFor([&] { return *page && !(*page)->loading() && !(*page)->busy(); }, 10000);
+                const bool read = QTest::qWaitFor([&] { return *page && !(*page)->loading() && !(*page)->busy(); }, zorvane::testing::waitBudget(10000));
                 return read && payable(*chosen);
             };
             step.pinRestates = {QStringLiteral("Bénéficiaire Zorvane")};
@@ -3307,7 +3311,7 @@ class TestSandboxMoneyStepsScreens : public QObject
                 if (indexOf() < 0)
                     (*page)->load(false);
                 if (!QTest::qWaitFor([&] { return *page && (*page)->loaded() && !(*page)->loading() && indexOf() >= 0; },
-                                     15000))
+                                     zorvane::testing::waitBudget(15000)))
                     return QStringLiteral("the bank is not listed");
                 auto *item = qobject_cast<QQuickItem *>((*page)->parent());
                 const QList<RootPartnerBankPaymentState *> found =
@@ -3319,7 +3323,7 @@ class TestSandboxMoneyStepsScreens : public QObject
                     if (!QMetaObject::invokeMethod(item, "act", Q_ARG(QVariant, QStringLiteral("payment")),
                                                    Q_ARG(QVariant, indexOf())))
                         return QStringLiteral("the payment dialog does not open");
-                    if (!QTest::qWaitFor([&] { return *payment && (*payment)->canConsent(); }, 15000))
+                    if (!QTest::qWaitFor([&] { return *payment && (*payment)->canConsent(); }, zorvane::testing::waitBudget(15000)))
                         return QStringLiteral("no consent offered: ") + (*payment)->error();
                     (*payment)->setConsent(true);
                 }
@@ -3331,7 +3335,7 @@ class TestSandboxMoneyStepsScreens : public QObject
             step.fillWithMistake = [fill] { return fill(QStringLiteral("90000000")); };
             step.fillRight = [fill] { return fill(QStringLiteral("40")); };
             step.press = [this] {
-                if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Confirmer avec mon PIN")); }, 5000))
+                if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Confirmer avec mon PIN")); }, zorvane::testing::waitBudget(5000)))
                     return QStringLiteral("no \"Confirmer avec mon PIN\"");
                 return QString();
             };
@@ -3384,7 +3388,7 @@ class TestSandboxMoneyStepsScreens : public QObject
                 if (target->second.isEmpty())
                     return QStringLiteral("no closed pot");
                 *pot = screens_.open<CagnotteDetailScreenState>(QStringLiteral("/cagnottes/") + target->first);
-                if (!*pot || !QTest::qWaitFor([&] { return *pot && (*pot)->canAct() && payable(*pot); }, 15000))
+                if (!*pot || !QTest::qWaitFor([&] { return *pot && (*pot)->canAct() && payable(*pot); }, zorvane::testing::waitBudget(15000)))
                     return QStringLiteral("the payout is not offered");
                 return QString();
             };
@@ -3585,13 +3589,13 @@ class TestSandboxMoneyStepsScreens : public QObject
                 if (!*sheet || screens_.location() != QStringLiteral("/ticket-events/") + moneyStepsConcert)
                     *sheet = screens_.open<TicketEventScreenState>(QStringLiteral("/ticket-events/") + moneyStepsConcert);
                 if (!*sheet
-                    || !QTest::qWaitFor([&] { return *sheet && (*sheet)->actions().value("buyEnabled").toBool(); }, 15000))
+                    || !QTest::qWaitFor([&] { return *sheet && (*sheet)->actions().value("buyEnabled").toBool(); }, zorvane::testing::waitBudget(15000)))
                     return QStringLiteral("no concert sheet open to buying");
                 TicketPurchaseState *form = (*sheet)->purchaseForm();
                 if (!form->isOpen()
-                    && !QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Acheter des billets")); }, 5000))
+                    && !QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Acheter des billets")); }, zorvane::testing::waitBudget(5000)))
                     return QStringLiteral("no \"Acheter des billets\"");
-                if (!QTest::qWaitFor([&] { return form->isOpen(); }, 15000))
+                if (!QTest::qWaitFor([&] { return form->isOpen(); }, zorvane::testing::waitBudget(15000)))
                     return QStringLiteral("no ticket choice");
                 form->setCategoryIndex(category);
                 form->setQuantity(quantity);
@@ -3601,7 +3605,7 @@ class TestSandboxMoneyStepsScreens : public QObject
             step.fillWithMistake = [fill] { return fill(1, 10); };
             step.fillRight = [fill] { return fill(0, 1); };
             step.press = [this] {
-                if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Voir le devis d’achat")); }, 5000))
+                if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Voir le devis d’achat")); }, zorvane::testing::waitBudget(5000)))
                     return QStringLiteral("no \"Voir le devis d’achat\"");
                 return QString();
             };
@@ -3620,7 +3624,7 @@ class TestSandboxMoneyStepsScreens : public QObject
             const auto fill = [this, page](int tokens) -> QString {
                 if (!*page || screens_.location() != u"/tirages")
                     *page = screens_.open<TirageGamesScreenState>(QStringLiteral("/tirages"));
-                if (!*page || !QTest::qWaitFor([&] { return *page && (*page)->canBuy(); }, 15000))
+                if (!*page || !QTest::qWaitFor([&] { return *page && (*page)->canBuy(); }, zorvane::testing::waitBudget(15000)))
                     return QStringLiteral("no draw open to buying");
                 while ((*page)->tokenCount() > tokens && (*page)->canDecrement())
                     (*page)->decrement();
@@ -3632,7 +3636,7 @@ class TestSandboxMoneyStepsScreens : public QObject
             step.fillRight = [fill] { return fill(2); };
             step.press = [this] {
                 QQuickItem *buy = named(QStringLiteral("tirage-buy"));
-                if (!buy || !QTest::qWaitFor([&] { return buy->isEnabled(); }, 10000)
+                if (!buy || !QTest::qWaitFor([&] { return buy->isEnabled(); }, zorvane::testing::waitBudget(10000))
                     || !QMetaObject::invokeMethod(buy, "clicked"))
                     return QStringLiteral("no \"Acheter\"");
                 return QString();
@@ -3657,14 +3661,14 @@ class TestSandboxMoneyStepsScreens : public QObject
                 *page = screens_.open<TournamentScreenState>(QStringLiteral("/ticket-events/tournaments/") + id);
                 if (!*page || !QTest::qWaitFor([&] {
                         return *page && !(*page)->locked() && (*page)->detail().value(QStringLiteral("canPay")).toBool();
-                    }, 15000))
+                    }, zorvane::testing::waitBudget(15000)))
                     return QStringLiteral("the team's payment is not offered");
                 return QString();
             };
             step.fillWithMistake = [fill] { return fill(QStringLiteral("5000")); };
             step.fillRight = [fill] { return fill(QStringLiteral("2")); };
             step.press = [this] {
-                if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Payer l’inscription de l’équipe")); }, 5000))
+                if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Payer l’inscription de l’équipe")); }, zorvane::testing::waitBudget(5000)))
                     return QStringLiteral("no \"Payer l’inscription de l’équipe\"");
                 return QString();
             };
@@ -3700,7 +3704,7 @@ class TestSandboxMoneyStepsScreens : public QObject
                 const QString route = QStringLiteral("/ticket-events/") + moneyStepsAtelier;
                 if (!*sheet || screens_.location() != route)
                     *sheet = screens_.open<TicketEventScreenState>(route);
-                if (!*sheet || !QTest::qWaitFor([&] { return refundable(*sheet, *target) && (*sheet)->actions().value("allowed").toBool(); }, 15000))
+                if (!*sheet || !QTest::qWaitFor([&] { return refundable(*sheet, *target) && (*sheet)->actions().value("allowed").toBool(); }, zorvane::testing::waitBudget(15000)))
                     return QStringLiteral("the refund is not offered");
                 return QString();
             };
@@ -3755,7 +3759,7 @@ class TestSandboxMoneyStepsScreens : public QObject
                 const QString route = QStringLiteral("/ticket-events/") + id;
                 if (!*sheet || screens_.location() != route)
                     *sheet = screens_.open<TicketEventScreenState>(route);
-                if (!*sheet || !QTest::qWaitFor([&] { return payable(*sheet); }, 15000))
+                if (!*sheet || !QTest::qWaitFor([&] { return payable(*sheet); }, zorvane::testing::waitBudget(15000)))
                     return QStringLiteral("the payout is not offered");
                 return QString();
             };
@@ -3767,7 +3771,7 @@ class TestSandboxMoneyStepsScreens : public QObject
             };
             step.fillRight = [opened] { return opened(moneyStepsGala); };
             step.press = [this] {
-                if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Verser les commandes disponibles")); }, 5000))
+                if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Verser les commandes disponibles")); }, zorvane::testing::waitBudget(5000)))
                     return QStringLiteral("no \"Verser les commandes disponibles\"");
                 return QString();
             };
@@ -3795,7 +3799,7 @@ class TestSandboxMoneyStepsScreens : public QObject
                 if (id.isEmpty())
                     return QStringLiteral("no cancelled tournament with Bintou's fee held");
                 *page = screens_.open<TournamentScreenState>(QStringLiteral("/ticket-events/tournaments/") + id);
-                if (!*page || !QTest::qWaitFor(refundable, 15000))
+                if (!*page || !QTest::qWaitFor(refundable, zorvane::testing::waitBudget(15000)))
                     return QStringLiteral("the refund is not offered");
                 *order = (*page)->detail().value(QStringLiteral("orderReference")).toString().section(QStringLiteral(" · "), 1);
                 return QString();
@@ -3815,7 +3819,7 @@ class TestSandboxMoneyStepsScreens : public QObject
                 return opened(id);
             };
             step.press = [this] {
-                if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Demander le remboursement")); }, 5000))
+                if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Demander le remboursement")); }, zorvane::testing::waitBudget(5000)))
                     return QStringLiteral("no \"Demander le remboursement\"");
                 return QString();
             };
@@ -3915,7 +3919,7 @@ class TestSandboxMoneyStepsScreens : public QObject
         const auto opened = [this, page](int tab) -> QString {
             if (!*page || screens_.location() != moneyStepsPasses)
                 *page = screens_.open<WeekendPassScreenState>(moneyStepsPasses);
-            if (!*page || !QTest::qWaitFor([&] { return *page && !(*page)->loading() && !(*page)->busy(); }, 15000))
+            if (!*page || !QTest::qWaitFor([&] { return *page && !(*page)->loading() && !(*page)->busy(); }, zorvane::testing::waitBudget(15000)))
                 return QStringLiteral("no weekend pass page");
             (*page)->setTab(tab);
             return QString();
@@ -3941,7 +3945,7 @@ class TestSandboxMoneyStepsScreens : public QObject
                 const QString fault = opened(1);
                 if (!fault.isEmpty())
                     return fault;
-                if (!QTest::qWaitFor([&] { return refundable(orderId); }, 15000))
+                if (!QTest::qWaitFor([&] { return refundable(orderId); }, zorvane::testing::waitBudget(15000)))
                     return QStringLiteral("the refund is not offered");
                 return QString();
             };
@@ -4009,11 +4013,11 @@ class TestSandboxMoneyStepsScreens : public QObject
             };
             step.fillRight = [fill] { return fill(1); };
             step.press = [this, page, qr]() -> QString {
-                if (!*page || !QTest::qWaitFor([&] { return *page && !(*page)->busy(); }, 10000))
+                if (!*page || !QTest::qWaitFor([&] { return *page && !(*page)->busy(); }, zorvane::testing::waitBudget(10000)))
                     return QStringLiteral("the page stays busy");
-                if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Scanner une prestation")); }, 5000))
+                if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Scanner une prestation")); }, zorvane::testing::waitBudget(5000)))
                     return QStringLiteral("no \"Scanner une prestation\"");
-                if (!QTest::qWaitFor([&] { return *page && (*page)->dialog()->kind() == WeekendPassDialog::Scanner; }, 10000))
+                if (!QTest::qWaitFor([&] { return *page && (*page)->dialog()->kind() == WeekendPassDialog::Scanner; }, zorvane::testing::waitBudget(10000)))
                     return QStringLiteral("no scanner");
                 (*page)->dialog()->detect({*qr});
                 return QString();
@@ -4078,7 +4082,7 @@ class TestSandboxMoneyStepsScreens : public QObject
             if (shown->isEmpty())
                 return QStringLiteral("no tournament \"") + title + QStringLiteral("\" of Amani's");
             *page = screens_.open<TournamentScreenState>(QStringLiteral("/ticket-events/tournaments/") + *shown);
-            if (!*page || !QTest::qWaitFor(offered, 15000))
+            if (!*page || !QTest::qWaitFor(offered, zorvane::testing::waitBudget(15000)))
                 return QStringLiteral("the payout is not offered");
             return QString();
         };
@@ -4089,7 +4093,7 @@ class TestSandboxMoneyStepsScreens : public QObject
         };
         step.fillRight = [opened] { return opened(QStringLiteral("Coupe de Kintambo")); };
         step.press = [this] {
-            if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Verser les inscriptions")); }, 5000))
+            if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Verser les inscriptions")); }, zorvane::testing::waitBudget(5000)))
                 return QStringLiteral("no \"Verser les inscriptions\"");
             return QString();
         };
@@ -4144,7 +4148,7 @@ class TestSandboxMoneyStepsScreens : public QObject
                             if (choice.toMap().value(QStringLiteral("text")).toString() == QStringLiteral("Minerval 1er trimestre"))
                                 minerval = choice.toMap().value(QStringLiteral("value")).toString();
                         return !minerval.isEmpty() && field("organization-counter-tab");
-                    }, 15000))
+                    }, zorvane::testing::waitBudget(15000)))
                     return QStringLiteral("the first term's fee is not offered at the counter");
                 const std::optional<ZorvaneQrPayload> scanned = bintouScanned();
                 if (!scanned)
@@ -4201,10 +4205,10 @@ class TestSandboxMoneyStepsScreens : public QObject
                     if (!QTest::qWaitFor([&] {
                             open = named(QStringLiteral("organization-withdraw"));
                             return open && open->isEnabled() && detail->hasOrganization();
-                        }, 15000))
+                        }, zorvane::testing::waitBudget(15000)))
                         return QStringLiteral("\"Retrait\" is not offered");
                     QMetaObject::invokeMethod(open, "clicked");
-                    if (!QTest::qWaitFor([&] { return dialog() && dialog()->property("opened").toBool(); }, 10000))
+                    if (!QTest::qWaitFor([&] { return dialog() && dialog()->property("opened").toBool(); }, zorvane::testing::waitBudget(10000)))
                         return QStringLiteral("the withdrawal's dialog does not open");
                 }
                 const std::optional<ZorvaneQrPayload> scanned = bintouScanned();
@@ -4252,7 +4256,7 @@ class TestSandboxMoneyStepsScreens : public QObject
                 if (!*withdraw || screens_.location() != u"/withdraw")
                     *withdraw = screens_.open<WithdrawScreenState>(QStringLiteral("/withdraw"));
                 QPointer<WithdrawScreenState> page = *withdraw;
-                if (!page || !QTest::qWaitFor([&] { return page && !page->busy() && !page->points().isEmpty(); }, 15000))
+                if (!page || !QTest::qWaitFor([&] { return page && !page->busy() && !page->points().isEmpty(); }, zorvane::testing::waitBudget(15000)))
                     return QStringLiteral("no cash point listed");
                 if (page->phase() == WithdrawScreenState::Phase::Review)
                     page->edit();
@@ -4260,7 +4264,7 @@ class TestSandboxMoneyStepsScreens : public QObject
                 page->setAmountText(amount);
                 page->prepare();
                 if (!QTest::qWaitFor([&] { return page && !page->busy() && page->phase() == WithdrawScreenState::Phase::Review; },
-                                     15000))
+                                     zorvane::testing::waitBudget(15000)))
                     return QStringLiteral("no quote: ") + (page ? page->errorText() : QString());
                 return QString();
             };
@@ -4293,7 +4297,7 @@ class TestSandboxMoneyStepsScreens : public QObject
                 if (!*debt || screens_.location() != loan)
                     *debt = screens_.open<DebtScreenState>(loan);
                 QPointer<DebtScreenState> page = *debt;
-                if (!page || !QTest::qWaitFor([&] { return page && page->paymentsAvailable() && !page->busy(); }, 15000))
+                if (!page || !QTest::qWaitFor([&] { return page && page->paymentsAvailable() && !page->busy(); }, zorvane::testing::waitBudget(15000)))
                     return QStringLiteral("the loan's page does not offer its repayment");
                 *amount = typed;
                 return QString();
@@ -4302,11 +4306,11 @@ class TestSandboxMoneyStepsScreens : public QObject
             step.fillRight = [fill] { return fill(QStringLiteral("5000")); };
             step.press = [this, debt, amount]() -> QString {
                 QPointer<DebtScreenState> page = *debt;
-                if (!page || !QTest::qWaitFor([&] { return page && !page->busy(); }, 15000))
+                if (!page || !QTest::qWaitFor([&] { return page && !page->busy(); }, zorvane::testing::waitBudget(15000)))
                     return QStringLiteral("the loan's page went");
-                if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Rembourser")); }, 5000))
+                if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Rembourser")); }, zorvane::testing::waitBudget(5000)))
                     return QStringLiteral("no \"Rembourser\" to press: ") + screens_.screenText();
-                if (!QTest::qWaitFor([&] { return page && page->amountOpen(); }, 15000))
+                if (!QTest::qWaitFor([&] { return page && page->amountOpen(); }, zorvane::testing::waitBudget(15000)))
                     return QStringLiteral("the amount is not asked");
                 if (!page->submitAmount(*amount))
                     return QStringLiteral("the amount was not taken: ") + page->amountError();
@@ -4339,12 +4343,12 @@ class TestSandboxMoneyStepsScreens : public QObject
                 if (!*orders || screens_.location() != u"/standing-orders")
                     *orders = screens_.open<StandingOrdersScreenState>(QStringLiteral("/standing-orders"));
                 QPointer<StandingOrdersScreenState> page = *orders;
-                if (!page || !QTest::qWaitFor([&] { return page && !page->loading() && page->canAuthorizeNew(); }, 15000))
+                if (!page || !QTest::qWaitFor([&] { return page && !page->loading() && page->canAuthorizeNew(); }, zorvane::testing::waitBudget(15000)))
                     return QStringLiteral("the page does not offer a new mandate");
                 if (!page->formOpen()) {
-                    if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Programmer un virement")); }, 5000))
+                    if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Programmer un virement")); }, zorvane::testing::waitBudget(5000)))
                         return QStringLiteral("no \"Programmer un virement\": ") + screens_.screenText();
-                    if (!QTest::qWaitFor([&] { return page && page->formOpen(); }, 5000))
+                    if (!QTest::qWaitFor([&] { return page && page->formOpen(); }, zorvane::testing::waitBudget(5000)))
                         return QStringLiteral("the mandate's form does not open");
                     page->openPicker(QStringLiteral("first"));
                     page->pickDate(page->kinshasaToday().addDays(2));
@@ -4368,10 +4372,10 @@ class TestSandboxMoneyStepsScreens : public QObject
                 if (!page->formQuoted()) {
                     if (!screens_.click(QStringLiteral("Vérifier")))
                         return QStringLiteral("no \"Vérifier\" on the form");
-                    if (!QTest::qWaitFor([&] { return page && !page->formBusy() && page->formQuoted(); }, 15000))
+                    if (!QTest::qWaitFor([&] { return page && !page->formBusy() && page->formQuoted(); }, zorvane::testing::waitBudget(15000)))
                         return QStringLiteral("no quote: ") + (page ? page->formError() : QString());
                 }
-                if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Autoriser")); }, 5000))
+                if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Autoriser")); }, zorvane::testing::waitBudget(5000)))
                     return QStringLiteral("no \"Autoriser\" on the quote");
                 return QString();
             };
@@ -4613,7 +4617,7 @@ class TestSandboxMoneyStepsScreens : public QObject
         if (!*page)
             return QStringLiteral("no page ") + route;
         (*page)->refresh();
-        if (!QTest::qWaitFor([&] { return cardAt() >= 0; }, 15000))
+        if (!QTest::qWaitFor([&] { return cardAt() >= 0; }, zorvane::testing::waitBudget(15000)))
             return QStringLiteral("the fresh item does not offer its action on ") + route;
         return QString();
     }
@@ -4726,23 +4730,23 @@ class TestSandboxMoneyStepsScreens : public QObject
             if (!*payroll || screens_.location() != route)
                 *payroll = screens_.open<OrganizationPayrollScreenState>(route);
             QPointer<OrganizationPayrollScreenState> page = *payroll;
-            if (!page || !QTest::qWaitFor([&] { return page && page->mode().size() > 0 && !page->busy(); }, 15000))
+            if (!page || !QTest::qWaitFor([&] { return page && page->mode().size() > 0 && !page->busy(); }, zorvane::testing::waitBudget(15000)))
                 return QStringLiteral("no payroll page");
             page->setCurrency(QStringLiteral("USD"));
-            if (!QTest::qWaitFor([&] { return page && !page->busy() && page->selectedAccount().has_value(); }, 15000))
+            if (!QTest::qWaitFor([&] { return page && !page->busy() && page->selectedAccount().has_value(); }, zorvane::testing::waitBudget(15000)))
                 return QStringLiteral("no account of the school");
             const QPair<QString, QString> lot = cashPayrollLot(*page->selectedAccount(), QStringLiteral("5"),
                                                                QStringLiteral("PAIE-ESPECES-%1").arg(++*lots));
             if (lot.first.isEmpty() || lot.second.isEmpty())
                 return QStringLiteral("no cash lot confirmed");
             page->refresh();
-            if (!QTest::qWaitFor([&] { return page && !page->busy(); }, 15000))
+            if (!QTest::qWaitFor([&] { return page && !page->busy(); }, zorvane::testing::waitBudget(15000)))
                 return QStringLiteral("the lots are not read again");
             page->openBatch(lot.first);
             if (!QTest::qWaitFor([&] {
                     return page && !page->busy() && page->detailLines().size() == 1
                         && page->detailLines().at(0).toMap().value(QStringLiteral("canCancel")).toBool();
-                }, 15000))
+                }, zorvane::testing::waitBudget(15000)))
                 return QStringLiteral("the lot's withdrawal is not offered to cancel");
             if (QQuickItem *line = named(QStringLiteral("payroll-line-0")))
                 QMetaObject::invokeMethod(line, "clicked");
@@ -4764,7 +4768,7 @@ class TestSandboxMoneyStepsScreens : public QObject
         step.fillWithMistake = [open] { return open(true); };
         step.fillRight = [open] { return open(false); };
         step.press = [this]() -> QString {
-            if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Annuler le retrait")); }, 5000))
+            if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Annuler le retrait")); }, zorvane::testing::waitBudget(5000)))
                 return QStringLiteral("no \"Annuler le retrait\"");
             return QString();
         };
@@ -4798,22 +4802,22 @@ class TestSandboxMoneyStepsScreens : public QObject
                             return i;
                     return -1;
                 };
-                if (!passes || !QTest::qWaitFor([&] { return passes && !passes->loading() && at() >= 0; }, 15000))
+                if (!passes || !QTest::qWaitFor([&] { return passes && !passes->loading() && at() >= 0; }, zorvane::testing::waitBudget(15000)))
                     return QStringLiteral("no pass \"") + title + QStringLiteral("\" on sale");
                 // A choice left open by a refusal is left first.
                 if (passes->dialog()->isOpen())
                     passes->dialog()->close();
-                if (!QTest::qWaitFor([&] { return passes && !passes->busy(); }, 10000))
+                if (!QTest::qWaitFor([&] { return passes && !passes->busy(); }, zorvane::testing::waitBudget(10000)))
                     return QStringLiteral("the page stays busy");
                 passes->buy(at());
-                if (!QTest::qWaitFor([&] { return passes && passes->dialog()->kind() == WeekendPassDialog::Account; }, 10000))
+                if (!QTest::qWaitFor([&] { return passes && passes->dialog()->kind() == WeekendPassDialog::Account; }, zorvane::testing::waitBudget(10000)))
                     return QStringLiteral("no account choice");
                 return QString();
             };
             step.fillWithMistake = [fill] { return fill(moneyStepsRiverPass); };
             step.fillRight = [fill] { return fill(moneyStepsLakePass); };
             step.press = [this] {
-                if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Accepter et continuer")); }, 10000))
+                if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Accepter et continuer")); }, zorvane::testing::waitBudget(10000)))
                     return QStringLiteral("no \"Accepter et continuer\"");
                 return QString();
             };
@@ -4885,7 +4889,7 @@ class TestSandboxMoneyStepsScreens : public QObject
                 if (!shown->termsAccepted()
                     && !screens_.clickNamed(QStringLiteral("reservation-terms-accepted")))
                     return QStringLiteral("no \"J’accepte ces conditions.\"");
-                if (!QTest::qWaitFor([&] { return shown && shown->termsAccepted(); }, 5000))
+                if (!QTest::qWaitFor([&] { return shown && shown->termsAccepted(); }, zorvane::testing::waitBudget(5000)))
                     return QStringLiteral("the terms do not tick");
                 return QString();
             };
@@ -4900,7 +4904,7 @@ class TestSandboxMoneyStepsScreens : public QObject
                 return open(ids->second);
             };
             step.press = [this] {
-                if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Payer l’acompte")); }, 5000))
+                if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Payer l’acompte")); }, zorvane::testing::waitBudget(5000)))
                     return QStringLiteral("no \"Payer l’acompte\"");
                 return QString();
             };
@@ -4932,7 +4936,7 @@ class TestSandboxMoneyStepsScreens : public QObject
             const auto open = [this, detail]() -> TontineProvider * {
                 if (!*detail || screens_.location() != QStringLiteral("/tontines/") + moneyStepsLemba)
                     *detail = screens_.open<TontineDetailScreenState>(QStringLiteral("/tontines/") + moneyStepsLemba);
-                if (!*detail || !QTest::qWaitFor([&] { return *detail && (*detail)->hasRecord(); }, 15000))
+                if (!*detail || !QTest::qWaitFor([&] { return *detail && (*detail)->hasRecord(); }, zorvane::testing::waitBudget(15000)))
                     return nullptr;
                 return screens_.app()->holderAs<TontineProvider>(HolderSlot::tontines);
             };
@@ -4981,7 +4985,7 @@ class TestSandboxMoneyStepsScreens : public QObject
                     *detail = screens_.open<ShareMixDetailScreenState>(route);
                 if (!*detail || !QTest::qWaitFor([&] {
                         return *detail && (*detail)->hasExpense() && !(*detail)->guard()->loading();
-                    }, 15000))
+                    }, zorvane::testing::waitBudget(15000)))
                     return QStringLiteral("no shared expense ") + expense;
                 return QString();
             };
@@ -4992,7 +4996,7 @@ class TestSandboxMoneyStepsScreens : public QObject
                     return QStringLiteral("the shared expense went");
                 (*detail)->pay();
                 ShareMixSourceState *source = (*detail)->sourceDialog();
-                if (!QTest::qWaitFor([&] { return source->isOpen(); }, 10000))
+                if (!QTest::qWaitFor([&] { return source->isOpen(); }, zorvane::testing::waitBudget(10000)))
                     return QStringLiteral("no source account to choose");
                 source->setConsent(true);
                 source->quote();
@@ -5023,7 +5027,7 @@ class TestSandboxMoneyStepsScreens : public QObject
             const auto fill = [this, page, voter, field](const QString &amount) -> QString {
                 if (!*page || screens_.location() != voter)
                     *page = screens_.open<VoteDetailScreenState>(voter);
-                if (!*page || !QTest::qWaitFor([&] { return *page && (*page)->hasVote() && !(*page)->saving(); }, 15000))
+                if (!*page || !QTest::qWaitFor([&] { return *page && (*page)->hasVote() && !(*page)->saving(); }, zorvane::testing::waitBudget(15000)))
                     return QStringLiteral("no paid vote open to ballots");
                 QQuickItem *typed = field();
                 if (!typed) {
@@ -5034,7 +5038,7 @@ class TestSandboxMoneyStepsScreens : public QObject
                     if (!QTest::qWaitFor([&] {
                             typed = field();
                             return typed && typed->property("text").toString() == initial;
-                        }, 10000))
+                        }, zorvane::testing::waitBudget(10000)))
                         return QStringLiteral("no amount sheet");
                 }
                 typed->setProperty("text", amount);
@@ -5098,7 +5102,7 @@ class TestSandboxMoneyStepsScreens : public QObject
                     page->openDetail(listedAt());
                 return page->detailOpen() && !page->receiptLoading() && page->canQuickCancel();
             },
-            15000);
+            zorvane::testing::waitBudget(15000));
     }
 
     // The history's own money steps.
@@ -5146,7 +5150,7 @@ class TestSandboxMoneyStepsScreens : public QObject
                         sinceRead.restart();
                     }
                     return false;
-                }, 15000))
+                }, zorvane::testing::waitBudget(15000)))
                 return QStringLiteral("the transfer is not listed");
             if (!openedToCancel(page, listedAt))
                 return QStringLiteral("the transfer is not offered to cancel");
@@ -5171,7 +5175,7 @@ class TestSandboxMoneyStepsScreens : public QObject
                 if (!openedToCancel(page, listedAt))
                     return QStringLiteral("the transfer is not offered to cancel");
             }
-            if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Annuler rapidement")); }, 5000))
+            if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Annuler rapidement")); }, zorvane::testing::waitBudget(5000)))
                 return QStringLiteral("no \"Annuler rapidement\"");
             return QString();
         };
@@ -5181,7 +5185,7 @@ class TestSandboxMoneyStepsScreens : public QObject
             QPointer<TransactionsScreenState> page = *history;
             if (!page)
                 return false;
-            (void)QTest::qWaitFor([&] { return page && !page->visibleLoad(); }, 5000);
+            (void)QTest::qWaitFor([&] { return page && !page->visibleLoad(); }, zorvane::testing::waitBudget(5000));
             const int at = listedAt();
             if (at < 0)
                 return false;
@@ -5285,7 +5289,7 @@ class TestSandboxMoneyStepsScreens : public QObject
                 if (!QTest::qWaitFor([&] {
                         return *page && (*page)->hasGoal() && !(*page)->guard()->loading()
                             && (!reached || (*page)->canPay() == *reached);
-                    }, 15000))
+                    }, zorvane::testing::waitBudget(15000)))
                     return reached.value_or(false) ? QStringLiteral("the goal does not read at its target")
                                    : QStringLiteral("the goal still reads at its target");
                 return QString();
@@ -5317,7 +5321,7 @@ class TestSandboxMoneyStepsScreens : public QObject
                 return readAgain(true);
             };
             step.press = [this] {
-                if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Voir le devis et payer")); }, 5000))
+                if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Voir le devis et payer")); }, zorvane::testing::waitBudget(5000)))
                     return QStringLiteral("no \"Voir le devis et payer\"");
                 return QString();
             };
@@ -5342,7 +5346,7 @@ class TestSandboxMoneyStepsScreens : public QObject
         if (!page)
             return;
         page->orderAction(row, word);
-        if (!QTest::qWaitFor([&] { return page && page->decisionOpen(); }, 10000))
+        if (!QTest::qWaitFor([&] { return page && page->decisionOpen(); }, zorvane::testing::waitBudget(10000)))
             return;
         page->setDecisionReference(QStringLiteral("VOD-2026-0042"));
         page->setDecisionNote(QStringLiteral("Vérifié devant le client au comptoir."));
@@ -5372,7 +5376,7 @@ class TestSandboxMoneyStepsScreens : public QObject
                 *target = id;
                 if (!*desk || screens_.location() != u"/cabine/airtime")
                     *desk = screens_.open<AirtimeCabineScreenState>(QStringLiteral("/cabine/airtime"));
-                if (!*desk || !QTest::qWaitFor([&] { return *desk && !(*desk)->loading() && !(*desk)->busy(); }, 15000))
+                if (!*desk || !QTest::qWaitFor([&] { return *desk && !(*desk)->loading() && !(*desk)->busy(); }, zorvane::testing::waitBudget(15000)))
                     return QStringLiteral("no airtime desk");
                 (*desk)->setOffersView(false);
                 (*desk)->reload();
@@ -5381,7 +5385,7 @@ class TestSandboxMoneyStepsScreens : public QObject
                     const int at = airtimeCardOf(cards, id);
                     return at >= 0 && rowOffers(cards.at(at), QStringLiteral("action"), word);
                 };
-                if (!QTest::qWaitFor([&] { return *desk && !(*desk)->loading() && offered(); }, 15000))
+                if (!QTest::qWaitFor([&] { return *desk && !(*desk)->loading() && offered(); }, zorvane::testing::waitBudget(15000)))
                     return QStringLiteral("the order does not offer ") + word;
                 return QString();
             };
@@ -5446,7 +5450,7 @@ class TestSandboxMoneyStepsScreens : public QObject
             if (!*page)
                 return QStringLiteral("no listing page");
             (*page)->reload();
-            if (!QTest::qWaitFor([&] { return *page && !(*page)->loading() && (*page)->payEnabled(); }, 15000))
+            if (!QTest::qWaitFor([&] { return *page && !(*page)->loading() && (*page)->payEnabled(); }, zorvane::testing::waitBudget(15000)))
                 return QStringLiteral("the listing page offers no payment");
             return QString();
         };
@@ -5483,10 +5487,10 @@ class TestSandboxMoneyStepsScreens : public QObject
             if (!*page)
                 return QStringLiteral("no statements page");
             if (!QTest::qWaitFor([&] { return *page && (*page)->canQuote() && wallet
-                                              && wallet->exactBalanceFor(QStringLiteral("USD")); }, 15000))
+                                              && wallet->exactBalanceFor(QStringLiteral("USD")); }, zorvane::testing::waitBudget(15000)))
                 return QStringLiteral("the statements page offers no quote: ") + screens_.screenText();
             (*page)->requestQuote();
-            if (!QTest::qWaitFor([&] { return *page && (*page)->hasTerms() && !(*page)->busy(); }, 15000))
+            if (!QTest::qWaitFor([&] { return *page && (*page)->hasTerms() && !(*page)->busy(); }, zorvane::testing::waitBudget(15000)))
                 return QStringLiteral("no quote: ") + screens_.screenText();
             return QString();
         };
@@ -5522,7 +5526,7 @@ class TestSandboxMoneyStepsScreens : public QObject
                 *page = screens_.open<TargetedVouchersScreenState>(QStringLiteral("/targeted-vouchers"));
             QPointer<TargetedVouchersScreenState> shown = *page;
             if (!shown || !QTest::qWaitFor([&] { return shown && !shown->busy() && !shown->organizationNames().isEmpty(); },
-                                           15000))
+                                           zorvane::testing::waitBudget(15000)))
                 return QStringLiteral("no vouchers page");
             shown->closeBatch();
             shown->backToForm();
@@ -5533,7 +5537,7 @@ class TestSandboxMoneyStepsScreens : public QObject
             shown->setBeneficiaries(QStringLiteral("R01 | Aline Mputu"));
             if (!screens_.click(QStringLiteral("Voir le devis du lot")))
                 return QStringLiteral("no \"Voir le devis du lot\"");
-            if (!QTest::qWaitFor([&] { return shown && !shown->busy() && shown->hasQuote(); }, 15000))
+            if (!QTest::qWaitFor([&] { return shown && !shown->busy() && shown->hasQuote(); }, zorvane::testing::waitBudget(15000)))
                 return QStringLiteral("no quote: ") + (shown ? shown->errorText() : QString());
             return QString();
         };
@@ -5543,7 +5547,7 @@ class TestSandboxMoneyStepsScreens : public QObject
         walk.fillWithMistake = [quoted] { return quoted(QStringLiteral("5000")); };
         walk.fillRight = [quoted] { return quoted(QStringLiteral("5")); };
         walk.press = [this] {
-            if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Confirmer avec mon PIN")); }, 5000))
+            if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Confirmer avec mon PIN")); }, zorvane::testing::waitBudget(5000)))
                 return QStringLiteral("no \"Confirmer avec mon PIN\"");
             return QString();
         };
@@ -5572,7 +5576,7 @@ class TestSandboxMoneyStepsScreens : public QObject
             };
             // Read again once the account is bound, as the page does.
             page->reload();
-            if (!QTest::qWaitFor([&] { return !page->busy() && listed(); }, 15000)) {
+            if (!QTest::qWaitFor([&] { return !page->busy() && listed(); }, zorvane::testing::waitBudget(15000))) {
                 screens_.screenshot(QStringLiteral("agencies-not-listed"));
                 return QStringLiteral("the agency is not listed (%1 listed, busy %2): ")
                            .arg(page->visibleAgencies().size())
@@ -5583,17 +5587,17 @@ class TestSandboxMoneyStepsScreens : public QObject
             if (!QTest::qWaitFor([&] {
                     return page->currentView() == u"details"
                         && page->selectedAgencyValue().value(QStringLiteral("agency_id")).toString() == agency;
-                }, 15000))
+                }, zorvane::testing::waitBudget(15000)))
                 return QStringLiteral("the agency does not open");
             page->chooseTier(tier);
             *panel = screens_.waitForShown<StructureActivationPanelState>();
             if (!*panel)
                 return QStringLiteral("no activation panel");
             StructureActivationPanelState *state = *panel;
-            if (!QTest::qWaitFor([&] { return state->tierCode() == tier && state->quoteButtonEnabled(); }, 15000))
+            if (!QTest::qWaitFor([&] { return state->tierCode() == tier && state->quoteButtonEnabled(); }, zorvane::testing::waitBudget(15000)))
                 return QStringLiteral("the panel offers no quote: ") + state->message();
             state->calculate();
-            if (!QTest::qWaitFor([&] { return state->quoteShown() && !state->busy(); }, 15000))
+            if (!QTest::qWaitFor([&] { return state->quoteShown() && !state->busy(); }, zorvane::testing::waitBudget(15000)))
                 return QStringLiteral("no quote: ") + state->message();
             state->setConsent(true);
             return QString();
@@ -5628,11 +5632,11 @@ class TestSandboxMoneyStepsScreens : public QObject
             if (!*dashboard || screens_.location() != u"/agency")
                 *dashboard = screens_.open<AgencyDashboardScreenState>(QStringLiteral("/agency"));
             QPointer<AgencyDashboardScreenState> page = *dashboard;
-            if (!page || !QTest::qWaitFor([&] { return page && page->content() == AgencyDashboardScreenState::Tabs; }, 15000))
+            if (!page || !QTest::qWaitFor([&] { return page && page->content() == AgencyDashboardScreenState::Tabs; }, zorvane::testing::waitBudget(15000)))
                 return QStringLiteral("no agency dashboard");
             if (!page->fundingOpen())
                 page->openFunding();
-            if (!QTest::qWaitFor([&] { return named(QStringLiteral("agency-funding-submit")) != nullptr; }, 5000))
+            if (!QTest::qWaitFor([&] { return named(QStringLiteral("agency-funding-submit")) != nullptr; }, zorvane::testing::waitBudget(5000)))
                 return QStringLiteral("no funding dialog");
             page->setFundingCurrency(QStringLiteral("USD"));
             page->setFundingAmount(amount);
@@ -5661,14 +5665,14 @@ class TestSandboxMoneyStepsScreens : public QObject
             if (!*page || screens_.location() != u"/merchant/targeted-vouchers")
                 *page = screens_.open<TargetedVouchersScreenState>(QStringLiteral("/merchant/targeted-vouchers"));
             QPointer<TargetedVouchersScreenState> state = *page;
-            if (!state || !QTest::qWaitFor([&] { return state && !state->busy(); }, 15000))
+            if (!state || !QTest::qWaitFor([&] { return state && !state->busy(); }, zorvane::testing::waitBudget(15000)))
                 return QStringLiteral("no merchant vouchers page");
             state->setCode(code);
             if (!screens_.click(QStringLiteral("Vérifier le bon")))
                 return QStringLiteral("no \"Vérifier le bon\"");
             if (!QTest::qWaitFor([&] {
                     return state && !state->busy() && (delivered ? state->canConfirm() : state->canRelease());
-                }, 15000))
+                }, zorvane::testing::waitBudget(15000)))
                 return QStringLiteral("%1 offers nothing to settle: ").arg(code) + (state ? state->errorText() : QString());
             if (delivered) {
                 state->setDeliveredChecked(true);
@@ -5746,7 +5750,7 @@ class TestSandboxMoneyStepsScreens : public QObject
                 return shown(settle.rightCode, delivered);
             };
             walk.press = [this, settle] {
-                if (!QTest::qWaitFor([&] { return screens_.click(settle.button); }, 5000))
+                if (!QTest::qWaitFor([&] { return screens_.click(settle.button); }, zorvane::testing::waitBudget(5000)))
                     return QStringLiteral("no \"%1\"").arg(settle.button);
                 return QString();
             };
@@ -5823,12 +5827,12 @@ private Q_SLOTS:
         transfer->chooseEntryMode(TransferScreenState::Code);
         transfer->setRecipientText(bintou.accountNumber);
         transfer->setAmountText(QStringLiteral("2"));
-        QVERIFY(QTest::qWaitFor([&] { return transfer->canSend(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return transfer->canSend(); }, zorvane::testing::waitBudget(15000)));
         // The person works from the keyboard.
         QTest::keyClick(screens_.window(), Qt::Key_Shift);
         transfer->submit();
         QObject *review = nullptr;
-        QVERIFY2(QTest::qWaitFor([&] { return (review = reviewShown()) != nullptr; }, 20000),
+        QVERIFY2(QTest::qWaitFor([&] { return (review = reviewShown()) != nullptr; }, zorvane::testing::waitBudget(20000)),
                  qPrintable(transfer->outcome()->text() + u' ' + transfer->feedbackMessage() + u' ' + transfer->amountError()
                             + u' ' + screens_.screenText()));
         QVERIFY(!transfer->confirming());
@@ -5842,7 +5846,7 @@ private Q_SLOTS:
         QVERIFY2(QTest::qWaitFor([&] {
             action = named(QStringLiteral("operation-feedback-action"));
             return screens_.location() == u"/dashboard" && action && action->isVisible() && action->hasActiveFocus();
-        }, 30000), qPrintable(screens_.location() + u' ' + screens_.screenText()));
+        }, zorvane::testing::waitBudget(30000)), qPrintable(screens_.location() + u' ' + screens_.screenText()));
         for (int i = 0; i < 10; ++i) {
             QTest::qWait(150);
             QQuickItem *focused = screens_.window()->activeFocusItem();

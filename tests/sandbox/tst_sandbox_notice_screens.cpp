@@ -55,7 +55,7 @@ class TestSandboxNoticeScreens : public QObject
         transfer->chooseEntryMode(TransferScreenState::Code);
         transfer->setRecipientText(bintou.accountNumber);
         transfer->setAmountText(amount);
-        if (!QTest::qWaitFor([&] { return transfer->canSend(); }, 15000)) {
+        if (!QTest::qWaitFor([&] { return transfer->canSend(); }, zorvane::testing::waitBudget(15000))) {
             qWarning() << "cannot send" << transfer->amountError() << transfer->recipientError() << transfer->feedbackMessage();
             return nullptr;
         }
@@ -75,7 +75,7 @@ class TestSandboxNoticeScreens : public QObject
                 return !watched || location() != u"/transfer"
                     || (!watched->busy() && (watched->hasFeedback() || !watched->outcome()->text().isEmpty()));
             },
-            30000);
+            zorvane::testing::waitBudget(30000));
         return transfer;
     }
 
@@ -111,7 +111,7 @@ private Q_SLOTS:
             return told->title() == QStringLiteral("Résultat à vérifier") && told->tone() == OperationFeedbackTone::Warning
                 && !told->refused() && !told->hasReceipt() && !told->busy();
         };
-        QVERIFY2(QTest::qWaitFor(toldToVerify, 15000),
+        QVERIFY2(QTest::qWaitFor(toldToVerify, zorvane::testing::waitBudget(15000)),
                  qPrintable(lost->outcome()->title() + u'\n' + noticeTexts() + u'\n' + screenText()));
         QTest::qWait(6500);
         QVERIFY2(toldToVerify(), qPrintable(lost->outcome()->title() + u' ' + lost->outcome()->text()));
@@ -129,7 +129,7 @@ private Q_SLOTS:
         // The same transfer again is the same operation under its key: the
         // service says it was carried out, and nothing is left to verify.
         send(QStringLiteral("7"));
-        QVERIFY2(QTest::qWaitFor([&] { return noticeTexts().contains(QStringLiteral("Transfert confirmé")); }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return noticeTexts().contains(QStringLiteral("Transfert confirmé")); }, zorvane::testing::waitBudget(15000)),
                  qPrintable(location() + u'\n' + noticeTexts() + u'\n' + (lost ? lost->outcome()->title() + u' ' + lost->outcome()->text() : QString())
                             + u'\n' + screenText()));
         QCOMPARE(location(), QStringLiteral("/dashboard"));
@@ -146,7 +146,7 @@ private Q_SLOTS:
         QVERIFY2(QTest::qWaitFor([&] {
                      const QString shown = noticeTexts();
                      return shown.contains(QStringLiteral("Transfert confirmé")) && shown != retried;
-                 }, 15000),
+                 }, zorvane::testing::waitBudget(15000)),
                  qPrintable(location() + u'\n' + noticeTexts()));
         const QString next = noticeTexts();
         QCOMPARE(next.count(QStringLiteral("Opération réussie")), 1);
@@ -157,13 +157,13 @@ private Q_SLOTS:
 
         // Another page shows nothing of the previous one.
         router()->go(QStringLiteral("/transactions"));
-        QVERIFY(QTest::qWaitFor([&] { return location() == u"/transactions"; }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return location() == u"/transactions"; }, zorvane::testing::waitBudget(15000)));
         QTest::qWait(300);
         QVERIFY2(noticeTexts().isEmpty(), qPrintable(noticeTexts()));
         QVERIFY2(!showsText(QStringLiteral("Transfert confirmé. Référence")), qPrintable(screenText()));
         // Nor when coming back home.
         router()->go(QStringLiteral("/dashboard"));
-        QVERIFY(QTest::qWaitFor([&] { return location() == u"/dashboard"; }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return location() == u"/dashboard"; }, zorvane::testing::waitBudget(15000)));
         QTest::qWait(300);
         QVERIFY2(noticeTexts().isEmpty(), qPrintable(noticeTexts()));
         screens_.screenshot(QStringLiteral("page-change"));

@@ -24,7 +24,7 @@ class TestSandboxNotificationsScreens : public QObject
     bool press(const QString &name)
     {
         QQuickItem *item = nullptr;
-        if (!QTest::qWaitFor([&] { return (item = find(name)) != nullptr && item->isEnabled(); }, 15000))
+        if (!QTest::qWaitFor([&] { return (item = find(name)) != nullptr && item->isEnabled(); }, zorvane::testing::waitBudget(15000)))
             return false;
         return QMetaObject::invokeMethod(item, "clicked");
     }
@@ -42,7 +42,7 @@ private Q_SLOTS:
         QVERIFY2(QTest::qWaitFor([&] {
             QQuickItem *badge = bellBadge();
             return badge && badge->property("visible").toBool();
-        }, 30000), "no unread badge on the bell");
+        }, zorvane::testing::waitBudget(30000)), "no unread badge on the bell");
         QVERIFY(press(QStringLiteral("notification-bell")));
         QVERIFY2(screens_.waitForText(QStringLiteral("Protection du téléphone")), qPrintable(screens_.screenText()));
         QVERIFY(screens_.showsText(QStringLiteral("Bienvenue dans le bac à sable")));
@@ -61,9 +61,9 @@ private Q_SLOTS:
                     tile = candidate;
             }
             return tile != nullptr;
-        }, 5000));
+        }, zorvane::testing::waitBudget(5000)));
         QVERIFY(QMetaObject::invokeMethod(tile, "clicked"));
-        QVERIFY2(QTest::qWaitFor([&] { return screens_.location().startsWith(QStringLiteral("/settings/phone-protection")); }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return screens_.location().startsWith(QStringLiteral("/settings/phone-protection")); }, zorvane::testing::waitBudget(15000)),
                  qPrintable(screens_.location()));
         screens_.screenshot(QStringLiteral("phone-protection"));
 
@@ -74,7 +74,7 @@ private Q_SLOTS:
         QVERIFY2(QTest::qWaitFor([&] {
             QQuickItem *badge = bellBadge();
             return !badge || !badge->isVisible();
-        }, 15000), "the badge stays after reading everything");
+        }, zorvane::testing::waitBudget(15000)), "the badge stays after reading everything");
         QVERIFY(!find(QStringLiteral("notification-read-all")));
         QVERIFY2(screens_.warnings().isEmpty(), qPrintable(screens_.warnings().join(u'\n')));
     }

@@ -62,19 +62,19 @@ private Q_SLOTS:
         QVERIFY2(list, qPrintable(screens_.location()));
         QVERIFY2(screens_.waitForText(QStringLiteral("Ecole Amani")), qPrintable(screens_.screenText()));
         QVERIFY(screens_.showsText(QStringLiteral("Ecole primaire · Rôle : Owner")));
-        QVERIFY(QTest::qWaitFor([&] { return list->publicActions().at(3).toMap().value("subtitle").toString() == u"1 actives"; }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return list->publicActions().at(3).toMap().value("subtitle").toString() == u"1 actives"; }, zorvane::testing::waitBudget(15000)));
         screens_.screenshot(QStringLiteral("list"));
 
         OrganizationDetailScreenState *detail =
             screens_.open<OrganizationDetailScreenState>(QStringLiteral("/organizations/") + schoolId);
         QVERIFY2(detail, qPrintable(screens_.location()));
-        QVERIFY2(QTest::qWaitFor([&] { return detail->hasOrganization(); }, 15000), qPrintable(holder()->errorText()));
+        QVERIFY2(QTest::qWaitFor([&] { return detail->hasOrganization(); }, zorvane::testing::waitBudget(15000)), qPrintable(holder()->errorText()));
         QCOMPARE(detail->title(), QStringLiteral("Ecole Amani"));
         QCOMPARE(detail->balanceUsd(), QStringLiteral("420,00 USD"));
         QVERIFY(detail->moneyActionsEnabled());
-        QVERIFY(QTest::qWaitFor([&] { return detail->staffRows().size() == 1; }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return detail->staffRows().size() == 1; }, zorvane::testing::waitBudget(15000)));
         QCOMPARE(detail->staffRows().at(0).toMap().value("title").toString(), QStringLiteral("Bintou Kalala"));
-        QVERIFY(QTest::qWaitFor([&] { return detail->definitionRows().size() == 3; }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return detail->definitionRows().size() == 3; }, zorvane::testing::waitBudget(15000)));
         QVERIFY2(screens_.waitForText(QStringLiteral("Profil specifique")), qPrintable(screens_.screenText()));
         screens_.screenshot(QStringLiteral("workspace"));
         QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
@@ -87,9 +87,9 @@ private Q_SLOTS:
         OrganizationDetailScreenState *detail =
             screens_.open<OrganizationDetailScreenState>(QStringLiteral("/organizations/") + schoolId);
         QVERIFY2(detail, qPrintable(screens_.location()));
-        QVERIFY(QTest::qWaitFor([&] { return detail->hasOrganization() && detail->staffRows().size() == 1; }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return detail->hasOrganization() && detail->staffRows().size() == 1; }, zorvane::testing::waitBudget(15000)));
         const QString staffId = holder()->staffMembers().first().value(u"staff_id").toString();
-        QVERIFY(QTest::qWaitFor([&] { return !holder()->isLoading(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return !holder()->isLoading(); }, zorvane::testing::waitBudget(15000)));
         QVERIFY(runTask(holder()->removeStaff(schoolId, staffId)));
         runTask(holder()->loadStaff(schoolId));
         QVERIFY(detail->staffRows().isEmpty());
@@ -102,7 +102,7 @@ private Q_SLOTS:
         }
         QVERIFY(dialog);
         QVERIFY(QMetaObject::invokeMethod(dialog, "open"));
-        QVERIFY(QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }, zorvane::testing::waitBudget(15000)));
         const QString qr = QStringLiteral("ZORVANE:USER:V3:%1:%2:3").arg(bintou.id, bintou.accountNumber);
         QVERIFY(QMetaObject::invokeMethod(dialog, "acceptScan", Q_ARG(QVariant, QVariant::fromValue(*ZorvaneQrPayload::parse(qr)))));
         QVERIFY2(screens_.waitForText(QStringLiteral("Changer le compte")), qPrintable(screens_.screenText()));
@@ -113,13 +113,13 @@ private Q_SLOTS:
             add = item->objectName() == u"organization-staff-add" ? item : add;
         QVERIFY(add && add->isEnabled());
         QVERIFY(QMetaObject::invokeMethod(add, "clicked"));
-        QVERIFY2(QTest::qWaitFor([&] { return notices.size() == 1; }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return notices.size() == 1; }, zorvane::testing::waitBudget(15000)),
                  qPrintable(holder()->errorText() + QStringLiteral(" current=%1 adding=%2 staff=%3")
                                                         .arg(detail->pageCurrent())
                                                         .arg(detail->addingStaff())
                                                         .arg(holder()->staffMembers().size())));
         QCOMPARE(notices.first().at(0).toString(), QStringLiteral("Staff ajoute"));
-        QVERIFY(QTest::qWaitFor([&] { return detail->staffRows().size() == 1; }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return detail->staffRows().size() == 1; }, zorvane::testing::waitBudget(15000)));
         QCOMPARE(detail->staffRows().at(0).toMap().value("title").toString(), QStringLiteral("Bintou Kalala"));
         QCOMPARE(holder()->staffMembers().first().value(u"role").toString(), QStringLiteral("cashier"));
         QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
@@ -133,11 +133,11 @@ private Q_SLOTS:
         OrganizationDetailScreenState *detail =
             screens_.open<OrganizationDetailScreenState>(QStringLiteral("/organizations/") + schoolId);
         QVERIFY2(detail, qPrintable(screens_.location()));
-        QVERIFY(QTest::qWaitFor([&] { return detail->hasOrganization() && !holder()->isLoading(); }, 15000));
-        QVERIFY(QTest::qWaitFor([&] { return detail->definitionRows().size() == 3; }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return detail->hasOrganization() && !holder()->isLoading(); }, zorvane::testing::waitBudget(15000)));
+        QVERIFY(QTest::qWaitFor([&] { return detail->definitionRows().size() == 3; }, zorvane::testing::waitBudget(15000)));
         QSignalSpy notices(detail, &OrganizationDetailScreenState::notice);
         const auto told = [&](const char *text) {
-            const bool arrived = QTest::qWaitFor([&] { return !notices.isEmpty(); }, 15000);
+            const bool arrived = QTest::qWaitFor([&] { return !notices.isEmpty(); }, zorvane::testing::waitBudget(15000));
             const QString said = arrived ? notices.takeFirst().at(0).toString() : QStringLiteral("(rien)");
             if (said != QLatin1String(text))
                 qWarning("notice: %s", qPrintable(said));
@@ -147,7 +147,7 @@ private Q_SLOTS:
         detail->createFee(QStringLiteral("Examens d’Etat"), QStringLiteral("exam_fees"), QStringLiteral("10"),
                           QStringLiteral("USD"), QString());
         QVERIFY(told("Frais ajoute"));
-        QVERIFY(QTest::qWaitFor([&] { return detail->definitionRows().size() == 4; }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return detail->definitionRows().size() == 4; }, zorvane::testing::waitBudget(15000)));
         QCOMPARE(detail->definitionRows().at(3).toMap().value("amountLine").toString(),
                  QStringLiteral("Montant fixe : 10,00 USD"));
 
@@ -161,10 +161,10 @@ private Q_SLOTS:
                                      QStringLiteral("Encaisser avec mon PIN"));
         QVERIFY2(reviewed.isEmpty(), qPrintable(reviewed));
         QVERIFY2(screens_.typePin(pin), qPrintable(screens_.screenText()));
-        QVERIFY(QTest::qWaitFor([&] { return detail->counterOutcome()->hasReceipt(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return detail->counterOutcome()->hasReceipt(); }, zorvane::testing::waitBudget(15000)));
         QCOMPARE(detail->counterOutcome()->text(), QStringLiteral("Paiement enregistre, recu pret au retrait"));
         QCOMPARE(detail->lastReceipt().value("badge").toString(), QStringLiteral("A remettre"));
-        QVERIFY(QTest::qWaitFor([&] { return detail->counterRows().size() == 1; }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return detail->counterRows().size() == 1; }, zorvane::testing::waitBudget(15000)));
         detail->markReceiptPrinted();
         QVERIFY(told("Recu marque comme remis"));
         QCOMPARE(detail->lastReceipt().value("badge").toString(), QStringLiteral("Remis"));
@@ -181,13 +181,13 @@ private Q_SLOTS:
             QStringLiteral("Retirer avec mon PIN"));
         QVERIFY2(withdrawal.isEmpty(), qPrintable(withdrawal));
         QVERIFY2(screens_.typePin(pin), qPrintable(screens_.screenText()));
-        QVERIFY(QTest::qWaitFor([&] { return !detail->movementBusy(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return !detail->movementBusy(); }, zorvane::testing::waitBudget(15000)));
         QCOMPARE(detail->withdrawalOutcome()->text(), QStringLiteral("Retrait enregistre"));
         QVERIFY(!detail->movementBusy());
         QVERIFY(QTest::qWaitFor([&] {
             const QVariantList rows = detail->transactionRows();
             return !rows.isEmpty() && rows.first().toMap().value("title").toString() == u"Retrait";
-        }, 15000));
+        }, zorvane::testing::waitBudget(15000)));
 
         QTemporaryDir dir;
         QFile pdf(dir.filePath(QStringLiteral("agrement.pdf")));
@@ -197,7 +197,7 @@ private Q_SLOTS:
         detail->addDocumentEntry(QStringLiteral("school_approval"), QString(), QStringLiteral("AGR-7"), QString(),
                                  QString(), QUrl::fromLocalFile(pdf.fileName()));
         QVERIFY(told("Document uploade"));
-        QVERIFY(QTest::qWaitFor([&] { return !detail->documentRows().isEmpty(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return !detail->documentRows().isEmpty(); }, zorvane::testing::waitBudget(15000)));
         QCOMPARE(detail->documentRows().first().toMap().value("title").toString(), QStringLiteral("agrement.pdf"));
         if (QObject *page = detail->parent())
             page->setProperty("tab", 5);
@@ -220,7 +220,7 @@ private Q_SLOTS:
         form->setText(QStringLiteral("profile.business_activity"), QStringLiteral("Pagnes et tissus"));
         form->setText(QStringLiteral("city"), QStringLiteral("Kinshasa"));
         form->submit();
-        QVERIFY2(QTest::qWaitFor([&] { return form->review().value("open").toBool(); }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return form->review().value("open").toBool(); }, zorvane::testing::waitBudget(15000)),
                  qPrintable(screens_.screenText()));
         QCOMPARE(form->review().value("fee").toString(), QStringLiteral("Prix de la prestation : 5.0000 USD"));
         QVERIFY2(screens_.waitForText(QStringLiteral("Confirmer la création")), qPrintable(screens_.screenText()));
@@ -234,10 +234,10 @@ private Q_SLOTS:
         // The page closes back to the list, where the new shop waits for
         // its validation.
         OrganizationsScreenState *list = nullptr;
-        QVERIFY2(QTest::qWaitFor([&] { return (list = screens_.shown<OrganizationsScreenState>()) != nullptr; }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return (list = screens_.shown<OrganizationsScreenState>()) != nullptr; }, zorvane::testing::waitBudget(15000)),
                  qPrintable(screens_.location()));
         QVERIFY2(screens_.waitForText(QStringLiteral("Boutique Amani")), qPrintable(screens_.screenText()));
-        QVERIFY(QTest::qWaitFor([&] { return list->rows().size() == 2; }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return list->rows().size() == 2; }, zorvane::testing::waitBudget(15000)));
         QCOMPARE(list->rows().at(1).toMap().value("statusLabel").toString(), QStringLiteral("En attente"));
         screens_.screenshot(QStringLiteral("created"));
         QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
@@ -248,7 +248,7 @@ private Q_SLOTS:
         PayInstitutionScreenState *pay =
             screens_.open<PayInstitutionScreenState>(QStringLiteral("/public-institutions/") + schoolId);
         QVERIFY2(pay, qPrintable(screens_.location()));
-        QVERIFY2(QTest::qWaitFor([&] { return !pay->loading() && pay->definitionTitles().size() >= 4; }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return !pay->loading() && pay->definitionTitles().size() >= 4; }, zorvane::testing::waitBudget(15000)),
                  qPrintable(pay->errorText()));
         pay->select(2); // after "Montant libre" and the term fee: the registration fee, 25 USD
         pay->setStudentName(QStringLiteral("Neema Mukendi"));
@@ -264,7 +264,7 @@ private Q_SLOTS:
             MoneyStepReview::confirmText);
         QVERIFY2(reviewed.isEmpty(), qPrintable(reviewed));
         QVERIFY2(screens_.typePin(pin), qPrintable(screens_.screenText() + u' ' + (page ? page->errorText() : QString())));
-        QVERIFY2(QTest::qWaitFor([&] { return !page || !page->successText().isEmpty(); }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return !page || !page->successText().isEmpty(); }, zorvane::testing::waitBudget(15000)),
                  qPrintable(page ? page->errorText() + u' ' + page->amountError() : QString()));
         if (!page)
             QVERIFY2(screens_.location().startsWith(u"/public-institutions"), qPrintable(screens_.location()));

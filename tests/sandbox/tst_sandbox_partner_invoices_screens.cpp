@@ -39,7 +39,7 @@ private Q_SLOTS:
         auto *dashboard = screens_.open<CabineDashboardScreenState>(QStringLiteral("/cabine"));
         QVERIFY2(dashboard, qPrintable(screens_.location()));
         QVERIFY2(QTest::qWaitFor([&] { return dashboard->content() == CabineDashboardScreenState::Tabs && !dashboard->loading(); },
-                                 15000),
+                                 zorvane::testing::waitBudget(15000)),
                  qPrintable(dashboard->errorText()));
     }
 
@@ -53,14 +53,14 @@ private Q_SLOTS:
 
         page->setReference(QStringLiteral("fac-7a1e0000000000000000000000000001"));
         QVERIFY(screens_.click(QStringLiteral("Rechercher la facture")));
-        QVERIFY2(QTest::qWaitFor([&] { return page->view() == View::Issued; }, 15000), qPrintable(page->errorText()));
+        QVERIFY2(QTest::qWaitFor([&] { return page->view() == View::Issued; }, zorvane::testing::waitBudget(15000)), qPrintable(page->errorText()));
         QVERIFY(screens_.waitForText(QStringLiteral("Frais scolaires 2e trimestre")));
         QVERIFY(screens_.waitForText(QStringLiteral("150,00 USD")));
         screens_.screenshot(QStringLiteral("issued"));
 
         QVERIFY(screens_.click(QStringLiteral("Prendre en charge")));
         QVERIFY(screens_.typePin(pin));
-        QVERIFY2(QTest::qWaitFor([&] { return page->view() == View::Claimed && !page->busy(); }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return page->view() == View::Claimed && !page->busy(); }, zorvane::testing::waitBudget(15000)),
                  qPrintable(page->errorText()));
         screens_.screenshot(QStringLiteral("claimed"));
 
@@ -74,7 +74,7 @@ private Q_SLOTS:
                                           QStringLiteral("Compte débité")}),
                  QString());
         QVERIFY(screens_.typePin(pin));
-        QVERIFY2(QTest::qWaitFor([&] { return !page->busy() && page->view() == View::Paid; }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return !page->busy() && page->view() == View::Paid; }, zorvane::testing::waitBudget(15000)),
                  qPrintable(page->errorText() + u'\n' + screens_.screenText()));
         QCOMPARE(screens_.proxy().dropped(), 1);
         // Not confirmed, never a refusal: to verify, with the invoice as the
@@ -94,7 +94,7 @@ private Q_SLOTS:
         files.saveAnswers.append(path);
         QSignalSpy notices(page, &CabinePartnerInvoiceScreenState::notice);
         const bool clicked = screens_.click(QStringLiteral("Enregistrer le reçu"));
-        const bool saved = QTest::qWaitFor([&] { return QFile::exists(path); }, 15000);
+        const bool saved = QTest::qWaitFor([&] { return QFile::exists(path); }, zorvane::testing::waitBudget(15000));
         screens_.app()->setPlatformServices(system, launcher);
         QVERIFY(clicked);
         QVERIFY2(saved, qPrintable(page->errorText()));
@@ -117,7 +117,7 @@ private Q_SLOTS:
         QVERIFY(page);
         page->setReference(QStringLiteral("FAC-7A1E0000000000000000000000000004"));
         page->lookup();
-        QVERIFY2(QTest::qWaitFor([&] { return page->view() == View::Claimed && !page->busy(); }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return page->view() == View::Claimed && !page->busy(); }, zorvane::testing::waitBudget(15000)),
                  qPrintable(page->errorText()));
         QVERIFY(screens_.waitForText(QStringLiteral("Libérer sans espèces conservées")));
         screens_.screenshot(QStringLiteral("seeded-claim"));

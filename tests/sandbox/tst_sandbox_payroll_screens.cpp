@@ -44,10 +44,10 @@ private Q_SLOTS:
         QPointer<OrganizationPayrollScreenState> page =
             screens_.open<OrganizationPayrollScreenState>(QStringLiteral("/organizations/org-ecole-amani/payroll"));
         QVERIFY2(page, qPrintable(screens_.location() + u'\n' + screens_.screenText()));
-        QVERIFY2(QTest::qWaitFor([&] { return page && page->mode() == u"form" && !page->busy(); }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return page && page->mode() == u"form" && !page->busy(); }, zorvane::testing::waitBudget(15000)),
                  qPrintable(screens_.screenText()));
         page->setCurrency(QStringLiteral("USD"));
-        QVERIFY(QTest::qWaitFor([&] { return page && !page->busy() && page->selectedAccount().has_value(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return page && !page->busy() && page->selectedAccount().has_value(); }, zorvane::testing::waitBudget(15000)));
         QVERIFY(screens_.showsText(QStringLiteral("Ecole Amani · USD")));
         QCOMPARE(page->balanceText(), QStringLiteral("Solde disponible 420,00 USD"));
 
@@ -64,13 +64,13 @@ private Q_SLOTS:
         screens_.app()->setPlatformServices(&files, launcher);
         files.openAnswers.append(csv.fileName());
         page->importFile();
-        const bool imported = QTest::qWaitFor([&] { return page && !page->busy() && page->csvText().has_value(); }, 15000);
+        const bool imported = QTest::qWaitFor([&] { return page && !page->busy() && page->csvText().has_value(); }, zorvane::testing::waitBudget(15000));
         screens_.app()->setPlatformServices(system, launcher);
         QVERIFY2(imported, qPrintable(page ? page->message() : QString()));
 
         page->setReference(QStringLiteral("PAIE-2026-12"));
         page->preview();
-        QVERIFY2(QTest::qWaitFor([&] { return page && page->mode() == u"quote" && !page->busy(); }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return page && page->mode() == u"quote" && !page->busy(); }, zorvane::testing::waitBudget(15000)),
                  qPrintable(page ? page->message() : QString()));
         QCOMPARE(page->quoteTotal(), QStringLiteral("Total à débiter 15,15 USD"));
         QVERIFY(screens_.waitForText(QStringLiteral("Espèces · Cabine Kintambo Magasin")));
@@ -82,7 +82,7 @@ private Q_SLOTS:
                                           QStringLiteral("Continuer avec mon PIN")),
                  QString());
         QVERIFY(screens_.typePin(pin));
-        QVERIFY2(QTest::qWaitFor([&] { return page && page->hasDetail() && !page->busy(); }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return page && page->hasDetail() && !page->busy(); }, zorvane::testing::waitBudget(15000)),
                  qPrintable(page ? page->message() : QString()));
         // Told once, by the confirmation, with its receipt.
         QCOMPARE(page->outcome()->text(), QStringLiteral("Lot PAIE-2026-12 confirmé."));
@@ -113,7 +113,7 @@ private Q_SLOTS:
                      return page && !page->busy() && page->detailLines().size() == 2
                             && page->detailLines().at(1).toMap().value(QStringLiteral("subtitle")).toString()
                                    == u"Fonds restitués";
-                 }, 15000),
+                 }, zorvane::testing::waitBudget(15000)),
                  qPrintable(page ? page->message() : QString()));
         QVERIFY(!page->detailLines().at(1).toMap().value(QStringLiteral("canCancel")).toBool());
         screens_.screenshot(QStringLiteral("cancelled"));
@@ -138,13 +138,13 @@ private Q_SLOTS:
                 out << row.toMap().value(QStringLiteral("subtitle")).toString();
             return out.join(u'|');
         };
-        QVERIFY2(QTest::qWaitFor([&] { return !payrollRow().isEmpty(); }, 15000), qPrintable(movements()));
+        QVERIFY2(QTest::qWaitFor([&] { return !payrollRow().isEmpty(); }, zorvane::testing::waitBudget(15000)), qPrintable(movements()));
         QCOMPARE(payrollRow().value(QStringLiteral("title")).toString(), QStringLiteral("Paie"));
         QCOMPARE(payrollRow().value(QStringLiteral("amount")).toString(), QStringLiteral("- 15,15 USD"));
         QVERIFY(!payrollRow().value(QStringLiteral("incoming")).toBool());
         // The cash line's money came back: listed too, coming in; the
         // movements add up to the balance.
-        QVERIFY2(QTest::qWaitFor([&] { return movements().contains(QStringLiteral("Retrait annulé (ticket)")); }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return movements().contains(QStringLiteral("Retrait annulé (ticket)")); }, zorvane::testing::waitBudget(15000)),
                  qPrintable(movements()));
         QCOMPARE(organizationBooksGap(screens_.sandbox().baseUrl(), amani, QStringLiteral("org-ecole-amani"),
                                       QStringLiteral("USD")),
@@ -157,12 +157,12 @@ private Q_SLOTS:
         auto *auth = screens_.app()->holderAs<AuthProvider>(HolderSlot::auth);
         QVERIFY(auth);
         runTask(auth->logout());
-        QVERIFY(QTest::qWaitFor([&] { return screens_.location() == u"/login"; }, 30000));
+        QVERIFY(QTest::qWaitFor([&] { return screens_.location() == u"/login"; }, zorvane::testing::waitBudget(30000)));
         LoginScreenState *login = screens_.waitForShown<LoginScreenState>();
         QVERIFY(login);
         login->setEmail(email);
         login->signIn(password);
-        QVERIFY2(QTest::qWaitFor([&] { return screens_.location() != u"/login" && !screens_.location().isEmpty(); }, 30000),
+        QVERIFY2(QTest::qWaitFor([&] { return screens_.location() != u"/login" && !screens_.location().isEmpty(); }, zorvane::testing::waitBudget(30000)),
                  qPrintable(screens_.location()));
     }
 
@@ -176,7 +176,7 @@ private Q_SLOTS:
         signInAs(QStringLiteral("root@demo.zorvane.cd"));
         QPointer<PersonnelSalaryPanelState> panel = openStaffSevenSalary(screens_);
         QVERIFY2(panel, qPrintable(screens_.location() + u'\n' + screens_.screenText()));
-        QVERIFY2(QTest::qWaitFor([&] { return panel && panel->hasDossier() && !panel->busy(); }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return panel && panel->hasDossier() && !panel->busy(); }, zorvane::testing::waitBudget(15000)),
                  qPrintable(panel ? panel->errorText() : QString()));
         QVERIFY(screens_.waitForText(QStringLiteral("Lien actif")));
         QCOMPARE(panel->entryRows().size(), 2);
@@ -187,7 +187,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] {
             QQuickItem *dialog = SandboxScreens::itemNamed(screens_.window()->contentItem(), QStringLiteral("personnel-salary-period-start"));
             return dialog && dialog->isVisible();
-        }, 5000));
+        }, zorvane::testing::waitBudget(5000)));
         QVERIFY2(screens_.waitForText(QStringLiteral("Premier jour : à choisir")), qPrintable(screens_.screenText()));
         screens_.screenshot(QStringLiteral("salary-dialog"));
         QVERIFY(screens_.click(QStringLiteral("Continuer")));
@@ -203,7 +203,7 @@ private Q_SLOTS:
             if (child->objectName() == u"personnel-salary-period-picker")
                 picker = child;
         QVERIFY(picker);
-        QVERIFY(QTest::qWaitFor([&] { return picker->property("opened").toBool(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return picker->property("opened").toBool(); }, zorvane::testing::waitBudget(5000)));
         screens_.screenshot(QStringLiteral("salary-period-picker"));
         QVERIFY(picker && QMetaObject::invokeMethod(picker, "close"));
         const QDate today = QDateTime::currentDateTimeUtc().addSecs(3600).date();
@@ -221,7 +221,7 @@ private Q_SLOTS:
                                       + last.toString(QStringLiteral("dd/MM/yyyy"))),
                  qPrintable(screens_.screenText()));
         QVERIFY(screens_.typePin(pin));
-        QVERIFY2(QTest::qWaitFor([&] { return panel && !panel->busy() && !panel->notice().isEmpty(); }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return panel && !panel->busy() && !panel->notice().isEmpty(); }, zorvane::testing::waitBudget(15000)),
                  qPrintable(panel ? panel->errorText() : QString()));
         // Told once: the notice, without the count of waiting proposals
         // saying it again, nor a notice of the shell.

@@ -34,7 +34,7 @@ class TestSandboxPersonalStepsScreens : public QObject
     {
         if (screens_.location() != u"/dashboard")
             screens_.open<QObject>(QStringLiteral("/dashboard"));
-        if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Transférer")); }, 15000))
+        if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Transférer")); }, zorvane::testing::waitBudget(15000)))
             return nullptr;
         return screens_.waitForShown<TransferScreenState>();
     }
@@ -75,12 +75,12 @@ private Q_SLOTS:
             transfer->chooseEntryMode(TransferScreenState::Code);
             transfer->setRecipientText(bintou.accountNumber);
             transfer->setAmountText(QStringLiteral("3"));
-            QVERIFY(QTest::qWaitFor([&] { return transfer->canSend(); }, 15000));
+            QVERIFY(QTest::qWaitFor([&] { return transfer->canSend(); }, zorvane::testing::waitBudget(15000)));
             QVERIFY(screens_.click(QStringLiteral("Envoyer localement")));
             const QString reviewed = screens_.continueReview({QStringLiteral("Bénéficiaire : Bintou Kalala")});
             QVERIFY2(reviewed.isEmpty(), qPrintable(reviewed + u'\n' + screens_.screenText()));
             QVERIFY(screens_.typePin(pin));
-            QVERIFY2(QTest::qWaitFor([&] { return screens_.location() == u"/dashboard"; }, 30000),
+            QVERIFY2(QTest::qWaitFor([&] { return screens_.location() == u"/dashboard"; }, zorvane::testing::waitBudget(30000)),
                      qPrintable(screens_.location() + u'\n' + screens_.screenText()));
             QVERIFY2(screens_.waitForText(QStringLiteral("Transfert confirmé")), qPrintable(screens_.screenText()));
         }
@@ -96,11 +96,11 @@ private Q_SLOTS:
         transfer->chooseEntryMode(TransferScreenState::Code);
         transfer->setRecipientText(QStringLiteral("+243810000002"));
         transfer->setAmountText(QStringLiteral("2"));
-        QVERIFY(QTest::qWaitFor([&] { return transfer->canSend(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return transfer->canSend(); }, zorvane::testing::waitBudget(15000)));
         QVERIFY(screens_.click(QStringLiteral("Envoyer localement")));
         // The shared review names her, with the phone she was found by.
         QObject *review = nullptr;
-        QVERIFY2(QTest::qWaitFor([&] { return (review = reviewShown()) != nullptr; }, 20000), qPrintable(screens_.screenText()));
+        QVERIFY2(QTest::qWaitFor([&] { return (review = reviewShown()) != nullptr; }, zorvane::testing::waitBudget(20000)), qPrintable(screens_.screenText()));
         QTest::qWait(300);
         const QString summary = SandboxScreens::squeezed(review->property("summaryText").toString());
         QVERIFY2(summary.contains(SandboxScreens::squeezed(QStringLiteral("Bénéficiaire : Bintou Kalala"))), qPrintable(summary));
@@ -110,7 +110,7 @@ private Q_SLOTS:
         screens_.screenshot(QStringLiteral("review-by-phone"));
         // Cancelled by Escape, as a person leaves a dialog.
         QTest::keyClick(screens_.window(), Qt::Key_Escape);
-        QVERIFY(QTest::qWaitFor([&] { return !reviewShown() && !transfer->busy(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !reviewShown() && !transfer->busy(); }, zorvane::testing::waitBudget(5000)));
         QVERIFY(!pinShown());
         // Cancelled: the form stays as it was.
         QCOMPARE(transfer->amountText(), QStringLiteral("2"));
@@ -124,7 +124,7 @@ private Q_SLOTS:
         QVERIFY(page);
         page->setAmountText(QStringLiteral("5000"));
         page->prepare();
-        QVERIFY2(QTest::qWaitFor([&] { return page->hasQuote() && !page->preparing(); }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return page->hasQuote() && !page->preparing(); }, zorvane::testing::waitBudget(15000)),
                  qPrintable(page->errorText()));
         QVERIFY2(page->amountError().startsWith(QStringLiteral("Solde insuffisant")), qPrintable(page->amountError()));
         QVERIFY(!page->canConfirm());
@@ -137,7 +137,7 @@ private Q_SLOTS:
         // A smaller amount goes on to the PIN, whose card restates it.
         page->setAmountText(QStringLiteral("5"));
         page->prepare();
-        QVERIFY(QTest::qWaitFor([&] { return page->hasQuote() && !page->preparing(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return page->hasQuote() && !page->preparing(); }, zorvane::testing::waitBudget(15000)));
         QVERIFY2(page->amountError().isEmpty(), qPrintable(page->amountError()));
         QVERIFY(page->canConfirm());
         page->confirm();
@@ -145,11 +145,11 @@ private Q_SLOTS:
         const QString reviewed = screens_.continueReview({QStringLiteral("Montant à convertir : 5,00 USD")});
         QVERIFY2(reviewed.isEmpty(), qPrintable(reviewed));
         PinDialogState *dialog = nullptr;
-        QVERIFY(QTest::qWaitFor([&] { return (dialog = screens_.shown<PinDialogState>()) && dialog->shown(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return (dialog = screens_.shown<PinDialogState>()) && dialog->shown(); }, zorvane::testing::waitBudget(15000)));
         QVERIFY2(SandboxScreens::squeezed(screens_.screenText()).contains(SandboxScreens::squeezed(QStringLiteral("Montant à convertir 5,00 USD"))),
                  qPrintable(screens_.screenText()));
         QVERIFY(screens_.typePin(pin));
-        QVERIFY2(QTest::qWaitFor([&] { return page->hasReceipt(); }, 20000), qPrintable(page->outcome()->text()));
+        QVERIFY2(QTest::qWaitFor([&] { return page->hasReceipt(); }, zorvane::testing::waitBudget(20000)), qPrintable(page->outcome()->text()));
         QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
     }
 
@@ -173,10 +173,10 @@ private Q_SLOTS:
         AccountDowngradeRequestsState *panel = screens_.waitForShown<AccountDowngradeRequestsState>();
         QVERIFY(panel);
         panel->setExpanded(true);
-        QVERIFY(QTest::qWaitFor([&] { return panel->offer().has_value() && !panel->loading(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return panel->offer().has_value() && !panel->loading(); }, zorvane::testing::waitBudget(15000)));
         panel->selectTarget(QStringLiteral("platinum"));
         panel->send();
-        QVERIFY2(QTest::qWaitFor([&] { return panel->message() == AccountDowngradeRequestsState::premiumPendingText; }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return panel->message() == AccountDowngradeRequestsState::premiumPendingText; }, zorvane::testing::waitBudget(15000)),
                  qPrintable(panel->message().value_or(QString())));
         QVERIFY(!pinShown());
         QVERIFY(screens_.waitForText(AccountDowngradeRequestsState::premiumPendingText));
@@ -206,10 +206,10 @@ private Q_SLOTS:
         transfer->chooseEntryMode(TransferScreenState::Code);
         transfer->setRecipientText(amani.accountNumber);
         transfer->setAmountText(QStringLiteral("4"));
-        QVERIFY(QTest::qWaitFor([&] { return transfer->canSend(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return transfer->canSend(); }, zorvane::testing::waitBudget(15000)));
         QVERIFY(screens_.click(QStringLiteral("Envoyer localement")));
         QVERIFY2(QTest::qWaitFor([&] { return transfer->feedbackMessage().startsWith(QStringLiteral("Dépenses gelées"))
-                                               || transfer->outcome()->actionText().startsWith(QStringLiteral("Dépenses gelées")); }, 20000),
+                                               || transfer->outcome()->actionText().startsWith(QStringLiteral("Dépenses gelées")); }, zorvane::testing::waitBudget(20000)),
                  qPrintable(transfer->feedbackMessage() + u'\n' + screens_.screenText()));
         QVERIFY(!transfer->confirming() && !reviewShown());
         QTest::qWait(500);

@@ -20,7 +20,7 @@ class TestSandboxPhoneProtectionScreens : public QObject
     bool type(const QString &name, const QString &text)
     {
         QQuickItem *field = nullptr;
-        if (!QTest::qWaitFor([&] { return (field = find(name)) != nullptr && field->isEnabled(); }, 10000))
+        if (!QTest::qWaitFor([&] { return (field = find(name)) != nullptr && field->isEnabled(); }, zorvane::testing::waitBudget(10000)))
             return false;
         return field->setProperty("text", text);
     }
@@ -39,7 +39,7 @@ private Q_SLOTS:
         QVERIFY2(QTest::qWaitFor([&] {
             QQuickItem *button = find(QStringLiteral("phone-protection-freeze"));
             return button && button->isVisible() && button->isEnabled();
-        }, 15000), qPrintable(screens_.screenText()));
+        }, zorvane::testing::waitBudget(15000)), qPrintable(screens_.screenText()));
         // The page's buttons stand inside the narrow window.
         QVERIFY2(screens_.pastTheRightEdge().isEmpty(), qPrintable(screens_.pastTheRightEdge()));
         screens_.screenshot(QStringLiteral("page"));

@@ -54,7 +54,7 @@ private Q_SLOTS:
     {
         ProfilePageState *home = screens_.open<ProfilePageState>(QStringLiteral("/profile"));
         QVERIFY2(home, qPrintable(screens_.location()));
-        QVERIFY2(QTest::qWaitFor([&] { return home->hasProfile(); }, 15000), qPrintable(screens_.screenText()));
+        QVERIFY2(QTest::qWaitFor([&] { return home->hasProfile(); }, zorvane::testing::waitBudget(15000)), qPrintable(screens_.screenText()));
         QVERIFY2(screens_.waitForText(QStringLiteral("Mon profil")), qPrintable(screens_.screenText()));
         const QVariantMap profile = home->profile();
         QCOMPARE(profile.value(QStringLiteral("accountNumber")).toString(), amani.accountNumber);
@@ -92,7 +92,7 @@ private Q_SLOTS:
         QFETCH(QString, fields);
         ProfilePageState *page = screens_.open<ProfilePageState>(route);
         QVERIFY2(page, qPrintable(screens_.location()));
-        QVERIFY2(QTest::qWaitFor([&] { return page->hasProfile() && page->title() == title; }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return page->hasProfile() && page->title() == title; }, zorvane::testing::waitBudget(15000)),
                  qPrintable(screens_.screenText()));
         if (!fields.isEmpty())
             QCOMPARE(fieldsText(*page), fields);
@@ -116,11 +116,11 @@ private Q_SLOTS:
         QFETCH(QString, location);
         ProfilePageState *home = screens_.open<ProfilePageState>(QStringLiteral("/profile"));
         QVERIFY2(home, qPrintable(screens_.location()));
-        QVERIFY(QTest::qWaitFor([&] { return home->hasProfile(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return home->hasProfile(); }, zorvane::testing::waitBudget(15000)));
         home->setTab(QStringLiteral("account"));
         QVERIFY2(screens_.waitForText(entry), qPrintable(screens_.screenText()));
         home->open(location);
-        QVERIFY2(QTest::qWaitFor([&] { return screens_.location() == location; }, 15000), qPrintable(screens_.location()));
+        QVERIFY2(QTest::qWaitFor([&] { return screens_.location() == location; }, zorvane::testing::waitBudget(15000)), qPrintable(screens_.location()));
         QVERIFY2(!screens_.waitForText(QStringLiteral("Page introuvable"), 1500), qPrintable(screens_.screenText()));
         screens_.screenshot(QStringLiteral("reached-") + location.section(u'/', -1));
         QVERIFY2(screens_.warnings().isEmpty(), qPrintable(screens_.warnings().join(u'\n')));
@@ -130,7 +130,7 @@ private Q_SLOTS:
     {
         ProfileEditScreenState *editor = screens_.open<ProfileEditScreenState>(QStringLiteral("/profile/edit?section=contact"));
         QVERIFY2(editor, qPrintable(screens_.location()));
-        QVERIFY2(QTest::qWaitFor([&] { return editor->hasProfile(); }, 15000), qPrintable(screens_.screenText()));
+        QVERIFY2(QTest::qWaitFor([&] { return editor->hasProfile(); }, zorvane::testing::waitBudget(15000)), qPrintable(screens_.screenText()));
         QVERIFY2(screens_.waitForText(QStringLiteral("Modifier mon adresse")), qPrintable(screens_.screenText()));
         QCOMPARE(editor->draft().value(QStringLiteral("country")).toString(), QStringLiteral("CD"));
         editor->setText(QStringLiteral("country"), QStringLiteral("c"));
@@ -150,17 +150,17 @@ private Q_SLOTS:
     {
         ProfileEditScreenState *editor = screens_.open<ProfileEditScreenState>(QStringLiteral("/profile/edit?section=activity"));
         QVERIFY2(editor, qPrintable(screens_.location()));
-        QVERIFY2(QTest::qWaitFor([&] { return editor->hasProfile(); }, 15000), qPrintable(screens_.screenText()));
+        QVERIFY2(QTest::qWaitFor([&] { return editor->hasProfile(); }, zorvane::testing::waitBudget(15000)), qPrintable(screens_.screenText()));
         QVERIFY2(screens_.waitForText(QStringLiteral("Modifier mon activité")), qPrintable(screens_.screenText()));
         editor->setText(QStringLiteral("occupation"), QStringLiteral("Juriste"));
         editor->setText(QStringLiteral("employer"), QString());
         screens_.screenshot(QStringLiteral("edit-activity"));
         QVERIFY2(screens_.click(QStringLiteral("Enregistrer les modifications")), qPrintable(screens_.screenText()));
-        QVERIFY2(QTest::qWaitFor([&] { return screens_.location() == u"/profile/activity"; }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return screens_.location() == u"/profile/activity"; }, zorvane::testing::waitBudget(15000)),
                  qPrintable(screens_.location() + u'\n' + screens_.screenText()));
         ProfilePageState *page = screens_.waitForShown<ProfilePageState>();
         QVERIFY(page);
-        QVERIFY2(QTest::qWaitFor([&] { return page->hasProfile() && fieldsText(*page) == u"Profession=Juriste|Employeur=Non renseigné"; }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return page->hasProfile() && fieldsText(*page) == u"Profession=Juriste|Employeur=Non renseigné"; }, zorvane::testing::waitBudget(15000)),
                  qPrintable(fieldsText(*page)));
         screens_.screenshot(QStringLiteral("edit-activity-saved"));
         QVERIFY2(screens_.warnings().isEmpty(), qPrintable(screens_.warnings().join(u'\n')));
@@ -176,7 +176,7 @@ private Q_SLOTS:
 
         ProfileEditScreenState *editor = screens_.open<ProfileEditScreenState>(QStringLiteral("/profile/edit?section=photo"));
         QVERIFY2(editor, qPrintable(screens_.location()));
-        QVERIFY2(QTest::qWaitFor([&] { return editor->hasProfile(); }, 15000), qPrintable(screens_.screenText()));
+        QVERIFY2(QTest::qWaitFor([&] { return editor->hasProfile(); }, zorvane::testing::waitBudget(15000)), qPrintable(screens_.screenText()));
         // She opens the file dialog and picks the file.
         editor->pickPhoto();
         QObject *dialog = nullptr;
@@ -187,23 +187,23 @@ private Q_SLOTS:
                     dialog = o;
             }
             return dialog != nullptr;
-        }, 15000));
+        }, zorvane::testing::waitBudget(15000)));
         QVERIFY(dialog->setProperty("selectedFile", QUrl::fromLocalFile(file)));
         QVERIFY(QMetaObject::invokeMethod(dialog, "accept"));
-        QVERIFY(QTest::qWaitFor([&] { return editor->photoChosen() && !editor->readingPhoto(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return editor->photoChosen() && !editor->readingPhoto(); }, zorvane::testing::waitBudget(15000)));
         // Saved, the editor leaves for the profile and takes its state along.
         const QPointer<ProfileEditScreenState> page(editor);
         QVERIFY2(screens_.click(QStringLiteral("Enregistrer la photo")), qPrintable(screens_.screenText()));
-        QVERIFY2(QTest::qWaitFor([&] { return screens_.location() == u"/profile"; }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return screens_.location() == u"/profile"; }, zorvane::testing::waitBudget(15000)),
                  qPrintable(screens_.location() + u'\n' + (page ? page->saveError() : QString())));
         ProfilePageState *home = screens_.waitForShown<ProfilePageState>();
         QVERIFY(home);
-        QVERIFY(QTest::qWaitFor([&] { return home->profile().value(QStringLiteral("hasPhoto")).toBool(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return home->profile().value(QStringLiteral("hasPhoto")).toBool(); }, zorvane::testing::waitBudget(15000)));
         // The header's avatar fetches the photo from the service.
         QVERIFY(QTest::qWaitFor([&] {
             const ProfilePhotoImageState *avatar = screens_.shown<ProfilePhotoImageState>();
             return avatar && avatar->hasImage();
-        }, 15000));
+        }, zorvane::testing::waitBudget(15000)));
         screens_.screenshot(QStringLiteral("photo-saved"));
         QVERIFY2(screens_.warnings().isEmpty(), qPrintable(screens_.warnings().join(u'\n')));
     }

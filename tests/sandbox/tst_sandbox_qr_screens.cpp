@@ -67,7 +67,7 @@ private Q_SLOTS:
         TransferScreenState *transfer = screens_.open<TransferScreenState>(QStringLiteral("/transfer"));
         QVERIFY2(transfer, qPrintable(screens_.location()));
         QCOMPARE(screens_.location(), QStringLiteral("/transfer"));
-        QVERIFY(QTest::qWaitFor([&] { return !transfer->busy(); }, 20000));
+        QVERIFY(QTest::qWaitFor([&] { return !transfer->busy(); }, zorvane::testing::waitBudget(20000)));
         QTest::qWait(600);
         transfer->chooseMode(TransferScreenState::Local);
         // Through "Code", as a person drops the recipient scanned before.
@@ -76,7 +76,7 @@ private Q_SLOTS:
         QQuickItem *field = nullptr;
         QVERIFY(QTest::qWaitFor([&] {
             return (field = SandboxScreens::itemNamed(screens_.window()->contentItem(), QStringLiteral("transfer-paste-code")));
-        }, 10000));
+        }, zorvane::testing::waitBudget(10000)));
         field->forceActiveFocus(Qt::TabFocusReason);
         QVERIFY(field->hasActiveFocus());
         for (const QChar typed : bintouCode)
@@ -87,7 +87,7 @@ private Q_SLOTS:
         // Typed key by key, nothing is taken yet.
         QVERIFY(!transfer->hasLocalPayload());
         QTest::keyClick(screens_.window(), Qt::Key(leavingKey));
-        QVERIFY2(QTest::qWaitFor([&] { return transfer->recipientText() == bintou.accountNumber; }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return transfer->recipientText() == bintou.accountNumber; }, zorvane::testing::waitBudget(15000)),
                  qPrintable(transfer->feedbackTitle() + u' ' + transfer->feedbackMessage() + u'\n' + screens_.screenText()));
         QVERIFY2(screens_.waitForText(QStringLiteral("Destinataire scanne"), 10000), qPrintable(screens_.screenText()));
         QVERIFY(transfer->qrError().isEmpty());
@@ -106,10 +106,10 @@ private Q_SLOTS:
         QVERIFY2(transfer, qPrintable(screens_.location()));
         transfer->usePastedRecipient(bintouCode);
         // The page confirmed the holder: the recipient is her account.
-        QVERIFY2(QTest::qWaitFor([&] { return transfer->recipientText() == bintou.accountNumber; }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return transfer->recipientText() == bintou.accountNumber; }, zorvane::testing::waitBudget(15000)),
                  qPrintable(transfer->feedbackTitle() + u' ' + transfer->feedbackMessage()));
         transfer->setAmountText(QStringLiteral("10"));
-        QVERIFY2(QTest::qWaitFor([&] { return transfer->canSend(); }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return transfer->canSend(); }, zorvane::testing::waitBudget(15000)),
                  qPrintable(transfer->amountError() + u' ' + transfer->recipientError()));
         screens_.screenshot(QStringLiteral("filled"));
         transfer->submit();
@@ -140,12 +140,12 @@ private Q_SLOTS:
         // code replaces Bintou's scanned QR.
         TransferScreenState *transfer = screens_.open<TransferScreenState>(QStringLiteral("/transfer"));
         QVERIFY2(transfer, qPrintable(screens_.location()));
-        QVERIFY(QTest::qWaitFor([&] { return !transfer->busy(); }, 20000));
+        QVERIFY(QTest::qWaitFor([&] { return !transfer->busy(); }, zorvane::testing::waitBudget(20000)));
         transfer->chooseEntryMode(TransferScreenState::Code);
         QVERIFY(!transfer->hasLocalPayload());
         transfer->setRecipientText(boutiquePaymentCode);
         transfer->setAmountText(QStringLiteral("15"));
-        QVERIFY2(QTest::qWaitFor([&] { return transfer->canSend(); }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return transfer->canSend(); }, zorvane::testing::waitBudget(15000)),
                  qPrintable(transfer->amountError() + u' ' + transfer->recipientError()));
         transfer->submit();
         const QString reviewed = screens_.continueReview({QStringLiteral("Bénéficiaire : Boutique Kivu")});
@@ -153,7 +153,7 @@ private Q_SLOTS:
         QVERIFY(screens_.typePin(pin));
         // The first transfer's notice may still show: the shop's balance
         // tells this one's outcome.
-        QVERIFY2(QTest::qWaitFor([&] { return shop.exactBalance(QStringLiteral("USD")).toDouble() - before == 15.0; }, 30000),
+        QVERIFY2(QTest::qWaitFor([&] { return shop.exactBalance(QStringLiteral("USD")).toDouble() - before == 15.0; }, zorvane::testing::waitBudget(30000)),
                  qPrintable(screens_.location() + u'\n' + screens_.screenText()));
         QVERIFY(screens_.waitForText(QStringLiteral("Transfert confirmé. Référence :"), 15000));
         screens_.screenshot(QStringLiteral("code-confirmed"));
@@ -188,9 +188,9 @@ private Q_SLOTS:
         // Pasted on the transfer page.
         TransferScreenState *transfer = screens_.open<TransferScreenState>(QStringLiteral("/transfer"));
         QVERIFY2(transfer, qPrintable(screens_.location()));
-        QVERIFY(QTest::qWaitFor([&] { return !transfer->busy(); }, 20000));
+        QVERIFY(QTest::qWaitFor([&] { return !transfer->busy(); }, zorvane::testing::waitBudget(20000)));
         QVERIFY(transfer->usePastedRecipient(qrText));
-        QVERIFY2(QTest::qWaitFor([&] { return screens_.location() == checkout; }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return screens_.location() == checkout; }, zorvane::testing::waitBudget(15000)),
                  qPrintable(screens_.location() + u'\n' + transfer->feedbackTitle() + u' ' + transfer->feedbackMessage()));
         CheckoutScreenState *pay = screens_.waitForShown<CheckoutScreenState>();
         QVERIFY(pay);
@@ -201,21 +201,21 @@ private Q_SLOTS:
         // Read by the scanner: the checkout takes the scanner's place.
         QRScanScreenState *scanner = screens_.open<QRScanScreenState>(QStringLiteral("/qr/scan"));
         QVERIFY2(scanner, qPrintable(screens_.location()));
-        QVERIFY(QTest::qWaitFor([&] { return !scanner->verifying(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !scanner->verifying(); }, zorvane::testing::waitBudget(5000)));
         scanner->detect(ZorvaneQrCapture::fromText(qrText));
-        QVERIFY2(QTest::qWaitFor([&] { return scanner->confirmed() || !scanner->verifying(); }, 15000)
+        QVERIFY2(QTest::qWaitFor([&] { return scanner->confirmed() || !scanner->verifying(); }, zorvane::testing::waitBudget(15000))
                      && scanner->confirmed(),
                  qPrintable(screens_.screenText()));
         QCOMPARE(scanner->destination(), checkout);
         QCOMPARE(scanner->confirmedName(), QStringLiteral("Boutique Kivu"));
         screens_.screenshot(QStringLiteral("merchant-scanned"));
         QVERIFY2(screens_.click(QStringLiteral("Continuer")), qPrintable(screens_.screenText()));
-        QVERIFY2(QTest::qWaitFor([&] { return screens_.location() == checkout; }, 15000), qPrintable(screens_.location()));
+        QVERIFY2(QTest::qWaitFor([&] { return screens_.location() == checkout; }, zorvane::testing::waitBudget(15000)), qPrintable(screens_.location()));
 
         // Paid: its review states the fee, the total and the account
         // debited; the PIN card what is paid and to whom; it ends on "Reçu".
         pay = screens_.waitForShown<CheckoutScreenState>();
-        QVERIFY(pay && QTest::qWaitFor([&] { return pay->payable(); }, 15000));
+        QVERIFY(pay && QTest::qWaitFor([&] { return pay->payable(); }, zorvane::testing::waitBudget(15000)));
         pay->pay();
         QVERIFY2(screens_.waitForText(QStringLiteral("Compte débité")) && screens_.showsText(QStringLiteral("Total débité")),
                  qPrintable(screens_.screenText()));
@@ -224,11 +224,11 @@ private Q_SLOTS:
         const QString reviewed = screens_.continueReview({QStringLiteral("Frais"), QStringLiteral("Total débité"),
                                                           QStringLiteral("Compte débité")});
         QVERIFY2(reviewed.isEmpty(), qPrintable(reviewed));
-        QVERIFY(QTest::qWaitFor([&] { return screens_.showsText(QStringLiteral("Bénéficiaire Boutique Kivu")); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return screens_.showsText(QStringLiteral("Bénéficiaire Boutique Kivu")); }, zorvane::testing::waitBudget(15000)));
         QVERIFY(screens_.typePin(pin));
-        QVERIFY2(QTest::qWaitFor([&] { return pay->completed(); }, 20000), qPrintable(pay->bannerMessage()));
+        QVERIFY2(QTest::qWaitFor([&] { return pay->completed(); }, zorvane::testing::waitBudget(20000)), qPrintable(pay->bannerMessage()));
         QVERIFY(pay->hasReceipt());
-        QVERIFY2(QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Reçu")); }, 10000), qPrintable(screens_.screenText()));
+        QVERIFY2(QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Reçu")); }, zorvane::testing::waitBudget(10000)), qPrintable(screens_.screenText()));
         QVERIFY2(screens_.waitForText(QStringLiteral("Référence Zorvane")), qPrintable(screens_.screenText()));
         QTest::qWait(400);
         screens_.screenshot(QStringLiteral("checkout-receipt"));
@@ -245,12 +245,12 @@ private Q_SLOTS:
         // change is not kept, and the balance check needs them.
         auto *wallet = screens_.app()->holderAs<WalletProvider>(HolderSlot::wallet);
         QVERIFY(wallet);
-        QVERIFY(QTest::qWaitFor([&] { return !transfer->busy() && wallet->hasDashboard(); }, 20000));
+        QVERIFY(QTest::qWaitFor([&] { return !transfer->busy() && wallet->hasDashboard(); }, zorvane::testing::waitBudget(20000)));
         QTest::qWait(600);
         transfer->chooseMode(TransferScreenState::Local);
         transfer->chooseEntryMode(TransferScreenState::Qr);
         transfer->usePastedRecipient(bintouCode);
-        QVERIFY2(QTest::qWaitFor([&] { return transfer->recipientText() == bintou.accountNumber; }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return transfer->recipientText() == bintou.accountNumber; }, zorvane::testing::waitBudget(15000)),
                  qPrintable(screens_.screenText()));
         transfer->setAmountText(QStringLiteral("5000"));
         const QString short_ = QStringLiteral("Solde insuffisant (USD).");
@@ -261,7 +261,7 @@ private Q_SLOTS:
                 ->forceActiveFocus(Qt::MouseFocusReason);
             if (!screens_.click(transfer->sendLabel()))
                 return QStringLiteral("no send button");
-            if (!QTest::qWaitFor([&] { return !transfer->busy() && screens_.showsText(short_); }, 15000))
+            if (!QTest::qWaitFor([&] { return !transfer->busy() && screens_.showsText(short_); }, zorvane::testing::waitBudget(15000)))
                 return QStringLiteral("not said: ") + screens_.screenText();
             QTest::qWait(600);
             screens_.screenshot(shot);
@@ -278,12 +278,12 @@ private Q_SLOTS:
         transfer->chooseMode(TransferScreenState::National);
         QVERIFY(!screens_.showsText(short_));
         transfer->acceptScannedNationalRecipient(bintouQr());
-        QVERIFY(QTest::qWaitFor([&] { return transfer->hasRoutes() && !transfer->loadingRoutes(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return transfer->hasRoutes() && !transfer->loadingRoutes(); }, zorvane::testing::waitBudget(15000)));
         const int goma = int(transfer->routeLabels().indexOf(QStringLiteral("Kinshasa -> Goma")));
         QVERIFY2(goma >= 0, qPrintable(transfer->routeLabels().join(u", ")));
         transfer->setSelectedRouteIndex(goma);
         transfer->setAmountText(QStringLiteral("1400"));
-        QVERIFY(QTest::qWaitFor([&] { return transfer->canSend(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return transfer->canSend(); }, zorvane::testing::waitBudget(15000)));
         QCOMPARE(pressAndSeeAtTheAmount(QStringLiteral("national-short-balance")), QString());
         QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
     }

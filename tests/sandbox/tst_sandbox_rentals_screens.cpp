@@ -68,7 +68,7 @@ private Q_SLOTS:
         RentalsScreenState *list = screens_.open<RentalsScreenState>(QStringLiteral("/rentals"));
         QVERIFY2(list, qPrintable(screens_.location()));
         // A tenant with no lease as a landlord lands on her leases.
-        QVERIFY2(QTest::qWaitFor([&] { return list->agreements().size() == 2 && !list->loading(); }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return list->agreements().size() == 2 && !list->loading(); }, zorvane::testing::waitBudget(15000)),
                  qPrintable(list->errorText()));
         QCOMPARE(list->role(), int(RentalRole::tenant));
         QVERIFY(screens_.waitForText(QStringLiteral("Appartement 2B, avenue Kasa-Vubu")));
@@ -83,7 +83,7 @@ private Q_SLOTS:
         const QString before = landlordUsdBalance(screens_.sandbox().baseUrl(), amani);
         RentalsScreenState *page = screens_.open<RentalsScreenState>(QStringLiteral("/rentals/") + active);
         QVERIFY2(page, qPrintable(screens_.location()));
-        QVERIFY2(QTest::qWaitFor([&] { return page->installments().size() == 2 && !page->loading(); }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return page->installments().size() == 2 && !page->loading(); }, zorvane::testing::waitBudget(15000)),
                  qPrintable(page->errorText()));
         QVERIFY(screens_.waitForText(QStringLiteral("Payer ce loyer")));
         screens_.screenshot(QStringLiteral("agreement"));
@@ -92,7 +92,7 @@ private Q_SLOTS:
         QVERIFY(reviewThenPin());
         QVERIFY2(QTest::qWaitFor([&] {
                      return !page->busy() && page->installments().first().status == RentInstallmentStatus::paid;
-                 }, 30000),
+                 }, zorvane::testing::waitBudget(30000)),
                  qPrintable(screens_.screenText()));
         QCOMPARE(screens_.proxy().dropped(), 1);
         QVERIFY(screens_.waitForText(QStringLiteral("Payé le ")));
@@ -105,7 +105,7 @@ private Q_SLOTS:
     {
         ReservationsScreenState *list = screens_.open<ReservationsScreenState>(QStringLiteral("/reservations"));
         QVERIFY2(list, qPrintable(screens_.location()));
-        QVERIFY2(QTest::qWaitFor([&] { return list->reservations().size() == 2 && !list->loading(); }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return list->reservations().size() == 2 && !list->loading(); }, zorvane::testing::waitBudget(15000)),
                  qPrintable(list->errorText()));
         QString proposed;
         for (const Reservation &r : list->reservations()) {
@@ -116,7 +116,7 @@ private Q_SLOTS:
         screens_.screenshot(QStringLiteral("reservations"));
         ReservationsScreenState *page = screens_.open<ReservationsScreenState>(QStringLiteral("/reservations/") + proposed);
         QVERIFY2(page, qPrintable(screens_.location()));
-        QVERIFY2(QTest::qWaitFor([&] { return page->hasReservation() && !page->loading(); }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return page->hasReservation() && !page->loading(); }, zorvane::testing::waitBudget(15000)),
                  qPrintable(page->errorText()));
         QVERIFY(screens_.waitForText(QStringLiteral("Payer l’acompte")));
         screens_.screenshot(QStringLiteral("proposal"));
@@ -126,19 +126,19 @@ private Q_SLOTS:
         QVERIFY2(screens_.waitForText(ReservationsScreenState::termsText), qPrintable(screens_.screenText()));
         QVERIFY(!screens_.showsText(QStringLiteral("Continuer avec mon PIN")));
         QVERIFY(screens_.clickNamed(QStringLiteral("reservation-terms-accepted")));
-        QVERIFY(QTest::qWaitFor([&] { return page->termsAccepted(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return page->termsAccepted(); }, zorvane::testing::waitBudget(5000)));
         QVERIFY(!screens_.showsText(ReservationsScreenState::termsText));
         QVERIFY(screens_.click(QStringLiteral("Payer l’acompte")));
         QVERIFY2(reviewThenPin(), qPrintable(screens_.screenText()));
         QVERIFY2(QTest::qWaitFor([&] {
                      return !page->busy() && page->reservation() && page->reservation()->status == ReservationStatus::reserved;
-                 }, 30000),
+                 }, zorvane::testing::waitBudget(30000)),
                  qPrintable(screens_.screenText()));
         QVERIFY(screens_.waitForText(QStringLiteral("Date réservée")));
         screens_.screenshot(QStringLiteral("deposit-paid"));
         // Its receipt shows every amount that left the account and the time
         // in Kinshasa.
-        QVERIFY2(QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Reçu")); }, 15000), qPrintable(screens_.screenText()));
+        QVERIFY2(QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Reçu")); }, zorvane::testing::waitBudget(15000)), qPrintable(screens_.screenText()));
         QVERIFY2(screens_.waitForText(QStringLiteral("Montant · 40,00 USD\nFrais · 0,40 USD\nTotal débité · 40,40 USD")),
                  qPrintable(screens_.screenText()));
         QVERIFY(screens_.showsText(QStringLiteral("(Kinshasa)")));
@@ -165,21 +165,21 @@ private Q_SLOTS:
                              booked = r.reservationId;
                      }
                      return !booked.isEmpty();
-                 }, 15000),
+                 }, zorvane::testing::waitBudget(15000)),
                  qPrintable(list->errorText()));
         const QString before = landlordUsdBalance(screens_.sandbox().baseUrl(), bintou);
         ReservationsScreenState *page = screens_.open<ReservationsScreenState>(QStringLiteral("/reservations/") + booked);
         QVERIFY2(page, qPrintable(screens_.location()));
-        QVERIFY2(QTest::qWaitFor([&] { return page->hasReservation() && !page->loading(); }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return page->hasReservation() && !page->loading(); }, zorvane::testing::waitBudget(15000)),
                  qPrintable(page->errorText()));
         QVERIFY2(screens_.waitForText(QStringLiteral("Payer le solde")), qPrintable(screens_.screenText()));
         QVERIFY(screens_.clickNamed(QStringLiteral("reservation-terms-accepted")));
-        QVERIFY(QTest::qWaitFor([&] { return page->termsAccepted(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return page->termsAccepted(); }, zorvane::testing::waitBudget(5000)));
         QVERIFY(screens_.click(QStringLiteral("Payer le solde")));
         QVERIFY2(reviewThenPin(), qPrintable(screens_.screenText()));
         QVERIFY2(QTest::qWaitFor([&] {
                      return !page->busy() && page->reservation() && page->reservation()->status == ReservationStatus::paid;
-                 }, 30000),
+                 }, zorvane::testing::waitBudget(30000)),
                  qPrintable(screens_.screenText()));
         screens_.screenshot(QStringLiteral("balance-paid"));
         const qint64 spent = balanceUnits(before) - balanceUnits(landlordUsdBalance(screens_.sandbox().baseUrl(), bintou));
@@ -197,13 +197,13 @@ private Q_SLOTS:
         ReservationsScreenState *list = screens_.open<ReservationsScreenState>(QStringLiteral("/reservations"));
         QVERIFY2(list, qPrintable(screens_.location()));
         list->selectRole(int(ReservationRole::provider));
-        QVERIFY2(QTest::qWaitFor([&] { return list->reservations().size() == before && !list->loading(); }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return list->reservations().size() == before && !list->loading(); }, zorvane::testing::waitBudget(15000)),
                  qPrintable(list->errorText()));
         QVERIFY(screens_.click(QStringLiteral("Proposer une réservation")));
-        QVERIFY(QTest::qWaitFor([&] { return list->form() != nullptr; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return list->form() != nullptr; }, zorvane::testing::waitBudget(5000)));
         ReservationFormState *form = list->form();
         form->chooseContact();
-        QVERIFY(QTest::qWaitFor([&] { return form->pickerOpen() && !form->picker()->loading(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return form->pickerOpen() && !form->picker()->loading(); }, zorvane::testing::waitBudget(15000)));
         int bintouAt = -1;
         for (int i = 0; i < form->picker()->contacts().size(); ++i) {
             if (form->picker()->contacts().at(i).contactUserId() == bintou.id)
@@ -211,7 +211,7 @@ private Q_SLOTS:
         }
         QVERIFY(bintouAt >= 0);
         QVERIFY(form->picker()->choose(bintouAt));
-        QVERIFY(QTest::qWaitFor([&] { return !form->pickerOpen(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !form->pickerOpen(); }, zorvane::testing::waitBudget(5000)));
         form->setCategoryIndex(2);
         form->setServiceLabel(QStringLiteral("Photos du baptême"));
         form->chooseDate();
@@ -223,13 +223,13 @@ private Q_SLOTS:
         screens_.screenshot(QStringLiteral("proposal-form"));
         screens_.proxy().dropAnswerOnce("POST /zorvane/api/v1/reservations HTTP");
         form->submit();
-        QVERIFY2(QTest::qWaitFor([&] { return !form->sending() && form->pendingBody().has_value(); }, 30000),
+        QVERIFY2(QTest::qWaitFor([&] { return !form->sending() && form->pendingBody().has_value(); }, zorvane::testing::waitBudget(30000)),
                  qPrintable(form->errorText()));
         QCOMPARE(form->submitText(), QStringLiteral("Vérifier l’envoi"));
         QVERIFY(screens_.waitForText(QStringLiteral("Vérifier l’envoi")));
         screens_.screenshot(QStringLiteral("proposal-kept"));
         QVERIFY(screens_.click(QStringLiteral("Vérifier l’envoi")));
-        QVERIFY2(QTest::qWaitFor([&] { return screens_.location().startsWith(u"/reservations/"); }, 30000),
+        QVERIFY2(QTest::qWaitFor([&] { return screens_.location().startsWith(u"/reservations/"); }, zorvane::testing::waitBudget(30000)),
                  qPrintable(screens_.location()));
         QCOMPARE(providerReservations(screens_.sandbox().baseUrl(), amani, QStringLiteral("provider")), before + 1);
         QVERIFY(screens_.waitForText(QStringLiteral("Photos du baptême")));

@@ -37,12 +37,12 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(screens_.start());
-        QVERIFY(QTest::qWaitFor([&] { return screens_.location() == u"/login"; }, 30000));
+        QVERIFY(QTest::qWaitFor([&] { return screens_.location() == u"/login"; }, zorvane::testing::waitBudget(30000)));
         LoginScreenState *login = screens_.waitForShown<LoginScreenState>();
         QVERIFY(login);
         login->setEmail(root.email);
         login->signIn(password);
-        QVERIFY2(QTest::qWaitFor([&] { return screens_.location() != u"/login" && !screens_.location().isEmpty(); }, 30000),
+        QVERIFY2(QTest::qWaitFor([&] { return screens_.location() != u"/login" && !screens_.location().isEmpty(); }, zorvane::testing::waitBudget(30000)),
                  qPrintable(screens_.location()));
     }
 
@@ -58,7 +58,7 @@ private Q_SLOTS:
                 page = screens_.shown<EnterpriseRevenueScreenState>();
             return page && page->loaded() && !page->refreshing() && !page->busy();
         };
-        QVERIFY2(QTest::qWaitFor(follow, 15000), qPrintable((page ? page->errorText() : QString()) + u'\n' + screens_.screenText()));
+        QVERIFY2(QTest::qWaitFor(follow, zorvane::testing::waitBudget(15000)), qPrintable((page ? page->errorText() : QString()) + u'\n' + screens_.screenText()));
         QVERIFY(screens_.waitForText(QStringLiteral("Transferts internes · FC")));
         QVERIFY(screens_.showsText(QStringLiteral("Version 1 · Brouillon")));
         screens_.screenshot(QStringLiteral("routes"));
@@ -76,7 +76,7 @@ private Q_SLOTS:
         QCOMPARE(page->formTitle(), QStringLiteral("Préparer l’affectation"));
         page->setFormValue(QStringLiteral("pin"), pin);
         page->acceptForm();
-        QVERIFY2(QTest::qWaitFor([&] { return follow() && !page->notice().isEmpty(); }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return follow() && !page->notice().isEmpty(); }, zorvane::testing::waitBudget(15000)),
                  qPrintable(screens_.screenText()));
         QCOMPARE(page->notice(),
                  QStringLiteral("Demande enregistrée, en attente d’un autre root. La modification n’est pas encore appliquée."));
@@ -99,7 +99,7 @@ private Q_SLOTS:
         page->acceptForm();
         page->setFormValue(QStringLiteral("pin"), pin);
         page->acceptForm();
-        QVERIFY2(QTest::qWaitFor([&] { return follow() && !page->notice().isEmpty(); }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return follow() && !page->notice().isEmpty(); }, zorvane::testing::waitBudget(15000)),
                  qPrintable(screens_.screenText()));
         QCOMPARE(page->notice(), QStringLiteral("Mouvement de la réserve de change enregistré."));
         QVERIFY(!page->pendingFx());

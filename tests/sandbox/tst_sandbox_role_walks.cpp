@@ -208,7 +208,7 @@ class TestSandboxRoleWalks : public QObject
         return QTest::qWaitFor([&] {
             const RouterPage *page = currentPage();
             return role_walks::pathOf(screens_.location()) == role_walks::pathOf(route) && page && !page->notFound();
-        }, 15000);
+        }, zorvane::testing::waitBudget(15000));
     }
 
     // Presses an entry and checks what it opens.
@@ -219,7 +219,7 @@ class TestSandboxRoleWalks : public QObject
             return;
         }
         const bool opened = QTest::qWaitFor(
-            [&] { return screens_.location() != from || role_walks::anyPopupOpen(contentItem()); }, 8000);
+            [&] { return screens_.location() != from || role_walks::anyPopupOpen(contentItem()); }, zorvane::testing::waitBudget(8000));
         if (!opened) {
             failures_.append(where + QStringLiteral(": opens nothing"));
             return;
@@ -247,7 +247,7 @@ class TestSandboxRoleWalks : public QObject
             }
             qInfo().noquote() << "[walk]" << where;
             nav->choose(i);
-            if (!QTest::qWaitFor([&] { return role_walks::pathOf(screens_.location()) == role_walks::pathOf(route); }, 15000)) {
+            if (!QTest::qWaitFor([&] { return role_walks::pathOf(screens_.location()) == role_walks::pathOf(route); }, zorvane::testing::waitBudget(15000))) {
                 failures_.append(where + QStringLiteral(": opens nothing (at ") + screens_.location() + u')');
                 continue;
             }
@@ -264,7 +264,7 @@ class TestSandboxRoleWalks : public QObject
             if (menu.reveal.isEmpty())
                 return;
             QQuickItem *button = nullptr;
-            if (QTest::qWaitFor([&] { return (button = SandboxScreens::itemNamed(contentItem(), menu.reveal)); }, 10000)
+            if (QTest::qWaitFor([&] { return (button = SandboxScreens::itemNamed(contentItem(), menu.reveal)); }, zorvane::testing::waitBudget(10000))
                 && !button->property("checked").toBool())
                 role_walks::press(button);
             QTest::qWait(300);
@@ -293,9 +293,9 @@ class TestSandboxRoleWalks : public QObject
             QVERIFY2(backTo(menu.route), qPrintable(menu.route + u'\n' + screens_.location()));
             reveal();
             QQuickItem *item = nullptr;
-            if (!QTest::qWaitFor([&] { return (item = SandboxScreens::itemNamed(contentItem(), name)); }, 300))
+            if (!QTest::qWaitFor([&] { return (item = SandboxScreens::itemNamed(contentItem(), name)); }, zorvane::testing::waitBudget(300)))
                 SandboxScreens::scrollThrough(contentItem());
-            if (!item && !QTest::qWaitFor([&] { return (item = SandboxScreens::itemNamed(contentItem(), name)); }, 10000)) {
+            if (!item && !QTest::qWaitFor([&] { return (item = SandboxScreens::itemNamed(contentItem(), name)); }, zorvane::testing::waitBudget(10000))) {
                 failures_.append(menu.route + u' ' + name + QStringLiteral(": gone when the page opened again"));
                 continue;
             }

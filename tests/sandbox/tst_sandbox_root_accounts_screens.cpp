@@ -52,9 +52,9 @@ class TestSandboxRootAccountsScreens : public QObject
             return nullptr;
         // A root session that begins during the first read drops it: the
         // page is refreshed as a person presses the refresh button.
-        if (!QTest::qWaitFor([&] { return !page->loading() && page->hasPolicy(); }, 5000)) {
+        if (!QTest::qWaitFor([&] { return !page->loading() && page->hasPolicy(); }, zorvane::testing::waitBudget(5000))) {
             page->refresh();
-            if (!QTest::qWaitFor([&] { return !page->loading() && page->hasPolicy(); }, 15000))
+            if (!QTest::qWaitFor([&] { return !page->loading() && page->hasPolicy(); }, zorvane::testing::waitBudget(15000)))
                 return nullptr;
         }
         return page;
@@ -113,11 +113,11 @@ private Q_SLOTS:
                     if (tile->title() == u"Politique tarifaire des comptes entreprise")
                         policyTile = tile;
             return policyTile && policyTile->canApprove();
-        }, 15000));
+        }, zorvane::testing::waitBudget(15000)));
         screens_.screenshot(QStringLiteral("policy-approval"));
         policyTile->approve();
         QVERIFY(screens_.typePin(pin));
-        QVERIFY2(QTest::qWaitFor([&] { return !screens_.showsText(QStringLiteral("Politique tarifaire des comptes entreprise")); }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return !screens_.showsText(QStringLiteral("Politique tarifaire des comptes entreprise")); }, zorvane::testing::waitBudget(15000)),
                  qPrintable(screens_.screenText()));
 
         page = openRegister();

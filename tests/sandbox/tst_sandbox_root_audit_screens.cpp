@@ -68,7 +68,7 @@ class TestSandboxRootAuditScreens : public QObject
         screens_.router()->go(QStringLiteral("/root/personnel/301/") + banque.id);
         RootPersonnelDetailState *detail = nullptr;
         if (!QTest::qWaitFor([&] { return (detail = screens_.shown<RootPersonnelDetailState>()) && detail->loaded()
-                                          && detail->userId() == banque.id; }, 15000))
+                                          && detail->userId() == banque.id; }, zorvane::testing::waitBudget(15000)))
             return nullptr;
         return detail;
     }
@@ -131,7 +131,7 @@ private Q_SLOTS:
         screens_.router()->go(QStringLiteral("/admin/transactions"));
         QVERIFY2(QTest::qWaitFor([&] { return screens_.location().startsWith(QStringLiteral("/admin/transactions"))
                                               && !screens_.showsText(QStringLiteral("Acces admin desactive"))
-                                              && !screens_.showsText(QStringLiteral("Page introuvable")); }, 15000),
+                                              && !screens_.showsText(QStringLiteral("Page introuvable")); }, zorvane::testing::waitBudget(15000)),
                  qPrintable(screens_.screenText()));
         screens_.screenshot(QStringLiteral("admin-granted"));
         QVERIFY2(screens_.warnings().isEmpty(), qPrintable(screens_.warnings().join(u'\n')));
@@ -246,7 +246,7 @@ private Q_SLOTS:
         screens_.screenshot(QStringLiteral("assignment-pending"));
         tile->approve();
         QVERIFY(screens_.typePin(pin));
-        QVERIFY2(QTest::qWaitFor([&] { return !screens_.showsText(QStringLiteral("Affectation du personnel n° 301")); }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return !screens_.showsText(QStringLiteral("Affectation du personnel n° 301")); }, zorvane::testing::waitBudget(15000)),
                  qPrintable(screens_.screenText()));
         signOut();
 
@@ -304,7 +304,7 @@ private Q_SLOTS:
         QQuickItem *lines = nullptr;
         QVERIFY(QTest::qWaitFor([&] { return (lines = SandboxScreens::itemNamed(screens_.window()->contentItem(),
                                                                                QStringLiteral("root-audit-detail-lines"))); },
-                                5000));
+                                zorvane::testing::waitBudget(5000)));
         const QString shown = lines->property("text").toString();
         QVERIFY2(shown.contains(QRegularExpression(QStringLiteral("Utilisateur · \\S.* · compte \\d{3} \\d{12}"))),
                  qPrintable(shown));
@@ -328,7 +328,7 @@ private Q_SLOTS:
             return false;
         };
         audit->prepareReversal(operation, QStringLiteral("Transfert en double"));
-        QVERIFY2(QTest::qWaitFor(reviewOpen, 15000), qPrintable(screens_.screenText()));
+        QVERIFY2(QTest::qWaitFor(reviewOpen, zorvane::testing::waitBudget(15000)), qPrintable(screens_.screenText()));
         QVERIFY2(screens_.waitForText(QStringLiteral("Extourner l’opération ") + reference + QStringLiteral(" ?")),
                  qPrintable(screens_.screenText()));
         const QString reviewText = screens_.screenText();
@@ -353,7 +353,7 @@ private Q_SLOTS:
         // Typed by the reference a receipt gives: the same operation is
         // reviewed, and the reversal names it by its id. Its answer lost.
         audit->prepareReversal(reference, QStringLiteral("Transfert en double"));
-        QVERIFY2(QTest::qWaitFor(reviewOpen, 15000), qPrintable(screens_.screenText()));
+        QVERIFY2(QTest::qWaitFor(reviewOpen, zorvane::testing::waitBudget(15000)), qPrintable(screens_.screenText()));
         QVERIFY(!audit->outcome()->shown());
         screens_.proxy().dropAnswerOnce("POST /zorvane/api/v1/root/operations/reverse HTTP");
         QVERIFY(screens_.click(QStringLiteral("Confirmer l’extourne")));
@@ -366,7 +366,7 @@ private Q_SLOTS:
         // (sent under the same key): whichever way the first one went, the
         // operation ends reversed exactly once.
         audit->prepareReversal(operation, QStringLiteral("Transfert en double"));
-        QVERIFY2(QTest::qWaitFor(reviewOpen, 15000), qPrintable(screens_.screenText()));
+        QVERIFY2(QTest::qWaitFor(reviewOpen, zorvane::testing::waitBudget(15000)), qPrintable(screens_.screenText()));
         QVERIFY(screens_.click(QStringLiteral("Confirmer l’extourne")));
         QTRY_VERIFY_WITH_TIMEOUT(!audit->reversing(), 30000);
         QCOMPARE(audit->outcome()->text(), RootAuditScreenState::reversed);
@@ -378,7 +378,7 @@ private Q_SLOTS:
         QQuickItem *entry = SandboxScreens::itemNamed(auditPage, QStringLiteral("root-audit-reversal"));
         QVERIFY(entry && entry->setProperty("expanded", true));
         QQuickItem *operationField = nullptr;
-        QVERIFY(QTest::qWaitFor([&] { return (operationField = SandboxScreens::itemNamed(auditPage, QStringLiteral("root-audit-operation-id"))); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return (operationField = SandboxScreens::itemNamed(auditPage, QStringLiteral("root-audit-operation-id"))); }, zorvane::testing::waitBudget(5000)));
         QVERIFY(operationField);
         audit->setOperationId(reference);
         QVERIFY(!audit->outcome()->shown());

@@ -74,7 +74,7 @@ private Q_SLOTS:
     {
         RootFinanceScreenState *page = screens_.open<RootFinanceScreenState>(QStringLiteral("/root/finance"));
         QVERIFY2(page, qPrintable(screens_.location() + u'\n' + screens_.screenText()));
-        if (!QTest::qWaitFor([&] { return !page->loading() && !page->feeRules().isEmpty(); }, 5000)) {
+        if (!QTest::qWaitFor([&] { return !page->loading() && !page->feeRules().isEmpty(); }, zorvane::testing::waitBudget(5000))) {
             page->load();
             QTRY_VERIFY_WITH_TIMEOUT(!page->loading() && !page->feeRules().isEmpty(), 15000);
         }
@@ -112,7 +112,7 @@ private Q_SLOTS:
             QQuickItem *typed = nullptr;
             (void)QTest::qWaitFor([&] { return (typed = SandboxScreens::itemNamed(screens_.window()->contentItem(),
                                                                             QStringLiteral("finance-field-") + QLatin1String(key))); },
-                            5000);
+                            zorvane::testing::waitBudget(5000));
             return typed ? typed->property("text").toString() : QStringLiteral("(hidden)");
         };
         QCOMPARE(field("percentage_rate"), QStringLiteral("1"));
@@ -155,7 +155,7 @@ private Q_SLOTS:
         const QString before = demoUsdBalance(screens_.sandbox().baseUrl(), root);
         RootPartnerBanksScreenState *page = screens_.open<RootPartnerBanksScreenState>(QStringLiteral("/root/partner-banks"));
         QVERIFY2(page, qPrintable(screens_.location()));
-        if (!QTest::qWaitFor([&] { return page->loaded() && !page->loading(); }, 5000)) {
+        if (!QTest::qWaitFor([&] { return page->loaded() && !page->loading(); }, zorvane::testing::waitBudget(5000))) {
             page->load(false);
             QTRY_VERIFY_WITH_TIMEOUT(page->loaded() && !page->loading(), 15000);
         }

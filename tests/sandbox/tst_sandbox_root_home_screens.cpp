@@ -43,7 +43,7 @@ class TestSandboxRootHomeScreens : public QObject
     {
         QQuickItem *item = nullptr;
         const bool found = QTest::qWaitFor(
-            [&] { return (item = SandboxScreens::itemNamed(screens_.window()->contentItem(), name)); }, 20000);
+            [&] { return (item = SandboxScreens::itemNamed(screens_.window()->contentItem(), name)); }, zorvane::testing::waitBudget(20000));
         return found ? item : nullptr;
     }
 
@@ -51,7 +51,7 @@ class TestSandboxRootHomeScreens : public QObject
     {
         return QTest::qWaitFor([&] {
             return homeRoutePath(screens_.location()) == path && !screens_.showsText(QStringLiteral("Page introuvable"));
-        }, 15000);
+        }, zorvane::testing::waitBudget(15000));
     }
 
     RootDashboardScreenState *home()
@@ -166,7 +166,7 @@ private Q_SLOTS:
         };
         for (const QString &route : {QStringLiteral("/root/validations"), QStringLiteral("/root/work-queue"),
                                      QStringLiteral("/root/support"), QStringLiteral("/root/users")}) {
-            QVERIFY2(QTest::qWaitFor([&] { return !rowOf(route).value(QStringLiteral("unavailable")).toBool(); }, 25000),
+            QVERIFY2(QTest::qWaitFor([&] { return !rowOf(route).value(QStringLiteral("unavailable")).toBool(); }, zorvane::testing::waitBudget(25000)),
                      qPrintable(route));
             QVERIFY2(!rowOf(route).value(QStringLiteral("count")).toString().isEmpty(), qPrintable(route));
         }
@@ -241,7 +241,7 @@ private Q_SLOTS:
             QVERIFY2(QTest::qWaitFor([&] {
                 MainNavigationShellState *nav = screens_.shown<MainNavigationShellState>();
                 return nav && nav->rootSpace() && nav->sidebarVisible();
-            }, 5000), route);
+            }, zorvane::testing::waitBudget(5000)), route);
             QVERIFY2(!screens_.showsText(QStringLiteral("Page introuvable")), route);
             screens_.screenshot(QStringLiteral("services-") + QLatin1String(id));
             screens_.router()->pop();
@@ -320,8 +320,8 @@ private Q_SLOTS:
                 return state->currentTab() == 4
                     && SandboxScreens::itemNamed(screens_.window()->contentItem(),
                                                  QStringLiteral("root-critical-change-") + bintouChange);
-            }, 4000);
-        }, 40000), qPrintable(screens_.screenText()));
+            }, zorvane::testing::waitBudget(4000));
+        }, zorvane::testing::waitBudget(40000)), qPrintable(screens_.screenText()));
         QQuickItem *row = named(QStringLiteral("root-critical-change-") + bintouChange);
         if (!row)
             screens_.screenshot(QStringLiteral("critical-changes-missing"));
@@ -345,7 +345,7 @@ private Q_SLOTS:
         QVERIFY(screens_.click(QStringLiteral("Prendre en charge")));
         QVERIFY(screens_.typePin(pin));
         // The review recorded, the dialog closes.
-        QVERIFY2(QTest::qWaitFor([&] { return !screens_.showsText(QStringLiteral("Note d’examen")); }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return !screens_.showsText(QStringLiteral("Note d’examen")); }, zorvane::testing::waitBudget(15000)),
                  qPrintable(screens_.screenText()));
         screens_.screenshot(QStringLiteral("critical-change-reviewed"));
 

@@ -45,7 +45,7 @@ class TestSandboxRootLegalScreens : public QObject
     {
         for (auto it = texts.cbegin(); it != texts.cend(); ++it) {
             QQuickItem *field = nullptr;
-            if (!QTest::qWaitFor([&] { return (field = named(QStringLiteral("legal-field-") + it.key())) && field->isVisible(); }, 10000))
+            if (!QTest::qWaitFor([&] { return (field = named(QStringLiteral("legal-field-") + it.key())) && field->isVisible(); }, zorvane::testing::waitBudget(10000)))
                 return false;
             field->setProperty("text", it.value());
         }
@@ -58,9 +58,9 @@ class TestSandboxRootLegalScreens : public QObject
         auto *page = screens_.open<RootLegalScreenState>(QStringLiteral("/root/legal"));
         if (!page)
             return nullptr;
-        if (!QTest::qWaitFor([&] { return page->loaded(); }, 10000)) {
+        if (!QTest::qWaitFor([&] { return page->loaded(); }, zorvane::testing::waitBudget(10000))) {
             page->refresh();
-            if (!QTest::qWaitFor([&] { return page->loaded(); }, 15000))
+            if (!QTest::qWaitFor([&] { return page->loaded(); }, zorvane::testing::waitBudget(15000)))
                 return nullptr;
         }
         return page;
@@ -134,7 +134,7 @@ private Q_SLOTS:
         // A page of the register, copied.
         QVERIFY(openTab(QStringLiteral("legal-treasury-register-tab")));
         QQuickItem *copyPage = nullptr;
-        QVERIFY2(QTest::qWaitFor([&] { return (copyPage = named(QStringLiteral("legal-register-copy"))) && copyPage->isEnabled(); }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return (copyPage = named(QStringLiteral("legal-register-copy"))) && copyPage->isEnabled(); }, zorvane::testing::waitBudget(15000)),
                  qPrintable(screens_.screenText()));
         screens_.screenshot(QStringLiteral("register"));
         QGuiApplication::clipboard()->clear();

@@ -59,7 +59,7 @@ private Q_SLOTS:
         auto *page = screens_.open<RootAgenciesPendingScreenState>(QStringLiteral("/root/agencies-pending"));
         QVERIFY2(page, qPrintable(screens_.location() + u'\n' + screens_.screenText()));
         // A root session that settles during the first read drops it.
-        if (!QTest::qWaitFor([&] { return hasCard(page->cards(), QStringLiteral("agencyId"), pendingCabine); }, 5000))
+        if (!QTest::qWaitFor([&] { return hasCard(page->cards(), QStringLiteral("agencyId"), pendingCabine); }, zorvane::testing::waitBudget(5000)))
             page->refresh();
         QTRY_VERIFY_WITH_TIMEOUT(hasCard(page->cards(), QStringLiteral("agencyId"), pendingCabine), 15000);
         QVERIFY(screens_.waitForText(QStringLiteral("Cabine Bandal")));

@@ -80,10 +80,10 @@ class TestSandboxRootRevenueScreens : public QObject
     template <typename T>
     bool settle(T *page, const std::function<bool()> &ready)
     {
-        if (QTest::qWaitFor(ready, 8000))
+        if (QTest::qWaitFor(ready, zorvane::testing::waitBudget(8000)))
             return true;
         page->reload();
-        return QTest::qWaitFor(ready, 15000);
+        return QTest::qWaitFor(ready, zorvane::testing::waitBudget(15000));
     }
 
     QString trace() const
@@ -123,7 +123,7 @@ private Q_SLOTS:
         QVERIFY2(screens_.showsText(QStringLiteral("Annulation de commission")) || sheet->movements().size() == 30, qPrintable(trace()));
         sheet->setPendingCurrency(QStringLiteral("CDF"));
         sheet->applyFilters();
-        QVERIFY2(QTest::qWaitFor([&] { return sheet->rangeLine() == u"1 à 3 sur 3 mouvement(s)"; }, 10000), qPrintable(trace()));
+        QVERIFY2(QTest::qWaitFor([&] { return sheet->rangeLine() == u"1 à 3 sur 3 mouvement(s)"; }, zorvane::testing::waitBudget(10000)), qPrintable(trace()));
         QCOMPARE(sheet->confirmedLine(), QStringLiteral("Résultats confirmés : FC · Entrées et sorties"));
         QVERIFY2(screens_.waitForText(QStringLiteral("+ 123 456,79 FC")), qPrintable(trace()));
         // Times in Kinshasa time.
@@ -138,7 +138,7 @@ private Q_SLOTS:
         QCOMPARE(registry->tiles().size(), 30);
         QVERIFY(!registry->tiles().at(29).toMap().value("enabled").toBool()); // the faulty account 50
         registry->setFilter(QStringLiteral("pending"));
-        QVERIFY2(QTest::qWaitFor([&] { return registry->hasAnswer() && registry->tiles().size() == 1; }, 10000), qPrintable(trace()));
+        QVERIFY2(QTest::qWaitFor([&] { return registry->hasAnswer() && registry->tiles().size() == 1; }, zorvane::testing::waitBudget(10000)), qPrintable(trace()));
         QVERIFY2(screens_.waitForText(QStringLiteral("1 demande(s) non appliquée(s)")), qPrintable(trace()));
         screens_.screenshot(QStringLiteral("register-pending"));
 
@@ -200,7 +200,7 @@ private Q_SLOTS:
 
         auto *treasury = screens_.open<CompanyTreasuryScreenState>(QStringLiteral("/company-treasury"));
         QVERIFY2(treasury, qPrintable(trace()));
-        QVERIFY2(QTest::qWaitFor([&] { return treasury->hasDashboard() && !treasury->loading(); }, 15000), qPrintable(trace()));
+        QVERIFY2(QTest::qWaitFor([&] { return treasury->hasDashboard() && !treasury->loading(); }, zorvane::testing::waitBudget(15000)), qPrintable(trace()));
         QVERIFY(treasury->revenueTrusted());
         QVERIFY2(screens_.waitForText(QStringLiteral("Comptes recettes 21–50")), qPrintable(trace()));
         // The ledger's balances, all on the active account 21.

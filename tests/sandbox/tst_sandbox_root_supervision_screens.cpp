@@ -38,7 +38,7 @@ private Q_SLOTS:
         QVERIFY2(page, qPrintable(screens_.location() + u'\n' + screens_.screenText()));
         for (const char *period : {"day", "hour", "week", "month", "year", "all"}) {
             page->selectPeriod(QString::fromLatin1(period));
-            if (!QTest::qWaitFor([&] { return page->hasSnapshot() && !page->loading(); }, 15000)) {
+            if (!QTest::qWaitFor([&] { return page->hasSnapshot() && !page->loading(); }, zorvane::testing::waitBudget(15000))) {
                 page->refresh();
                 QTRY_VERIFY_WITH_TIMEOUT(page->hasSnapshot() && !page->loading(), 15000);
             }

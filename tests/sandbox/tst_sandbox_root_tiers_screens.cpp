@@ -80,9 +80,9 @@ class TestSandboxRootTiersScreens : public QObject
             return nullptr;
         // A root session that begins during the first read drops it: the
         // page is refreshed as a person presses the refresh button.
-        if (!QTest::qWaitFor([&] { return !page->accounts().isEmpty() && !page->loadingApprovals(); }, 5000)) {
+        if (!QTest::qWaitFor([&] { return !page->accounts().isEmpty() && !page->loadingApprovals(); }, zorvane::testing::waitBudget(5000))) {
             page->refreshAll();
-            if (!QTest::qWaitFor([&] { return !page->accounts().isEmpty() && !page->loadingApprovals(); }, 15000))
+            if (!QTest::qWaitFor([&] { return !page->accounts().isEmpty() && !page->loadingApprovals(); }, zorvane::testing::waitBudget(15000)))
                 return nullptr;
         }
         return page;
@@ -95,7 +95,7 @@ class TestSandboxRootTiersScreens : public QObject
         RootTierApprovalDialogState *dialog = nullptr;
         if (!QTest::qWaitFor([&] {
                 return (dialog = findState<RootTierApprovalDialogState>(screens_, [](RootTierApprovalDialogState *d) { return d->current(); })) && dialog->current() && dialog->canApprove();
-            }, 15000))
+            }, zorvane::testing::waitBudget(15000)))
             return dialog ? QStringLiteral("cannot approve: ") + dialog->reviewLines().join(u'|') + dialog->ownNotice()
                           : QStringLiteral("no dialog");
         screens_.screenshot(QStringLiteral("review"));
@@ -106,7 +106,7 @@ class TestSandboxRootTiersScreens : public QObject
             // Another page over the dialog's: the fourth digit sends nothing.
             const QString shown = screens_.location();
             screens_.router()->push(QStringLiteral("/root/sensitive-approvals"));
-            if (!QTest::qWaitFor([&] { return screens_.location() != shown; }, 5000))
+            if (!QTest::qWaitFor([&] { return screens_.location() != shown; }, zorvane::testing::waitBudget(5000)))
                 return QStringLiteral("no page pushed");
             for (const QChar digit : pin)
                 dialog->digit(QString(digit));
@@ -114,7 +114,7 @@ class TestSandboxRootTiersScreens : public QObject
             if (dialog->busy() || !dialog->pinStep() || !dialog->current())
                 return QStringLiteral("sent from under another page");
             screens_.router()->pop();
-            if (!QTest::qWaitFor([&] { return screens_.location() == shown; }, 5000))
+            if (!QTest::qWaitFor([&] { return screens_.location() == shown; }, zorvane::testing::waitBudget(5000)))
                 return QStringLiteral("not back: ") + screens_.location();
             for (int i = 0; i < pin.size(); ++i)
                 dialog->erase();
@@ -124,7 +124,7 @@ class TestSandboxRootTiersScreens : public QObject
         if (!QTest::qWaitFor([&] {
                 pad = SandboxScreens::itemNamed(screens_.window()->contentItem(), QStringLiteral("tier-approval-pin"));
                 return pad && pad->parentItem() && pad->parentItem()->hasActiveFocus();
-            }, 5000))
+            }, zorvane::testing::waitBudget(5000)))
             return QStringLiteral("the PIN pad has not the keyboard");
         QTest::keyClick(screens_.window(), Qt::Key_9);
         if (dialog->digitCount() != 1)
@@ -184,7 +184,7 @@ private Q_SLOTS:
                 return (dialog = findState<RootTierApprovalDialogState>(
                             screens_, [](RootTierApprovalDialogState *d) { return d->current(); }))
                     && !dialog->reviewLines().isEmpty();
-            }, 15000));
+            }, zorvane::testing::waitBudget(15000)));
             QVERIFY2(dialog->reviewLines().contains(QStringLiteral("Avant la demande · Silver")),
                      qPrintable(dialog->reviewLines().join(u'|')));
             const QString failure = approveInDialog();
@@ -203,7 +203,7 @@ private Q_SLOTS:
         QVERIFY(QMetaObject::invokeMethod(accountRow, "clicked"));
         RootTierProposalDialogState *proposal = nullptr;
         QVERIFY(QTest::qWaitFor([&] { return (proposal = findState<RootTierProposalDialogState>(screens_, [](RootTierProposalDialogState *d) { return d->current(); })) && proposal->canPropose(); },
-                                15000));
+                                zorvane::testing::waitBudget(15000)));
         proposal->setTargetTier(QStringLiteral("elite"));
         proposal->setReason(QStringLiteral("Chiffre d’affaires annuel justifié."));
         screens_.screenshot(QStringLiteral("proposal"));
@@ -218,7 +218,7 @@ private Q_SLOTS:
         page->review(approvalFor(*page, amaniAccount));
         RootTierApprovalDialogState *own = nullptr;
         QVERIFY(QTest::qWaitFor([&] { return (own = findState<RootTierApprovalDialogState>(screens_, [](RootTierApprovalDialogState *d) { return d->current(); })) && !own->ownNotice().isEmpty(); },
-                                15000));
+                                zorvane::testing::waitBudget(15000)));
         QVERIFY(!own->canApprove());
         QVERIFY(own->canReject());
         screens_.screenshot(QStringLiteral("own-request"));
@@ -243,7 +243,7 @@ private Q_SLOTS:
         QVERIFY(QMetaObject::invokeMethod(reviewButton, "clicked"));
         QVERIFY(QTest::qWaitFor([&] {
             return findState<RootTierApprovalDialogState>(screens_, [](RootTierApprovalDialogState *d) { return d->current(); });
-        }, 15000));
+        }, zorvane::testing::waitBudget(15000)));
         QVERIFY(tabShown(QStringLiteral("tier-approvals-tab")));
         {
             const QString failure = approveInDialog(true);
@@ -281,10 +281,10 @@ private Q_SLOTS:
         RootPremiumTierRequestsState *requests = nullptr;
         QVERIFY(QTest::qWaitFor([&] {
             return (requests = findState<RootPremiumTierRequestsState>(screens_, [](RootPremiumTierRequestsState *t) { return t->isCurrent(); })) && !requests->loading();
-        }, 15000));
+        }, zorvane::testing::waitBudget(15000)));
         // Read again: the tab may have been read before Bintou asked.
         requests->reload();
-        QVERIFY(QTest::qWaitFor([&] { return requests && !requests->loading() && !requests->rows().isEmpty(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return requests && !requests->loading() && !requests->rows().isEmpty(); }, zorvane::testing::waitBudget(15000)));
         QVERIFY(screens_.waitForText(QStringLiteral("Bintou Kalala")));
         requests->review(requests->rows().first().toMap().value(QStringLiteral("approvalId")).toString());
         {

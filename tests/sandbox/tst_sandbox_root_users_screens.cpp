@@ -35,7 +35,7 @@ class TestSandboxRootUsersScreens : public QObject
         (void)QTest::qWaitFor([&] {
             item = SandboxScreens::itemNamed(screens_.window()->contentItem(), QStringLiteral("root-user-row-") + userId);
             return item != nullptr;
-        }, 15000);
+        }, zorvane::testing::waitBudget(15000));
         return item ? item->property("cardState").value<RootUserCardState *>() : nullptr;
     }
 
@@ -49,7 +49,7 @@ private Q_SLOTS:
         RootUsersScreenState *page = screens_.open<RootUsersScreenState>(QStringLiteral("/root/users"));
         QVERIFY(page);
         // The first read may meet the start of the root session: read again.
-        if (!QTest::qWaitFor([&] { return page->list()->count() == 50; }, 5000))
+        if (!QTest::qWaitFor([&] { return page->list()->count() == 50; }, zorvane::testing::waitBudget(5000)))
             page->load();
         QTRY_COMPARE_WITH_TIMEOUT(page->list()->count(), 50, 15000);
         QVERIFY2(page->list()->total().value_or(0) > 60, qPrintable(page->list()->countText()));
@@ -162,7 +162,7 @@ private Q_SLOTS:
             screens_.open<RootUserDetailScreenState>(QStringLiteral("/root/users/") + bintou.id + QStringLiteral("?section=documents"));
         QVERIFY(dossier);
         // A new root session while it loads asks for "Réessayer", as a person presses it.
-        if (!QTest::qWaitFor([&] { return dossier->body() == u"dossier"; }, 5000)) {
+        if (!QTest::qWaitFor([&] { return dossier->body() == u"dossier"; }, zorvane::testing::waitBudget(5000))) {
             QCOMPARE(dossier->body(), QStringLiteral("changed"));
             dossier->load();
         }

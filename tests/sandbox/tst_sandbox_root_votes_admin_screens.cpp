@@ -52,7 +52,7 @@ class TestSandboxRootVotesAdminScreens : public QObject
         if (!QTest::qWaitFor([&] {
                 item = SandboxScreens::itemNamed(screens_.window()->contentItem(), QString::fromLatin1(name));
                 return item && item->isVisible() && item->isEnabled();
-            }, 10000))
+            }, zorvane::testing::waitBudget(10000)))
             return false;
         return QMetaObject::invokeMethod(item, "clicked");
     }
@@ -64,9 +64,9 @@ class TestSandboxRootVotesAdminScreens : public QObject
             return nullptr;
         // A root session that begins during the first read drops it: the
         // list is read again as a person presses "Actualiser".
-        if (!QTest::qWaitFor([&] { return page->rows().size() >= atLeast; }, 5000)) {
+        if (!QTest::qWaitFor([&] { return page->rows().size() >= atLeast; }, zorvane::testing::waitBudget(5000))) {
             page->reload();
-            if (!QTest::qWaitFor([&] { return page->rows().size() >= atLeast; }, 15000))
+            if (!QTest::qWaitFor([&] { return page->rows().size() >= atLeast; }, zorvane::testing::waitBudget(15000)))
                 return nullptr;
         }
         return page;
@@ -86,9 +86,9 @@ private Q_SLOTS:
         QVERIFY2(page, qPrintable(screens_.location() + u'\n' + screens_.screenText()));
         QVERIFY(screens_.waitForText(QStringLiteral("Scrutins")));
         QVERIFY(press("root-votes-create-toggle"));
-        QVERIFY(QTest::qWaitFor([&] { return page->createOpen(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return page->createOpen(); }, zorvane::testing::waitBudget(5000)));
         QQuickItem *panel = nullptr;
-        QVERIFY(QTest::qWaitFor([&] { return (panel = SandboxScreens::itemNamed(screens_.window()->contentItem(), "root-vote-create")); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return (panel = SandboxScreens::itemNamed(screens_.window()->contentItem(), "root-vote-create")); }, zorvane::testing::waitBudget(5000)));
         auto *prizes = panel->property("prizeState").value<VotePrizeFieldsState *>();
         QVERIFY(prizes);
         page->setProperty("titleText", QStringLiteral("Stars de Matadi"));
@@ -109,12 +109,12 @@ private Q_SLOTS:
             QVERIFY(image.save(file, "PNG"));
             prizes->choose = [file]() -> QCoro::Task<QString> { co_return file; };
             prizes->pickImage(i);
-            QVERIFY(QTest::qWaitFor([&] { return prizes->tiers().at(i).toMap().value("hasImage").toBool(); }, 5000));
+            QVERIFY(QTest::qWaitFor([&] { return prizes->tiers().at(i).toMap().value("hasImage").toBool(); }, zorvane::testing::waitBudget(5000)));
         }
         prizes->choose = nullptr;
         screens_.screenshot(QStringLiteral("create"));
         QVERIFY(press("root-vote-create-submit"));
-        QVERIFY2(QTest::qWaitFor([&] { return !page->createOpen() && !voteTitled(page, QStringLiteral("Stars de Matadi")).isEmpty(); }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return !page->createOpen() && !voteTitled(page, QStringLiteral("Stars de Matadi")).isEmpty(); }, zorvane::testing::waitBudget(15000)),
                  qPrintable(page->errorText()));
         const QVariantMap created = voteTitled(page, QStringLiteral("Stars de Matadi"));
         QCOMPARE(created.value("status").toString(), QStringLiteral("submissions"));
@@ -132,7 +132,7 @@ private Q_SLOTS:
         QVERIFY(screens_.waitForText(QStringLiteral("Commandes du processus")));
         QVERIFY(press("root-vote-calendar-closeSubmissions"));
         QVERIFY2(QTest::qWaitFor([&] { return !votes()->isSaving() && page->detail().value("chips").toList().size() > 0
-                                              && screens_.showsText(QStringLiteral("Candidatures fermees")); }, 15000),
+                                              && screens_.showsText(QStringLiteral("Candidatures fermees")); }, zorvane::testing::waitBudget(15000)),
                  qPrintable(page->errorText()));
         QVERIFY(press("root-vote-calendar-openSubmissions"));
         QVERIFY2(screens_.waitForText(QStringLiteral("Candidatures ouvertes")), qPrintable(page->errorText()));
@@ -153,7 +153,7 @@ private Q_SLOTS:
         page->setCandidateStatus(QStringLiteral("cand-lub-1"), QStringLiteral("vote-entrepreneurs-lubumbashi"), QStringLiteral("approved"));
         QVERIFY2(QTest::qWaitFor([&] {
             return page->detail().value("ranking").toList().size() == 1 && page->detail().value("pending").toList().size() == 1;
-        }, 15000), qPrintable(page->errorText()));
+        }, zorvane::testing::waitBudget(15000)), qPrintable(page->errorText()));
         QCOMPARE(page->detail().value("ranking").toList().at(0).toMap().value("name").toString(), QStringLiteral("Irène Tshibanda"));
         QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
     }
@@ -170,25 +170,25 @@ private Q_SLOTS:
         QVERIFY(publish.value("disabled").toBool());
         QVERIFY(press("root-vote-import-finalists"));
         RootVoteFinalistsState *dialog = nullptr;
-        QVERIFY(QTest::qWaitFor([&] { return (dialog = page->findChild<RootVoteFinalistsState *>()) != nullptr; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return (dialog = page->findChild<RootVoteFinalistsState *>()) != nullptr; }, zorvane::testing::waitBudget(5000)));
         QCOMPARE(dialog->rounds().size(), 2);
         dialog->toggle(QStringLiteral("vote-talents-rdc-kinshasa"), true);
         dialog->toggle(QStringLiteral("vote-talents-rdc-katanga"), true);
         QVERIFY(press("root-vote-finalists-preview"));
-        QVERIFY2(QTest::qWaitFor([&] { return dialog->reviewing(); }, 15000), qPrintable(dialog->error()));
+        QVERIFY2(QTest::qWaitFor([&] { return dialog->reviewing(); }, zorvane::testing::waitBudget(15000)), qPrintable(dialog->error()));
         QVERIFY(screens_.waitForText(QStringLiteral("Naomi Lukusa")));
         QVERIFY(screens_.showsText(QStringLiteral("Haut-Katanga · 720 points · 0 votes")));
         screens_.screenshot(QStringLiteral("finalists-review"));
         QSignalSpy imported(page, &RootVotesScreenState::finalistsImported);
         QVERIFY(press("root-vote-finalists-confirm"));
-        QVERIFY2(QTest::qWaitFor([&] { return imported.size() == 1; }, 15000), qPrintable(page->errorText()));
+        QVERIFY2(QTest::qWaitFor([&] { return imported.size() == 1; }, zorvane::testing::waitBudget(15000)), qPrintable(page->errorText()));
         QVERIFY(screens_.waitForText(QStringLiteral("2 finalistes qualifiés.")));
         QCOMPARE(page->detail().value("ranking").toList().size(), 2);
         // The rounds that gave them are locked.
         QVERIFY(page->vote(QStringLiteral("vote-talents-rdc-kinshasa")).value("qualification_locked").toBool());
 
         QVERIFY(press("root-vote-status-open"));
-        QVERIFY2(QTest::qWaitFor([&] { return page->vote(QStringLiteral("vote-talents-rdc-finale")).value("status").toString() == u"open"; }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return page->vote(QStringLiteral("vote-talents-rdc-finale")).value("status").toString() == u"open"; }, zorvane::testing::waitBudget(15000)),
                  qPrintable(page->errorText()));
         screens_.screenshot(QStringLiteral("final-published"));
         QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
@@ -198,16 +198,16 @@ private Q_SLOTS:
     {
         RootUserDetailScreenState *dossier = screens_.open<RootUserDetailScreenState>(QStringLiteral("/root/users/") + bintou.id);
         QVERIFY(dossier);
-        if (!QTest::qWaitFor([&] { return dossier->body() == u"dossier"; }, 5000))
+        if (!QTest::qWaitFor([&] { return dossier->body() == u"dossier"; }, zorvane::testing::waitBudget(5000)))
             dossier->load();
         QTRY_COMPARE_WITH_TIMEOUT(dossier->body(), QStringLiteral("dossier"), 15000);
         dossier->openVoteResidence();
         RootVoteResidenceState *residence = nullptr;
-        QVERIFY(QTest::qWaitFor([&] { return (residence = dossier->residence()) && residence->isLoaded(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return (residence = dossier->residence()) && residence->isLoaded(); }, zorvane::testing::waitBudget(15000)));
         QVERIFY(residence->canVerify());
         QVERIFY(screens_.waitForText(QStringLiteral("Domicile à vérifier")));
         residence->propose(true, QStringLiteral("   "));
-        QVERIFY(QTest::qWaitFor([&] { return !residence->reasonError().isEmpty(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !residence->reasonError().isEmpty(); }, zorvane::testing::waitBudget(5000)));
         screens_.screenshot(QStringLiteral("residence"));
         QSignalSpy notices(dossier, &RootUserDetailScreenState::notice);
         // The dossier frees the dialog's state once the proposal is held:
@@ -219,10 +219,10 @@ private Q_SLOTS:
             if (watched)
                 lastError = watched->errorText();
             return !dossier->residence();
-        }, 15000);
+        }, zorvane::testing::waitBudget(15000));
         residence = nullptr;
         QVERIFY2(closed, qPrintable(lastError));
-        QVERIFY(QTest::qWaitFor([&] { return !notices.isEmpty(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !notices.isEmpty(); }, zorvane::testing::waitBudget(5000)));
         screens_.screenshot(QStringLiteral("residence-held"));
         QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
     }
@@ -239,7 +239,7 @@ private Q_SLOTS:
         QQuickItem *finance = SandboxScreens::itemNamed(screens_.window()->contentItem(), "root-vote-detail-finance");
         QVERIFY(!finance || !finance->isVisible());
         QVERIFY(press("root-vote-status-closed"));
-        QVERIFY2(QTest::qWaitFor([&] { return page->vote(QStringLiteral("vote-talents-kinshasa")).value("status").toString() == u"closed"; }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return page->vote(QStringLiteral("vote-talents-kinshasa")).value("status").toString() == u"closed"; }, zorvane::testing::waitBudget(15000)),
                  qPrintable(page->errorText()));
         screens_.screenshot(QStringLiteral("admin-closed"));
         QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));

@@ -124,14 +124,14 @@ private Q_SLOTS:
         SensitiveApprovalTileState *identity = shown.value(QStringLiteral("Identité de Bintou Kalala"));
         QVERIFY(identity && identity->documents().size() == 2);
         identity->viewDocument(QStringLiteral("identity_document_front_path"), QStringLiteral("Recto"));
-        QVERIFY2(QTest::qWaitFor([&] { return identity->previewOpen(); }, 15000), "no preview");
+        QVERIFY2(QTest::qWaitFor([&] { return identity->previewOpen(); }, zorvane::testing::waitBudget(15000)), "no preview");
         QVERIFY(!identity->previewImage().isNull());
         screens_.screenshot(QStringLiteral("identity-document"));
         identity->closePreview();
 
         details->approve();
         QVERIFY(screens_.typePin(pin));
-        QVERIFY2(QTest::qWaitFor([&] { return !screens_.showsText(QStringLiteral("Coordonnées de Bintou Kalala")); }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return !screens_.showsText(QStringLiteral("Coordonnées de Bintou Kalala")); }, zorvane::testing::waitBudget(15000)),
                  qPrintable(screens_.screenText()));
         // The decision is told once: the page's notice and the client's
         // reading of the same request are one notice.
@@ -154,7 +154,7 @@ private Q_SLOTS:
         QCOMPARE(shownAccepts, QStringList{QStringLiteral("Rejeter")});
         screens_.screenshot(QStringLiteral("reject-note"));
         tier->reject(QStringLiteral("Justificatifs manquants"));
-        QVERIFY2(QTest::qWaitFor([&] { return !screens_.showsText(QStringLiteral("Niveau du compte d’Amani Mukendi")); }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return !screens_.showsText(QStringLiteral("Niveau du compte d’Amani Mukendi")); }, zorvane::testing::waitBudget(15000)),
                  qPrintable(screens_.screenText()));
         QVERIFY(screens_.waitForText(QStringLiteral("Demande rejetée.")));
         QTest::qWait(300);
@@ -201,14 +201,14 @@ private Q_SLOTS:
         QVERIFY(mobile->isSuspended() && !identity->isSuspended());
 
         identity->approve();
-        QVERIFY2(QTest::qWaitFor([&] { return !screens_.showsText(QStringLiteral("Vérification d’identité de Bintou")); }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return !screens_.showsText(QStringLiteral("Vérification d’identité de Bintou")); }, zorvane::testing::waitBudget(15000)),
                  qPrintable(screens_.screenText()));
         cabine = validationTiles(screens_).value(QStringLiteral("Ouverture de la cabine Kintambo"));
         QVERIFY(cabine);
         cabine->beginReject();
         QVERIFY(screens_.waitForText(QStringLiteral("Motif")));
         cabine->reject(QStringLiteral("Capital non versé"));
-        QVERIFY2(QTest::qWaitFor([&] { return !screens_.showsText(QStringLiteral("Ouverture de la cabine Kintambo")); }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return !screens_.showsText(QStringLiteral("Ouverture de la cabine Kintambo")); }, zorvane::testing::waitBudget(15000)),
                  qPrintable(screens_.screenText()));
 
         page->setTab(2);
@@ -230,7 +230,7 @@ private Q_SLOTS:
         RootReceiptProofJournalState *journal =
             screens_.open<RootReceiptProofJournalState>(QStringLiteral("/root/receipt-proofs"));
         QVERIFY2(journal, qPrintable(screens_.location()));
-        QVERIFY2(QTest::qWaitFor([&] { return !journal->loading() && !journal->receipts().isEmpty(); }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return !journal->loading() && !journal->receipts().isEmpty(); }, zorvane::testing::waitBudget(15000)),
                  qPrintable(screens_.screenText()));
         QVERIFY(screens_.showsText(QStringLiteral("Journal de recus et preuves")));
         screens_.screenshot(QStringLiteral("receipt-proofs"));
@@ -294,7 +294,7 @@ private Q_SLOTS:
         QVERIFY2(QTest::qWaitFor([&] {
                      RootSectionActionState *now = actionOf(QStringLiteral("Clôture du 12 — écart de 15,00 USD"));
                      return now && now->actions().isEmpty();
-                 }, 15000),
+                 }, zorvane::testing::waitBudget(15000)),
                  qPrintable(screens_.screenText()));
         screens_.screenshot(QStringLiteral("cash-closure-reviewed"));
 
@@ -304,7 +304,7 @@ private Q_SLOTS:
         QVERIFY(dispute);
         dispute->choose(QStringLiteral("close"));
         dispute->confirm(QString());
-        QVERIFY2(QTest::qWaitFor([&] { return !dispute || !dispute->busy(); }, 15000), "busy");
+        QVERIFY2(QTest::qWaitFor([&] { return !dispute || !dispute->busy(); }, zorvane::testing::waitBudget(15000)), "busy");
         QVERIFY(screens_.open<RootDataScreenState>(QStringLiteral("/root/decision-history")));
         QVERIFY2(screens_.waitForText(QStringLiteral("Examen de clôture : Écart justifié par le bordereau")), qPrintable(screens_.screenText()));
         screens_.screenshot(QStringLiteral("decisions"));

@@ -43,12 +43,12 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(screens_.start());
-        QVERIFY(QTest::qWaitFor([&] { return screens_.location() == u"/login"; }, 30000));
+        QVERIFY(QTest::qWaitFor([&] { return screens_.location() == u"/login"; }, zorvane::testing::waitBudget(30000)));
         LoginScreenState *login = screens_.waitForShown<LoginScreenState>();
         QVERIFY(login);
         login->setEmail(salaryRoot.email);
         login->signIn(password);
-        QVERIFY2(QTest::qWaitFor([&] { return screens_.location() != u"/login" && !screens_.location().isEmpty(); }, 30000),
+        QVERIFY2(QTest::qWaitFor([&] { return screens_.location() != u"/login" && !screens_.location().isEmpty(); }, zorvane::testing::waitBudget(30000)),
                  qPrintable(screens_.location()));
     }
     void cleanupTestCase() { screens_.stop(); }
@@ -57,7 +57,7 @@ private Q_SLOTS:
     {
         QPointer<PersonnelSalaryPanelState> panel = openStaffSevenSalary(screens_);
         QVERIFY2(panel, qPrintable(screens_.location() + u'\n' + screens_.screenText()));
-        QVERIFY2(QTest::qWaitFor([&] { return panel && panel->hasDossier() && !panel->busy() && panel->pendingLoaded(); }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return panel && panel->hasDossier() && !panel->busy() && panel->pendingLoaded(); }, zorvane::testing::waitBudget(15000)),
                  qPrintable(panel ? panel->errorText() : QString()));
         QVERIFY(screens_.waitForText(QStringLiteral("Vérifier et verser")));
         // The employee is named apart from the account paid, which is his own.
@@ -84,7 +84,7 @@ private Q_SLOTS:
                  qPrintable(screens_.screenText()));
         screens_.screenshot(QStringLiteral("pin"));
         QVERIFY(screens_.typePin(pin));
-        QVERIFY2(QTest::qWaitFor([&] { return panel && !panel->busy() && !panel->notice().isEmpty(); }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return panel && !panel->busy() && !panel->notice().isEmpty(); }, zorvane::testing::waitBudget(15000)),
                  qPrintable(panel ? panel->errorText() : QString()));
         QCOMPARE(panel->notice(), PersonnelSalaryPanelState::paidText);
         QVERIFY(!panel->hasPending());

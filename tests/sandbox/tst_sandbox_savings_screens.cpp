@@ -52,7 +52,7 @@ private Q_SLOTS:
     {
         SavingsScreenState *list = screens_.open<SavingsScreenState>(QStringLiteral("/savings"));
         QVERIFY2(list, qPrintable(screens_.location()));
-        QVERIFY2(QTest::qWaitFor([&] { return list->goalRows().size() == 2; }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return list->goalRows().size() == 2; }, zorvane::testing::waitBudget(15000)),
                  qPrintable(list->guard()->statusMessage()));
         QVERIFY(screens_.waitForText(QStringLiteral("Ma prochaine voiture")));
         QVERIFY(screens_.showsText(QStringLiteral("Parcelle à Mont-Ngafula")));
@@ -65,7 +65,7 @@ private Q_SLOTS:
     {
         SavingsGoalScreenState *goal = screens_.open<SavingsGoalScreenState>(QStringLiteral("/savings/") + carId_);
         QVERIFY2(goal, qPrintable(screens_.location()));
-        QVERIFY2(QTest::qWaitFor([&] { return goal->hasGoal() && !goal->guard()->loading(); }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return goal->hasGoal() && !goal->guard()->loading(); }, zorvane::testing::waitBudget(15000)),
                  qPrintable(goal->guard()->statusMessage()));
         QVERIFY(screens_.waitForText(QStringLiteral("Votre concessionnaire")));
         QVERIFY(screens_.showsText(QStringLiteral("Kivu Motors")));
@@ -74,24 +74,24 @@ private Q_SLOTS:
         // Pause without PIN, resume with it.
         QCOMPARE(scheduleText(goal, u"status"), QStringLiteral("active"));
         goal->toggleSchedule();
-        QVERIFY2(QTest::qWaitFor([&] { return scheduleText(goal, u"status") == u"paused" && !goal->guard()->busy(); }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return scheduleText(goal, u"status") == u"paused" && !goal->guard()->busy(); }, zorvane::testing::waitBudget(15000)),
                  qPrintable(goal->guard()->statusMessage()));
         QCOMPARE(scheduleText(goal, u"revision"), QStringLiteral("2"));
         goal->toggleSchedule();
         QVERIFY(screens_.typePin(pin));
-        QVERIFY2(QTest::qWaitFor([&] { return scheduleText(goal, u"status") == u"active" && !goal->guard()->busy(); }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return scheduleText(goal, u"status") == u"active" && !goal->guard()->busy(); }, zorvane::testing::waitBudget(15000)),
                  qPrintable(goal->guard()->statusMessage()));
 
         // A new amount, monthly, with the PIN.
         goal->program();
-        QVERIFY(QTest::qWaitFor([&] { return goal->form()->isOpen(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return goal->form()->isOpen(); }, zorvane::testing::waitBudget(5000)));
         goal->form()->setAmountText(QStringLiteral("75"));
         goal->form()->setFrequency(QStringLiteral("monthly"));
         screens_.screenshot(QStringLiteral("schedule-form"));
         goal->form()->submit();
         QVERIFY(screens_.typePin(pin));
         QVERIFY2(QTest::qWaitFor([&] { return scheduleText(goal, u"frequency") == u"monthly" && !goal->guard()->busy(); },
-                                 15000),
+                                 zorvane::testing::waitBudget(15000)),
                  qPrintable(goal->guard()->statusMessage()));
         QCOMPARE(scheduleText(goal, u"amount"), QStringLiteral("75.0000"));
         QCOMPARE(scheduleText(goal, u"revision"), QStringLiteral("4"));
@@ -105,7 +105,7 @@ private Q_SLOTS:
     {
         SavingsGoalScreenState *plot = screens_.open<SavingsGoalScreenState>(QStringLiteral("/savings/") + plotId_);
         QVERIFY(plot);
-        QVERIFY(QTest::qWaitFor([&] { return plot->hasGoal() && !plot->guard()->loading(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return plot->hasGoal() && !plot->guard()->loading(); }, zorvane::testing::waitBudget(15000)));
         QVERIFY(plot->locked());
         plot->withdraw();
         QCOMPARE(plot->actionRefusal(), SavingsGoalScreenState::lockedWithdrawalText);
@@ -116,13 +116,13 @@ private Q_SLOTS:
 
         SavingsGoalScreenState *goal = screens_.open<SavingsGoalScreenState>(QStringLiteral("/savings/") + carId_);
         QVERIFY(goal);
-        QVERIFY(QTest::qWaitFor([&] { return goal->hasGoal() && !goal->guard()->loading() && goal->canDeposit(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return goal->hasGoal() && !goal->guard()->loading() && goal->canDeposit(); }, zorvane::testing::waitBudget(15000)));
         goal->deposit();
-        QVERIFY(QTest::qWaitFor([&] { return goal->form()->isOpen(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return goal->form()->isOpen(); }, zorvane::testing::waitBudget(5000)));
         goal->form()->setAmountText(QStringLiteral("5000"));
         goal->form()->submit();
         // Refused at the amount, in the form that stays open and filled.
-        QVERIFY2(QTest::qWaitFor([&] { return goal->outcome()->amountText().startsWith(QStringLiteral("Solde insuffisant")); }, 5000),
+        QVERIFY2(QTest::qWaitFor([&] { return goal->outcome()->amountText().startsWith(QStringLiteral("Solde insuffisant")); }, zorvane::testing::waitBudget(5000)),
                  qPrintable(goal->outcome()->text()));
         QVERIFY(goal->form()->isOpen());
         QCOMPARE(goal->form()->amountText(), QStringLiteral("5000"));
@@ -134,11 +134,11 @@ private Q_SLOTS:
         const auto toldShort = [&] {
             return SandboxScreens::squeezed(screens_.screenText()).count(SandboxScreens::squeezed(QStringLiteral("Solde insuffisant :")));
         };
-        QVERIFY2(QTest::qWaitFor([&] { return toldShort() > 0; }, 5000), qPrintable(screens_.screenText()));
+        QVERIFY2(QTest::qWaitFor([&] { return toldShort() > 0; }, zorvane::testing::waitBudget(5000)), qPrintable(screens_.screenText()));
         QVERIFY2(toldShort() == 1, qPrintable(screens_.screenText()));
         screens_.screenshot(QStringLiteral("deposit-short"));
         goal->form()->cancel();
-        QVERIFY(QTest::qWaitFor([&] { return !goal->form()->isOpen(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !goal->form()->isOpen(); }, zorvane::testing::waitBudget(5000)));
     }
 
     void depositThenPayTheDealer()
@@ -147,7 +147,7 @@ private Q_SLOTS:
         QVERIFY(goal);
         QVERIFY(!goal->canPay());
         goal->deposit();
-        QVERIFY(QTest::qWaitFor([&] { return goal->form()->isOpen(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return goal->form()->isOpen(); }, zorvane::testing::waitBudget(5000)));
         goal->form()->setAmountText(QStringLiteral("100"));
         goal->form()->submit();
         const QString reviewed = screens_.continueReview(
@@ -155,7 +155,7 @@ private Q_SLOTS:
              QStringLiteral("Compte débité : ")});
         QVERIFY2(reviewed.isEmpty(), qPrintable(reviewed));
         QVERIFY(screens_.typePin(pin));
-        QVERIFY2(QTest::qWaitFor([&] { return goal->canPay(); }, 20000), qPrintable(goal->guard()->statusMessage()));
+        QVERIFY2(QTest::qWaitFor([&] { return goal->canPay(); }, zorvane::testing::waitBudget(20000)), qPrintable(goal->guard()->statusMessage()));
         QVERIFY(!goal->guard()->hasStatus());
         QVERIFY(screens_.waitForText(QStringLiteral("Versement manuel")));
         screens_.screenshot(QStringLiteral("target-reached"));
@@ -167,12 +167,12 @@ private Q_SLOTS:
         QVERIFY2(quoted.isEmpty(), qPrintable(quoted));
         screens_.screenshot(QStringLiteral("dealer-quote"));
         QVERIFY(screens_.typePin(pin));
-        QVERIFY2(QTest::qWaitFor([&] { return goal->outcome()->hasReceipt() && !goal->outcome()->busy(); }, 20000),
+        QVERIFY2(QTest::qWaitFor([&] { return goal->outcome()->hasReceipt() && !goal->outcome()->busy(); }, zorvane::testing::waitBudget(20000)),
                  qPrintable(goal->outcome()->text() + goal->guard()->statusMessage()));
         QVERIFY(goal->dealerTold());
         QVERIFY(screens_.waitForText(QStringLiteral("Paiement au concessionnaire confirmé.")));
         screens_.screenshot(QStringLiteral("dealer-receipt"));
-        QVERIFY2(QTest::qWaitFor([&] { return goal->paid() && !goal->guard()->busy(); }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return goal->paid() && !goal->guard()->busy(); }, zorvane::testing::waitBudget(15000)),
                  qPrintable(goal->guard()->statusMessage()));
         QVERIFY(!goal->canDeposit() && !goal->canAct() && !goal->canSchedule());
         QVERIFY(screens_.waitForText(QStringLiteral("Paiement au concessionnaire")));

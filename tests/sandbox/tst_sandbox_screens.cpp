@@ -54,7 +54,7 @@ class TestSandboxScreens : public QObject
     {
         router()->go(QStringLiteral("/transfer"));
         TransferScreenState *transfer = nullptr;
-        if (!QTest::qWaitFor([&] { return (transfer = shown<TransferScreenState>()) != nullptr; }, 15000)) {
+        if (!QTest::qWaitFor([&] { return (transfer = shown<TransferScreenState>()) != nullptr; }, zorvane::testing::waitBudget(15000))) {
             qWarning() << "no transfer screen at" << location();
             return nullptr;
         }
@@ -64,7 +64,7 @@ class TestSandboxScreens : public QObject
         transfer->chooseEntryMode(TransferScreenState::Code);
         transfer->setRecipientText(bintou.accountNumber);
         transfer->setAmountText(amount);
-        if (!QTest::qWaitFor([&] { return transfer->canSend(); }, 15000)) {
+        if (!QTest::qWaitFor([&] { return transfer->canSend(); }, zorvane::testing::waitBudget(15000))) {
             qWarning() << "the transfer cannot be sent:" << transfer->amountError() << transfer->recipientError()
                        << transfer->feedbackTitle() << transfer->feedbackMessage();
             return nullptr;
@@ -91,7 +91,7 @@ class TestSandboxScreens : public QObject
                 return !watched || location() != u"/transfer"
                     || (!watched->busy() && (watched->hasFeedback() || !watched->outcome()->text().isEmpty()));
             },
-            30000);
+            zorvane::testing::waitBudget(30000));
         if (!settled)
             qWarning() << "the transfer screen is still busy";
         return transfer;
@@ -128,14 +128,14 @@ private Q_SLOTS:
         QVERIFY2(location() == u"/dashboard", qPrintable(location() + u' ' + screenText()));
         // Home says it is confirmed, with the service's reference, and
         // offers the receipt: the amount and the receiver.
-        QVERIFY2(QTest::qWaitFor([&] { return showsText(QStringLiteral("Transfert confirmé. Référence :")); }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return showsText(QStringLiteral("Transfert confirmé. Référence :")); }, zorvane::testing::waitBudget(15000)),
                  qPrintable(screenText()));
         screenshot(QStringLiteral("transfer-confirmed"));
         static const QRegularExpression announced(QStringLiteral("Référence : (UNI-\\d{8}-[0-9A-F]{6})"));
         const QRegularExpressionMatch reference = announced.match(screenText());
         QVERIFY2(reference.hasMatch(), qPrintable(screenText()));
         QVERIFY2(click(QStringLiteral("Reçu")), qPrintable(screenText()));
-        QVERIFY2(QTest::qWaitFor([&] { return showsText(QStringLiteral("Montant · 10,00 USD")); }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return showsText(QStringLiteral("Montant · 10,00 USD")); }, zorvane::testing::waitBudget(15000)),
                  qPrintable(screenText()));
         QVERIFY2(showsText(QStringLiteral("Référence Zorvane · ") + reference.captured(1)), qPrintable(screenText()));
         // Who paid, who received, and when (in Kinshasa).
@@ -143,7 +143,7 @@ private Q_SLOTS:
                      && showsText(QStringLiteral("(Kinshasa)")),
                  qPrintable(screenText()));
         // Its actions, from the receipts module loaded for this first receipt.
-        QVERIFY2(QTest::qWaitFor([&] { return showsText(QStringLiteral("Copier la référence")) && showsText(QStringLiteral("Imprimer")); }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return showsText(QStringLiteral("Copier la référence")) && showsText(QStringLiteral("Imprimer")); }, zorvane::testing::waitBudget(15000)),
                  qPrintable(screenText()));
         QTest::qWait(400); // the dialog fades in
         screenshot(QStringLiteral("transfer-receipt"));
@@ -153,14 +153,14 @@ private Q_SLOTS:
         // The history lists it with the receiver and the amount.
         router()->go(QStringLiteral("/transactions"));
         QVERIFY2(QTest::qWaitFor([&] { return showsText(QStringLiteral("Bintou")) && showsText(QStringLiteral("10,00")); },
-                                 30000),
+                                 zorvane::testing::waitBudget(30000)),
                  qPrintable(location() + u'\n' + screenText()));
         QTest::qWait(600); // the rows fade in
         screenshot(QStringLiteral("history"));
 
         // Home shows the new balance.
         router()->go(QStringLiteral("/dashboard"));
-        QVERIFY2(QTest::qWaitFor([&] { return showsText(QStringLiteral("1 240,00")); }, 30000), qPrintable(screenText()));
+        QVERIFY2(QTest::qWaitFor([&] { return showsText(QStringLiteral("1 240,00")); }, zorvane::testing::waitBudget(30000)), qPrintable(screenText()));
         screenshot(QStringLiteral("home-after"));
         QVERIFY2(qmlWarnings().isEmpty(), qPrintable(qmlWarnings().join(u'\n')));
     }
@@ -199,9 +199,9 @@ private Q_SLOTS:
     {
         router()->go(QStringLiteral("/beneficiaries"));
         BeneficiariesScreenState *contacts = nullptr;
-        QVERIFY2(QTest::qWaitFor([&] { return (contacts = shown<BeneficiariesScreenState>()) != nullptr; }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return (contacts = shown<BeneficiariesScreenState>()) != nullptr; }, zorvane::testing::waitBudget(15000)),
                  qPrintable(location()));
-        QVERIFY(QTest::qWaitFor([&] { return !contacts->contactsLoading() && !contacts->requestsLoading(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return !contacts->contactsLoading() && !contacts->requestsLoading(); }, zorvane::testing::waitBudget(15000)));
         QVERIFY2(contacts->contactsError().isEmpty(), qPrintable(contacts->contactsError()));
         QVERIFY2(contacts->requestsError().isEmpty(), qPrintable(contacts->requestsError()));
         QTest::qWait(600); // the cards fade in
@@ -215,9 +215,9 @@ private Q_SLOTS:
     {
         router()->go(QStringLiteral("/settings/security"));
         AccountSecurityScreenState *security = nullptr;
-        QVERIFY2(QTest::qWaitFor([&] { return (security = shown<AccountSecurityScreenState>()) != nullptr; }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return (security = shown<AccountSecurityScreenState>()) != nullptr; }, zorvane::testing::waitBudget(15000)),
                  qPrintable(location()));
-        QVERIFY(QTest::qWaitFor([&] { return !security->loadingSecurity(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return !security->loadingSecurity(); }, zorvane::testing::waitBudget(15000)));
         QVERIFY2(security->securityError().isEmpty(), qPrintable(security->securityError()));
         QVERIFY(!security->twoFactorOn());
         screenshot(QStringLiteral("security"));

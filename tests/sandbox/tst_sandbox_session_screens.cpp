@@ -80,7 +80,7 @@ private Q_SLOTS:
 
         SessionsScreenState *page = screens_.open<SessionsScreenState>(QStringLiteral("/sessions"));
         QVERIFY(page);
-        QVERIFY(QTest::qWaitFor([&] { return !page->loading(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return !page->loading(); }, zorvane::testing::waitBudget(15000)));
         QVERIFY2(page->errorText().isEmpty(), qPrintable(page->errorText()));
         QCOMPARE(page->activeCount(), 2);
         QVERIFY2(screens_.waitForText(QStringLiteral("Actives (2)")), qPrintable(screens_.screenText()));
@@ -103,10 +103,10 @@ private Q_SLOTS:
 
         // The other device's session, closed from here.
         QVERIFY2(screens_.click(QStringLiteral("Fermer cette session")), qPrintable(screens_.screenText()));
-        QVERIFY2(QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Fermer la session")); }, 10000),
+        QVERIFY2(QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Fermer la session")); }, zorvane::testing::waitBudget(10000)),
                  qPrintable(screens_.screenText()));
         QVERIFY2(screens_.waitForText(QStringLiteral("Session fermée.")), qPrintable(screens_.screenText()));
-        QVERIFY(QTest::qWaitFor([&] { return !page->loading() && page->activeCount() == 1; }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return !page->loading() && page->activeCount() == 1; }, zorvane::testing::waitBudget(15000)));
         QCOMPARE(cardsWith(page->cards(), "current", true), 1);
         bool refused = false;
         try {
@@ -148,9 +148,9 @@ private Q_SLOTS:
         QFETCH(QString, previousName);
         const Demo who = email == bintou.email ? bintou : email == boutique.email ? boutique : amani;
         QVERIFY(switchTo(who, home));
-        QVERIFY2(QTest::qWaitFor([&] { return shownName() == name; }, 15000), qPrintable(shownName()));
+        QVERIFY2(QTest::qWaitFor([&] { return shownName() == name; }, zorvane::testing::waitBudget(15000)), qPrintable(shownName()));
         QCOMPARE(this->initials(), initials);
-        QVERIFY2(QTest::qWaitFor([&] { return !screens_.screenText().isEmpty(); }, 5000), "nothing on screen");
+        QVERIFY2(QTest::qWaitFor([&] { return !screens_.screenText().isEmpty(); }, zorvane::testing::waitBudget(5000)), "nothing on screen");
         // Some seconds on: still the new user's, and the previous user's
         // first name nowhere on the page.
         QTest::qWait(2000);

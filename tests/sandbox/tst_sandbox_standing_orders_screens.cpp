@@ -41,9 +41,9 @@ private Q_SLOTS:
         const QDate today = page->kinshasaToday();
         const auto day = [](QDate date) { return date.toString(QStringLiteral("dd/MM/yyyy")); };
         QVERIFY2(screens_.waitForText(QStringLiteral("Chaque semaine · ") + day(today.addDays(4))), qPrintable(screens_.screenText()));
-        QVERIFY(QTest::qWaitFor([&] { return !page->loading() && page->canAuthorizeNew(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return !page->loading() && page->canAuthorizeNew(); }, zorvane::testing::waitBudget(15000)));
         page->choose(weeklyOrder, QStringLiteral("history"));
-        QVERIFY(QTest::qWaitFor([&] { return page->historyOpen(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return page->historyOpen(); }, zorvane::testing::waitBudget(15000)));
         QCOMPARE(page->historyText(), QStringLiteral("%1 · Solde insuffisant\n%2 · Virement effectué\nRéf. UNI-%3-0A1B2C")
                                           .arg(day(today.addDays(-3)), day(today.addDays(-10)),
                                                today.addDays(-10).toString(QStringLiteral("yyyyMMdd"))));
@@ -51,11 +51,11 @@ private Q_SLOTS:
         page->closeHistory();
 
         QVERIFY(screens_.click(QStringLiteral("Programmer un virement")));
-        QVERIFY(QTest::qWaitFor([&] { return page->formOpen(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return page->formOpen(); }, zorvane::testing::waitBudget(15000)));
         page->openPicker(QStringLiteral("first"));
         page->pickDate(page->kinshasaToday().addDays(2));
         page->review(bintou.accountNumber, QStringLiteral("12,50"));
-        QVERIFY2(QTest::qWaitFor([&] { return page->formQuoted(); }, 15000), qPrintable(page->formError()));
+        QVERIFY2(QTest::qWaitFor([&] { return page->formQuoted(); }, zorvane::testing::waitBudget(15000)), qPrintable(page->formError()));
         QVERIFY2(screens_.waitForText(QStringLiteral("Total maximum · 12,62 USD")), qPrintable(screens_.screenText()));
         screens_.screenshot(QStringLiteral("review"));
         QVERIFY(screens_.click(QStringLiteral("Autoriser")));
@@ -66,7 +66,7 @@ private Q_SLOTS:
              QStringLiteral("Compte débité")});
         QVERIFY2(reviewed.isEmpty(), qPrintable(reviewed));
         QVERIFY(screens_.typePin(pin));
-        QVERIFY2(QTest::qWaitFor([&] { return !page->formOpen(); }, 15000), qPrintable(page->outcome()->text()));
+        QVERIFY2(QTest::qWaitFor([&] { return !page->formOpen(); }, zorvane::testing::waitBudget(15000)), qPrintable(page->outcome()->text()));
         // Told once on the page, with the mandate's receipt.
         QVERIFY2(screens_.waitForText(QStringLiteral("Mandat enregistré. Consultez les échéances dans Virements programmés.")),
                  qPrintable(screens_.screenText()));
@@ -78,12 +78,12 @@ private Q_SLOTS:
         QVERIFY2(screens_.waitForText(QStringLiteral("Reçu Zorvane")), qPrintable(screens_.screenText()));
         QVERIFY2(screens_.showsText(QStringLiteral("12,50")), qPrintable(screens_.screenText()));
         screens_.screenshot(QStringLiteral("mandate-receipt"));
-        QVERIFY(QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Fermer")); }, 5000));
-        QVERIFY(QTest::qWaitFor([&] { return page->cards().size() == 2 && !page->loading(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Fermer")); }, zorvane::testing::waitBudget(5000)));
+        QVERIFY(QTest::qWaitFor([&] { return page->cards().size() == 2 && !page->loading(); }, zorvane::testing::waitBudget(15000)));
         QVERIFY2(screens_.waitForText(QStringLiteral("12,50 USD · Actif")), qPrintable(screens_.screenText()));
 
         page->choose(weeklyOrder, QStringLiteral("pause"));
-        QVERIFY(QTest::qWaitFor([&] { return page->stopOpen(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return page->stopOpen(); }, zorvane::testing::waitBudget(15000)));
         screens_.screenshot(QStringLiteral("suspend-confirm"));
         page->answerStop(true);
         QVERIFY2(screens_.waitForText(QStringLiteral("10,00 USD · Suspendu")), qPrintable(screens_.screenText()));

@@ -56,10 +56,10 @@ class TestSandboxStartUpModules : public QObject
     // loaded and what the page has loaded once shown.
     void checkFirstPage(const QString &route, const QString &shownText)
     {
-        QVERIFY2(QTest::qWaitFor([&] { return screens_.location() == route; }, 15000), qPrintable(screens_.location()));
+        QVERIFY2(QTest::qWaitFor([&] { return screens_.location() == route; }, zorvane::testing::waitBudget(15000)), qPrintable(screens_.location()));
         QVERIFY2(screens_.waitForText(shownText), qPrintable(screens_.screenText()));
         QVERIFY(QTest::qWaitFor([&] { return startUpReports(traceFile_).contains(QStringLiteral("first-frame")); },
-                                15000));
+                                zorvane::testing::waitBudget(15000)));
         const QmlLoadTrace::Snapshot firstFrame = startUpReports(traceFile_).value(QStringLiteral("first-frame"));
         // The trace sees the shell itself: an empty report would pass anything.
         QVERIFY2(QmlLoadTrace::applicationModules(firstFrame).contains(QStringLiteral("Shell")),
@@ -119,7 +119,7 @@ private Q_SLOTS:
         screens_.open<QObject>(QStringLiteral("/tontines"), 1);
         QVERIFY(QTest::qWaitFor(
             [&] { return QmlLoadTrace::applicationModules(QmlLoadTrace::snapshot()).contains(QStringLiteral("Tontines")); },
-            15000));
+            zorvane::testing::waitBudget(15000)));
     }
 
     // The update banner's module comes with an offer, and the banner shows
@@ -130,10 +130,10 @@ private Q_SLOTS:
         QVERIFY(!banner());
         QVERIFY(!QmlLoadTrace::applicationModules(QmlLoadTrace::snapshot()).contains(QStringLiteral("Support")));
         ShellSlots::setUpdateOffered(true);
-        QVERIFY(QTest::qWaitFor([&] { return banner() != nullptr; }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return banner() != nullptr; }, zorvane::testing::waitBudget(15000)));
         QVERIFY(QmlLoadTrace::applicationModules(QmlLoadTrace::snapshot()).contains(QStringLiteral("Support")));
         ShellSlots::setUpdateOffered(false);
-        QVERIFY(QTest::qWaitFor([&] { return banner() == nullptr; }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return banner() == nullptr; }, zorvane::testing::waitBudget(15000)));
         QVERIFY2(screens_.warnings().isEmpty(), qPrintable(screens_.warnings().join(u'\n')));
     }
 

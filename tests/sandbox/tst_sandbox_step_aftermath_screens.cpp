@@ -82,7 +82,7 @@ class TestSandboxStepAftermathScreens : public QObject
                 review = openReview();
                 pinDialog = screens_.shown<PinDialogState>();
                 return review || (pinDialog && pinDialog->shown());
-            }, 20000))
+            }, zorvane::testing::waitBudget(20000)))
             return QStringLiteral("neither a review nor a PIN: ") + screens_.screenText();
         if (review && !screens_.click(review->property("confirmText").toString()))
             return QStringLiteral("the review's confirmation could not be pressed");
@@ -116,10 +116,10 @@ private Q_SLOTS:
         intl->setField("destinationCity", QStringLiteral("Bruxelles"));
         intl->setField("destinationCountry", QStringLiteral("be"));
         intl->setField("amount", QStringLiteral("12"));
-        QVERIFY(QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Valider le transfert international")); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Valider le transfert international")); }, zorvane::testing::waitBudget(5000)));
         const QString fault = confirmWithPin();
         QVERIFY2(fault.isEmpty(), qPrintable(fault));
-        QVERIFY2(QTest::qWaitFor([&] { return intl && !intl->successReference().isEmpty(); }, 30000),
+        QVERIFY2(QTest::qWaitFor([&] { return intl && !intl->successReference().isEmpty(); }, zorvane::testing::waitBudget(30000)),
                  qPrintable(screens_.screenText()));
         const QString reference = intl->successReference();
         MoneyStepOutcome *outcome = intl->outcome();
@@ -160,7 +160,7 @@ private Q_SLOTS:
         QVERIFY2(accounts, qPrintable(screens_.location()));
         const QString before = financialMoneyText(demoUsdBalance(screens_.sandbox().baseUrl(), fondateur), u"USD");
         QVERIFY2(QTest::qWaitFor([&] { return accounts && !accounts->loading() && shownLines(accounts).contains(before); },
-                                 15000),
+                                 zorvane::testing::waitBudget(15000)),
                  qPrintable(shownLines(accounts).join(u'|') + u' ' + before));
 
         screens_.router()->push(QStringLiteral("/transfer"));
@@ -171,7 +171,7 @@ private Q_SLOTS:
         transfer->chooseEntryMode(TransferScreenState::Code);
         transfer->setRecipientText(bintou.accountNumber);
         transfer->setAmountText(QStringLiteral("5"));
-        QVERIFY(QTest::qWaitFor([&] { return transfer && transfer->canSend(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return transfer && transfer->canSend(); }, zorvane::testing::waitBudget(15000)));
         transfer->submit();
         const QString fault = confirmWithPin();
         QVERIFY2(fault.isEmpty(), qPrintable(fault));
@@ -181,11 +181,11 @@ private Q_SLOTS:
         QVERIFY2(QTest::qWaitFor([&] {
             after = financialMoneyText(demoUsdBalance(screens_.sandbox().baseUrl(), fondateur), u"USD");
             return after != before;
-        }, 30000), qPrintable(screens_.screenText()));
+        }, zorvane::testing::waitBudget(30000)), qPrintable(screens_.screenText()));
         // The accounts page shows it without being asked (the same page,
         // not one opened anew).
         QVERIFY(accounts);
-        QVERIFY2(QTest::qWaitFor([&] { return accounts && shownLines(accounts).contains(after); }, 30000),
+        QVERIFY2(QTest::qWaitFor([&] { return accounts && shownLines(accounts).contains(after); }, zorvane::testing::waitBudget(30000)),
                  qPrintable(shownLines(accounts).join(u'|') + QStringLiteral(" ≠ ") + after));
         QVERIFY(!shownLines(accounts).contains(before));
         if (screens_.location() != u"/agent/accounts")
@@ -203,20 +203,20 @@ private Q_SLOTS:
         QPointer<WithdrawalTicketsScreenState> tickets =
             screens_.open<WithdrawalTicketsScreenState>(QStringLiteral("/withdraw/tickets"));
         QVERIFY2(tickets, qPrintable(screens_.location()));
-        QVERIFY(QTest::qWaitFor([&] { return tickets && !tickets->loading(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return tickets && !tickets->loading(); }, zorvane::testing::waitBudget(15000)));
         QCOMPARE(tickets->filter(), QStringLiteral("active"));
         const int before = tickets->ticketCount();
 
         screens_.router()->push(QStringLiteral("/withdraw"));
         QPointer<WithdrawScreenState> withdraw = screens_.waitForShown<WithdrawScreenState>();
         QVERIFY(withdraw);
-        QVERIFY(QTest::qWaitFor([&] { return withdraw && !withdraw->busy() && !withdraw->points().isEmpty(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return withdraw && !withdraw->busy() && !withdraw->points().isEmpty(); }, zorvane::testing::waitBudget(15000)));
         withdraw->choosePoint(withdraw->points().first().toMap().value(QStringLiteral("id")).toString());
         withdraw->setAmountText(QStringLiteral("10"));
         withdraw->prepare();
         QVERIFY2(QTest::qWaitFor([&] {
             return withdraw && !withdraw->busy() && withdraw->phase() == WithdrawScreenState::Phase::Review;
-        }, 15000), qPrintable(withdraw ? withdraw->errorText() : QString()));
+        }, zorvane::testing::waitBudget(15000)), qPrintable(withdraw ? withdraw->errorText() : QString()));
         withdraw->confirm();
         const QString fault = confirmWithPin();
         QVERIFY2(fault.isEmpty(), qPrintable(fault));
@@ -224,7 +224,7 @@ private Q_SLOTS:
         // The same list, read again under its filter, holds the new ticket.
         QVERIFY(tickets);
         QVERIFY2(QTest::qWaitFor([&] { return tickets && !tickets->loading() && tickets->ticketCount() == before + 1; },
-                                 30000),
+                                 zorvane::testing::waitBudget(30000)),
                  qPrintable(QString::number(tickets ? tickets->ticketCount() : -1) + u' ' + screens_.screenText()));
         QCOMPARE(tickets->filter(), QStringLiteral("active"));
         QVERIFY(!tickets->showEmpty());

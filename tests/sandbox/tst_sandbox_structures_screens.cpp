@@ -65,7 +65,7 @@ private Q_SLOTS:
         AgencyOnboardingScreenState *page =
             screens_.open<AgencyOnboardingScreenState>(QStringLiteral("/agency/create?view=create"));
         QVERIFY2(page, qPrintable(screens_.location()));
-        QVERIFY2(QTest::qWaitFor([&] { return page->currentView() == u"create"; }, 15000), qPrintable(page->currentView()));
+        QVERIFY2(QTest::qWaitFor([&] { return page->currentView() == u"create"; }, zorvane::testing::waitBudget(15000)), qPrintable(page->currentView()));
         QVERIFY(screens_.waitForText(QStringLiteral("Creer une agence")));
         screens_.screenshot(QStringLiteral("create-route"));
         QVERIFY2(screens_.warnings().isEmpty(), qPrintable(screens_.warnings().join(u'\n')));
@@ -135,10 +135,10 @@ private Q_SLOTS:
 
         StructureActivationPanelState *panel = screens_.waitForShown<StructureActivationPanelState>();
         QVERIFY2(panel, qPrintable(screens_.screenText()));
-        QVERIFY2(QTest::qWaitFor([&] { return panel->approved() && panel->quoteButtonEnabled(); }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return panel->approved() && panel->quoteButtonEnabled(); }, zorvane::testing::waitBudget(15000)),
                  qPrintable(panel->message() + u'\n' + screens_.screenText()));
         panel->calculate();
-        QVERIFY2(QTest::qWaitFor([&] { return panel->quoteShown(); }, 15000), qPrintable(panel->message()));
+        QVERIFY2(QTest::qWaitFor([&] { return panel->quoteShown(); }, zorvane::testing::waitBudget(15000)), qPrintable(panel->message()));
         QVERIFY(screens_.waitForText(QStringLiteral("575,00 USD")));
         panel->setConsent(true);
         screens_.screenshot(QStringLiteral("quote"));
@@ -152,7 +152,7 @@ private Q_SLOTS:
                                                           QStringLiteral("Compte bénéficiaire : Agence Limete · niveau gold")});
         QVERIFY2(reviewed.isEmpty(), qPrintable(reviewed));
         QVERIFY(screens_.typePin(pin));
-        QVERIFY2(QTest::qWaitFor([&] { return panel->pending() && !panel->busy(); }, 30000),
+        QVERIFY2(QTest::qWaitFor([&] { return panel->pending() && !panel->busy(); }, zorvane::testing::waitBudget(30000)),
                  qPrintable(panel->outcome()->text()));
         QCOMPARE(screens_.proxy().dropped(), 1);
         QCOMPARE(panel->outcome()->text(), StructureActivationPanelState::unconfirmedText);
@@ -178,11 +178,11 @@ private Q_SLOTS:
         page->showView(QStringLiteral("list"));
         QVERIFY2(screens_.waitForText(QStringLiteral("Agence Gombe Internationale")), qPrintable(screens_.screenText()));
         page->openAgency(QStringLiteral("a9e10000-0001-4a00-8000-000000000001"));
-        QVERIFY2(QTest::qWaitFor([&] { return screens_.location().startsWith(QStringLiteral("/agency")); }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return screens_.location().startsWith(QStringLiteral("/agency")); }, zorvane::testing::waitBudget(15000)),
                  qPrintable(screens_.location()));
         AgencyAdminScreenState *admin = screens_.open<AgencyAdminScreenState>(QStringLiteral("/agency/admin"));
         QVERIFY2(admin, qPrintable(screens_.location()));
-        QVERIFY2(QTest::qWaitFor([&] { return admin->canManage() && !admin->syncing(); }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return admin->canManage() && !admin->syncing(); }, zorvane::testing::waitBudget(15000)),
                  qPrintable(admin->staffError() + u'\n' + screens_.screenText()));
         QVERIFY(screens_.waitForText(QStringLiteral("Guichet Bruxelles - BE")));
         QVERIFY(screens_.waitForText(QStringLiteral("2,50 %")));

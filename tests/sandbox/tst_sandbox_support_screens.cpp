@@ -49,13 +49,13 @@ private Q_SLOTS:
     {
         TransactionsScreenState *history = screens_.open<TransactionsScreenState>(QStringLiteral("/transactions"));
         QVERIFY2(history, qPrintable(screens_.location()));
-        QVERIFY2(QTest::qWaitFor([&] { return !history->shownEntries().isEmpty(); }, 15000), qPrintable(screens_.screenText()));
+        QVERIFY2(QTest::qWaitFor([&] { return !history->shownEntries().isEmpty(); }, zorvane::testing::waitBudget(15000)), qPrintable(screens_.screenText()));
         QVERIFY(QTest::qWaitFor([&] {
             if (history->rowsTappable() && !history->detailOpen())
                 history->openDetail(0);
             return history->detailOpen();
-        }, 15000));
-        QVERIFY2(QTest::qWaitFor([&] { return history->canAskSupport(); }, 10000),
+        }, zorvane::testing::waitBudget(15000)));
+        QVERIFY2(QTest::qWaitFor([&] { return history->canAskSupport(); }, zorvane::testing::waitBudget(10000)),
                  qPrintable(QVariant(history->idLines()).toStringList().join(u' ') + u' '
                             + history->supportEntry().value(QStringLiteral("entryId")).toString()));
         QVERIFY2(screens_.click(QStringLiteral("Demander de l’assistance")), qPrintable(screens_.screenText()));
@@ -67,7 +67,7 @@ private Q_SLOTS:
 
         TransactionSupportScreenState *ticket = screens_.waitForShown<TransactionSupportScreenState>();
         QVERIFY2(ticket, qPrintable(screens_.location()));
-        QVERIFY2(QTest::qWaitFor([&] { return ticket->hasTicket(); }, 15000), qPrintable(ticket->errorText()));
+        QVERIFY2(QTest::qWaitFor([&] { return ticket->hasTicket(); }, zorvane::testing::waitBudget(15000)), qPrintable(ticket->errorText()));
         ticketId_ = ticket->ticketId();
         QVERIFY(TransactionSupportService::isReference(ticketId_));
         QCOMPARE(screens_.location(), QStringLiteral("/support-tickets?dossier=") + ticketId_);
@@ -77,7 +77,7 @@ private Q_SLOTS:
 
         TransactionSupportScreenState *list = screens_.open<TransactionSupportScreenState>(QStringLiteral("/support-tickets"));
         QVERIFY(list);
-        QVERIFY(QTest::qWaitFor([&] { return list->rows().size() == 2; }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return list->rows().size() == 2; }, zorvane::testing::waitBudget(15000)));
         QVERIFY(screens_.waitForText(QStringLiteral("ZRV-5A17D0C0FFEE0001")));
         screens_.screenshot(QStringLiteral("list"));
         QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
@@ -127,7 +127,7 @@ private Q_SLOTS:
         TransactionSupportScreenState *queue =
             screens_.open<TransactionSupportScreenState>(QStringLiteral("/root/support-tickets"));
         QVERIFY2(queue, qPrintable(screens_.location()));
-        QVERIFY2(QTest::qWaitFor([&] { return queue->hasSession() && !queue->loading(); }, 15000), qPrintable(queue->errorText()));
+        QVERIFY2(QTest::qWaitFor([&] { return queue->hasSession() && !queue->loading(); }, zorvane::testing::waitBudget(15000)), qPrintable(queue->errorText()));
         QVERIFY(screens_.waitForText(QStringLiteral("Suivi des 30 derniers jours")));
         QVERIFY(screens_.waitForText(ticketId_));
         screens_.screenshot(QStringLiteral("queue"));
@@ -135,7 +135,7 @@ private Q_SLOTS:
         TransactionSupportScreenState *ticket = screens_.open<TransactionSupportScreenState>(
             QStringLiteral("/root/support-tickets?dossier=") + ticketId_);
         QVERIFY(ticket);
-        QVERIFY2(QTest::qWaitFor([&] { return ticket->hasTicket() && !ticket->loading(); }, 15000), qPrintable(ticket->errorText()));
+        QVERIFY2(QTest::qWaitFor([&] { return ticket->hasTicket() && !ticket->loading(); }, zorvane::testing::waitBudget(15000)), qPrintable(ticket->errorText()));
         QCOMPARE(ticket->assigneeText(), QStringLiteral("Sans responsable"));
         QVERIFY(screens_.click(QStringLiteral("Assigner")));
         const QVariantList members = ticket->actionChoices(QStringLiteral("assign"));
@@ -143,7 +143,7 @@ private Q_SLOTS:
         const QString me = members.first().toMap().value("label").toString();
         QVERIFY(screens_.waitForText(me));
         QVERIFY(screens_.click(me));
-        QVERIFY2(QTest::qWaitFor([&] { return ticket->statusLabel() == u"En cours" && !ticket->busy(); }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return ticket->statusLabel() == u"En cours" && !ticket->busy(); }, zorvane::testing::waitBudget(15000)),
                  qPrintable(ticket->errorText()));
         QVERIFY(screens_.click(QStringLiteral("Répondre")));
         const QVariantList notes = ticket->actionChoices(QStringLiteral("reply"));

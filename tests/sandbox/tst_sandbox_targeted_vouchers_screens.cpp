@@ -40,11 +40,11 @@ private Q_SLOTS:
     {
         // Reached from the gift cards, where a person looks for vouchers.
         QVERIFY2(screens_.open<GiftCardsScreenState>(QStringLiteral("/gift-cards")), qPrintable(screens_.location()));
-        QVERIFY(QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Bons ciblés")); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Bons ciblés")); }, zorvane::testing::waitBudget(15000)));
         auto *page = screens_.waitForShown<TargetedVouchersScreenState>();
         QVERIFY2(page, qPrintable(screens_.location()));
         QCOMPARE(screens_.location(), QStringLiteral("/targeted-vouchers"));
-        QVERIFY2(QTest::qWaitFor([&] { return !page->busy() && !page->organizationNames().isEmpty(); }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return !page->busy() && !page->organizationNames().isEmpty(); }, zorvane::testing::waitBudget(15000)),
                  qPrintable(page->errorText()));
         QVERIFY(screens_.waitForText(QStringLiteral("Kits scolaires")));
         page->setBatchTitle(QStringLiteral("Kits de lecture"));
@@ -54,7 +54,7 @@ private Q_SLOTS:
         page->setBeneficiaries(QStringLiteral("L01 | Aline Mputu\nL02 | Boris Kanku"));
         screens_.screenshot(QStringLiteral("form"));
         QVERIFY(screens_.click(QStringLiteral("Voir le devis du lot")));
-        QVERIFY2(QTest::qWaitFor([&] { return !page->busy() && page->hasQuote(); }, 15000), qPrintable(page->errorText()));
+        QVERIFY2(QTest::qWaitFor([&] { return !page->busy() && page->hasQuote(); }, zorvane::testing::waitBudget(15000)), qPrintable(page->errorText()));
         QVERIFY(screens_.waitForText(QStringLiteral("Réserve totale 25,00 USD")));
         // The quote's lines and its buttons stand inside the narrow window.
         QVERIFY2(screens_.pastTheRightEdge().isEmpty(), qPrintable(screens_.pastTheRightEdge()));
@@ -68,9 +68,9 @@ private Q_SLOTS:
         QVERIFY(screens_.showsText(QStringLiteral("Compte de l’organisation · Ecole Amani")));
         QTest::qWait(300);
         screens_.screenshot(QStringLiteral("review"));
-        QVERIFY(QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Continuer avec mon PIN")); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Continuer avec mon PIN")); }, zorvane::testing::waitBudget(5000)));
         QVERIFY(screens_.typePin(pin));
-        QVERIFY2(QTest::qWaitFor([&] { return !page->busy() && page->hasBatch(); }, 30000),
+        QVERIFY2(QTest::qWaitFor([&] { return !page->busy() && page->hasBatch(); }, zorvane::testing::waitBudget(30000)),
                  qPrintable(page->errorText() + u'\n' + screens_.screenText()));
         QCOMPARE(page->voucherRows().size(), 2);
         QVERIFY(screens_.waitForText(QStringLiteral("Aline Mputu")));
@@ -88,14 +88,14 @@ private Q_SLOTS:
         QVERIFY2(screens_.signIn(boutique), qPrintable(screens_.location()));
         auto *page = screens_.open<TargetedVouchersScreenState>(QStringLiteral("/merchant/targeted-vouchers"));
         QVERIFY2(page, qPrintable(screens_.location()));
-        QVERIFY(QTest::qWaitFor([&] { return !page->busy() && !page->claimRows().isEmpty(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return !page->busy() && !page->claimRows().isEmpty(); }, zorvane::testing::waitBudget(15000)));
         page->setCode(QStringLiteral("  KIT-4821-B1D0 "));
         QVERIFY(screens_.click(QStringLiteral("Vérifier le bon")));
-        QVERIFY2(QTest::qWaitFor([&] { return !page->busy() && page->canClaim(); }, 15000), qPrintable(page->errorText()));
+        QVERIFY2(QTest::qWaitFor([&] { return !page->busy() && page->canClaim(); }, zorvane::testing::waitBudget(15000)), qPrintable(page->errorText()));
         page->setIdentityChecked(true);
         QVERIFY(screens_.click(QStringLiteral("Prendre en charge")));
         QVERIFY(screens_.typePin(pin));
-        QVERIFY2(QTest::qWaitFor([&] { return !page->busy() && page->canConfirm(); }, 15000), qPrintable(page->errorText()));
+        QVERIFY2(QTest::qWaitFor([&] { return !page->busy() && page->canConfirm(); }, zorvane::testing::waitBudget(15000)), qPrintable(page->errorText()));
         page->setDeliveredChecked(true);
         QVERIFY(screens_.click(QStringLiteral("Confirmer la remise")));
         // The shared review states the hand-over before the PIN: the
@@ -103,9 +103,9 @@ private Q_SLOTS:
         QVERIFY(screens_.waitForText(QStringLiteral("Réserve du lot « Kits scolaires »")));
         QVERIFY(screens_.showsText(QStringLiteral("Boutique Kivu")));
         QVERIFY(screens_.showsText(QStringLiteral("KIT-4821-B1D0")));
-        QVERIFY(QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Continuer avec mon PIN")); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Continuer avec mon PIN")); }, zorvane::testing::waitBudget(5000)));
         QVERIFY(screens_.typePin(pin));
-        QVERIFY2(QTest::qWaitFor([&] { return !page->busy() && page->previewLines().contains(QStringLiteral("Bintou Kalala · Remis")); }, 30000),
+        QVERIFY2(QTest::qWaitFor([&] { return !page->busy() && page->previewLines().contains(QStringLiteral("Bintou Kalala · Remis")); }, zorvane::testing::waitBudget(30000)),
                  qPrintable(page->errorText() + u'\n' + page->previewLines().join(u'\n')));
         QVERIFY(screens_.waitForText(QStringLiteral("Référence ")));
         // Told once beside the voucher, with its receipt.

@@ -54,19 +54,19 @@ class TestSandboxTicketingScreens : public QObject
         return QTest::qWaitFor([&] {
             QObject *dialog = page ? page->findChild<QObject *>(name) : nullptr;
             return dialog && dialog->property("opened").toBool();
-        }, 15000);
+        }, zorvane::testing::waitBudget(15000));
     }
 
     // A dialog's button is pressed once the dialog shows it.
     bool pressWhenShown(const QString &label)
     {
-        return QTest::qWaitFor([&] { return screens_.click(label); }, 15000);
+        return QTest::qWaitFor([&] { return screens_.click(label); }, zorvane::testing::waitBudget(15000));
     }
 
     TicketEventScreenState *sheet(const QString &route)
     {
         TicketEventScreenState *state = screens_.open<TicketEventScreenState>(route);
-        if (state && !QTest::qWaitFor([&] { return state->hasEvent() && !state->guard()->loading(); }, 15000))
+        if (state && !QTest::qWaitFor([&] { return state->hasEvent() && !state->guard()->loading(); }, zorvane::testing::waitBudget(15000)))
             return nullptr;
         return state;
     }
@@ -90,11 +90,11 @@ class TestSandboxTicketingScreens : public QObject
     // Review, PIN and the result dialog of the sheet's operation.
     bool confirmWithPin(TicketEventScreenState *state, const QString &resultTitle)
     {
-        if (!QTest::qWaitFor([&] { return state->review()->isOpen(); }, 15000) || !opened(state->parent(), QStringLiteral("ticket-review-dialog")))
+        if (!QTest::qWaitFor([&] { return state->review()->isOpen(); }, zorvane::testing::waitBudget(15000)) || !opened(state->parent(), QStringLiteral("ticket-review-dialog")))
             return false;
         if (!pressWhenShown(QStringLiteral("Confirmer et saisir mon PIN")) || !screens_.typePin(pin))
             return false;
-        return QTest::qWaitFor([&] { return state->receiptDialog()->isOpen(); }, 20000)
+        return QTest::qWaitFor([&] { return state->receiptDialog()->isOpen(); }, zorvane::testing::waitBudget(20000))
             && state->receiptDialog()->title() == resultTitle;
     }
 
@@ -109,14 +109,14 @@ class TestSandboxTicketingScreens : public QObject
                     return (review = dialog) != nullptr;
             return false;
         };
-        if (!QTest::qWaitFor(shown, 15000) || !screens_.waitForText(reviewed))
+        if (!QTest::qWaitFor(shown, zorvane::testing::waitBudget(15000)) || !screens_.waitForText(reviewed))
             return false;
         if (!pressWhenShown(review->property("confirmText").toString()) || !screens_.typePin(pin))
             return false;
         MoneyStepOutcome *outcome = state->outcome();
         return QTest::qWaitFor([&] {
             return !outcome->busy() && outcome->tone() == OperationFeedbackTone::Success && outcome->hasReceipt();
-        }, 20000);
+        }, zorvane::testing::waitBudget(20000));
     }
 
 private Q_SLOTS:
@@ -140,7 +140,7 @@ private Q_SLOTS:
         const QString day = sixWeeks.addDays((13 - sixWeeks.dayOfWeek()) % 7).toString(QStringLiteral("dd/MM/yyyy"));
         QVERIFY2(screens_.showsText(QStringLiteral("Du %1 18:00 au %1 22:00 (Kinshasa)").arg(day)), qPrintable(screens_.screenText()));
         QCOMPARE(home->routeOf(0, 0).left(22), QStringLiteral("/ticket-events/invite/"));
-        QVERIFY(QTest::qWaitFor([&] { return home->items(2).size() == 4; }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return home->items(2).size() == 4; }, zorvane::testing::waitBudget(15000)));
         screens_.screenshot(QStringLiteral("home"));
         QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
     }
@@ -149,13 +149,13 @@ private Q_SLOTS:
     {
         TicketingScreenState *home = screens_.open<TicketingScreenState>(QStringLiteral("/ticket-events"));
         QVERIFY2(home, qPrintable(screens_.location()));
-        QVERIFY(QTest::qWaitFor([&] { return !home->guard()->loading(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return !home->guard()->loading(); }, zorvane::testing::waitBudget(15000)));
         QVERIFY(screens_.click(QStringLiteral("Créer un événement")));
         QObject *dialog = nullptr;
         QVERIFY(QTest::qWaitFor([&] {
             dialog = home->parent()->findChild<QObject *>(QStringLiteral("ticket-create-dialog"));
             return dialog && dialog->property("opened").toBool();
-        }, 15000));
+        }, zorvane::testing::waitBudget(15000)));
         auto *form = dialog->property("form").value<TicketEventCreateState *>();
         QVERIFY(form && form->current());
         QVERIFY2(form->accountIndex() >= 0, "Amani has no personal Money account to receive the revenue");
@@ -170,7 +170,7 @@ private Q_SLOTS:
 
         screens_.proxy().dropAnswerOnce("/v1/ticket-events HTTP");
         QVERIFY(screens_.click(QStringLiteral("Créer l’événement")));
-        QVERIFY2(QTest::qWaitFor([&] { return !form->submitting(); }, 15000), qPrintable(form->failureText()));
+        QVERIFY2(QTest::qWaitFor([&] { return !form->submitting(); }, zorvane::testing::waitBudget(15000)), qPrintable(form->failureText()));
         QCOMPARE(screens_.proxy().dropped(), 1);
         QVERIFY(form->pending());
         QCOMPARE(form->failureText(), QStringLiteral("Connexion interrompue. Vérifiez le résultat avant de recommencer."));
@@ -179,14 +179,14 @@ private Q_SLOTS:
         screens_.screenshot(QStringLiteral("same-request"));
 
         QVERIFY(screens_.click(QStringLiteral("Vérifier la même demande")));
-        QVERIFY2(QTest::qWaitFor([&] { return screens_.location().startsWith(u"/ticket-events/") && screens_.location() != u"/ticket-events"; }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return screens_.location().startsWith(u"/ticket-events/") && screens_.location() != u"/ticket-events"; }, zorvane::testing::waitBudget(15000)),
                  qPrintable(screens_.location() + u'\n' + form->failureText()));
         const QString created = screens_.location();
 
         home = screens_.open<TicketingScreenState>(QStringLiteral("/ticket-events"));
         QVERIFY(home);
         home->load();
-        QVERIFY2(QTest::qWaitFor([&] { return !home->guard()->loading() && home->items(2).size() == 5; }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return !home->guard()->loading() && home->items(2).size() == 5; }, zorvane::testing::waitBudget(15000)),
                  qPrintable(QString::number(home->items(2).size()) + u' ' + screens_.location() + u' '
                             + home->guard()->errorValue()));
         QCOMPARE(countTitled(home->items(2), QStringLiteral("Atelier photo du samedi")), 1);
@@ -261,11 +261,11 @@ private Q_SLOTS:
         TicketEventScreenState *state = sheet(QStringLiteral("/ticket-events/") + concert);
         QVERIFY2(state, qPrintable(screens_.screenText()));
         QCOMPARE(state->orderItems().size(), 1);
-        QVERIFY2(QTest::qWaitFor([&] { return state->actions().value("buyEnabled").toBool(); }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return state->actions().value("buyEnabled").toBool(); }, zorvane::testing::waitBudget(15000)),
                  qPrintable(state->guard()->errorValue()));
         QVERIFY(screens_.click(QStringLiteral("Acheter des billets")));
         TicketPurchaseState *form = state->purchaseForm();
-        QVERIFY2(QTest::qWaitFor([&] { return form->isOpen(); }, 15000), qPrintable(state->guard()->noticeText()));
+        QVERIFY2(QTest::qWaitFor([&] { return form->isOpen(); }, zorvane::testing::waitBudget(15000)), qPrintable(state->guard()->noticeText()));
         form->setAccepted(true);
         QVERIFY(opened(state->parent(), QStringLiteral("ticket-purchase-dialog")));
         screens_.screenshot(QStringLiteral("purchase"));
@@ -301,7 +301,7 @@ private Q_SLOTS:
         QVERIFY2(QTest::qWaitFor([&] {
                      again = screens_.shown<TicketEventScreenState>();
                      return again && again != state && !again->orderItems().isEmpty();
-                 }, 15000),
+                 }, zorvane::testing::waitBudget(15000)),
                  qPrintable(screens_.location()));
         const qreal bottom = screens_.window()->height();
         QVERIFY2(QTest::qWaitFor([&] {
@@ -313,7 +313,7 @@ private Q_SLOTS:
                              return true;
                      }
                      return false;
-                 }, 10000),
+                 }, zorvane::testing::waitBudget(10000)),
                  qPrintable(screens_.screenText()));
         QVERIFY(screens_.showsText(QStringLiteral("Mes commandes et billets")));
         QTest::qWait(300);
@@ -341,7 +341,7 @@ private Q_SLOTS:
                 QVERIFY(confirmWithPin(state, QStringLiteral("Entrée validée")));
                 QVERIFY(pressWhenShown(QStringLiteral("Fermer")));
             } else {
-                QVERIFY2(QTest::qWaitFor([&] { return state->guard()->hasFeedback(); }, 15000), qPrintable(screens_.screenText()));
+                QVERIFY2(QTest::qWaitFor([&] { return state->guard()->hasFeedback(); }, zorvane::testing::waitBudget(15000)), qPrintable(screens_.screenText()));
                 QCOMPARE(state->guard()->errorValue(), QStringLiteral("Ce billet a déjà été validé ou n’est plus valable."));
                 QVERIFY(!state->review()->isOpen());
                 screens_.screenshot(QStringLiteral("second-check-in"));
@@ -368,26 +368,26 @@ private Q_SLOTS:
         QVERIFY2(trip, qPrintable(screens_.screenText()));
         // A second title: told once on the sheet, with its receipt, and no
         // result dialog of its own.
-        QVERIFY2(QTest::qWaitFor([&] { return trip->actions().value("buyEnabled").toBool(); }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return trip->actions().value("buyEnabled").toBool(); }, zorvane::testing::waitBudget(15000)),
                  qPrintable(trip->guard()->errorValue()));
         QVERIFY(screens_.click(QStringLiteral("Acheter un titre")));
-        QVERIFY(QTest::qWaitFor([&] { return trip->purchaseForm()->isOpen(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return trip->purchaseForm()->isOpen(); }, zorvane::testing::waitBudget(15000)));
         trip->purchaseForm()->setAccepted(true);
         QVERIFY(opened(trip->parent(), QStringLiteral("ticket-purchase-dialog")));
         QVERIFY(pressWhenShown(QStringLiteral("Voir le devis d’achat")));
         QVERIFY2(buyWithPin(trip, QStringLiteral("Boutique Kivu")), qPrintable(screens_.screenText()));
         QVERIFY2(screens_.waitForText(QStringLiteral("Achat du titre confirmé.")), qPrintable(screens_.screenText()));
-        QVERIFY2(QTest::qWaitFor([&] { return trip->orderItems().size() == 2 && !trip->guard()->busy() && !trip->guard()->loading(); }, 20000),
+        QVERIFY2(QTest::qWaitFor([&] { return trip->orderItems().size() == 2 && !trip->guard()->busy() && !trip->guard()->loading(); }, zorvane::testing::waitBudget(20000)),
                  qPrintable(trip->guard()->errorValue() + screens_.screenText()));
         QVERIFY(!trip->receiptDialog()->isOpen());
         screens_.screenshot(QStringLiteral("title-bought"));
         QVERIFY2(screens_.waitForText(QStringLiteral("QR d’embarquement · Disponible")), qPrintable(screens_.screenText()));
         QVERIFY(screens_.click(QStringLiteral("QR d’embarquement · Disponible")));
         TicketBoardingState *boarding = trip->boarding();
-        QVERIFY(QTest::qWaitFor([&] { return boarding->isOpen(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return boarding->isOpen(); }, zorvane::testing::waitBudget(15000)));
         QVERIFY(opened(trip->parent(), QStringLiteral("ticket-boarding-dialog")));
         QVERIFY(pressWhenShown(QStringLiteral("Afficher le QR")));
-        QVERIFY2(QTest::qWaitFor([&] { return !boarding->shownQr().isEmpty(); }, 15000), qPrintable(boarding->failure()));
+        QVERIFY2(QTest::qWaitFor([&] { return !boarding->shownQr().isEmpty(); }, zorvane::testing::waitBudget(15000)), qPrintable(boarding->failure()));
         QVERIFY(boarding->shownQr().startsWith(u"ZORVANE:TRANSPORT:V1:"));
         screens_.screenshot(QStringLiteral("boarding"));
         boarding->close();

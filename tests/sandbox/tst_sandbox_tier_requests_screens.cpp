@@ -39,11 +39,11 @@ private Q_SLOTS:
         AccountDowngradeRequestsState *panel = screens_.waitForShown<AccountDowngradeRequestsState>();
         QVERIFY2(panel, qPrintable(screens_.screenText()));
         panel->setExpanded(true);
-        QVERIFY2(QTest::qWaitFor([&] { return panel->offer().has_value() && !panel->loading(); }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return panel->offer().has_value() && !panel->loading(); }, zorvane::testing::waitBudget(15000)),
                  qPrintable(panel->message().value_or(QString())));
         QVERIFY(screens_.waitForText(QStringLiteral("Frais sur application · 2,50 USD")));
         panel->selectCurrency(QStringLiteral("CDF"));
-        QVERIFY(QTest::qWaitFor([&] { return panel->offer().has_value() && !panel->loading(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return panel->offer().has_value() && !panel->loading(); }, zorvane::testing::waitBudget(15000)));
         QVERIFY(screens_.waitForText(QStringLiteral("Frais sur application · 7 125,00 CDF")));
         panel->selectTarget(QStringLiteral("platinum"));
         QVERIFY(screens_.waitForText(QStringLiteral("Plafond du niveau souhaité · 50 000,00 USD")));
@@ -65,7 +65,7 @@ private Q_SLOTS:
                 if (up->objectName() == u"account-downgrade-requests")
                     return true;
             return false;
-        }, 5000));
+        }, zorvane::testing::waitBudget(5000)));
         screens_.screenshot(QStringLiteral("downgrade-pending"));
         QVERIFY2(screens_.warnings().isEmpty(), qPrintable(screens_.warnings().join(u'\n')));
     }
@@ -76,7 +76,7 @@ private Q_SLOTS:
     {
         PremiumAccountOffersState *offers = screens_.waitForShown<PremiumAccountOffersState>();
         QVERIFY2(offers, qPrintable(screens_.screenText()));
-        QVERIFY2(QTest::qWaitFor([&] { return !offers->loading() && offers->offers().size() == 3; }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return !offers->loading() && offers->offers().size() == 3; }, zorvane::testing::waitBudget(15000)),
                  qPrintable(screens_.screenText()));
         QVERIFY(screens_.waitForText(QStringLiteral("Offres Premium")));
         offers->toggle(QStringLiteral("prestige"));
@@ -89,7 +89,7 @@ private Q_SLOTS:
         QVERIFY(screens_.click(QStringLiteral("Envoyer la demande")));
         const QString why = QStringLiteral("Une demande de rétrogradation attend déjà la décision de l’administration pour ce "
                                            "compte. Attendez sa décision avant de demander une offre Premium.");
-        QVERIFY2(QTest::qWaitFor([&] { return offers->message() == why; }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return offers->message() == why; }, zorvane::testing::waitBudget(15000)),
                  qPrintable(offers->message().value_or(QString()) + u'\n' + screens_.screenText()));
         QVERIFY(!offers->request().has_value());
         QVERIFY(screens_.waitForText(why));

@@ -35,10 +35,10 @@ private Q_SLOTS:
     {
         AccountRulesScreenState *page = screens_.open<AccountRulesScreenState>(QStringLiteral("/account-rules"));
         QVERIFY2(page, qPrintable(screens_.location()));
-        QVERIFY2(QTest::qWaitFor([&] { return page->catalogEntries().size() == 8; }, 15000), qPrintable(screens_.screenText()));
+        QVERIFY2(QTest::qWaitFor([&] { return page->catalogEntries().size() == 8; }, zorvane::testing::waitBudget(15000)), qPrintable(screens_.screenText()));
         QVERIFY(screens_.waitForText(QStringLiteral("Comparer les offres")));
         QVERIFY(screens_.waitForText(QStringLiteral("Divin")));
-        QVERIFY2(QTest::qWaitFor([&] { return page->currentTierName() == QStringLiteral("Silver"); }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return page->currentTierName() == QStringLiteral("Silver"); }, zorvane::testing::waitBudget(15000)),
                  qPrintable(screens_.screenText()));
         QVERIFY(screens_.showsText(QStringLiteral("Voir l’offre Gold")));
         QVERIFY(!page->limitEntries().isEmpty());
@@ -57,18 +57,18 @@ private Q_SLOTS:
             screens_.open<AccountRulesScreenState>(QStringLiteral("/account-rules?section=migration"));
         QVERIFY2(page, qPrintable(screens_.location()));
         QVERIFY(page->migrationFirst());
-        QVERIFY2(QTest::qWaitFor([&] { return page->offers().size() == 3; }, 15000), qPrintable(screens_.screenText()));
+        QVERIFY2(QTest::qWaitFor([&] { return page->offers().size() == 3; }, zorvane::testing::waitBudget(15000)), qPrintable(screens_.screenText()));
         QVERIFY(screens_.showsText(QStringLiteral("Passer à Gold")));
         page->toggleOffer(QStringLiteral("gold"));
         QVERIFY(screens_.click(QStringLiteral("Obtenir le devis")));
-        QVERIFY2(QTest::qWaitFor([&] { return page->quoteShown(); }, 15000), qPrintable(screens_.screenText()));
+        QVERIFY2(QTest::qWaitFor([&] { return page->quoteShown(); }, zorvane::testing::waitBudget(15000)), qPrintable(screens_.screenText()));
         QVERIFY(screens_.waitForText(QStringLiteral("15,00 USD")));
         screens_.screenshot(QStringLiteral("quote"));
 
         screens_.proxy().dropAnswerOnce("POST /zorvane/api/wallet/account-migration HTTP");
         QVERIFY(screens_.click(QStringLiteral("Confirmer et payer")));
         QVERIFY(screens_.typePin(pin));
-        QVERIFY(QTest::qWaitFor([&] { return !page->migrating(); }, 30000));
+        QVERIFY(QTest::qWaitFor([&] { return !page->migrating(); }, zorvane::testing::waitBudget(30000)));
         QCOMPARE(screens_.proxy().dropped(), 1);
         screens_.screenshot(QStringLiteral("after-lost-answer"));
         QVERIFY2(page->noticeText() != QStringLiteral("Migration impossible"), qPrintable(page->noticeText()));
@@ -77,9 +77,9 @@ private Q_SLOTS:
             page->confirm();
             if (screens_.waitForText(QStringLiteral("PIN migration"), 3000))
                 QVERIFY(screens_.typePin(pin));
-            QVERIFY(QTest::qWaitFor([&] { return !page->migrating(); }, 30000));
+            QVERIFY(QTest::qWaitFor([&] { return !page->migrating(); }, zorvane::testing::waitBudget(30000)));
         }
-        QVERIFY2(QTest::qWaitFor([&] { return page->currentTierName() == QStringLiteral("Gold"); }, 20000),
+        QVERIFY2(QTest::qWaitFor([&] { return page->currentTierName() == QStringLiteral("Gold"); }, zorvane::testing::waitBudget(20000)),
                  qPrintable(page->noticeText() + u'\n' + screens_.screenText()));
         screens_.screenshot(QStringLiteral("gold"));
         QCOMPARE(balanceUnits(observer.exactBalance(QStringLiteral("USD"))), before - 15 * 10000);

@@ -42,7 +42,7 @@ class TestSandboxTiragesScreens : public QObject
     // The page idle again after an operation.
     static bool settled(const TirageGamesScreenState *page)
     {
-        return QTest::qWaitFor([&] { return !page->busy() && !page->resultText().isEmpty(); }, 20000);
+        return QTest::qWaitFor([&] { return !page->busy() && !page->resultText().isEmpty(); }, zorvane::testing::waitBudget(20000));
     }
 
     // Bintou's USD balance in the sandbox, in ten-thousandths.
@@ -61,7 +61,7 @@ private Q_SLOTS:
     {
         TirageGamesScreenState *page = screens_.open<TirageGamesScreenState>(QStringLiteral("/tirages"));
         QVERIFY2(page, qPrintable(screens_.location()));
-        QVERIFY2(QTest::qWaitFor([&] { return page->hasGame(); }, 15000), qPrintable(screens_.screenText()));
+        QVERIFY2(QTest::qWaitFor([&] { return page->hasGame(); }, zorvane::testing::waitBudget(15000)), qPrintable(screens_.screenText()));
         QCOMPARE(page->selectedGameId(), riverGame);
         QVERIFY2(screens_.waitForText(QStringLiteral("Grand tirage du Fleuve")), qPrintable(screens_.screenText()));
         QVERIFY(screens_.showsText(QStringLiteral("OUVERT")));
@@ -80,7 +80,7 @@ private Q_SLOTS:
     void buyingTokens()
     {
         TirageGamesScreenState *page = screens_.open<TirageGamesScreenState>(QStringLiteral("/tirages"));
-        QVERIFY(page && QTest::qWaitFor([&] { return page->canBuy(); }, 15000));
+        QVERIFY(page && QTest::qWaitFor([&] { return page->canBuy(); }, zorvane::testing::waitBudget(15000)));
         page->increment();
         QVERIFY2(screens_.waitForText(QStringLiteral("2 tokens")), qPrintable(screens_.screenText()));
         QVERIFY(screens_.showsText(QStringLiteral("2 USD")));
@@ -98,7 +98,7 @@ private Q_SLOTS:
         QVERIFY(screens_.click(QStringLiteral("Continuer avec mon PIN")));
         QVERIFY(screens_.typePin(pin));
         MoneyStepOutcome *outcome = page->outcome();
-        QVERIFY(QTest::qWaitFor([&] { return !page->busy() && outcome->tone() == OperationFeedbackTone::Success; }, 20000));
+        QVERIFY(QTest::qWaitFor([&] { return !page->busy() && outcome->tone() == OperationFeedbackTone::Success; }, zorvane::testing::waitBudget(20000)));
         // Told once in the service's words, with its receipt; the count
         // starts again from one token.
         QVERIFY2(screens_.waitForText(QStringLiteral("2 jetons ajoutés à votre coffre de tirage.")), qPrintable(screens_.screenText()));
@@ -111,28 +111,28 @@ private Q_SLOTS:
         QVERIFY(screens_.click(QStringLiteral("Reçu")));
         QVERIFY2(screens_.waitForText(QStringLiteral("Reçu Zorvane")), qPrintable(screens_.screenText()));
         QVERIFY(screens_.showsText(QStringLiteral("2,00 USD")));
-        QVERIFY(QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Fermer")); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Fermer")); }, zorvane::testing::waitBudget(5000)));
 
         // One token whose answer is lost: carried out once, said to be
         // unconfirmed, the game read again.
         screens_.proxy().dropAnswerOnce("/v1/tirages/games/" + riverGame.toLatin1() + "/buy HTTP");
-        QVERIFY(QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Acheter")); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Acheter")); }, zorvane::testing::waitBudget(5000)));
         QVERIFY(screens_.waitForText(QStringLiteral("1 jeton")));
-        QVERIFY(QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Continuer avec mon PIN")); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Continuer avec mon PIN")); }, zorvane::testing::waitBudget(5000)));
         QVERIFY(screens_.typePin(pin));
-        QVERIFY(QTest::qWaitFor([&] { return !page->busy() && outcome->text() == operationUncertainText(); }, 20000));
+        QVERIFY(QTest::qWaitFor([&] { return !page->busy() && outcome->text() == operationUncertainText(); }, zorvane::testing::waitBudget(20000)));
         QVERIFY(outcome->tone() != OperationFeedbackTone::Error);
         QCOMPARE(screens_.proxy().dropped(), 1);
-        QVERIFY(QTest::qWaitFor([&] { return tile(page, QStringLiteral("Tokens")) == u"6"; }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return tile(page, QStringLiteral("Tokens")) == u"6"; }, zorvane::testing::waitBudget(15000)));
         QVERIFY2(screens_.waitForText(operationUncertainText()), qPrintable(screens_.screenText()));
         screens_.screenshot(QStringLiteral("lost-answer"));
 
         // The next press pays nothing: the wallet is reloaded first.
         QVERIFY(screens_.click(QStringLiteral("Acheter")));
         QVERIFY(screens_.waitForText(QStringLiteral("Vérifier mon achat de jetons")));
-        QVERIFY(QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Continuer avec mon PIN")); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Continuer avec mon PIN")); }, zorvane::testing::waitBudget(5000)));
         QVERIFY(screens_.typePin(pin));
-        QVERIFY(QTest::qWaitFor([&] { return !page->busy() && outcome->text().contains(QStringLiteral("rechargées")); }, 20000));
+        QVERIFY(QTest::qWaitFor([&] { return !page->busy() && outcome->text().contains(QStringLiteral("rechargées")); }, zorvane::testing::waitBudget(20000)));
         QCOMPARE(tile(page, QStringLiteral("Tokens")), QStringLiteral("6"));
         QCOMPARE(usdBalance(), qint64(297 * 10000));
         QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
@@ -141,7 +141,7 @@ private Q_SLOTS:
     void shufflingAndDrawing()
     {
         TirageGamesScreenState *page = screens_.open<TirageGamesScreenState>(QStringLiteral("/tirages"));
-        QVERIFY(page && QTest::qWaitFor([&] { return page->canShuffle(); }, 15000));
+        QVERIFY(page && QTest::qWaitFor([&] { return page->canShuffle(); }, zorvane::testing::waitBudget(15000)));
         const QString shuffles = tile(page, QStringLiteral("Melanges"));
         const int seed = page->shuffleSeed();
         QVERIFY(screens_.click(QStringLiteral("Melanger")));
@@ -154,7 +154,7 @@ private Q_SLOTS:
         QVERIFY(screens_.click(QStringLiteral("Tirer")));
         QVERIFY(screens_.typePin(pin));
         QVERIFY(QTest::qWaitFor([&] { return !page->busy() && page->resultText().startsWith(QStringLiteral("Bulle n° ")); },
-                                20000));
+                                zorvane::testing::waitBudget(20000)));
         QCOMPARE(tile(page, QStringLiteral("Tokens")), QString::number(tokens - 1));
         QCOMPARE(tile(page, QStringLiteral("Tirages")), QStringLiteral("3"));
         // The bubble drawn heads the last draws.
@@ -171,7 +171,7 @@ private Q_SLOTS:
         QVERIFY2(QTest::qWaitFor([&] {
             page = screens_.shown<TirageGamesScreenState>();
             return page && page->hasGame() && page->selectedGameId() == draftGame;
-        }, 15000), qPrintable(screens_.location()));
+        }, zorvane::testing::waitBudget(15000)), qPrintable(screens_.location()));
         QVERIFY2(screens_.waitForText(QStringLiteral("BROUILLON")), qPrintable(screens_.screenText()));
         QVERIFY(screens_.showsText(QStringLiteral("500.0k CDF")));
         QVERIFY(!page->canBuy() && !page->canShuffle() && !page->canDraw());

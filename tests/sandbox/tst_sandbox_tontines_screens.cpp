@@ -121,7 +121,7 @@ private Q_SLOTS:
             screens_.open<TontineDetailScreenState>(QStringLiteral("/tontines/") + matongeId);
         QVERIFY2(detail, qPrintable(screens_.location()));
         QCOMPARE(detail->tontineId(), matongeId);
-        QVERIFY(QTest::qWaitFor([&] { return detail->hasRecord(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return detail->hasRecord(); }, zorvane::testing::waitBudget(15000)));
         QVERIFY(detail->detailsVisible());
         QVERIFY(detail->viewerManages());
         const QVariantList members = detail->list(QStringLiteral("members"));
@@ -131,14 +131,14 @@ private Q_SLOTS:
         screens_.screenshot(QStringLiteral("detail"));
 
         detail->showReport();
-        QVERIFY2(QTest::qWaitFor([&] { return detail->reportOpen(); }, 15000), qPrintable(holder()->errorText()));
+        QVERIFY2(QTest::qWaitFor([&] { return detail->reportOpen(); }, zorvane::testing::waitBudget(15000)), qPrintable(holder()->errorText()));
         QCOMPARE(detail->reportFileName(), QStringLiteral("rapport_likilimba_matonge.csv"));
         QVERIFY(detail->reportText().contains(QStringLiteral("Bintou Kalala;member;active")));
         QVERIFY2(screens_.waitForText(QStringLiteral("Rapport genere")), qPrintable(screens_.screenText()));
         QTest::qWait(500); // the sheet slides in
         screens_.screenshot(QStringLiteral("report"));
         detail->closeReport();
-        QVERIFY(QTest::qWaitFor([&] { return !detail->flowRunning(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !detail->flowRunning(); }, zorvane::testing::waitBudget(5000)));
         QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
     }
 
@@ -146,7 +146,7 @@ private Q_SLOTS:
     {
         TontinesScreenState *list = screens_.open<TontinesScreenState>(QStringLiteral("/tontines"));
         QVERIFY2(list, qPrintable(screens_.location()));
-        QVERIFY(QTest::qWaitFor([&] { return list->groupCount() == 2 && !list->flowRunning(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return list->groupCount() == 2 && !list->flowRunning(); }, zorvane::testing::waitBudget(15000)));
 
         list->startCreation();
         QVERIFY(list->flowRunning());
@@ -171,9 +171,9 @@ private Q_SLOTS:
         QVERIFY2(QTest::qWaitFor([&] {
                      detail = screens_.shown<TontineDetailScreenState>();
                      return detail && detail->tontineId() != matongeId && !detail->tontineId().isEmpty();
-                 }, 15000),
+                 }, zorvane::testing::waitBudget(15000)),
                  qPrintable(screens_.location()));
-        QVERIFY2(QTest::qWaitFor([&] { return detail->hasRecord(); }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return detail->hasRecord(); }, zorvane::testing::waitBudget(15000)),
                  qPrintable(holder()->errorText() + u' ' + detail->tontineId() + u' ' + holder()->currentTontineIdText()
                             + u' ' + QString::number(detail->pageCurrent()) + QString::number(detail->flowRunning())));
         QCOMPARE(detail->title(), QStringLiteral("Caisse des commerçants"));
@@ -189,14 +189,14 @@ private Q_SLOTS:
     {
         TontinesScreenState *list = screens_.open<TontinesScreenState>(QStringLiteral("/tontines"));
         QVERIFY2(list, qPrintable(screens_.location()));
-        QVERIFY(QTest::qWaitFor([&] { return list->groupCount() == 3 && !list->flowRunning(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return list->groupCount() == 3 && !list->flowRunning(); }, zorvane::testing::waitBudget(15000)));
 
         // Bintou's payment code is no invitation.
         list->joinWith(QStringLiteral("ZORVANE:USER:V3:5a1c0d2e-0002-4a00-8000-000000000002:243000000000025:3"));
         QVERIFY2(screens_.waitForText(QStringLiteral("QR tontine invalide.")), qPrintable(screens_.screenText()));
-        QVERIFY(QTest::qWaitFor([&] { return !list->flowRunning(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !list->flowRunning(); }, zorvane::testing::waitBudget(5000)));
         QCOMPARE(list->groupCount(), 3);
-        QVERIFY(QTest::qWaitFor([&] { return !screens_.showsText(QStringLiteral("QR tontine invalide.")); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return !screens_.showsText(QStringLiteral("QR tontine invalide.")); }, zorvane::testing::waitBudget(10000)));
 
         QStringList notices;
         connect(list, &TontinesScreenState::notice, this,
@@ -213,7 +213,7 @@ private Q_SLOTS:
         screens_.screenshot(QStringLiteral("joined"));
 
         // A second request for the same group is the service's refusal.
-        QVERIFY(QTest::qWaitFor([&] { return !list->flowRunning(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !list->flowRunning(); }, zorvane::testing::waitBudget(5000)));
         list->joinWith(kalalaInvitation);
         QVERIFY2(screens_.waitForText(QStringLiteral("Votre demande d’adhésion attend déjà le gestionnaire.")),
                  qPrintable(screens_.screenText()));
@@ -261,7 +261,7 @@ private Q_SLOTS:
         TontineDetailScreenState *detail =
             screens_.open<TontineDetailScreenState>(QStringLiteral("/tontines/") + matongeId);
         QVERIFY2(detail, qPrintable(screens_.location()));
-        QVERIFY(QTest::qWaitFor([&] { return detail->hasRecord() && detail->tontineId() == matongeId; }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return detail->hasRecord() && detail->tontineId() == matongeId; }, zorvane::testing::waitBudget(15000)));
         QVERIFY2(screens_.waitForText(QStringLiteral("Cycle 1 - Amani")), qPrintable(screens_.screenText()));
         QVERIFY(enabled(detail, QStringLiteral("pay")));
         QVERIFY(!enabled(detail, QStringLiteral("payout")));
@@ -287,7 +287,7 @@ private Q_SLOTS:
         QVERIFY2(QTest::qWaitFor([&] {
             QQuickItem *field = named("tontine-amount-field");
             return field && detail->outcome()->refused() && field->property("text").toString() == u"25";
-        }, 15000), qPrintable(detail->outcome()->text() + u' ' + screens_.screenText()));
+        }, zorvane::testing::waitBudget(15000)), qPrintable(detail->outcome()->text() + u' ' + screens_.screenText()));
         QVERIFY(!detail->outcome()->actionText().isEmpty());
         QVERIFY(named("tontine-amount-field")->property("errorText").toString().isEmpty());
         QVERIFY(holder()->errorText().isEmpty());
@@ -300,15 +300,15 @@ private Q_SLOTS:
         QVERIFY(screens_.typePin(pin));
         // One text: the money step's outcome as the page tells it, with its
         // receipt; no notice of the shell's and no band beside it.
-        QVERIFY2(QTest::qWaitFor([&] { return detail->outcome()->actionText() == u"Cotisation enregistrée."; }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return detail->outcome()->actionText() == u"Cotisation enregistrée."; }, zorvane::testing::waitBudget(15000)),
                  qPrintable(detail->outcome()->text() + u' ' + holder()->errorText() + u' ' + screens_.screenText()));
-        QVERIFY(QTest::qWaitFor([&] { return !detail->flowRunning(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return !detail->flowRunning(); }, zorvane::testing::waitBudget(15000)));
         QVERIFY2(detail->stickyNotice().isEmpty(), qPrintable(detail->stickyNotice()));
         QVERIFY(detail->outcome()->hasReceipt());
         QVERIFY(notices.isEmpty());
         QVERIFY(holder()->errorText().isEmpty());
         // Bintou had paid her part: the cycle is ready for its payout.
-        QVERIFY(QTest::qWaitFor([&] { return enabled(detail, QStringLiteral("payout")); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return enabled(detail, QStringLiteral("payout")); }, zorvane::testing::waitBudget(15000)));
         QVERIFY(!enabled(detail, QStringLiteral("pay")));
         screens_.screenshot(QStringLiteral("contribution-paid"));
 
@@ -321,15 +321,15 @@ private Q_SLOTS:
         QVERIFY(!screens_.showsText(QStringLiteral("Cotisation enregistrée.")));
         QVERIFY(detail->outcome()->hasReceipt());
         QVERIFY(QMetaObject::invokeMethod(named("tontine-request-type"), "activated", Q_ARG(int, 2)));
-        QVERIFY(QTest::qWaitFor([&] { return named("tontine-request-count") != nullptr; }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return named("tontine-request-count") != nullptr; }, zorvane::testing::waitBudget(15000)));
         named("tontine-request-amount")->setProperty("text", QStringLiteral("20"));
         named("tontine-request-title")->setProperty("text", QStringLiteral("Stock du marché"));
         named("tontine-request-auto")->setProperty("checked", true);
         screens_.screenshot(QStringLiteral("loan-request"));
         QVERIFY(QMetaObject::invokeMethod(named("tontine-request-submit"), "clicked"));
-        QVERIFY2(QTest::qWaitFor([&] { return notices.contains(QStringLiteral("Demande envoyee..")); }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return notices.contains(QStringLiteral("Demande envoyee..")); }, zorvane::testing::waitBudget(15000)),
                  qPrintable(notices.join(u'|') + u' ' + holder()->errorText()));
-        QVERIFY(QTest::qWaitFor([&] { return !detail->requestRows().isEmpty() && !detail->flowRunning(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return !detail->requestRows().isEmpty() && !detail->flowRunning(); }, zorvane::testing::waitBudget(15000)));
         QVariantMap loan = detail->requestRows().first().toMap();
         QCOMPARE(loan.value(QStringLiteral("status")).toString(), QStringLiteral("approved"));
         detail->payRequest(loan.value(QStringLiteral("record")).toMap());
@@ -339,14 +339,14 @@ private Q_SLOTS:
              QStringLiteral("Compte débité : Caisse de la tontine Likilimba Matonge")});
         QVERIFY2(loanReview.isEmpty(), qPrintable(loanReview));
         QVERIFY(screens_.typePin(pin));
-        QVERIFY2(QTest::qWaitFor([&] { return detail->outcome()->actionText() == u"Demande payée."; }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return detail->outcome()->actionText() == u"Demande payée."; }, zorvane::testing::waitBudget(15000)),
                  qPrintable(detail->outcome()->text() + u' ' + holder()->errorText()));
         QVERIFY(QTest::qWaitFor([&] {
             return !detail->flowRunning() && detail->requestRows().first().toMap().value(QStringLiteral("canRepay")).toBool();
-        }, 15000));
+        }, zorvane::testing::waitBudget(15000)));
         loan = detail->requestRows().first().toMap();
         // The cash: 50 collected, 20 lent, 30 left, each movement listed.
-        QVERIFY(QTest::qWaitFor([&] { return detail->movementRows().size() == 3; }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return detail->movementRows().size() == 3; }, zorvane::testing::waitBudget(15000)));
         QCOMPARE(detail->summary().value(QStringLiteral("collected")).toString(), QStringLiteral("50,00 USD"));
         QCOMPARE(detail->summary().value(QStringLiteral("cash")).toString(), QStringLiteral("30,00 USD"));
         QCOMPARE(detail->summary().value(QStringLiteral("loanLine")).toString(),
@@ -367,10 +367,10 @@ private Q_SLOTS:
         detail->panelAction(QStringLiteral("payout"));
         const QString shortCash = QStringLiteral("La caisse de la tontine ne contient que 30,00 USD : le versement du cycle 1"
                                                  " de 50,00 USD n’est pas possible. Des prêts internes restent à rembourser.");
-        QVERIFY2(QTest::qWaitFor([&] { return detail->outcome()->actionText() == shortCash; }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return detail->outcome()->actionText() == shortCash; }, zorvane::testing::waitBudget(15000)),
                  qPrintable(detail->outcome()->text()));
         QVERIFY(detail->outcome()->refused());
-        QVERIFY(QTest::qWaitFor([&] { return !detail->flowRunning(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return !detail->flowRunning(); }, zorvane::testing::waitBudget(15000)));
         QCOMPARE(notices.size(), told);
         QVERIFY(holder()->errorText().isEmpty());
         QVERIFY2(screens_.waitForText(shortCash), qPrintable(screens_.screenText()));
@@ -398,20 +398,20 @@ private Q_SLOTS:
         screens_.app()->setPlatformServices(&files, launcher);
         files.next = proof.fileName();
         detail->uploadRequestAttachment(loan.value(QStringLiteral("record")).toMap());
-        const bool added = QTest::qWaitFor([&] { return notices.contains(QStringLiteral("Justificatif ajoute..")); }, 15000);
+        const bool added = QTest::qWaitFor([&] { return notices.contains(QStringLiteral("Justificatif ajoute..")); }, zorvane::testing::waitBudget(15000));
         screens_.app()->setPlatformServices(system, launcher);
         QVERIFY2(added, qPrintable(notices.join(u'|') + u' ' + holder()->errorText()));
-        QVERIFY(QTest::qWaitFor([&] { return !detail->flowRunning() && detail->attachmentRows().size() == 1; }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return !detail->flowRunning() && detail->attachmentRows().size() == 1; }, zorvane::testing::waitBudget(15000)));
         QCOMPARE(detail->requestRows().first().toMap().value(QStringLiteral("attachments")).toInt(), 1);
         detail->openAttachment(detail->attachmentRows().first().toMap().value(QStringLiteral("record")).toMap());
-        QVERIFY(QTest::qWaitFor([&] { return detail->preview()->isOpen(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return detail->preview()->isOpen(); }, zorvane::testing::waitBudget(15000)));
         screens_.screenshot(QStringLiteral("proof"));
         detail->preview()->close();
-        QVERIFY(QTest::qWaitFor([&] { return !detail->flowRunning() && detail->pageCurrent(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return !detail->flowRunning() && detail->pageCurrent(); }, zorvane::testing::waitBudget(15000)));
 
         detail->repayRequest(loan.value(QStringLiteral("record")).toMap());
         QVERIFY2(screens_.waitForText(QStringLiteral("Reste a rembourser")), qPrintable(screens_.screenText()));
-        QVERIFY(QTest::qWaitFor([&] { return named("tontine-amount-submit") != nullptr; }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return named("tontine-amount-submit") != nullptr; }, zorvane::testing::waitBudget(15000)));
         QCOMPARE(named("tontine-amount-field")->property("text").toString(), QStringLiteral("20"));
         // More than the loan owes is refused under the field, the sheet open.
         named("tontine-amount-field")->setProperty("text", QStringLiteral("25"));
@@ -421,7 +421,7 @@ private Q_SLOTS:
         QVERIFY2(QTest::qWaitFor([&] {
             QQuickItem *field = named("tontine-amount-field");
             return field && field->property("errorText").toString() == u"Le montant dépasse le reste à rembourser (20,00 USD).";
-        }, 15000), qPrintable(detail->outcome()->text() + u' ' + screens_.screenText()));
+        }, zorvane::testing::waitBudget(15000)), qPrintable(detail->outcome()->text() + u' ' + screens_.screenText()));
         QVERIFY(!screens_.showsText(QStringLiteral("Vérifier le remboursement")));
         QTest::qWait(400); // the sheet slides in
         named("tontine-amount-field")->setProperty("text", QStringLiteral("20"));
@@ -431,7 +431,7 @@ private Q_SLOTS:
         QVERIFY(screens_.typePin(pin));
         QVERIFY2(QTest::qWaitFor([&] {
             return !detail->flowRunning() && detail->requestRows().first().toMap().value(QStringLiteral("status")).toString() == u"repaid";
-        }, 15000), qPrintable(notices.join(u'|') + u' ' + holder()->errorText()));
+        }, zorvane::testing::waitBudget(15000)), qPrintable(notices.join(u'|') + u' ' + holder()->errorText()));
         QVERIFY2(detail->stickyNotice().isEmpty(), qPrintable(detail->stickyNotice()));
         screens_.screenshot(QStringLiteral("loan-repaid"));
 
@@ -441,16 +441,16 @@ private Q_SLOTS:
              QStringLiteral("Compte débité : Caisse de la tontine Likilimba Matonge")});
         QVERIFY2(payoutReview.isEmpty(), qPrintable(payoutReview));
         QVERIFY(screens_.typePin(pin));
-        QVERIFY2(QTest::qWaitFor([&] { return detail->outcome()->actionText() == u"Tontine versée."; }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return detail->outcome()->actionText() == u"Tontine versée."; }, zorvane::testing::waitBudget(15000)),
                  qPrintable(detail->outcome()->text() + u' ' + holder()->errorText()));
-        QVERIFY(QTest::qWaitFor([&] { return !detail->flowRunning() && !detail->payoutRows().isEmpty(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return !detail->flowRunning() && !detail->payoutRows().isEmpty(); }, zorvane::testing::waitBudget(15000)));
         QCOMPARE(detail->payoutRows().first().toMap().value(QStringLiteral("title")).toString(),
                  QStringLiteral("Amani Mukendi - cycle 1"));
         QCOMPARE(detail->cycleRows().at(1).toMap().value(QStringLiteral("status")).toString(), QStringLiteral("collecting"));
         QVERIFY(!enabled(detail, QStringLiteral("payout")));
         QCOMPARE(detail->summary().value(QStringLiteral("paidOut")).toString(), QStringLiteral("50,00 USD"));
         QCOMPARE(detail->summary().value(QStringLiteral("cash")).toString(), QStringLiteral("0,00 USD"));
-        QVERIFY(QTest::qWaitFor([&] { return detail->movementRows().size() == 5; }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return detail->movementRows().size() == 5; }, zorvane::testing::waitBudget(15000)));
         QCOMPARE(detail->movementRows().first().toMap().value(QStringLiteral("title")).toString(),
                  QStringLiteral("Versement du cycle 1 - Amani Mukendi"));
         QVERIFY2(screens_.waitForText(QStringLiteral("Versements")), qPrintable(screens_.screenText()));
@@ -458,11 +458,11 @@ private Q_SLOTS:
 
         // Bintou moves up: the whole order is sent, the owner stays.
         detail->moveMember(1, -1);
-        QVERIFY2(QTest::qWaitFor([&] { return notices.contains(QStringLiteral("Ordre de passage modifie..")); }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return notices.contains(QStringLiteral("Ordre de passage modifie..")); }, zorvane::testing::waitBudget(15000)),
                  qPrintable(notices.join(u'|')));
         QVERIFY(QTest::qWaitFor([&] {
             return detail->memberRows().value(0).toMap().value(QStringLiteral("name")).toString() == u"Bintou Kalala";
-        }, 15000));
+        }, zorvane::testing::waitBudget(15000)));
         QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
     }
 

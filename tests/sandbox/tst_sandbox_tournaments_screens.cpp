@@ -40,14 +40,14 @@ class TestSandboxTournamentsScreens : public QObject
     // Waits for the accept dialog and presses "Accepter et continuer".
     bool acceptShown(TournamentScreenState *state, const QString &step)
     {
-        if (!QTest::qWaitFor([&] { return state->review()->isOpen(); }, 15000))
+        if (!QTest::qWaitFor([&] { return state->review()->isOpen(); }, zorvane::testing::waitBudget(15000)))
             return false;
         QObject *dialog = state->parent()->findChild<QObject *>(QStringLiteral("tournament-accept-dialog"));
-        if (!dialog || !QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }, 15000))
+        if (!dialog || !QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }, zorvane::testing::waitBudget(15000)))
             return false;
         screens_.screenshot(step);
-        return QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Accepter et continuer")); }, 15000)
-            && QTest::qWaitFor([&] { return !state->review()->isOpen(); }, 15000);
+        return QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Accepter et continuer")); }, zorvane::testing::waitBudget(15000))
+            && QTest::qWaitFor([&] { return !state->review()->isOpen(); }, zorvane::testing::waitBudget(15000));
     }
 
     // The tournament titled `title`, opened from Bintou's list.
@@ -57,7 +57,7 @@ class TestSandboxTournamentsScreens : public QObject
         if (!list || !screens_.waitForText(title))
             return nullptr;
         auto *detail = screens_.open<TournamentScreenState>(routeOf(list, title));
-        if (!detail || !screens_.waitForText(waitFor) || !QTest::qWaitFor([&] { return !detail->locked(); }, 15000))
+        if (!detail || !screens_.waitForText(waitFor) || !QTest::qWaitFor([&] { return !detail->locked(); }, zorvane::testing::waitBudget(15000)))
             return nullptr;
         return detail;
     }
@@ -114,7 +114,7 @@ private Q_SLOTS:
         // Amani accepts Bintou's invitation, schedules a match tomorrow
         // and enters the played match's score again.
         detail->respond(true);
-        QVERIFY2(QTest::qWaitFor([&] { return !detail->locked() && detail->detail().value(QStringLiteral("invited")) == false; }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return !detail->locked() && detail->detail().value(QStringLiteral("invited")) == false; }, zorvane::testing::waitBudget(15000)),
                  qPrintable(detail->guard()->noticeText()));
         QVERIFY(screens_.waitForText(QStringLiteral("A accepté")));
         const QVariantList teams = detail->detail().value(QStringLiteral("standings")).toList();
@@ -123,7 +123,7 @@ private Q_SLOTS:
         detail->schedule(teams.at(1).toMap().value(QStringLiteral("teamId")).toString(),
                          teams.at(0).toMap().value(QStringLiteral("teamId")).toString(),
                          detail->kinshasaInstant(tomorrow, 15, 0));
-        QVERIFY2(QTest::qWaitFor([&] { return !detail->locked() && detail->detail().value(QStringLiteral("matches")).toList().size() == 2; }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return !detail->locked() && detail->detail().value(QStringLiteral("matches")).toList().size() == 2; }, zorvane::testing::waitBudget(15000)),
                  qPrintable(detail->guard()->noticeText()));
         detail->enterScore(0, QStringLiteral("3"), QStringLiteral("3"));
         QVERIFY2(screens_.waitForText(QStringLiteral("3 – 3")), qPrintable(detail->guard()->noticeText()));
@@ -165,10 +165,10 @@ private Q_SLOTS:
         screens_.screenshot(QStringLiteral("registration-review"));
         const int dropped = screens_.proxy().dropped();
         screens_.proxy().dropAnswerOnce("/purchase/confirm HTTP");
-        QVERIFY(QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Accepter et continuer")); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Accepter et continuer")); }, zorvane::testing::waitBudget(15000)));
         QVERIFY(screens_.typePin(sandbox_demo::pin));
         QVERIFY2(QTest::qWaitFor([&] { return open->detail().value(QStringLiteral("registered")).toBool()
-                                              && !open->locked(); }, 30000),
+                                              && !open->locked(); }, zorvane::testing::waitBudget(30000)),
                  qPrintable(open->outcome()->text() + u'\n' + screens_.screenText()));
         QVERIFY2(!open->outcome()->refused(), qPrintable(open->outcome()->text()));
         QCOMPARE(screens_.proxy().dropped(), dropped + 1);
@@ -185,7 +185,7 @@ private Q_SLOTS:
         // The shared review, then the PIN.
         QVERIFY(screens_.waitForText(QStringLiteral("Le remboursement intégral revient sur ce compte.")));
         screens_.screenshot(QStringLiteral("refund-review"));
-        QVERIFY(QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Continuer avec mon PIN")); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Continuer avec mon PIN")); }, zorvane::testing::waitBudget(15000)));
         QVERIFY(screens_.typePin(sandbox_demo::pin));
         QVERIFY2(screens_.waitForText(QStringLiteral("Les Étoiles de Bandal · Remboursée"), 30000),
                  qPrintable(cancelled->guard()->noticeText() + u'\n' + screens_.screenText()));
@@ -211,7 +211,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] {
             dialog = list->parent()->findChild<QObject *>(QStringLiteral("tournament-publish-dialog"));
             return dialog && dialog->property("opened").toBool();
-        }, 15000));
+        }, zorvane::testing::waitBudget(15000)));
         auto *form = dialog->property("form").value<TournamentPublishState *>();
         QVERIFY(form);
         QVERIFY2(!form->accountInEffect().isEmpty(), "Amani has no Money account to receive the fees");
@@ -227,7 +227,7 @@ private Q_SLOTS:
 
         screens_.proxy().dropAnswerOnce("/v1/tournaments HTTP");
         QVERIFY(screens_.click(QStringLiteral("Publier")));
-        QVERIFY2(QTest::qWaitFor([&] { return form->frozen() && !form->submitting(); }, 15000), qPrintable(form->errorText()));
+        QVERIFY2(QTest::qWaitFor([&] { return form->frozen() && !form->submitting(); }, zorvane::testing::waitBudget(15000)), qPrintable(form->errorText()));
         QCOMPARE(form->errorText(), QStringLiteral("Vérifiez le résultat du tournoi avant de réessayer."));
         QVERIFY(screens_.waitForText(QStringLiteral("Vérifier la publication")));
         screens_.screenshot(QStringLiteral("publish-to-verify"));
@@ -238,16 +238,16 @@ private Q_SLOTS:
         QVERIFY2(QTest::qWaitFor([&] {
             opened = screens_.shown<TournamentScreenState>();
             return opened && opened != list && opened->hasDetail();
-        }, 20000), qPrintable(screens_.screenText()));
+        }, zorvane::testing::waitBudget(20000)), qPrintable(screens_.screenText()));
         QVERIFY(screens_.waitForText(QStringLiteral("Inscription par équipe · 2,50 USD")));
         QVERIFY(opened->detail().value(QStringLiteral("owner")).toBool());
         screens_.screenshot(QStringLiteral("published"));
         // Back to the list, as the member leaves the tournament: it reloads.
         screens_.router()->pop();
         TournamentScreenState *again = nullptr;
-        QVERIFY(QTest::qWaitFor([&] { return (again = screens_.shown<TournamentScreenState>()) && !again->hasDetail(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return (again = screens_.shown<TournamentScreenState>()) && !again->hasDetail(); }, zorvane::testing::waitBudget(15000)));
         QCOMPARE(again, list);
-        QVERIFY2(QTest::qWaitFor([&] { return !again->guard()->loading() && again->rows().size() == before + 1; }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return !again->guard()->loading() && again->rows().size() == before + 1; }, zorvane::testing::waitBudget(15000)),
                  qPrintable(QStringLiteral("%1 rows, %2 before\n").arg(again->rows().size()).arg(before) + screens_.screenText()));
         int named = 0;
         for (const QVariant &row : again->rows())

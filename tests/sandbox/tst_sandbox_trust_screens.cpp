@@ -59,7 +59,7 @@ private Q_SLOTS:
         auto *page = screens_.open<GroupPurchasesScreenState>(QStringLiteral("/group-purchases?campaign=") + riceCampaign);
         QVERIFY2(page, qPrintable(screens_.location()));
         // The link opens the campaign's sheet with Bintou's share.
-        QVERIFY2(QTest::qWaitFor([&] { return !page->sheet().isEmpty(); }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return !page->sheet().isEmpty(); }, zorvane::testing::waitBudget(15000)),
                  qPrintable(page->campaign() + u'|' + page->feedback() + u'|' + screens_.location()));
         QVERIFY2(screens_.waitForText(QStringLiteral("Sacs de riz pour la rentrée")), qPrintable(screens_.screenText()));
         QVERIFY2(screens_.waitForText(QStringLiteral("60,00 USD")), qPrintable(screens_.screenText()));
@@ -71,10 +71,10 @@ private Q_SLOTS:
         // the keys with the PIN pad).
         QQuickItem *root = screens_.window()->contentItem();
         QQuickItem *contribute = nullptr;
-        QVERIFY(QTest::qWaitFor([&] { return (contribute = SandboxScreens::itemNamed(root, QStringLiteral("group-purchase-sheet-contribute"))); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return (contribute = SandboxScreens::itemNamed(root, QStringLiteral("group-purchase-sheet-contribute"))); }, zorvane::testing::waitBudget(15000)));
         QVERIFY(QMetaObject::invokeMethod(contribute, "clicked"));
         QQuickItem *amount = nullptr;
-        QVERIFY(QTest::qWaitFor([&] { return (amount = SandboxScreens::itemNamed(root, QStringLiteral("group-purchase-contribution-amount"))); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return (amount = SandboxScreens::itemNamed(root, QStringLiteral("group-purchase-contribution-amount"))); }, zorvane::testing::waitBudget(15000)));
         amount->setProperty("text", QStringLiteral("240"));
         SandboxScreens::itemNamed(root, QStringLiteral("group-purchase-contribution-quantity"))->setProperty("text", QStringLiteral("8"));
         QVERIFY(QMetaObject::invokeMethod(SandboxScreens::itemNamed(root, QStringLiteral("group-purchase-contribution-continue")), "clicked"));
@@ -85,7 +85,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] {
             review = root->findChild<QObject *>(QStringLiteral("operation-review"));
             return review && review->property("opened").toBool();
-        }, 15000));
+        }, zorvane::testing::waitBudget(15000)));
         QTest::qWait(400);
         QQuickItem *reviewContent = qvariant_cast<QQuickItem *>(review->property("contentItem"));
         QQuickItem *reviewFrame = reviewContent ? reviewContent->parentItem() : nullptr;
@@ -99,34 +99,34 @@ private Q_SLOTS:
              QStringLiteral("Bénéficiaire : Achat groupé Sacs de riz pour la rentrée"), QStringLiteral("Compte débité : ")});
         QVERIFY2(reviewed.isEmpty(), qPrintable(reviewed));
         PinDialogState *pinDialog = nullptr;
-        QVERIFY(QTest::qWaitFor([&] { return (pinDialog = screens_.shown<PinDialogState>()) && pinDialog->shown(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return (pinDialog = screens_.shown<PinDialogState>()) && pinDialog->shown(); }, zorvane::testing::waitBudget(15000)));
         QTest::qWait(400); // the sheets beneath finish closing
         for (const QChar digit : pin)
             QTest::keyClick(screens_.window(), digit.toLatin1());
         // The sheet stayed open until the contribution went through, then
         // closed; the page tells it once.
-        QVERIFY2(QTest::qWaitFor([&] { return page->outcome()->actionText() == u"Contribution ajoutee a l achat groupe."; }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return page->outcome()->actionText() == u"Contribution ajoutee a l achat groupe."; }, zorvane::testing::waitBudget(15000)),
                  qPrintable(page->outcome()->text() + u' ' + screens_.screenText()));
         QVERIFY(page->feedback().isEmpty());
         QVERIFY(QTest::qWaitFor(
             [&] { return cardOf(page->cards(), QStringLiteral("campaignId"), riceCampaign).value("statusLabel").toString() == QStringLiteral("Finance"); },
-            15000));
+            zorvane::testing::waitBudget(15000)));
         // The sheet belongs to the page, which holds the state.
         QObject *sheet = page->parent() ? page->parent()->findChild<QObject *>(QStringLiteral("group-purchase-detail-sheet"))
                                         : nullptr;
         QVERIFY(sheet);
         QMetaObject::invokeMethod(sheet, "close");
-        QVERIFY(QTest::qWaitFor([&] { return !sheet->property("visible").toBool(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return !sheet->property("visible").toBool(); }, zorvane::testing::waitBudget(15000)));
 
         page->order(cardOf(page->cards(), QStringLiteral("campaignId"), riceCampaign).value("campaign").toMap());
         QVERIFY2(screens_.waitForText(QStringLiteral("Achat groupe marque comme commande.")),
                  qPrintable(screens_.screenText()));
-        QVERIFY(QTest::qWaitFor([&] { return !page->busy(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return !page->busy(); }, zorvane::testing::waitBudget(15000)));
         page->complete(cardOf(page->cards(), QStringLiteral("campaignId"), riceCampaign).value("campaign").toMap());
         QVERIFY2(screens_.waitForText(QStringLiteral("Achat groupe cloture.")), qPrintable(screens_.screenText()));
         QVERIFY(QTest::qWaitFor(
             [&] { return cardOf(page->cards(), QStringLiteral("campaignId"), riceCampaign).value("statusLabel").toString() == QStringLiteral("Cloture"); },
-            15000));
+            zorvane::testing::waitBudget(15000)));
         QVERIFY(screens_.showsText(QStringLiteral("300,00 USD / 300,00 USD")));
         screens_.screenshot(QStringLiteral("closed"));
         QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
@@ -137,7 +137,7 @@ private Q_SLOTS:
         auto *page = screens_.open<EscrowScreenState>(QStringLiteral("/escrow"));
         QVERIFY2(page, qPrintable(screens_.location()));
         QVERIFY2(screens_.waitForText(QStringLiteral("Téléphone Tecno Spark 10")), qPrintable(screens_.screenText()));
-        QVERIFY(QTest::qWaitFor([&] { return page->canCreate(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return page->canCreate(); }, zorvane::testing::waitBudget(15000)));
         QTRY_VERIFY_WITH_TIMEOUT(!page->busy(), 15000);
         // Amani's escrows as seeded (the disputed ones root reviews among them).
         const qsizetype before = page->cards().size();
@@ -147,9 +147,9 @@ private Q_SLOTS:
         page->typeBeneficiary(QStringLiteral("bintuo@demo.zorvane.cd"));
         page->setAmount(QStringLiteral("15"));
         QVERIFY(screens_.click(QStringLiteral("Bloquer les fonds")));
-        QVERIFY2(QTest::qWaitFor([&] { return page->outcome()->recipientText() == MoneyStepOutcome::unknownRecipientText; }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return page->outcome()->recipientText() == MoneyStepOutcome::unknownRecipientText; }, zorvane::testing::waitBudget(15000)),
                  qPrintable(page->outcome()->text() + u' ' + screens_.screenText()));
-        QVERIFY(QTest::qWaitFor([&] { return page->canCreate(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return page->canCreate(); }, zorvane::testing::waitBudget(15000)));
         QVERIFY(!screens_.shown<PinDialogState>());
         QObject *review = screens_.window()->contentItem()->findChild<QObject *>(QStringLiteral("operation-review"));
         QVERIFY(!review || !review->property("opened").toBool());
@@ -167,7 +167,7 @@ private Q_SLOTS:
         QVERIFY(screens_.typePin(pin));
         QVERIFY2(screens_.waitForText(QStringLiteral("Fonds bloques. Le sequestre est maintenant actif.")),
                  qPrintable(screens_.screenText()));
-        QVERIFY(QTest::qWaitFor([&] { return page->cards().size() == before + 1 && !page->busy(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return page->cards().size() == before + 1 && !page->busy(); }, zorvane::testing::waitBudget(15000)));
         const QString created = page->cards().first().toMap().value(QStringLiteral("escrowId")).toString();
         screens_.screenshot(QStringLiteral("escrow-created"));
 
@@ -179,8 +179,8 @@ private Q_SLOTS:
 
         page->refresh();
         QVERIFY(QTest::qWaitFor(
-            [&] { return cardOf(page->cards(), QStringLiteral("escrowId"), created).value("showReceipt").toBool(); }, 15000));
-        QVERIFY(QTest::qWaitFor([&] { return !page->busy(); }, 15000));
+            [&] { return cardOf(page->cards(), QStringLiteral("escrowId"), created).value("showReceipt").toBool(); }, zorvane::testing::waitBudget(15000)));
+        QVERIFY(QTest::qWaitFor([&] { return !page->busy(); }, zorvane::testing::waitBudget(15000)));
         QVERIFY(screens_.click(QStringLiteral("Accepter la réception")));
         // The shared review says what goes to whom, from the held funds.
         const QString released = screens_.continueReview(
@@ -192,7 +192,7 @@ private Q_SLOTS:
                  qPrintable(screens_.screenText()));
         QVERIFY(QTest::qWaitFor(
             [&] { return cardOf(page->cards(), QStringLiteral("escrowId"), created).value("statusLabel").toString() == QStringLiteral("Libere"); },
-            15000));
+            zorvane::testing::waitBudget(15000)));
         screens_.screenshot(QStringLiteral("escrow-released"));
         QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
     }
@@ -203,14 +203,14 @@ private Q_SLOTS:
     {
         auto *list = screens_.open<DebtScreenState>(QStringLiteral("/debts"));
         QVERIFY2(list, qPrintable(screens_.location()));
-        QVERIFY(QTest::qWaitFor([&] { return list->cards().size() == 2; }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return list->cards().size() == 2; }, zorvane::testing::waitBudget(15000)));
         QVERIFY2(screens_.waitForText(QStringLiteral("Vous prêtez · En attente d’accord")), qPrintable(screens_.screenText()));
         QVERIFY2(screens_.waitForText(QStringLiteral("Vous empruntez · En cours")), qPrintable(screens_.screenText()));
         screens_.screenshot(QStringLiteral("debts"));
 
         auto *detail = screens_.open<DebtScreenState>(QStringLiteral("/debts/") + offeredLoan);
         QVERIFY2(detail, qPrintable(screens_.location()));
-        QVERIFY(QTest::qWaitFor([&] { return detail->page() == QStringLiteral("detail") && !detail->loading(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return detail->page() == QStringLiteral("detail") && !detail->loading(); }, zorvane::testing::waitBudget(15000)));
         QVERIFY2(screens_.waitForText(QStringLiteral("Motif · Stock de la boutique")), qPrintable(screens_.screenText()));
         screens_.screenshot(QStringLiteral("debt-offer"));
         QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));

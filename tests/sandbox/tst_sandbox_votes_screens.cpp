@@ -86,7 +86,7 @@ private Q_SLOTS:
     {
         VotesScreenState *list = screens_.open<VotesScreenState>(QStringLiteral("/votes"));
         QVERIFY2(list, qPrintable(screens_.location()));
-        QVERIFY2(QTest::qWaitFor([&] { return list->cards().size() == 7; }, 15000), qPrintable(list->errorText()));
+        QVERIFY2(QTest::qWaitFor([&] { return list->cards().size() == 7; }, zorvane::testing::waitBudget(15000)), qPrintable(list->errorText()));
         QVERIFY(screens_.waitForText(QStringLiteral("Talents de Kinshasa")));
         QVERIFY(screens_.showsText(QStringLiteral("Payant: 1 USD = 10 pts")));
         QVERIFY(screens_.showsText(QStringLiteral("Scrutin provincial · Kinshasa · RD Congo")));
@@ -98,12 +98,12 @@ private Q_SLOTS:
         VoteDetailScreenState *page =
             screens_.open<VoteDetailScreenState>(QStringLiteral("/votes/vote-talents-kinshasa/voter"));
         QVERIFY2(page, qPrintable(screens_.location()));
-        QVERIFY2(QTest::qWaitFor([&] { return page->hasVote(); }, 15000), qPrintable(page->errorText()));
+        QVERIFY2(QTest::qWaitFor([&] { return page->hasVote(); }, zorvane::testing::waitBudget(15000)), qPrintable(page->errorText()));
         QVERIFY(screens_.waitForText(QStringLiteral("Grâce Mbuyi")));
         const double before = pointsOf(votes(), QStringLiteral("cand-kin-1"));
         page->voteFor(QStringLiteral("cand-kin-1"));
         QVERIFY(screens_.typePin(pin));
-        QVERIFY2(QTest::qWaitFor([&] { return pointsOf(votes(), QStringLiteral("cand-kin-1")) == before + 1; }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return pointsOf(votes(), QStringLiteral("cand-kin-1")) == before + 1; }, zorvane::testing::waitBudget(15000)),
                  qPrintable(votes()->castError().value_or(page->errorText())));
         QVERIFY(!votes()->castError());
         screens_.screenshot(QStringLiteral("free-ballot"));
@@ -112,17 +112,17 @@ private Q_SLOTS:
     void paidBallotAnswerLost()
     {
         LoyaltyScreenState *loyalty = screens_.open<LoyaltyScreenState>(QStringLiteral("/loyalty"));
-        QVERIFY2(loyalty && QTest::qWaitFor([&] { return loyalty->hasBalance(); }, 15000), qPrintable(screens_.location()));
+        QVERIFY2(loyalty && QTest::qWaitFor([&] { return loyalty->hasBalance(); }, zorvane::testing::waitBudget(15000)), qPrintable(screens_.location()));
         const int pointsBefore = SandboxScreens::squeezed(loyalty->pointsText()).toInt();
         QCOMPARE(pointsBefore, 1240); // the payments the demo world is seeded with earned nothing
         VoteDetailScreenState *page = screens_.open<VoteDetailScreenState>(QStringLiteral("/votes/vote-voix-or/voter"));
         QVERIFY2(page, qPrintable(screens_.location()));
-        QVERIFY2(QTest::qWaitFor([&] { return page->hasVote(); }, 15000), qPrintable(page->errorText()));
+        QVERIFY2(QTest::qWaitFor([&] { return page->hasVote(); }, zorvane::testing::waitBudget(15000)), qPrintable(page->errorText()));
         const double before = pointsOf(votes(), QStringLiteral("cand-voix-1"));
         // Her own pending candidature is listed, with its note.
         QVERIFY(screens_.waitForText(QStringLiteral("Ce candidat est inscrit et attend la validation root.")));
         page->voteFor(QStringLiteral("cand-voix-1"));
-        QVERIFY(QTest::qWaitFor([&] { return page->amountSheet().value("initial").toString() == u"1.0000"; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return page->amountSheet().value("initial").toString() == u"1.0000"; }, zorvane::testing::waitBudget(5000)));
         page->confirmAmount(QStringLiteral("0,5"));
         QCOMPARE(page->amountSheet().value("error").toString(), QStringLiteral("Minimum 1.0 USD"));
         screens_.screenshot(QStringLiteral("amount-sheet"));
@@ -141,19 +141,19 @@ private Q_SLOTS:
         screens_.screenshot(QStringLiteral("paid-ballot-review"));
         // Going back sends nothing, and leaves the amount typed.
         QVERIFY(screens_.click(QStringLiteral("Revenir")));
-        QVERIFY(QTest::qWaitFor([&] { return !page->outcome()->busy(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !page->outcome()->busy(); }, zorvane::testing::waitBudget(5000)));
         QCOMPARE(screens_.proxy().dropped(), 0);
         QVERIFY(screens_.showsText(QStringLiteral("Confirmer le vote")));
         page->confirmAmount(QStringLiteral("2"));
-        QVERIFY(QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Continuer avec mon PIN")); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Continuer avec mon PIN")); }, zorvane::testing::waitBudget(5000)));
         QVERIFY(screens_.typePin(pin));
-        QVERIFY2(QTest::qWaitFor([&] { return screens_.proxy().dropped() == 1 && !votes()->isSaving(); }, 20000),
+        QVERIFY2(QTest::qWaitFor([&] { return screens_.proxy().dropped() == 1 && !votes()->isSaving(); }, zorvane::testing::waitBudget(20000)),
                  qPrintable(votes()->castError().value_or(QString())));
         // Open or recovered, never refused.
         QVERIFY(votes()->castOutcome() != std::optional(OperationOutcomeStatus::Rejected));
         // The ballot reached the service once: 2 USD, 20 points, one debit.
         page->reload();
-        QVERIFY(QTest::qWaitFor([&] { return pointsOf(votes(), QStringLiteral("cand-voix-1")) == before + 20; }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return pointsOf(votes(), QStringLiteral("cand-voix-1")) == before + 20; }, zorvane::testing::waitBudget(15000)));
         QTest::qWait(500);
         QCOMPARE(pointsOf(votes(), QStringLiteral("cand-voix-1")), before + 20);
         screens_.screenshot(QStringLiteral("paid-ballot-uncertain"));
@@ -172,7 +172,7 @@ private Q_SLOTS:
     {
         VoteDetailScreenState *page = screens_.open<VoteDetailScreenState>(QStringLiteral("/votes/vote-voix-or"));
         QVERIFY2(page, qPrintable(screens_.location()));
-        QVERIFY2(QTest::qWaitFor([&] { return page->hasVote(); }, 15000), qPrintable(page->errorText()));
+        QVERIFY2(QTest::qWaitFor([&] { return page->hasVote(); }, zorvane::testing::waitBudget(15000)), qPrintable(page->errorText()));
         QVERIFY(screens_.waitForText(QStringLiteral("Cadeau actif")));
         QVERIFY(screens_.showsText(QStringLiteral("Smartphone")));
         QVERIFY(screens_.showsText(QStringLiteral("Premier palier débloqué au premier vote payant confirmé")));
@@ -193,7 +193,7 @@ private Q_SLOTS:
         VoteDetailScreenState *page =
             screens_.open<VoteDetailScreenState>(QStringLiteral("/votes/vote-entrepreneurs-lubumbashi/candidature"));
         QVERIFY2(page, qPrintable(screens_.location()));
-        QVERIFY2(QTest::qWaitFor([&] { return page->hasVote(); }, 15000), qPrintable(page->errorText()));
+        QVERIFY2(QTest::qWaitFor([&] { return page->hasVote(); }, zorvane::testing::waitBudget(15000)), qPrintable(page->errorText()));
         QVERIFY(screens_.waitForText(QStringLiteral("Comment participer")));
         VotesWalkFileSelector files;
         FileSelector *system = screens_.app()->fileSelector();
@@ -201,14 +201,14 @@ private Q_SLOTS:
         screens_.app()->setPlatformServices(&files, launcher);
         files.next = file;
         page->submitCandidature();
-        QVERIFY(QTest::qWaitFor([&] { return !page->candidateSheet().isEmpty(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !page->candidateSheet().isEmpty(); }, zorvane::testing::waitBudget(5000)));
         page->pickPhoto();
-        const bool picked = QTest::qWaitFor([&] { return page->candidateSheet().value("hasPicked").toBool(); }, 5000);
+        const bool picked = QTest::qWaitFor([&] { return page->candidateSheet().value("hasPicked").toBool(); }, zorvane::testing::waitBudget(5000));
         screens_.app()->setPlatformServices(system, launcher);
         QVERIFY2(picked, qPrintable(page->candidateSheet().value("photoError").toString()));
         screens_.screenshot(QStringLiteral("candidate-sheet"));
         page->sendCandidature({{"tiktok_handle", " @bintou "}, {"city", "Lubumbashi"}, {"bio", "Couturière."}});
-        QVERIFY2(QTest::qWaitFor([&] { return page->candidature().value("hasMine").toBool(); }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return page->candidature().value("hasMine").toBool(); }, zorvane::testing::waitBudget(15000)),
                  qPrintable(page->errorText()));
         QVERIFY(screens_.waitForText(QStringLiteral("Statut: en attente. Elle est bien recue et attend la validation root.")));
         // Recorded for its review: never an error, nothing to retry.
@@ -234,14 +234,14 @@ private Q_SLOTS:
         QVERIFY2(screens_.signIn(root), qPrintable(screens_.location()));
         RootVotesScreenState *page = screens_.open<RootVotesScreenState>(QStringLiteral("/root/votes"));
         QVERIFY2(page, qPrintable(screens_.location()));
-        QVERIFY2(QTest::qWaitFor([&] { return page->rows().size() == 8; }, 15000), qPrintable(page->errorText()));
+        QVERIFY2(QTest::qWaitFor([&] { return page->rows().size() == 8; }, zorvane::testing::waitBudget(15000)), qPrintable(page->errorText()));
         QVERIFY(screens_.waitForText(QStringLiteral("Voix d’or 2026")));
         screens_.screenshot(QStringLiteral("root-votes"));
         QQuickItem *finance = SandboxScreens::itemNamed(screens_.window()->contentItem(), QStringLiteral("root-vote-finance-1"));
         QVERIFY(finance);
         QVERIFY(QMetaObject::invokeMethod(finance, "clicked"));
         VoteFinanceSheetState *sheet = nullptr;
-        QVERIFY(QTest::qWaitFor([&] { return (sheet = page->parent()->findChild<VoteFinanceSheetState *>()) && sheet->hasFinance(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return (sheet = page->parent()->findChild<VoteFinanceSheetState *>()) && sheet->hasFinance(); }, zorvane::testing::waitBudget(15000)));
         QCOMPARE(sheet->voteId(), QStringLiteral("vote-voix-or"));
         QVERIFY(screens_.waitForText(QStringLiteral("Comptabilité du scrutin")));
         // The twelve seeded ballots and Bintou's 2 USD of this walk, counted
@@ -254,12 +254,12 @@ private Q_SLOTS:
         QVERIFY(sheet->hasNext());
         screens_.screenshot(QStringLiteral("vote-finance"));
         QVERIFY(screens_.click(QStringLiteral("Suivant")));
-        QVERIFY(QTest::qWaitFor([&] { return sheet->page() == 2 && !sheet->loading(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return sheet->page() == 2 && !sheet->loading(); }, zorvane::testing::waitBudget(15000)));
         QVERIFY(screens_.waitForText(QStringLiteral("Remboursé : 10,00 USD")));
         QVERIFY(screens_.showsText(QStringLiteral("Remboursement à rapprocher")));
         screens_.screenshot(QStringLiteral("vote-finance-refund"));
         QVERIFY(screens_.click(QStringLiteral("Suivant")));
-        QVERIFY(QTest::qWaitFor([&] { return sheet->page() == 3 && !sheet->loading(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return sheet->page() == 3 && !sheet->loading(); }, zorvane::testing::waitBudget(15000)));
         QCOMPARE(sheet->receipts().size(), 3);
         QVERIFY(!sheet->hasNext());
         QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
@@ -274,11 +274,11 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] {
             return (edit = SandboxScreens::itemNamed(screens_.window()->contentItem(), QStringLiteral("root-vote-prizes")))
                 && edit->isVisible();
-        }, 5000));
+        }, zorvane::testing::waitBudget(5000)));
         QVERIFY(QMetaObject::invokeMethod(edit, "clicked"));
         VotePrizeFieldsState *fields = page->parent()->findChild<VotePrizeFieldsState *>();
         QVERIFY(fields);
-        QVERIFY(QTest::qWaitFor([&] { return fields->tiers().size() == 3; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return fields->tiers().size() == 3; }, zorvane::testing::waitBudget(5000)));
         QVERIFY(screens_.waitForText(QStringLiteral("Récompenses par paliers")));
         QCOMPARE(fields->tiers().at(1).toMap().value("gift").toString(), QStringLiteral("450,00 USD"));
         fields->removeTier(2);
@@ -296,7 +296,7 @@ private Q_SLOTS:
             sent.append(read.readAll());
             fields->choose = [file]() -> QCoro::Task<QString> { co_return file; };
             fields->pickImage(i);
-            QVERIFY(QTest::qWaitFor([&] { return fields->tiers().at(i).toMap().value("hasImage").toBool(); }, 5000));
+            QVERIFY(QTest::qWaitFor([&] { return fields->tiers().at(i).toMap().value("hasImage").toBool(); }, zorvane::testing::waitBudget(5000)));
         }
         // A GIF named .png is refused by its bytes and changes nothing.
         {
@@ -307,7 +307,7 @@ private Q_SLOTS:
             gif.close();
             fields->choose = [file]() -> QCoro::Task<QString> { co_return file; };
             fields->pickImage(0);
-            QVERIFY(QTest::qWaitFor([&] { return !fields->tiers().at(0).toMap().value("pickError").toString().isEmpty(); }, 5000));
+            QVERIFY(QTest::qWaitFor([&] { return !fields->tiers().at(0).toMap().value("pickError").toString().isEmpty(); }, zorvane::testing::waitBudget(5000)));
             QCOMPARE(fields->tiers().at(0).toMap().value("pickError").toString(),
                      QStringLiteral("Choisissez une image JPEG, PNG ou WebP."));
             fields->choose = nullptr;
@@ -319,7 +319,7 @@ private Q_SLOTS:
         QVERIFY2(QTest::qWaitFor([&] {
             const QVariantMap vote = page->vote(QStringLiteral("vote-voix-or"));
             return !votes()->isSaving() && vote.value("prize_tiers").toList().size() == 2;
-        }, 15000), qPrintable(page->errorText()));
+        }, zorvane::testing::waitBudget(15000)), qPrintable(page->errorText()));
         const QVariantList tiers = page->vote(QStringLiteral("vote-voix-or")).value("prize_tiers").toList();
         QCOMPARE(tiers.at(1).toMap().value("threshold_usd").toString(), QStringLiteral("1000.5000"));
         QCOMPARE(tiers.at(1).toMap().value("prize_usd").toString(), QStringLiteral("450.2200"));
@@ -336,9 +336,9 @@ private Q_SLOTS:
             return (edit = SandboxScreens::itemNamed(screens_.window()->contentItem(),
                                                      QStringLiteral("root-vote-prizes"))) != nullptr
                 && edit->isVisible();
-        }, 5000));
+        }, zorvane::testing::waitBudget(5000)));
         QVERIFY(QMetaObject::invokeMethod(edit, "clicked"));
-        QVERIFY(QTest::qWaitFor([&] { return fields->tiers().size() == 2; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return fields->tiers().size() == 2; }, zorvane::testing::waitBudget(5000)));
         QVERIFY(fields->validate());
         QCOMPARE(fields->tierMaps().at(0).toMap().value("image_url").toString(), tiers.at(0).toMap().value("image_url").toString());
         QVERIFY(fields->tierImages().isEmpty());

@@ -83,7 +83,7 @@ private Q_SLOTS:
         QVERIFY2(page, qPrintable(screens_.location()));
         // Her pass to the lake, and her two orders of the cancelled pass to
         // Kisantu.
-        QVERIFY2(QTest::qWaitFor([&] { return idle(page) && page->listOf(1).size() == 3; }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return idle(page) && page->listOf(1).size() == 3; }, zorvane::testing::waitBudget(15000)),
                  qPrintable(page->errorText()));
         const int onSale = indexOf(page->listOf(0), QStringLiteral("Week-end au lac de Ma Vallée"));
         QVERIFY(onSale >= 0);
@@ -95,10 +95,10 @@ private Q_SLOTS:
         screens_.screenshot(QStringLiteral("account"));
         QVERIFY(screens_.click(QStringLiteral("Accepter et continuer")));
         // The shared review, then its PIN card.
-        QVERIFY2(QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Continuer avec mon PIN")); }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Continuer avec mon PIN")); }, zorvane::testing::waitBudget(15000)),
                  qPrintable(screens_.screenText()));
         QVERIFY(screens_.typePin(pin));
-        QVERIFY2(QTest::qWaitFor([&] { return idle(page) && page->listOf(1).size() == 4 && page->outcome()->shown(); }, 30000),
+        QVERIFY2(QTest::qWaitFor([&] { return idle(page) && page->listOf(1).size() == 4 && page->outcome()->shown(); }, zorvane::testing::waitBudget(30000)),
                  qPrintable(page->errorText() + u'\n' + screens_.screenText()));
         QCOMPARE(screens_.proxy().dropped(), 1);
         // Told once, with its receipt.
@@ -112,17 +112,17 @@ private Q_SLOTS:
     {
         WeekendPassScreenState *page = screens_.open<WeekendPassScreenState>(route);
         QVERIFY(page);
-        QVERIFY(QTest::qWaitFor([&] { return idle(page) && page->listOf(1).size() == 4; }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return idle(page) && page->listOf(1).size() == 4; }, zorvane::testing::waitBudget(15000)));
         page->setTab(1);
         page->showCode(0, 0);
-        QVERIFY2(QTest::qWaitFor([&] { return page->dialog()->kind() == WeekendPassDialog::Code; }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return page->dialog()->kind() == WeekendPassDialog::Code; }, zorvane::testing::waitBudget(15000)),
                  qPrintable(page->errorText()));
         qrText_ = page->dialog()->qrText();
         QVERIFY(qrText_.startsWith(u"ZORVANE:WEEKENDPASS:V1:"));
         QVERIFY(screens_.waitForText(QStringLiteral("QR valable encore")));
         screens_.screenshot(QStringLiteral("qr"));
         page->dialog()->close();
-        QVERIFY(QTest::qWaitFor([&] { return idle(page); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return idle(page); }, zorvane::testing::waitBudget(15000)));
     }
 
     void boutiqueValidatesTheSharedPart()
@@ -131,18 +131,18 @@ private Q_SLOTS:
         switchTo(boutique);
         WeekendPassScreenState *page = screens_.open<WeekendPassScreenState>(route);
         QVERIFY2(page, qPrintable(screens_.location()));
-        QVERIFY(QTest::qWaitFor([&] { return idle(page) && page->canPublish(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return idle(page) && page->canPublish(); }, zorvane::testing::waitBudget(15000)));
         page->setTab(2);
         QVERIFY(screens_.waitForText(QStringLiteral("Scanner une prestation")));
         screens_.screenshot(QStringLiteral("offers"));
         QVERIFY(screens_.click(QStringLiteral("Scanner une prestation")));
-        QVERIFY(QTest::qWaitFor([&] { return page->dialog()->kind() == WeekendPassDialog::Scanner; }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return page->dialog()->kind() == WeekendPassDialog::Scanner; }, zorvane::testing::waitBudget(15000)));
         page->dialog()->detect({QStringLiteral("  ") + qrText_ + QStringLiteral("\n")});
         // The shared review of the share paid, then its PIN card.
-        QVERIFY2(QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Continuer avec mon PIN")); }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Continuer avec mon PIN")); }, zorvane::testing::waitBudget(15000)),
                  qPrintable(screens_.screenText()));
         QVERIFY(screens_.typePin(pin));
-        QVERIFY2(QTest::qWaitFor([&] { return idle(page) && page->outcome()->shown() && !page->outcome()->busy(); }, 30000),
+        QVERIFY2(QTest::qWaitFor([&] { return idle(page) && page->outcome()->shown() && !page->outcome()->busy(); }, zorvane::testing::waitBudget(30000)),
                  qPrintable(page->errorText() + u'\n' + screens_.screenText()));
         QVERIFY2(page->errorText().isEmpty(), qPrintable(page->errorText()));
         // Told once, with its receipt.
@@ -155,7 +155,7 @@ private Q_SLOTS:
     {
         WeekendPassScreenState *page = screens_.open<WeekendPassScreenState>(route);
         QVERIFY(page);
-        QVERIFY(QTest::qWaitFor([&] { return idle(page) && !page->listOf(2).isEmpty(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return idle(page) && !page->listOf(2).isEmpty(); }, zorvane::testing::waitBudget(15000)));
         page->setTab(2);
         const int pending = indexOf(page->listOf(2), QStringLiteral("Balade sur le fleuve"));
         QVERIFY(pending >= 0);
@@ -167,13 +167,13 @@ private Q_SLOTS:
         QVERIFY2(QTest::qWaitFor([&] {
                      const int at = indexOf(page->listOf(2), QStringLiteral("Balade sur le fleuve"));
                      return idle(page) && at >= 0 && page->listOf(2).at(at).value(u"status").toString() == u"active";
-                 }, 30000),
+                 }, zorvane::testing::waitBudget(30000)),
                  qPrintable(page->errorText()));
         const int offers = int(page->listOf(2).size());
 
         page->create();
         WeekendPassEditorState *editor = page->editor();
-        QVERIFY(QTest::qWaitFor([&] { return editor->isOpen(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return editor->isOpen(); }, zorvane::testing::waitBudget(5000)));
         editor->setTitle(QStringLiteral("Découverte de Kinshasa"));
         editor->setCity(QStringLiteral("Kinshasa"));
         editor->setCapacity(QStringLiteral("25"));
@@ -185,12 +185,12 @@ private Q_SLOTS:
             editor->choosePartner(part);
             editor->setQuery(QStringLiteral("Kivu"));
             editor->search();
-            QVERIFY(QTest::qWaitFor([&] { return !editor->searching() && !editor->partnerValues().isEmpty(); }, 15000));
+            QVERIFY(QTest::qWaitFor([&] { return !editor->searching() && !editor->partnerValues().isEmpty(); }, zorvane::testing::waitBudget(15000)));
             editor->pickPartner(part);
         }
         screens_.screenshot(QStringLiteral("editor"));
         editor->submit();
-        QVERIFY2(QTest::qWaitFor([&] { return !editor->isOpen() && idle(page) && page->listOf(2).size() == offers + 1; }, 30000),
+        QVERIFY2(QTest::qWaitFor([&] { return !editor->isOpen() && idle(page) && page->listOf(2).size() == offers + 1; }, zorvane::testing::waitBudget(30000)),
                  qPrintable(editor->errorText() + page->errorText()));
         QVERIFY(screens_.waitForText(QStringLiteral("Découverte de Kinshasa")));
         screens_.screenshot(QStringLiteral("published"));

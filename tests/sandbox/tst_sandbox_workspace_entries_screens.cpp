@@ -66,7 +66,7 @@ class TestSandboxWorkspaceEntriesScreens : public QObject
             RouterPage *page = currentPage();
             return pathOf(screens_.location()) == pathOf(path) && page && !page->notFound()
                 && !screens_.showsText(QStringLiteral("Page introuvable"));
-        }, 15000);
+        }, zorvane::testing::waitBudget(15000));
         if (!settled && why)
             *why = QStringLiteral("expected %1, at %2 (%3)\n%4")
                        .arg(path, screens_.location(), currentPage() && currentPage()->notFound() ? QStringLiteral("not found") : QStringLiteral("shown"),
@@ -107,11 +107,11 @@ class TestSandboxWorkspaceEntriesScreens : public QObject
                             return true;
                     }
                     return false;
-                }, 15000))
+                }, zorvane::testing::waitBudget(15000)))
                 return false;
             const QString before = screens_.location();
             QMetaObject::invokeMethod(back, "clicked");
-            if (!QTest::qWaitFor([&] { return screens_.location() != before; }, 15000))
+            if (!QTest::qWaitFor([&] { return screens_.location() != before; }, zorvane::testing::waitBudget(15000)))
                 return false;
         }
         return pathOf(screens_.location()) == path;
@@ -146,9 +146,9 @@ private Q_SLOTS:
 
         // On a wide window the sidebar: each of its rows opens a screen.
         screens_.window()->resize(1280, 860);
-        QVERIFY(QTest::qWaitFor([&] { return (nav = navigation()) && nav->sidebarVisible(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return (nav = navigation()) && nav->sidebarVisible(); }, zorvane::testing::waitBudget(10000)));
         QVERIFY(QTest::qWaitFor([&] { return SandboxScreens::itemNamed(screens_.window()->contentItem(),
-                                                                      QStringLiteral("root-desktop-sidebar")); }, 10000));
+                                                                      QStringLiteral("root-desktop-sidebar")); }, zorvane::testing::waitBudget(10000)));
         const int rows = int(nav->destinations().size());
         QVERIFY2(rows >= 2, qPrintable(QString::number(rows)));
         for (int i = 0; i < rows; ++i) {
@@ -192,11 +192,11 @@ private Q_SLOTS:
             QQuickItem *row = nullptr;
             QVERIFY2(QTest::qWaitFor([&] {
                 return (row = SandboxScreens::itemNamed(screens_.window()->contentItem(), QStringLiteral("root-tool-") + routes.at(i)));
-            }, 10000), qPrintable(routes.at(i) + u'\n' + screens_.screenText()));
+            }, zorvane::testing::waitBudget(10000)), qPrintable(routes.at(i) + u'\n' + screens_.screenText()));
             QVERIFY(QMetaObject::invokeMethod(row, "clicked"));
             QVERIFY2(opened(routes.at(i), &why), qPrintable(labels.at(i) + u'\n' + why));
             // Every tool opens inside the root workspace, its sidebar beside it.
-            QVERIFY2(QTest::qWaitFor([&] { return (nav = navigation()) && nav->rootSpace() && nav->sidebarVisible(); }, 5000),
+            QVERIFY2(QTest::qWaitFor([&] { return (nav = navigation()) && nav->rootSpace() && nav->sidebarVisible(); }, zorvane::testing::waitBudget(5000)),
                      qPrintable(labels.at(i) + u' ' + routes.at(i)));
             QTest::qWait(300); // the page's first answers
             screens_.screenshot(QStringLiteral("tool-%1").arg(i));
@@ -204,16 +204,16 @@ private Q_SLOTS:
                 // The editor and its schedule open from the appearance page.
                 QVERIFY(screens_.click(QStringLiteral("Configurer l’affichage")));
                 QVERIFY(QTest::qWaitFor([&] { return SandboxScreens::itemNamed(screens_.window()->contentItem(),
-                                                                              QStringLiteral("root-appearance-editor")); }, 10000));
+                                                                              QStringLiteral("root-appearance-editor")); }, zorvane::testing::waitBudget(10000)));
                 QQuickItem *schedule = nullptr;
                 QVERIFY(QTest::qWaitFor([&] {
                     return (schedule = SandboxScreens::itemNamed(screens_.window()->contentItem(),
                                                                  QStringLiteral("open-appearance-schedule")))
                         && schedule->isEnabled();
-                }, 10000));
+                }, zorvane::testing::waitBudget(10000)));
                 QVERIFY(QMetaObject::invokeMethod(schedule, "clicked"));
                 QVERIFY(QTest::qWaitFor([&] { return SandboxScreens::itemNamed(screens_.window()->contentItem(),
-                                                                              QStringLiteral("root-appearance-schedule")); }, 10000));
+                                                                              QStringLiteral("root-appearance-schedule")); }, zorvane::testing::waitBudget(10000)));
                 screens_.screenshot(QStringLiteral("appearance-schedule"));
             }
             // Back, once for each page the tool opened: the very catalog it

@@ -74,14 +74,14 @@ class TestSandboxWriteKeysScreens : public QObject
         auto *auth = screens_.app()->holderAs<AuthProvider>(HolderSlot::auth);
         QVERIFY(auth);
         runTask(auth->logout());
-        QVERIFY(QTest::qWaitFor([&] { return screens_.location() == u"/login"; }, 30000));
+        QVERIFY(QTest::qWaitFor([&] { return screens_.location() == u"/login"; }, zorvane::testing::waitBudget(30000)));
     }
 
     RootAuditScreenState *rootAudit()
     {
         if (!screens_.signIn(root) || !screens_.open<RootDashboardScreenState>(QStringLiteral("/root")))
             return nullptr;
-        if (!QTest::qWaitFor([] { return RootProvider::current() && RootProvider::current()->hasDashboard(); }, 15000))
+        if (!QTest::qWaitFor([] { return RootProvider::current() && RootProvider::current()->hasDashboard(); }, zorvane::testing::waitBudget(15000)))
             return nullptr;
         auto *audit = screens_.open<RootAuditScreenState>(QStringLiteral("/root/audit"));
         if (!audit)
@@ -89,7 +89,7 @@ class TestSandboxWriteKeysScreens : public QObject
         audit->selectTab(1);
         audit->setRisk(QStringLiteral("critical"));
         if (!QTest::qWaitFor([&] { return !audit->auditLoading() && !audit->riskLoading() && !audit->riskRows().isEmpty(); },
-                             15000))
+                             zorvane::testing::waitBudget(15000)))
             return nullptr;
         return audit;
     }
@@ -112,7 +112,7 @@ private Q_SLOTS:
         QVERIFY2(detail, qPrintable(screens_.location()));
         auto *holder = screens_.app()->holderAs<OrganizationProvider>(HolderSlot::organizations);
         QVERIFY(holder);
-        QVERIFY(QTest::qWaitFor([&] { return detail->hasOrganization() && !holder->isLoading(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return detail->hasOrganization() && !holder->isLoading(); }, zorvane::testing::waitBudget(15000)));
         // The cashier works on the counter's tab, where the payment's
         // outcome is told.
         if (QObject *page = detail->parent())
@@ -132,7 +132,7 @@ private Q_SLOTS:
                 return reviewed;
             if (!screens_.typePin(pin))
                 return QStringLiteral("no PIN dialog: ") + screens_.screenText();
-            if (!QTest::qWaitFor([&] { return !detail->counterSubmitting(); }, 30000))
+            if (!QTest::qWaitFor([&] { return !detail->counterSubmitting(); }, zorvane::testing::waitBudget(30000)))
                 return QStringLiteral("nothing told: ") + screens_.screenText();
             return QString();
         };
@@ -202,10 +202,10 @@ private Q_SLOTS:
         };
         const auto reverse = [&](RootAuditScreenState *page) {
             page->prepareReversal(operation, reason);
-            if (!QTest::qWaitFor([&] { return reviewOpen() || (!page->reversing() && page->outcome()->shown()); }, 15000)
+            if (!QTest::qWaitFor([&] { return reviewOpen() || (!page->reversing() && page->outcome()->shown()); }, zorvane::testing::waitBudget(15000))
                 || !reviewOpen() || !screens_.click(QStringLiteral("Confirmer l’extourne")))
                 return false;
-            return QTest::qWaitFor([&] { return !page->reversing(); }, 30000);
+            return QTest::qWaitFor([&] { return !page->reversing(); }, zorvane::testing::waitBudget(30000));
         };
 
         const int dropped = screens_.proxy().dropped();
@@ -248,7 +248,7 @@ private Q_SLOTS:
             if (!screens_.signIn(root) || !screens_.open<RootDashboardScreenState>(QStringLiteral("/root")))
                 return nullptr;
             auto *page = screens_.open<EnterpriseRevenueScreenState>(QStringLiteral("/root/enterprise-accounts"));
-            if (!page || !QTest::qWaitFor([&] { return page->loaded() && !page->refreshing() && !page->busy(); }, 15000))
+            if (!page || !QTest::qWaitFor([&] { return page->loaded() && !page->refreshing() && !page->busy(); }, zorvane::testing::waitBudget(15000)))
                 return nullptr;
             page->setTabIndex(4);
             return page;
@@ -265,7 +265,7 @@ private Q_SLOTS:
             page->acceptForm();
             page->setFormValue(QStringLiteral("pin"), pin);
             page->acceptForm();
-            return QTest::qWaitFor([&] { return !page->busy() && !page->notice().isEmpty(); }, 30000);
+            return QTest::qWaitFor([&] { return !page->busy() && !page->notice().isEmpty(); }, zorvane::testing::waitBudget(30000));
         };
         const QRegularExpression form(QRegularExpression::anchoredPattern(QStringLiteral("fx-[0-9]{16,}-[0-9]{1,10}")));
 
@@ -292,7 +292,7 @@ private Q_SLOTS:
         QCOMPARE(page->formTitle(), QStringLiteral("Reprendre la demande"));
         page->setFormValue(QStringLiteral("pin"), pin);
         page->acceptForm();
-        QVERIFY2(QTest::qWaitFor([&] { return !page->busy() && !page->notice().isEmpty(); }, 30000),
+        QVERIFY2(QTest::qWaitFor([&] { return !page->busy() && !page->notice().isEmpty(); }, zorvane::testing::waitBudget(30000)),
                  qPrintable(screens_.screenText()));
         QCOMPARE(page->notice(), QStringLiteral("Mouvement de la réserve de change enregistré."));
         QVERIFY(!page->pendingFx());

@@ -1,4 +1,5 @@
 #include "fake_wallet_service.h"
+#include "support/wait_budget.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -186,7 +187,7 @@ std::optional<RecordedRequest> FakeWalletService::last() const
 
 bool FakeWalletService::waitForRequests(int count, int timeoutMs)
 {
-    QDeadlineTimer deadline(timeoutMs);
+    QDeadlineTimer deadline(zorvane::testing::waitBudget(timeoutMs));
     while (requests_.size() < count && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     return requests_.size() >= count;
@@ -194,7 +195,7 @@ bool FakeWalletService::waitForRequests(int count, int timeoutMs)
 
 bool FakeWalletService::waitUntilQuiet(int quietMs, int timeoutMs)
 {
-    QDeadlineTimer deadline(timeoutMs);
+    QDeadlineTimer deadline(zorvane::testing::waitBudget(timeoutMs));
     qsizetype seen = requests_.size();
     QDeadlineTimer quiet(quietMs);
     while (!deadline.hasExpired()) {

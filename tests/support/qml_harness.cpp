@@ -3,6 +3,7 @@
 
 #include "foundation/theme/window_theme.h"
 #include "foundation/theme/zorvane_theme.h"
+#include "support/wait_budget.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -156,6 +157,9 @@ void QmlHarness::clear()
 {
     delete d->item;
     d->item = nullptr;
+    // What the scene's items left to delete later goes now, while the
+    // window and the engine it needs still exist.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 bool QmlHarness::render(int width, int height)
@@ -209,7 +213,7 @@ bool animates(const QQuickItem *item)
 
 bool QmlHarness::settle(int timeout)
 {
-    if (!QTest::qWaitFor([this] { return !animates(d->window.contentItem()); }, timeout))
+    if (!QTest::qWaitFor([this] { return !animates(d->window.contentItem()); }, zorvane::testing::waitBudget(timeout)))
         return false;
     // The frame of the animations' last step.
     QTest::qWait(20);

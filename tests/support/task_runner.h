@@ -4,6 +4,8 @@
 // hands back its result or rethrows its exception. QCoro 0.8's waitFor()
 // never returns when the awaited task throws, so tests use this instead.
 
+#include "support/wait_budget.h"
+
 #include <QCoreApplication>
 #include <QCoroTask>
 #include <QDeadlineTimer>
@@ -49,7 +51,7 @@ T runTask(QCoro::Task<T> task, int timeoutMs = 30000)
 {
     task_runner_detail::Slot<T> slot;
     QCoro::Task<void> driver = task_runner_detail::drive(std::move(task), &slot);
-    QDeadlineTimer deadline(timeoutMs);
+    QDeadlineTimer deadline(zorvane::testing::waitBudget(timeoutMs));
     while (!slot.done && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
     if (!slot.done)

@@ -21,3 +21,7 @@
     [[maybe_unused]] static const bool zorvaneTestEntryRegistered##n =                             \
         ::zorvane::testing::registerTestEntry(__FILE__, &zorvaneTestEntry##n);                     \
     int static zorvaneTestEntry##n(__VA_ARGS__)
+
+// Every wait of QtTest's QTRY_* macros takes the run's budget (see
+// wait_budget.h), in every test object of a folder.
+#include "wait_budget.h"

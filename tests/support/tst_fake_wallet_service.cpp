@@ -24,7 +24,7 @@ private:
     void waitFinished(QNetworkReply *reply)
     {
         if (!reply->isFinished())
-            QVERIFY(QSignalSpy(reply, &QNetworkReply::finished).wait(5000));
+            QVERIFY(QSignalSpy(reply, &QNetworkReply::finished).wait(zorvane::testing::waitBudget(5000)));
     }
 
 private Q_SLOTS:

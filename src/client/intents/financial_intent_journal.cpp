@@ -802,7 +802,7 @@ struct FinancialIntentJournal::Private {
 // ---------------------------------------------------------------------------
 
 FinancialIntentJournal::FinancialIntentJournal(SecureStore *store, Clock clock, SecureStore *archives)
-    : d_(std::make_unique<Private>(store, std::move(clock), archives))
+    : d_(std::make_shared<Private>(store, std::move(clock), archives))
 {
 }
 
@@ -837,17 +837,18 @@ QCoro::Task<FinancialIntent> FinancialIntentJournal::begin(FinancialIntentScope 
                                                            OrderedJson body, std::optional<QString> initialKey,
                                                            OrderedJson presentation)
 {
-    const auto turns = d_->enqueue();
-    TurnRelease release(&d_->context, turns.second);
+    const std::shared_ptr<Private> d = d_;
+    const auto turns = d->enqueue();
+    TurnRelease release(&d->context, turns.second);
     // Named: GCC 12 destroys a temporary of a co_await expression twice.
     TurnAwaiter turn{turns.first, {}};
     co_await turn;
 
-    JournalDocument doc = co_await d_->read();
+    JournalDocument doc = co_await d->read();
     const QString identity = financialBusinessIdentity(kind, body);
 
     std::vector<FinancialIntent> matching;
-    const std::vector<FinancialIntent> candidates = co_await d_->candidatesFor(doc, scope, identity, initialKey);
+    const std::vector<FinancialIntent> candidates = co_await d->candidatesFor(doc, scope, identity, initialKey);
     for (const FinancialIntent &intent : candidates) {
         if (intent.matchesOperation(scope, identity, initialKey))
             matching.push_back(intent);
@@ -858,7 +859,7 @@ QCoro::Task<FinancialIntent> FinancialIntentJournal::begin(FinancialIntentScope 
     if (!matching.empty())
         throw alreadyRecorded();
 
-    const QDateTime now = d_->now();
+    const QDateTime now = d->now();
     const QDateTime cutoff = now.addDays(-retentionDays);
     std::erase_if(doc.intents, [&cutoff](const FinancialIntent &i) {
         return i.isFinal() && i.acknowledged() && i.updatedAt() < cutoff;
@@ -879,35 +880,36 @@ QCoro::Task<FinancialIntent> FinancialIntentJournal::begin(FinancialIntentScope 
         for (const ArchiveReference &ref : archives) {
             if (!ref.fingerprints.contains(print))
                 continue;
-            const std::vector<FinancialIntent> intents = co_await d_->readChunk(ref);
+            const std::vector<FinancialIntent> intents = co_await d->readChunk(ref);
             if (containsKey(intents, *initialKey))
                 throw keyAlreadyUsed();
         }
     }
 
-    co_await d_->compact(doc);
+    co_await d->compact(doc);
     if (qsizetype(doc.intents.size()) >= mainListLimit)
         throw journalFull();
 
     FinancialIntent intent(scope, kind, initialKey ? *initialKey : newIdempotencyKey(), body, presentation, now, now);
     doc.intents.push_back(intent);
-    co_await d_->write(doc);
-    co_await d_->deleteChunks(std::move(purged));
+    co_await d->write(doc);
+    co_await d->deleteChunks(std::move(purged));
     co_return intent;
 }
 
 QCoro::Task<FinancialIntent> FinancialIntentJournal::update(FinancialIntent next, bool authoritative)
 {
-    const auto turns = d_->enqueue();
-    TurnRelease release(&d_->context, turns.second);
+    const std::shared_ptr<Private> d = d_;
+    const auto turns = d->enqueue();
+    TurnRelease release(&d->context, turns.second);
     // Named: GCC 12 destroys a temporary of a co_await expression twice.
     TurnAwaiter turn{turns.first, {}};
     co_await turn;
 
-    JournalDocument doc = co_await d_->read();
+    JournalDocument doc = co_await d->read();
     const FinancialIntentScope nextScope = next.scope();
     const QString nextKey = next.key();
-    const auto location = co_await d_->findActive(doc, nextScope, nextKey);
+    const auto location = co_await d->findActive(doc, nextScope, nextKey);
     if (!location)
         throw intentConflict();
     const FinancialIntent stored = location->record(doc);
@@ -934,27 +936,28 @@ QCoro::Task<FinancialIntent> FinancialIntentJournal::update(FinancialIntent next
     change.errorCode = next.errorCode();
     change.message = next.message();
     FinancialIntent saved = next.changed(next.updatedAt(), change);
-    co_await d_->saveRecord(doc, *location, saved);
+    co_await d->saveRecord(doc, *location, saved);
     co_return saved;
 }
 
 QCoro::Task<void> FinancialIntentJournal::acknowledge(FinancialIntentScope scope, QString key)
 {
-    const auto turns = d_->enqueue();
-    TurnRelease release(&d_->context, turns.second);
+    const std::shared_ptr<Private> d = d_;
+    const auto turns = d->enqueue();
+    TurnRelease release(&d->context, turns.second);
     // Named: GCC 12 destroys a temporary of a co_await expression twice.
     TurnAwaiter turn{turns.first, {}};
     co_await turn;
 
-    JournalDocument doc = co_await d_->read();
-    const auto location = co_await d_->findActive(doc, scope, key);
+    JournalDocument doc = co_await d->read();
+    const auto location = co_await d->findActive(doc, scope, key);
     if (!location) {
         const QString print = keyFingerprint(key);
         const std::vector<ArchiveReference> archives = doc.archives;
         for (const ArchiveReference &ref : archives) {
             if (ref.followUp || ref.actorId != scope.actorId() || !ref.fingerprints.contains(print))
                 continue;
-            const std::vector<FinancialIntent> intents = co_await d_->readChunk(ref);
+            const std::vector<FinancialIntent> intents = co_await d->readChunk(ref);
             for (const FinancialIntent &intent : intents) {
                 if (intent.key() == key && intent.scope().matches(scope))
                     co_return;
@@ -970,20 +973,21 @@ QCoro::Task<void> FinancialIntentJournal::acknowledge(FinancialIntentScope scope
     FinancialIntentChange change;
     change.acknowledged = true;
     change.revision = record.revision() + 1;
-    FinancialIntent seen = record.changed(d_->now(), change);
-    co_await d_->saveRecord(doc, *location, std::move(seen));
+    FinancialIntent seen = record.changed(d->now(), change);
+    co_await d->saveRecord(doc, *location, std::move(seen));
 }
 
 QCoro::Task<std::vector<FinancialIntent>> FinancialIntentJournal::activeForActor(QString actorId)
 {
-    const auto turns = d_->enqueue();
-    TurnRelease release(&d_->context, turns.second);
+    const std::shared_ptr<Private> d = d_;
+    const auto turns = d->enqueue();
+    TurnRelease release(&d->context, turns.second);
     // Named: GCC 12 destroys a temporary of a co_await expression twice.
     TurnAwaiter turn{turns.first, {}};
     co_await turn;
 
-    const JournalDocument doc = co_await d_->read();
-    std::vector<FinancialIntent> active = co_await d_->activeFor(doc, actorId);
+    const JournalDocument doc = co_await d->read();
+    std::vector<FinancialIntent> active = co_await d->activeFor(doc, actorId);
     co_return active;
 }
 
@@ -993,13 +997,14 @@ QCoro::Task<FinancialIntentHistoryPage> FinancialIntentJournal::archivedForActor
 {
     if (offset < 0)
         throw FinancialIntentArgumentError(QStringLiteral("Page de reçus invalide."));
-    const auto turns = d_->enqueue();
-    TurnRelease release(&d_->context, turns.second);
+    const std::shared_ptr<Private> d = d_;
+    const auto turns = d->enqueue();
+    TurnRelease release(&d->context, turns.second);
     // Named: GCC 12 destroys a temporary of a co_await expression twice.
     TurnAwaiter turn{turns.first, {}};
     co_await turn;
 
-    const JournalDocument doc = co_await d_->read();
+    const JournalDocument doc = co_await d->read();
     std::vector<ArchiveReference> refs;
     for (const ArchiveReference &ref : doc.archives) {
         if (!ref.followUp && ref.actorId == actorId)
@@ -1025,7 +1030,7 @@ QCoro::Task<FinancialIntentHistoryPage> FinancialIntentJournal::archivedForActor
                 position += ref.count;
                 continue;
             }
-            const std::vector<FinancialIntent> intents = co_await d_->readChunk(ref);
+            const std::vector<FinancialIntent> intents = co_await d->readChunk(ref);
             for (qsizetype i = 0; i < qsizetype(intents.size()); ++i) {
                 const qint64 at = position + i;
                 if (at < offset)
@@ -1049,7 +1054,7 @@ QCoro::Task<FinancialIntentHistoryPage> FinancialIntentJournal::archivedForActor
 
     qint64 counted = 0;
     for (const ArchiveReference &ref : refs) {
-        const std::vector<FinancialIntent> intents = co_await d_->readChunk(ref);
+        const std::vector<FinancialIntent> intents = co_await d->readChunk(ref);
         for (const FinancialIntent &intent : intents) {
             if (kinds && std::find(kinds->begin(), kinds->end(), intent.kind()) == kinds->end())
                 continue;

@@ -73,5 +73,9 @@ public:
 
 private:
     struct Private;
-    std::unique_ptr<Private> d_;
+    // Shared with the operations under way: each holds the journal's state
+    // (its storage, its chain of turns) until it ends, since the journal
+    // may go first (a sign-out, a test that ends) while a store call is
+    // still pending.
+    std::shared_ptr<Private> d_;
 };

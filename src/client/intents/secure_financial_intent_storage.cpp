@@ -7,11 +7,17 @@ SecureStoreResult badArchiveId()
     return SecureStoreResult::failure(QStringLiteral("Archive financière native invalide."));
 }
 
+SecureStoreResult storeGone()
+{
+    return SecureStoreResult::failure(secureStoreUnavailableText());
+}
+
 } // namespace
 
 SecureFinancialIntentStorage::SecureFinancialIntentStorage(SecureStore *store, SecureStore *archives)
     : store_(store)
     , archives_(archives ? archives : store)
+    , archivesApart_(archives && archives != store)
 {
 }
 
@@ -45,11 +51,15 @@ std::optional<QString> SecureFinancialIntentStorage::archiveKey(const QString &a
 
 QCoro::Task<SecureStoreResult> SecureFinancialIntentStorage::read()
 {
+    if (!store_)
+        co_return storeGone();
     co_return co_await store_->read(documentKey());
 }
 
 QCoro::Task<SecureStoreResult> SecureFinancialIntentStorage::write(QString text)
 {
+    if (!store_)
+        co_return storeGone();
     co_return co_await store_->write(documentKey(), std::move(text));
 }
 
@@ -58,9 +68,13 @@ QCoro::Task<SecureStoreResult> SecureFinancialIntentStorage::readArchive(QString
     const auto key = archiveKey(archiveId);
     if (!key)
         co_return badArchiveId();
+    if (!archives_)
+        co_return storeGone();
     const SecureStoreResult found = co_await archives_->read(*key);
-    if (!found.missing() || archives_ == store_)
+    if (!found.missing() || !archivesApart_)
         co_return found;
+    if (!store_)
+        co_return storeGone();
     co_return co_await store_->read(*key);
 }
 
@@ -69,6 +83,8 @@ QCoro::Task<SecureStoreResult> SecureFinancialIntentStorage::writeArchive(QStrin
     const auto key = archiveKey(archiveId);
     if (!key)
         co_return badArchiveId();
+    if (!archives_)
+        co_return storeGone();
     co_return co_await archives_->write(*key, std::move(text));
 }
 
@@ -77,8 +93,12 @@ QCoro::Task<SecureStoreResult> SecureFinancialIntentStorage::deleteArchive(QStri
     const auto key = archiveKey(archiveId);
     if (!key)
         co_return badArchiveId();
+    if (!archives_)
+        co_return storeGone();
     const SecureStoreResult removed = co_await archives_->remove(*key);
-    if (!removed.ok() || archives_ == store_)
+    if (!removed.ok() || !archivesApart_)
         co_return removed;
+    if (!store_)
+        co_return storeGone();
     co_return co_await store_->remove(*key);
 }

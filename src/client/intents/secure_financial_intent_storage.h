@@ -2,6 +2,7 @@
 
 #include "platform/secure_store.h"
 
+#include <QPointer>
 #include <QString>
 
 #include <optional>
@@ -14,6 +15,9 @@
 // large entries apart from the document's); a chunk missing there is looked
 // for in `store`, where earlier versions wrote every chunk, and a removal
 // removes it from both.
+//
+// A store destroyed meanwhile (its owner went first, while an operation of
+// the journal was still under way) is unavailable, never reached.
 class SecureFinancialIntentStorage
 {
 public:
@@ -31,6 +35,7 @@ public:
     QCoro::Task<SecureStoreResult> deleteArchive(QString archiveId);
 
 private:
-    SecureStore *store_;
-    SecureStore *archives_;
+    QPointer<SecureStore> store_;
+    QPointer<SecureStore> archives_;
+    bool archivesApart_;
 };

@@ -1,6 +1,7 @@
 #include "session_fixtures.h"
 
 #include "client/core/http_types.h"
+#include "support/wait_budget.h"
 
 #include <QCoreApplication>
 #include <QCoroSignal>
@@ -39,7 +40,7 @@ Session sessionFor(const QString &userId, char family)
 
 bool spinUntil(const std::function<bool()> &condition, int timeoutMs)
 {
-    QDeadlineTimer deadline(timeoutMs);
+    QDeadlineTimer deadline(zorvane::testing::waitBudget(timeoutMs));
     while (!condition() && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     return condition();

@@ -565,7 +565,7 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, method);
         QFETCH(bool, withBody);
-        service->on(method, "/wallet/transfer", FakeResponse::json(ok()).withDelay(3000));
+        service->on(method, "/wallet/transfer", FakeResponse::json(ok()).withDelay(zorvane::testing::waitBudget(3000)));
         RequestOptions options;
         options.receiveTimeout = std::chrono::milliseconds(200);
         options.connectTimeout = std::chrono::milliseconds(1000);
@@ -578,7 +578,7 @@ private Q_SLOTS:
         QVERIFY(failure);
         QCOMPARE(failure->kind(), TransportFailure::Kind::ReceiveTimeout);
         QVERIFY(failure->requestSent());
-        QVERIFY2(clock.elapsed() < 900, QByteArray::number(clock.elapsed()).constData());
+        QVERIFY2(clock.elapsed() < zorvane::testing::waitBudget(900), QByteArray::number(clock.elapsed()).constData());
         QCOMPARE(service->countOf(method, "/wallet/transfer"), 1);
         QCOMPARE(outcomes->published.size(), 1);
         QVERIFY(outcomes->published.at(0).failed);

@@ -10,6 +10,7 @@
 #include "support/faulty_secure_store.h"
 
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QDir>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -926,6 +927,56 @@ private Q_SLOTS:
         QCOMPARE(runSync(std::move(active)).size(), size_t(5)); // no write lost to another
         QCOMPARE(keys.size(), 5);
         QCOMPARE(finished, QStringList({"0", "1", "2", "3", "4"}));
+    }
+
+    // The journal goes (a sign-out, a screen closed, a test that ends) while
+    // the keyring still writes its document: the operation ends on its own,
+    // its record stored. With the store gone as well, it fails as unsaved,
+    // never reaching either again.
+    void goneWhileKeyringWritePending_data()
+    {
+        QTest::addColumn<bool>("storeGoes");
+        QTest::newRow("the journal") << false;
+        QTest::newRow("the journal and its store") << true;
+    }
+
+    void goneWhileKeyringWritePending()
+    {
+        QFETCH(bool, storeGoes);
+        KeychainSecureStore keyring(QStringLiteral("zorvane-tst-financial-intent-journal-gone-") + QUuid::createUuid().toString(QUuid::WithoutBraces));
+        auto store = std::make_unique<FaultySecureStore>(&keyring);
+        TestClock clock;
+        auto journal = std::make_unique<FinancialIntentJournal>(store.get(), clock.clock());
+        // Kept, not freed, should a wait below fail while the operation runs.
+        auto slot = std::make_unique<task_runner_detail::Slot<FinancialIntent>>();
+        const auto keepWhileRunning = qScopeGuard([&slot] {
+            if (!slot->done)
+                (void)slot.release();
+        });
+        QCoro::Task<void> driver = task_runner_detail::drive(
+            journal->begin(testScope(), FinancialIntentKind::transfer, transferBody(QStringLiteral("7.0000"))), slot.get());
+        QVERIFY(QTest::qWaitFor([&] { return store->log().contains(FaultySecureStore::Operation::Write) || slot->done; },
+                                zorvane::testing::waitBudget(30000)));
+        QVERIFY2(!slot->done, "the keyring answered the write at once");
+        journal.reset();
+        if (storeGoes)
+            store.reset();
+        QVERIFY(QTest::qWaitFor([&] { return slot->done; }, zorvane::testing::waitBudget(30000)));
+
+        const Refusal refusal = refusalOf([&] {
+            if (slot->error)
+                std::rethrow_exception(slot->error);
+        });
+        if (storeGoes) {
+            QCOMPARE(refusal.code, QStringLiteral("financial_journal_unavailable"));
+        } else {
+            QVERIFY2(!refusal.thrown, qPrintable(refusal.message));
+            FinancialIntentJournal again(&keyring, clock.clock());
+            const auto active = runSync(again.activeForActor(QStringLiteral("user-1")));
+            QCOMPARE(active.size(), size_t(1));
+            QCOMPARE(active.front().key(), slot->value->key());
+        }
+        runSync(keyring.remove(documentKey));
     }
 
     void archiveIdentifiers()

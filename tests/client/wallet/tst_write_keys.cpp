@@ -443,7 +443,7 @@ private Q_SLOTS:
         const QString key = QStringLiteral("merchant.payment_request:1");
         runTask(OperationOutcomes::withOperationFeedbackKey(key, [&] { return requestPayment(http, Road(road)); }));
         QCOMPARE(service.requestsTo("POST", "/v1/merchant/payment-request").size(), 1);
-        QVERIFY(QTest::qWaitFor([&] { return told.count() > 0; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return told.count() > 0; }, zorvane::testing::waitBudget(5000)));
         QCOMPARE(told.count(), 1);
         QCOMPARE(told.at(0).at(0).value<OperationOutcome>().presentationKey(), std::optional<QString>(key));
         QVERIFY(!OperationFeedbackKey::current());

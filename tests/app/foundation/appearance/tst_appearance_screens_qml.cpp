@@ -100,7 +100,7 @@ private:
         bool ready()
         {
             return signedIn && screen && harness.render(1280, 820)
-                && QTest::qWaitFor([this] { return profile->status() == QStringLiteral("ready"); }, 5000);
+                && QTest::qWaitFor([this] { return profile->status() == QStringLiteral("ready"); }, zorvane::testing::waitBudget(5000));
         }
     };
 

@@ -49,7 +49,7 @@ class TestAccountSessionBoundary : public QObject
             client.init(service.baseUrl());
             auth = std::make_unique<AuthProvider>(client, timers.factory());
         }
-        bool started() { return QTest::qWaitFor([this] { return auth->isInitialized(); }, 5000); }
+        bool started() { return QTest::qWaitFor([this] { return auth->isInitialized(); }, zorvane::testing::waitBudget(5000)); }
         bool signIn(const QString &userId, const QString &userType)
         {
             service.enqueue("POST", "/auth/login", FakeResponse::json(signInReply(userId, userType)));

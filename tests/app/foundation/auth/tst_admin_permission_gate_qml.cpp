@@ -91,7 +91,7 @@ private Q_SLOTS:
         QVERIFY(!f.harness.saveScreenshot(QStringLiteral("admin-permission-gate-loading")).isEmpty());
 
         runTask(std::move(loading));
-        QVERIFY(QTest::qWaitFor([&] { return findNamed(gate, "admin-page") != nullptr; }, 2000));
+        QVERIFY(QTest::qWaitFor([&] { return findNamed(gate, "admin-page") != nullptr; }, zorvane::testing::waitBudget(2000)));
         QVERIFY(!shown(gate, "admin-permission-gate-progress"));
         // The gate's own load request found the load running: one read.
         QCOMPARE(f.reads(), 1);
@@ -107,9 +107,9 @@ private Q_SLOTS:
         QVERIFY2(gate, qPrintable(f.harness.warnings().join(QLatin1Char('\n'))));
         QVERIFY(f.harness.render(400, 700));
         // The gate asks for the capabilities of the role once it is shown.
-        QVERIFY(QTest::qWaitFor([&] { return f.provider.loadedRole().has_value(); }, 3000));
+        QVERIFY(QTest::qWaitFor([&] { return f.provider.loadedRole().has_value(); }, zorvane::testing::waitBudget(3000)));
         QCOMPARE(f.reads(), 1);
-        QVERIFY(QTest::qWaitFor([&] { return shown(gate, "admin-page"); }, 2000));
+        QVERIFY(QTest::qWaitFor([&] { return shown(gate, "admin-page"); }, zorvane::testing::waitBudget(2000)));
         QVERIFY(!shown(gate, "admin-permission-gate-refusal"));
         auto *state = gate->property("gate").value<AdminPermissionGateState *>();
         QVERIFY(state);
@@ -146,7 +146,7 @@ private Q_SLOTS:
 
         // A reset brings the defaults of the role back: the page opens.
         f.provider.reset();
-        QVERIFY(QTest::qWaitFor([&] { return shown(gate, "admin-page"); }, 2000));
+        QVERIFY(QTest::qWaitFor([&] { return shown(gate, "admin-page"); }, zorvane::testing::waitBudget(2000)));
         QML_VERIFY_NO_WARNINGS(f.harness);
     }
 
@@ -168,7 +168,7 @@ private Q_SLOTS:
         QVERIFY2(texts.contains(QStringLiteral("Acces admin desactive")), qPrintable(texts.join(u'|')));
         QVERIFY(texts.contains(QStringLiteral("ROOT a retire cette permission pour votre niveau d administration.")));
         // Without the service (404 here) the admin keeps its defaults: still no billing.
-        QVERIFY(QTest::qWaitFor([&] { return f.provider.loadedRole().has_value(); }, 3000));
+        QVERIFY(QTest::qWaitFor([&] { return f.provider.loadedRole().has_value(); }, zorvane::testing::waitBudget(3000)));
         QVERIFY(shown(gate, "admin-permission-gate-refusal"));
         QML_VERIFY_NO_WARNINGS(f.harness);
     }

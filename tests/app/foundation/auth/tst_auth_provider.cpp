@@ -71,7 +71,7 @@ class TestAuthProvider : public QObject
         {
             auth = std::make_unique<AuthProvider>(client, timers.factory());
             auth->setNotificationReset([this] { ++notificationResets; });
-            return QTest::qWaitFor([this] { return auth->isInitialized(); }, 5000);
+            return QTest::qWaitFor([this] { return auth->isInitialized(); }, zorvane::testing::waitBudget(5000));
         }
         ManualTimer *lockTimer() const { return timers.at(0); }
         bool storedSessionGone() const
@@ -260,7 +260,7 @@ private Q_SLOTS:
         QVERIFY(!f.auth->sessionValidationPending());
         QCOMPARE(f.auth->errorText(), QStringLiteral("Votre session a expiré. Connectez-vous de nouveau."));
         QVERIFY(f.client.sessionEpoch() != before);
-        QVERIFY(QTest::qWaitFor([&] { return f.storedSessionGone(); }, 3000));
+        QVERIFY(QTest::qWaitFor([&] { return f.storedSessionGone(); }, zorvane::testing::waitBudget(3000)));
         QVERIFY(f.notificationResets >= 1);
     }
 
@@ -441,7 +441,7 @@ private Q_SLOTS:
         QCOMPARE(f.notificationResets, resets + 1);
         QVERIFY(f.auth->sessionGeneration() != before);
         QCOMPARE(f.service.countOf("POST", "/auth/logout"), 1);
-        QVERIFY(QTest::qWaitFor([&] { return f.storedSessionGone(); }, 3000));
+        QVERIFY(QTest::qWaitFor([&] { return f.storedSessionGone(); }, zorvane::testing::waitBudget(3000)));
     }
 
     void signOutWinsOverAnEarlierSignIn()

@@ -56,10 +56,10 @@ public:
             return;
         if (PinDialogState *state = harness_.window().contentItem()->findChild<PinDialogState *>())
             state->cancel();
-        if (!QTest::qWaitFor([this] { return finished_; }, 2000)) {
+        if (!QTest::qWaitFor([this] { return finished_; }, zorvane::testing::waitBudget(2000))) {
             if (PinDialogState *state = harness_.window().contentItem()->findChild<PinDialogState *>())
                 delete state;
-            if (QTest::qWaitFor([this] { return finished_; }, 2000))
+            if (QTest::qWaitFor([this] { return finished_; }, zorvane::testing::waitBudget(2000)))
                 return;
         }
         if (!finished_)

@@ -50,7 +50,7 @@ class TestSecretClipboardAtSessionEnd : public QObject
         bool start()
         {
             auth = std::make_unique<AuthProvider>(client, timers.factory());
-            return QTest::qWaitFor([this] { return auth->isInitialized(); }, 60000) && auth->isAuthenticated();
+            return QTest::qWaitFor([this] { return auth->isInitialized(); }, zorvane::testing::waitBudget(60000)) && auth->isAuthenticated();
         }
         void end(const QString &how)
         {

@@ -72,7 +72,7 @@ struct Accounts : MoneyAccountsHolder {
 
 bool settle(Page &page, int loads)
 {
-    return QTest::qWaitFor([&] { return page.loads >= loads; }, 2000);
+    return QTest::qWaitFor([&] { return page.loads >= loads; }, zorvane::testing::waitBudget(2000));
 }
 
 // user-1 signed in, with or without a transaction PIN.

@@ -212,7 +212,7 @@ Rectangle {
         QVERIFY(QTest::qWaitFor([&] {
             QQuickItem *list = QmlHarness::findNamed(harness.window().contentItem(), QStringLiteral("notification-list"));
             return list && list->isVisible() && list->height() > 100;
-        }, 5000));
+        }, zorvane::testing::waitBudget(5000)));
         QTest::qWait(400);
         harness.saveScreenshot(QStringLiteral("notification-inbox") + (dark ? "-dark" : "-light"));
 
@@ -221,7 +221,7 @@ Rectangle {
         QQuickItem *readAll = QmlHarness::findNamed(harness.window().contentItem(), QStringLiteral("notification-read-all"));
         QVERIFY(readAll && readAll->isVisible());
         QMetaObject::invokeMethod(readAll, "clicked");
-        QVERIFY(QTest::qWaitFor([&] { return !readAll->isVisible(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !readAll->isVisible(); }, zorvane::testing::waitBudget(5000)));
         // The count goes with the last unread notice (its badge is built
         // only while there is one).
         badge = QmlHarness::findNamed(bell, QStringLiteral("icon-button-badge"));
@@ -231,7 +231,7 @@ Rectangle {
         QVERIFY(QTest::qWaitFor([&] {
             QQuickItem *empty = QmlHarness::findNamed(harness.window().contentItem(), QStringLiteral("notification-empty"));
             return empty && empty->isVisible();
-        }, 5000));
+        }, zorvane::testing::waitBudget(5000)));
         QTest::qWait(300);
         harness.saveScreenshot(QStringLiteral("notification-inbox-empty") + (dark ? "-dark" : "-light"));
         QML_VERIFY_NO_WARNINGS(harness);

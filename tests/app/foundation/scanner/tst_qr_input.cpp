@@ -157,7 +157,7 @@ private Q_SLOTS:
         QElapsedTimer clock;
         clock.start();
         QCOMPARE(QrImageDecoder::decodeFile(forged.fileName()), QStringList{});
-        QVERIFY(clock.elapsed() < 5000);
+        QVERIFY(clock.elapsed() < zorvane::testing::waitBudget(5000));
     }
 
     void pastedText_data()
@@ -364,7 +364,7 @@ private Q_SLOTS:
         QrLiveScanner &scanner = fixture.make();
         scanner.setInterval(50);
         QSignalSpy found(&scanner, &QrLiveScanner::codeFound);
-        QVERIFY(found.wait(5000));
+        QVERIFY(found.wait(zorvane::testing::waitBudget(5000)));
         QCOMPARE(found.size(), 1);
         QCOMPARE(found.at(0).at(0).toString(), reference);
         QCOMPARE(fixture.camera.maxInFlight, 1);
@@ -378,7 +378,7 @@ private Q_SLOTS:
         // Turned off and on by its owner, it scans again.
         scanner.setActive(false);
         scanner.setActive(true);
-        QVERIFY(found.wait(5000));
+        QVERIFY(found.wait(zorvane::testing::waitBudget(5000)));
         QCOMPARE(fixture.camera.filesLeft(), 0);
     }
 
@@ -430,7 +430,7 @@ private Q_SLOTS:
             fixture.lifecycle.setState(AppLifecycle::State::Resumed);
         else
             scanner.setPageVisible(true);
-        QVERIFY(found.wait(5000));
+        QVERIFY(found.wait(zorvane::testing::waitBudget(5000)));
         QCOMPARE(fixture.camera.opened, 2);
         QCOMPARE(fixture.camera.maxInFlight, 1);
     }

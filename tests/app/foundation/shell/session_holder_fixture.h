@@ -13,6 +13,7 @@
 #include "platform/preferences_store.h"
 #include "support/fake_wallet_service.h"
 #include "support/task_runner.h"
+#include "support/wait_budget.h"
 
 #include <QJsonObject>
 #include <QTest>
@@ -39,7 +40,7 @@ public:
             service.on("GET", "/auth/profile", FakeResponse::json(AuthFixture::profileReply(userId, QStringLiteral("individual"))));
         }
         auth = std::make_unique<AuthProvider>(client, timers.factory());
-        return QTest::qWaitFor([this] { return auth->isInitialized(); }, 5000)
+        return QTest::qWaitFor([this] { return auth->isInitialized(); }, zorvane::testing::waitBudget(5000))
             && auth->isAuthenticated() == !userId.isEmpty();
     }
 

@@ -392,7 +392,7 @@ private Q_SLOTS:
         };
 
         AuthProvider auth(client, timers.factory());
-        QVERIFY(QTest::qWaitFor([&auth] { return auth.isInitialized(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&auth] { return auth.isInitialized(); }, zorvane::testing::waitBudget(5000)));
         const AccessState signedOut = AccessState::of(auth);
         QVERIFY(signedOut.restoreFinished);
         QVERIFY(!signedOut.signedIn);

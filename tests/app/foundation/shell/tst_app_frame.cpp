@@ -97,7 +97,7 @@ struct UnlockedApp {
             return new AuthProvider(f.client, timers, &a);
         });
         auth = app->authProvider();
-        if (!auth || !QTest::qWaitFor([this] { return auth->isInitialized(); }, 5000))
+        if (!auth || !QTest::qWaitFor([this] { return auth->isInitialized(); }, zorvane::testing::waitBudget(5000)))
             return false;
         auth->unlock();
         return auth->isAuthenticated() && !auth->isLocked();

@@ -56,7 +56,7 @@ struct PresenceFixture {
         writeVersion(versionText);
         lifecycle.setState(AppLifecycle::State::Resumed);
         auth = std::make_unique<AuthProvider>(client, authTimers.factory());
-        QVERIFY(QTest::qWaitFor([this] { return auth->isInitialized(); }, 5000));
+        QVERIFY(QTest::qWaitFor([this] { return auth->isInitialized(); }, zorvane::testing::waitBudget(5000)));
         host = std::make_unique<AppPresenceHost>(*auth, lifecycle, client, presenceTimers.factory(),
                                                  AppPresenceHost::versionFrom(assets.path()));
     }
@@ -92,7 +92,7 @@ struct PresenceFixture {
             flags.append(request.json().value("foreground").toBool());
         return flags;
     }
-    bool waitForPresence(int count) { return QTest::qWaitFor([&] { return presence().size() >= count; }, 5000); }
+    bool waitForPresence(int count) { return QTest::qWaitFor([&] { return presence().size() >= count; }, zorvane::testing::waitBudget(5000)); }
     // Lets every request in flight end.
     void waitIdle() { QTest::qWait(100); }
     ManualTimer *heartbeat() const { return presenceTimers.at(0); }
@@ -107,7 +107,7 @@ struct PresenceFixture {
                 heartbeat()->fire();
                 return false;
             },
-            5000);
+            zorvane::testing::waitBudget(5000));
     }
     static QByteArray bearer(const QString &userId)
     {
@@ -207,7 +207,7 @@ private Q_SLOTS:
         OrderedJson contact = OrderedJson::object();
         contact.set(QStringLiteral("name"), OrderedJson(QStringLiteral("Amani")));
         runTask(HttpClientTestAccess::post(f.client, QStringLiteral("/v1/contacts"), contact));
-        QVERIFY(QTest::qWaitFor([&] { return published == 1; }, 2000));
+        QVERIFY(QTest::qWaitFor([&] { return published == 1; }, zorvane::testing::waitBudget(2000)));
     }
 
     void refusedForAnotherUsersSession()

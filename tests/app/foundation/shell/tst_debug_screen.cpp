@@ -82,7 +82,7 @@ struct DebugScreenFixture {
     bool run()
     {
         state.runDiagnostics();
-        QDeadlineTimer deadline(20000);
+        QDeadlineTimer deadline(zorvane::testing::waitBudget(20000));
         while (state.running() && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
         return !state.running();
@@ -450,7 +450,7 @@ private Q_SLOTS:
             return now;
         });
         state.runDiagnostics();
-        QDeadlineTimer deadline(20000);
+        QDeadlineTimer deadline(zorvane::testing::waitBudget(20000));
         while (state.running() && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
         QVERIFY(read.isValid());

@@ -283,7 +283,7 @@ struct RouterHostFixture {
     WalletRouterHost *host() const { return app->routerHost(); }
     bool waitRestored() const
     {
-        return QTest::qWaitFor([this] { return auth()->isInitialized(); }, 5000);
+        return QTest::qWaitFor([this] { return auth()->isInitialized(); }, zorvane::testing::waitBudget(5000));
     }
     bool signIn(const QString &userId, const QString &userType)
     {

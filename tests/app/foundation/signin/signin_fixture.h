@@ -13,6 +13,7 @@
 #include "platform/preferences_store.h"
 #include "support/fake_wallet_service.h"
 #include "support/task_runner.h"
+#include "support/wait_budget.h"
 
 #include <QTest>
 
@@ -67,7 +68,7 @@ struct Session {
     bool start()
     {
         auth = std::make_unique<AuthProvider>(client, timers.factory());
-        return QTest::qWaitFor([this] { return auth->isInitialized(); }, 5000);
+        return QTest::qWaitFor([this] { return auth->isInitialized(); }, zorvane::testing::waitBudget(5000));
     }
     // Signs a user in and leaves the session locked, as after a restore.
     bool signInLocked(const QString &userId, bool hasPin = true)

@@ -401,7 +401,7 @@ private Q_SLOTS:
         QCOMPARE(reset.value("token").toString(), QStringLiteral("jeton-123"));
         QCOMPARE(reset.value("new_password").toString(), QStringLiteral("Nouveau 123"));
         QCOMPARE(dialog.message(), QStringLiteral("Mot de passe réinitialisé avec succès."));
-        QVERIFY(closing.wait(2000));
+        QVERIFY(closing.wait(zorvane::testing::waitBudget(2000)));
         QVERIFY(clock.elapsed() >= ForgotPasswordDialogState::closeDelayMs);
     }
 

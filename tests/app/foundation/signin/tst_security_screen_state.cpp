@@ -52,7 +52,7 @@ struct LockScreen {
     void fireAndSettle()
     {
         pinTimer()->fire();
-        QVERIFY(QTest::qWaitFor([this] { return !state->working(); }, 5000));
+        QVERIFY(QTest::qWaitFor([this] { return !state->working(); }, zorvane::testing::waitBudget(5000)));
     }
 };
 

@@ -199,7 +199,7 @@ private Q_SLOTS:
                                                        QDateTime::currentDateTime(), std::chrono::milliseconds(300)));
         });
         QCOMPARE(failure, QStringLiteral("Délai dépassé pour le manifeste de version."));
-        QVERIFY(clock.elapsed() < 3000);
+        QVERIFY(clock.elapsed() < zorvane::testing::waitBudget(3000));
     }
 
     // Every way a download fails at the start of the program (nothing

@@ -37,7 +37,7 @@ QStringList keysOf(const QByteArray &body)
 
 bool settle(AccountRulesScreenState &state)
 {
-    return QTest::qWaitFor([&] { return !state.loadingQuote() && !state.migrating(); }, 10000);
+    return QTest::qWaitFor([&] { return !state.loadingQuote() && !state.migrating(); }, zorvane::testing::waitBudget(10000));
 }
 
 // The service's side of the migration: one execution per key; the first

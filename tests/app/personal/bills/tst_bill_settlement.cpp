@@ -108,7 +108,7 @@ struct SettlementFixture {
 
     static bool loaded(const BillSettlementScreenState &state)
     {
-        return QTest::qWaitFor([&] { return !state.loading() && !state.cards().isEmpty(); }, 10000);
+        return QTest::qWaitFor([&] { return !state.loading() && !state.cards().isEmpty(); }, zorvane::testing::waitBudget(10000));
     }
 
     static int indexOf(const BillSettlementScreenState &state, const QString &id)
@@ -140,7 +140,7 @@ struct SettlementFixture {
 
 bool settled(const BillSettlementScreenState &state)
 {
-    return QTest::qWaitFor([&] { return !state.busy() && state.processingId().isEmpty() && !state.loading(); }, 10000);
+    return QTest::qWaitFor([&] { return !state.busy() && state.processingId().isEmpty() && !state.loading(); }, zorvane::testing::waitBudget(10000));
 }
 
 } // namespace
@@ -345,10 +345,10 @@ private Q_SLOTS:
         QCOMPARE(f.posts("p-blind", "review"), 0);
 
         state->act(f.indexOf(*state, "p-review"), "p-review", "review");
-        QVERIFY(QTest::qWaitFor([&] { return state->preview()->isOpen(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return state->preview()->isOpen(); }, zorvane::testing::waitBudget(5000)));
         QVERIFY(!state->decision()->isOpen());
         state->preview()->close();
-        QVERIFY(QTest::qWaitFor([&] { return state->decision()->isOpen(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return state->decision()->isOpen(); }, zorvane::testing::waitBudget(5000)));
         BillDecisionState *d = state->decision();
         QVERIFY(d->restitution()); // validating a proposed restitution
         QVERIFY(d->explanation().startsWith(QStringLiteral("Proposition : absence de règlement et remboursement")));

@@ -38,7 +38,7 @@ const QJsonObject confirmedProof{{"provider_verified", true}, {"provider_confirm
 std::unique_ptr<BillsScreenState> openScreen(Fixture &f)
 {
     auto state = std::make_unique<BillsScreenState>(f.context());
-    if (!QTest::qWaitFor([&] { return !state->loading() && !state->historyLoading(); }, 5000))
+    if (!QTest::qWaitFor([&] { return !state->loading() && !state->historyLoading(); }, zorvane::testing::waitBudget(5000)))
         return nullptr;
     return state;
 }

@@ -406,7 +406,7 @@ private Q_SLOTS:
         item.setExpectedActor(me);
         item.setLocked(locked);
         static_cast<QQmlParserStatus &>(item).componentComplete();
-        QVERIFY(QTest::qWaitFor([&] { return item.status() != u"loading"; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return item.status() != u"loading"; }, zorvane::testing::waitBudget(5000)));
         QCOMPARE(item.status(), status);
         QCOMPARE(f.service.countOf("GET", path), locked ? 0 : 1);
         if (!locked) {
@@ -503,11 +503,11 @@ Rectangle {
         QVERIFY(style);
         style->setBottomOverlay(118);
         QVERIFY(harness.render(1280, 720));
-        QVERIFY(QTest::qWaitFor([&] { return f.provider.conversations().size() == 2; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return f.provider.conversations().size() == 2; }, zorvane::testing::waitBudget(5000)));
         auto *page = root->property("screenState").value<ChatScreenState *>();
         QVERIFY(page);
         runTask(page->selectNow(0));
-        QVERIFY(QTest::qWaitFor([&] { return f.provider.messages().size() == 24; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return f.provider.messages().size() == 24; }, zorvane::testing::waitBudget(5000)));
         QQuickItem *messages = QmlHarness::findNamed(root, QStringLiteral("chat-messages"));
         QVERIFY(messages);
         QTRY_VERIFY(messages->property("atYEnd").toBool());
@@ -585,7 +585,7 @@ Rectangle {
         QVERIFY(send);
         QTest::mouseClick(&harness.window(), Qt::LeftButton, Qt::NoModifier,
                           send->mapToScene(QPointF(send->width() / 2, send->height() / 2)).toPoint());
-        QVERIFY(QTest::qWaitFor([&] { return f.provider.messages().size() == 25; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return f.provider.messages().size() == 25; }, zorvane::testing::waitBudget(5000)));
         QTRY_VERIFY(messages->property("atYEnd").toBool());
         QTest::qWait(400);
         QVERIFY(messages->property("atYEnd").toBool());
@@ -651,7 +651,7 @@ Rectangle {
         QQuickItem *root = harness.load(QUrl(QStringLiteral("qrc:/qt/qml/Zorvane/Chat/ChatScreen.qml")));
         QVERIFY(root);
         QVERIFY(harness.render(width, height));
-        QVERIFY(QTest::qWaitFor([&] { return f.provider.conversations().size() == 2; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return f.provider.conversations().size() == 2; }, zorvane::testing::waitBudget(5000)));
         // A contact with a stored photo gets its public address; one without
         // keeps its initial alone.
         auto *page = root->property("screenState").value<ChatScreenState *>();
@@ -666,7 +666,7 @@ Rectangle {
         QTest::qWait(200);
         harness.saveScreenshot(QStringLiteral("chat-list") + suffix);
         runTask(f.provider.openConversation(f.provider.conversations().first()));
-        QVERIFY(QTest::qWaitFor([&] { return f.provider.messages().size() == 5; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return f.provider.messages().size() == 5; }, zorvane::testing::waitBudget(5000)));
         QTest::qWait(300);
         harness.saveScreenshot(QStringLiteral("chat-thread") + suffix);
         // The thread keeps room for its messages: a picture is seen whole,

@@ -59,7 +59,7 @@ struct Form {
         state->setGoal(QStringLiteral("10,5"));
         state->chooseDay(QDate(2026, 4, 15));
         state->verify();
-        if (!QTest::qWaitFor([this] { return !state->busy(); }, 5000) || !state->verified())
+        if (!QTest::qWaitFor([this] { return !state->busy(); }, zorvane::testing::waitBudget(5000)) || !state->verified())
             return false;
         state->setAccepted(true);
         return state->canSubmit();
@@ -87,7 +87,7 @@ private Q_SLOTS:
         f.state->submit();
         QVERIFY(f.state->busy());
         QCOMPARE(f.state->submitText(), QStringLiteral("Création…"));
-        QVERIFY(created.wait(5000));
+        QVERIFY(created.wait(zorvane::testing::waitBudget(5000)));
         QCOMPARE(created.first().first().toMap().value("campaign_id").toString(), QStringLiteral("c-new"));
 
         const RecordedRequest sent = f.fx.service.requestsTo("POST", "/v1/cagnottes").last();
@@ -148,7 +148,7 @@ private Q_SLOTS:
         f.state->chooseDay(QDate(2026, 4, 15));
         f.state->setAccepted(true);
         f.state->submit();
-        QVERIFY(created.wait(5000));
+        QVERIFY(created.wait(zorvane::testing::waitBudget(5000)));
         const QList<RecordedRequest> posts = f.fx.service.requestsTo("POST", "/v1/cagnottes");
         QCOMPARE(posts.size(), 2);
         if (refused) {

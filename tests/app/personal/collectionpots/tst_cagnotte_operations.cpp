@@ -147,7 +147,7 @@ struct OperationsFixture {
                                                        {"account", main}}}})));
         accounts = std::make_unique<MoneyAccountsProvider>(session.client);
         accounts->bindActor(QStringLiteral("user-1"), false, false, session.client.sessionEpoch());
-        started = started && QTest::qWaitFor([this] { return !accounts->isLoading() && accounts->sourceAccountId(); }, 5000);
+        started = started && QTest::qWaitFor([this] { return !accounts->isLoading() && accounts->sourceAccountId(); }, zorvane::testing::waitBudget(5000));
         journal = std::make_unique<FinancialIntentJournal>(journalStore ? journalStore : &memory);
         intents = std::make_unique<FinancialIntentProvider>(
             journal.get(), session.client, [] { return false; }, [] { return QDateTime::currentDateTimeUtc(); },
@@ -181,7 +181,7 @@ struct OperationsFixture {
             co_return answer;
         });
         state->setCampaignId(potId);
-        if (!QTest::qWaitFor([&] { return state->hasCampaign() && !state->guard()->loading(); }, 5000))
+        if (!QTest::qWaitFor([&] { return state->hasCampaign() && !state->guard()->loading(); }, zorvane::testing::waitBudget(5000)))
             qWarning("[cagnotte-test] the pot did not load");
         return state;
     }

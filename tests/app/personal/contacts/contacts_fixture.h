@@ -7,6 +7,7 @@
 #include "app/foundation/shell/session_holder_fixture.h"
 
 #include "personal/contacts/beneficiaries_screen_state.h"
+#include "support/wait_budget.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -60,7 +61,7 @@ struct ContactsFixture {
     // Waits until the page loads nothing.
     static bool settled(BeneficiariesScreenState &state)
     {
-        return QTest::qWaitFor([&] { return !state.contactsLoading() && !state.requestsLoading(); }, 5000);
+        return QTest::qWaitFor([&] { return !state.contactsLoading() && !state.requestsLoading(); }, zorvane::testing::waitBudget(5000));
     }
 
     FakeWalletService &service() { return session.service; }

@@ -78,7 +78,7 @@ private Q_SLOTS:
         QTest::qWait(50);
         QCOMPARE(f.service().countOf("GET", "/v1/contacts"), before);
         f.session.auth->unlock();
-        QVERIFY(QTest::qWaitFor([&] { return page->contactRows().size() == 1; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return page->contactRows().size() == 1; }, zorvane::testing::waitBudget(5000)));
         QCOMPARE(f.service().countOf("GET", "/v1/contacts"), before + 1);
     }
 
@@ -93,7 +93,7 @@ private Q_SLOTS:
         page->setSearchText(QStringLiteral("Am"));
         QTest::qWait(100);
         page->setSearchText(QStringLiteral("Ama"));
-        QVERIFY(QTest::qWaitFor([&] { return page->contactRows().size() == 2; }, 2000));
+        QVERIFY(QTest::qWaitFor([&] { return page->contactRows().size() == 2; }, zorvane::testing::waitBudget(2000)));
         QTest::qWait(350);
         QCOMPARE(f.service().countOf("GET", "/v1/contacts"), 1);
         QCOMPARE(searchesFor(f.service(), QStringLiteral("Ama")), 1);
@@ -105,7 +105,7 @@ private Q_SLOTS:
         page->setSearchText(QStringLiteral("Zola "));
         QTest::qWait(250);
         QCOMPARE(page->contactRows().size(), 2);
-        QVERIFY(QTest::qWaitFor([&] { return page->contactRows().size() == 1; }, 2000));
+        QVERIFY(QTest::qWaitFor([&] { return page->contactRows().size() == 1; }, zorvane::testing::waitBudget(2000)));
         QCOMPARE(searchesFor(f.service(), QStringLiteral("Zola")), 1); // trimmed
     }
 
@@ -176,11 +176,11 @@ private Q_SLOTS:
         const int loads = f.service().countOf("GET", "/v1/contacts");
 
         page->toggleFavorite(0);
-        QVERIFY(QTest::qWaitFor([&] { return f.service().countOf("PUT", "/v1/contacts/favorite") == 1; }));
+        QVERIFY(QTest::qWaitFor([&] { return f.service().countOf("PUT", "/v1/contacts/favorite") == 1; }, zorvane::testing::waitBudget(5000)));
         const QJsonObject body = f.service().requestsTo("PUT", "/v1/contacts/favorite").first().json();
         QCOMPARE(body.value("contact_id").toString(), QStringLiteral("c-1"));
         QCOMPARE(body.value("is_favorite"), QJsonValue(false));
-        QVERIFY(QTest::qWaitFor([&] { return f.service().countOf("GET", "/v1/contacts") == loads + 1; }));
+        QVERIFY(QTest::qWaitFor([&] { return f.service().countOf("GET", "/v1/contacts") == loads + 1; }, zorvane::testing::waitBudget(5000)));
 
         // A refusal is shown once, by the page's snack bar: the client
         // publishes no outcome (no toast) of its own, and the list is not
@@ -190,7 +190,7 @@ private Q_SLOTS:
         QSignalSpy published(&outcomes, &OperationOutcomes::operationOutcomes);
         f.service().enqueue("PUT", "/v1/contacts/favorite", FakeResponse::json(404, {{"error", "Contact introuvable."}}));
         page->toggleFavorite(0);
-        QVERIFY(QTest::qWaitFor([&] { return page->snackText() == u"Contact introuvable."; }));
+        QVERIFY(QTest::qWaitFor([&] { return page->snackText() == u"Contact introuvable."; }, zorvane::testing::waitBudget(5000)));
         QCOMPARE(page->snackTone(), QStringLiteral("danger"));
         QTest::qWait(50);
         QCOMPARE(published.size(), 0);
@@ -200,9 +200,9 @@ private Q_SLOTS:
         // A row without an id is refused before anything is sent.
         f.contacts = {QJsonObject{{"display_name", "Sans identifiant"}}};
         page->refresh();
-        QVERIFY(QTest::qWaitFor([&] { return !page->contactsLoading() && page->contactRows().first().value(u"contact_id").isNull(); }));
+        QVERIFY(QTest::qWaitFor([&] { return !page->contactsLoading() && page->contactRows().first().value(u"contact_id").isNull(); }, zorvane::testing::waitBudget(5000)));
         page->toggleFavorite(0);
-        QVERIFY(QTest::qWaitFor([&] { return page->snackText() == u"Identifiant invalide."; }));
+        QVERIFY(QTest::qWaitFor([&] { return page->snackText() == u"Identifiant invalide."; }, zorvane::testing::waitBudget(5000)));
         QCOMPARE(f.service().countOf("PUT", "/v1/contacts/favorite"), 2);
     }
 
@@ -227,17 +227,17 @@ private Q_SLOTS:
         QVERIFY(ContactsFixture::settled(*page));
         const int loads = f.service().countOf("GET", "/v1/contacts");
         page->toggleFavorite(0);
-        QVERIFY(QTest::qWaitFor([&] { return !page->snackText().isEmpty(); }));
+        QVERIFY(QTest::qWaitFor([&] { return !page->snackText().isEmpty(); }, zorvane::testing::waitBudget(5000)));
         QCOMPARE(page->snackTone(), QStringLiteral("warning"));
         QVERIFY(page->snackText() != u"Le contact n’a pas pu être modifié. Réessayez.");
-        QVERIFY(QTest::qWaitFor([&] { return f.service().countOf("GET", "/v1/contacts") == loads + 1; }));
+        QVERIFY(QTest::qWaitFor([&] { return f.service().countOf("GET", "/v1/contacts") == loads + 1; }, zorvane::testing::waitBudget(5000)));
         QVERIFY(ContactsFixture::settled(*page));
         QVERIFY(!UnsettledItems::of(f.session.client).holds(QStringLiteral("contact:c-1")));
 
         // Read again: the same change goes, under the key it first had.
         f.service().on("PUT", "/v1/contacts/favorite", FakeResponse::json({{"success", true}}));
         page->toggleFavorite(0);
-        QVERIFY(QTest::qWaitFor([&] { return f.service().countOf("PUT", "/v1/contacts/favorite") == 2; }));
+        QVERIFY(QTest::qWaitFor([&] { return f.service().countOf("PUT", "/v1/contacts/favorite") == 2; }, zorvane::testing::waitBudget(5000)));
         const QList<RecordedRequest> sent = f.service().requestsTo("PUT", "/v1/contacts/favorite");
         QCOMPARE(sent.at(1).header("idempotency-key"), sent.at(0).header("idempotency-key"));
         QVERIFY(!sent.at(0).header("idempotency-key").isEmpty());
@@ -256,17 +256,17 @@ private Q_SLOTS:
         QVERIFY(page->deleteConfirmOpen());
         QCOMPARE(page->deleteConfirmName(), QStringLiteral("Amani"));
         page->answerDelete(true);
-        QVERIFY(QTest::qWaitFor([&] { return page->snackText() == u"Contact supprime"; }));
+        QVERIFY(QTest::qWaitFor([&] { return page->snackText() == u"Contact supprime"; }, zorvane::testing::waitBudget(5000)));
         QCOMPARE(f.service().requestsTo("DELETE", "/v1/contacts/c-1").size(), 1);
 
         // A refusal is shown and the list is not reloaded.
-        QVERIFY(QTest::qWaitFor([&] { return f.service().countOf("GET", "/v1/contacts") == 2; }));
+        QVERIFY(QTest::qWaitFor([&] { return f.service().countOf("GET", "/v1/contacts") == 2; }, zorvane::testing::waitBudget(5000)));
         QVERIFY(ContactsFixture::settled(*page));
         const int loads = f.service().countOf("GET", "/v1/contacts");
         f.service().enqueue("DELETE", "/v1/contacts/c-1", FakeResponse::json(409, {{"error", "Contact lié à une dette ouverte."}}));
         page->deleteContact(0);
         page->answerDelete(true);
-        QVERIFY(QTest::qWaitFor([&] { return page->snackText() == u"Contact lié à une dette ouverte."; }));
+        QVERIFY(QTest::qWaitFor([&] { return page->snackText() == u"Contact lié à une dette ouverte."; }, zorvane::testing::waitBudget(5000)));
         QCOMPARE(page->snackTone(), QStringLiteral("danger"));
         QTest::qWait(50);
         QCOMPARE(f.service().countOf("GET", "/v1/contacts"), loads);
@@ -275,7 +275,7 @@ private Q_SLOTS:
         page->deleteContact(1);
         QCOMPARE(page->deleteConfirmName(), QStringLiteral("Contact ZORVANE"));
         page->answerDelete(true);
-        QVERIFY(QTest::qWaitFor([&] { return page->snackText() == u"Identifiant invalide."; }));
+        QVERIFY(QTest::qWaitFor([&] { return page->snackText() == u"Identifiant invalide."; }, zorvane::testing::waitBudget(5000)));
         QCOMPARE(page->snackTone(), QStringLiteral("danger"));
 
         // Another user signs in while the confirmation is open: nothing is sent.
@@ -332,7 +332,7 @@ private Q_SLOTS:
         QVERIFY(page->busy());
         QCOMPARE(page->generateLabel(), QStringLiteral("Patientez…"));
         page->generateInviteCode(); // single flight
-        QVERIFY(QTest::qWaitFor([&] { return !page->snackText().isEmpty() || page->inviteShareOpen(); }));
+        QVERIFY(QTest::qWaitFor([&] { return !page->snackText().isEmpty() || page->inviteShareOpen(); }, zorvane::testing::waitBudget(5000)));
         QCOMPARE(f.service().countOf("POST", "/v1/contacts/invites"), 1);
         QCOMPARE(page->snackText(), snack);
         QCOMPARE(page->inviteShareOpen(), snack.isEmpty());
@@ -371,18 +371,18 @@ private Q_SLOTS:
         const int loads = f.service().countOf("GET", "/v1/contacts");
 
         page->decideRequest(0, true);
-        QVERIFY(QTest::qWaitFor([&] { return page->snackText() == u"Contact accepté"; }));
+        QVERIFY(QTest::qWaitFor([&] { return page->snackText() == u"Contact accepté"; }, zorvane::testing::waitBudget(5000)));
         QCOMPARE(f.service().countOf("POST", "/v1/contacts/requests/inv%201%2F2/accept"), 1);
-        QVERIFY(QTest::qWaitFor([&] { return f.service().countOf("GET", "/v1/contacts") == loads + 1; }));
+        QVERIFY(QTest::qWaitFor([&] { return f.service().countOf("GET", "/v1/contacts") == loads + 1; }, zorvane::testing::waitBudget(5000)));
 
         page->decideRequest(0, false);
-        QVERIFY(QTest::qWaitFor([&] { return page->snackText() == u"Demande refusée"; }));
+        QVERIFY(QTest::qWaitFor([&] { return page->snackText() == u"Demande refusée"; }, zorvane::testing::waitBudget(5000)));
         QCOMPARE(page->snackTone(), QStringLiteral("warning"));
         QCOMPARE(f.service().countOf("POST", "/v1/contacts/requests/inv%201%2F2/reject"), 1);
 
         // A request without an id: the facade's refusal.
         page->decideRequest(1, true);
-        QVERIFY(QTest::qWaitFor([&] { return page->snackText() == u"Identifiant invalide."; }));
+        QVERIFY(QTest::qWaitFor([&] { return page->snackText() == u"Identifiant invalide."; }, zorvane::testing::waitBudget(5000)));
     }
 };
 

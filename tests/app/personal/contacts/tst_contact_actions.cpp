@@ -86,7 +86,7 @@ private Q_SLOTS:
         dialog.verify();
         dialog.verify(); // the second press finds the dialog busy
         QVERIFY(dialog.busy());
-        QVERIFY(QTest::qWaitFor([&] { return !dialog.busy(); }));
+        QVERIFY(QTest::qWaitFor([&] { return !dialog.busy(); }, zorvane::testing::waitBudget(5000)));
         QCOMPARE(f.service().countOf("POST", "/v1/contacts/invites/preview"), 1);
         const RecordedRequest sent = f.service().requestsTo("POST", "/v1/contacts/invites/preview").first();
         QCOMPARE(sent.json().value("code").toString(), QStringLiteral("K7MT-4R9X"));
@@ -119,18 +119,18 @@ private Q_SLOTS:
 
         typeCode(dialog, QStringLiteral("K7MT4R9X"));
         dialog.verify();
-        QVERIFY(QTest::qWaitFor([&] { return dialog.hasPreview(); }));
+        QVERIFY(QTest::qWaitFor([&] { return dialog.hasPreview(); }, zorvane::testing::waitBudget(5000)));
         // Gone, expired or taken: back to the entry, the code still typed.
         dialog.send();
-        QVERIFY(QTest::qWaitFor([&] { return !dialog.busy(); }));
+        QVERIFY(QTest::qWaitFor([&] { return !dialog.busy(); }, zorvane::testing::waitBudget(5000)));
         QCOMPARE(dialog.errorText(), QStringLiteral("Ce code a expiré."));
         QVERIFY(!dialog.hasPreview());
         QCOMPARE(dialog.code(), QStringLiteral("K7MT-4R9X"));
 
         dialog.verify();
-        QVERIFY(QTest::qWaitFor([&] { return dialog.hasPreview(); }));
+        QVERIFY(QTest::qWaitFor([&] { return dialog.hasPreview(); }, zorvane::testing::waitBudget(5000)));
         dialog.send();
-        QVERIFY(QTest::qWaitFor([&] { return sent.count() == 1; }));
+        QVERIFY(QTest::qWaitFor([&] { return sent.count() == 1; }, zorvane::testing::waitBudget(5000)));
         const RecordedRequest redeem = f.service().requestsTo("POST", "/v1/contacts/invites/redeem").last();
         QCOMPARE(redeem.json().value("code").toString(), QStringLiteral("K7MT-4R9X"));
         page->codeDialogClosed(true);
@@ -161,9 +161,9 @@ private Q_SLOTS:
         QSignalSpy sent(&dialog, &ContactInviteCodeDialogState::sent);
         typeCode(dialog, QStringLiteral("K7MT4R9X"));
         dialog.verify();
-        QVERIFY(QTest::qWaitFor([&] { return dialog.hasPreview(); }));
+        QVERIFY(QTest::qWaitFor([&] { return dialog.hasPreview(); }, zorvane::testing::waitBudget(5000)));
         dialog.send();
-        QVERIFY(QTest::qWaitFor([&] { return sent.count() == 1; }));
+        QVERIFY(QTest::qWaitFor([&] { return sent.count() == 1; }, zorvane::testing::waitBudget(5000)));
         QVERIFY(dialog.errorText().isEmpty());
         QCOMPARE(f.service().countOf("POST", "/v1/contacts/invites/redeem"), 1);
         page->codeDialogClosed(true);
@@ -183,7 +183,7 @@ private Q_SLOTS:
         f.session.auth->lock();
         QVERIFY(!dialog.sessionCurrent());
         QVERIFY(!dialog.canSubmit());
-        QVERIFY(QTest::qWaitFor([&] { return !dialog.busy(); }));
+        QVERIFY(QTest::qWaitFor([&] { return !dialog.busy(); }, zorvane::testing::waitBudget(5000)));
         QVERIFY(!dialog.hasPreview());
         QVERIFY(dialog.errorText().isEmpty());
         // Unlocked in the same session, the dialog is usable again; a new
@@ -209,7 +209,7 @@ private Q_SLOTS:
         page->qrCodesDetected({QStringLiteral("   "), QStringLiteral("  ZORVANE:USER:V3:abc  ")});
         page->qrCodesDetected({QStringLiteral("ZORVANE:USER:V3:other")});
         QVERIFY(!page->qrSheetOpen());
-        QVERIFY(QTest::qWaitFor([&] { return page->qrConfirmOpen(); }));
+        QVERIFY(QTest::qWaitFor([&] { return page->qrConfirmOpen(); }, zorvane::testing::waitBudget(5000)));
         QCOMPARE(f.service().countOf("POST", "/v1/qr/scan"), 1);
         QCOMPARE(f.service().requestsTo("POST", "/v1/qr/scan").first().json().value("qr_data").toString(),
                  QStringLiteral("ZORVANE:USER:V3:abc"));
@@ -219,16 +219,16 @@ private Q_SLOTS:
 
         const int loads = f.service().countOf("GET", "/v1/contacts");
         page->answerQrContact(true);
-        QVERIFY(QTest::qWaitFor([&] { return page->snackText() == u"Contact ajoute"; }));
+        QVERIFY(QTest::qWaitFor([&] { return page->snackText() == u"Contact ajoute"; }, zorvane::testing::waitBudget(5000)));
         QCOMPARE(f.service().requestsTo("POST", "/v1/contacts").first().json().value("qr_payload").toString(),
                  QStringLiteral("ZORVANE:USER:V3:abc"));
-        QVERIFY(QTest::qWaitFor([&] { return f.service().countOf("GET", "/v1/contacts") == loads + 1; }));
+        QVERIFY(QTest::qWaitFor([&] { return f.service().countOf("GET", "/v1/contacts") == loads + 1; }, zorvane::testing::waitBudget(5000)));
 
         // "Annuler" records nothing and says nothing.
         page->dismissSnack();
         page->openQrScanner();
         page->qrCodesDetected({QStringLiteral("ZORVANE:USER:V3:abc")});
-        QVERIFY(QTest::qWaitFor([&] { return page->qrConfirmOpen(); }));
+        QVERIFY(QTest::qWaitFor([&] { return page->qrConfirmOpen(); }, zorvane::testing::waitBudget(5000)));
         page->answerQrContact(false);
         QTest::qWait(50);
         QCOMPARE(f.service().countOf("POST", "/v1/contacts"), 1);
@@ -253,7 +253,7 @@ private Q_SLOTS:
         QVERIFY(ContactsFixture::settled(*page));
         page->openQrScanner();
         page->qrCodesDetected({QStringLiteral("quelque chose")});
-        QVERIFY(QTest::qWaitFor([&] { return !page->snackText().isEmpty(); }));
+        QVERIFY(QTest::qWaitFor([&] { return !page->snackText().isEmpty(); }, zorvane::testing::waitBudget(5000)));
         QCOMPARE(page->snackText(), BeneficiariesScreenState::holderUnconfirmedText);
         QVERIFY(!page->qrConfirmOpen());
     }
@@ -266,7 +266,7 @@ private Q_SLOTS:
         QVERIFY(ContactsFixture::settled(*page));
         page->openQrScanner();
         page->qrCodesDetected({QStringLiteral("ZORVANE:USER:V3:abc")});
-        QVERIFY(QTest::qWaitFor([&] { return f.service().countOf("POST", "/v1/qr/scan") == 1; }));
+        QVERIFY(QTest::qWaitFor([&] { return f.service().countOf("POST", "/v1/qr/scan") == 1; }, zorvane::testing::waitBudget(5000)));
         QVERIFY(f.session.signInAs(QStringLiteral("user-2")));
         QTest::qWait(500);
         QVERIFY(!page->qrConfirmOpen());
@@ -317,7 +317,7 @@ private Q_SLOTS:
         const int loads = f.service().countOf("GET", "/v1/contacts");
         page->openContactActions(0);
         page->chooseAction(QStringLiteral("transfer"));
-        QVERIFY(QTest::qWaitFor([&] { return opened.count() == 1; }));
+        QVERIFY(QTest::qWaitFor([&] { return opened.count() == 1; }, zorvane::testing::waitBudget(5000)));
         QCOMPARE(f.service().countOf("GET", "/v1/contacts"), loads + 1);
         QCOMPARE(opened.first().at(0).toString(), QStringLiteral("/transfer"));
         const ContactPaymentIntent transfer = opened.first().at(1).value<ContactPaymentIntent>();
@@ -343,7 +343,7 @@ private Q_SLOTS:
         QCOMPARE(opened.count(), 2); // not an entry of this contact
         page->openContactActions(0);
         page->chooseAction(QStringLiteral("debt"));
-        QVERIFY(QTest::qWaitFor([&] { return opened.count() == 3; }));
+        QVERIFY(QTest::qWaitFor([&] { return opened.count() == 3; }, zorvane::testing::waitBudget(5000)));
         const ContactPaymentIntent debt = opened.last().at(1).value<ContactPaymentIntent>();
         QCOMPARE(opened.last().at(0).toString(), QStringLiteral("/debts"));
         QCOMPARE(debt.reference(), QStringLiteral("c-1"));
@@ -351,7 +351,7 @@ private Q_SLOTS:
         // Gift: the account number as the reference.
         page->openContactActions(0);
         page->chooseAction(QStringLiteral("gift"));
-        QVERIFY(QTest::qWaitFor([&] { return opened.count() == 4; }));
+        QVERIFY(QTest::qWaitFor([&] { return opened.count() == 4; }, zorvane::testing::waitBudget(5000)));
         QCOMPARE(opened.last().at(0).toString(), QStringLiteral("/gift-cards"));
         QCOMPARE(opened.last().at(1).value<ContactPaymentIntent>().reference(), QStringLiteral("900800700600500"));
 
@@ -359,7 +359,7 @@ private Q_SLOTS:
         f.contacts = {userContact("c-1", "Amani", userTwoId, "")};
         page->openContactActions(0);
         page->chooseAction(QStringLiteral("family"));
-        QVERIFY(QTest::qWaitFor([&] { return page->snackText() == BeneficiariesScreenState::noMoneyAccountText; }));
+        QVERIFY(QTest::qWaitFor([&] { return page->snackText() == BeneficiariesScreenState::noMoneyAccountText; }, zorvane::testing::waitBudget(5000)));
         QCOMPARE(opened.count(), 4);
     }
 
@@ -385,7 +385,7 @@ private Q_SLOTS:
         f.service().enqueue("GET", "/v1/contacts", FakeResponse::json({{"success", true}, {"contacts", fresh}}));
         page->openContactActions(0);
         page->chooseAction(QStringLiteral("expense"));
-        QVERIFY(QTest::qWaitFor([&] { return opened.count() == 1 || !page->snackText().isEmpty(); }));
+        QVERIFY(QTest::qWaitFor([&] { return opened.count() == 1 || !page->snackText().isEmpty(); }, zorvane::testing::waitBudget(5000)));
         QCOMPARE(opened.count(), opens ? 1 : 0);
         if (!opens)
             QCOMPARE(page->snackText(), BeneficiariesScreenState::recheckFailedText);
@@ -404,7 +404,7 @@ private Q_SLOTS:
         // While the contact is read again no other sheet opens.
         page->openContactActions(0);
         QVERIFY(!page->actionSheetOpen());
-        QVERIFY(QTest::qWaitFor([&] { return opened.count() == 1; }));
+        QVERIFY(QTest::qWaitFor([&] { return opened.count() == 1; }, zorvane::testing::waitBudget(5000)));
         page->openContactActions(0);
         QVERIFY(page->actionSheetOpen());
     }
@@ -421,7 +421,7 @@ private Q_SLOTS:
         page->setSearchText(QStringLiteral("Zol"));
         page->openContactActions(0);
         page->chooseAction(QStringLiteral("transfer"));
-        QVERIFY(QTest::qWaitFor([&] { return !page->snackText().isEmpty(); }));
+        QVERIFY(QTest::qWaitFor([&] { return !page->snackText().isEmpty(); }, zorvane::testing::waitBudget(5000)));
         QCOMPARE(page->snackText(), BeneficiariesScreenState::recheckFailedText);
         QCOMPARE(opened.count(), 0);
         QVERIFY(searchesCount(f, QStringLiteral("Zol")) >= 1);
@@ -454,7 +454,7 @@ private Q_SLOTS:
         page->chooseAction(QStringLiteral("campaign"));
         QVERIFY(page->choiceOpen());
         QCOMPARE(page->choiceTitle(), QStringLiteral("Choisir une cagnotte"));
-        QVERIFY(QTest::qWaitFor([&] { return !page->choiceLoading(); }));
+        QVERIFY(QTest::qWaitFor([&] { return !page->choiceLoading(); }, zorvane::testing::waitBudget(5000)));
         QCOMPARE(page->choiceOptions().size(), 1);
         QCOMPARE(page->choiceOptions().first().toMap().value("name").toString(), QStringLiteral("Mariage"));
         const RecordedRequest pots = f.service().requestsTo("GET", "/v1/cagnottes").first();
@@ -471,7 +471,7 @@ private Q_SLOTS:
         // A funded group purchase is offered, a closed one is not.
         page->openContactActions(0);
         page->chooseAction(QStringLiteral("group"));
-        QVERIFY(QTest::qWaitFor([&] { return !page->choiceLoading(); }));
+        QVERIFY(QTest::qWaitFor([&] { return !page->choiceLoading(); }, zorvane::testing::waitBudget(5000)));
         QCOMPARE(page->choiceOptions().size(), 1);
         QCOMPARE(page->choiceOptions().first().toMap().value("name").toString(), QStringLiteral("Achat groupé"));
 
@@ -501,13 +501,13 @@ private Q_SLOTS:
 
         page->openContactActions(0);
         page->chooseAction(QStringLiteral("tontine"));
-        QVERIFY(QTest::qWaitFor([&] { return !page->choiceLoading(); }));
+        QVERIFY(QTest::qWaitFor([&] { return !page->choiceLoading(); }, zorvane::testing::waitBudget(5000)));
         QCOMPARE(page->choiceMessage(), QStringLiteral("Impossible de charger vos tontines."));
         page->dismissChoice();
 
         page->openContactActions(0);
         page->chooseAction(QStringLiteral("tontine"));
-        QVERIFY(QTest::qWaitFor([&] { return !page->choiceLoading(); }));
+        QVERIFY(QTest::qWaitFor([&] { return !page->choiceLoading(); }, zorvane::testing::waitBudget(5000)));
         QCOMPARE(page->choiceOptions().size(), 1);
         QCOMPARE(page->choiceOptions().first().toMap().value("name").toString(), QStringLiteral("Tontine"));
         page->chooseOption(0);
@@ -520,7 +520,7 @@ private Q_SLOTS:
         // Signed out while the sheet is open: its notice only.
         page->openContactActions(0);
         page->chooseAction(QStringLiteral("tontine"));
-        QVERIFY(QTest::qWaitFor([&] { return !page->choiceLoading(); }));
+        QVERIFY(QTest::qWaitFor([&] { return !page->choiceLoading(); }, zorvane::testing::waitBudget(5000)));
         f.session.signOut();
         QCOMPARE(page->choiceMessage(), QStringLiteral("Rouvrez les contacts depuis votre session active."));
         QVERIFY(page->choiceOptions().isEmpty());

@@ -133,7 +133,7 @@ private Q_SLOTS:
         picker.load();
         picker.setSearchText(QStringLiteral("ami"));
         picker.load();
-        QVERIFY(QTest::qWaitFor([&] { return !picker.loading(); }, 3000));
+        QVERIFY(QTest::qWaitFor([&] { return !picker.loading(); }, zorvane::testing::waitBudget(3000)));
         QTest::qWait(600);
         QCOMPARE(picker.contacts().size(), 1);
         QCOMPARE(picker.contacts().at(0).displayName(), QStringLiteral("Amina"));
@@ -160,7 +160,7 @@ private Q_SLOTS:
         fixture->service.on("GET", "/v1/contacts", FakeResponse::json(status, answer));
         ZorvaneContactPickerState picker(fixture->auth.get(), fixture->client, {}, {});
         picker.load();
-        QVERIFY(QTest::qWaitFor([&] { return !picker.loading(); }, 3000));
+        QVERIFY(QTest::qWaitFor([&] { return !picker.loading(); }, zorvane::testing::waitBudget(3000)));
         QCOMPARE(picker.errorText(), message);
         QVERIFY(!picker.showEmpty());
     }
@@ -175,7 +175,7 @@ private Q_SLOTS:
         };
         ZorvaneContactPickerState picker(fixture->auth.get(), fixture->client, {}, failing);
         picker.load();
-        QVERIFY(QTest::qWaitFor([&] { return !picker.loading(); }, 3000));
+        QVERIFY(QTest::qWaitFor([&] { return !picker.loading(); }, zorvane::testing::waitBudget(3000)));
         QCOMPARE(picker.errorText(), QStringLiteral("Les contacts sont momentanément indisponibles."));
     }
 
@@ -188,7 +188,7 @@ private Q_SLOTS:
         ZorvaneContactPickerState picker(fixture->auth.get(), fixture->client, {}, {});
         QSignalSpy chosen(&picker, &ZorvaneContactPickerState::chosen);
         picker.load();
-        QVERIFY(QTest::qWaitFor([&] { return !picker.loading(); }, 3000));
+        QVERIFY(QTest::qWaitFor([&] { return !picker.loading(); }, zorvane::testing::waitBudget(3000)));
         QCOMPARE(picker.contacts().size(), 1);
 
         fixture->service.on("GET", "/v1/contacts",
@@ -215,7 +215,7 @@ private Q_SLOTS:
         ZorvaneContactPickerState picker(fixture->auth.get(), fixture->client, {}, {});
         QVERIFY(!picker.showEmpty());
         picker.load();
-        QVERIFY(QTest::qWaitFor([&] { return !picker.loading(); }, 3000));
+        QVERIFY(QTest::qWaitFor([&] { return !picker.loading(); }, zorvane::testing::waitBudget(3000)));
         QVERIFY(picker.showEmpty());
     }
 

@@ -53,12 +53,12 @@ private:
     static bool resolved(DepositFixture &f, DepositScreenState &state, const QString &currency = QStringLiteral("USD"))
     {
         f.service().on("POST", resolvePath, pointAnswer());
-        if (!QTest::qWaitFor([&] { return !state.qrLoading(); }, 3000) || !state.readyForRequests())
+        if (!QTest::qWaitFor([&] { return !state.qrLoading(); }, zorvane::testing::waitBudget(3000)) || !state.readyForRequests())
             return false;
         state.chooseCurrency(currency);
         state.scanPoint();
         state.acceptScannedPoint(scanned(cabineQr));
-        return QTest::qWaitFor([&] { return !state.busy(); }, 3000) && state.hasPoint();
+        return QTest::qWaitFor([&] { return !state.busy(); }, zorvane::testing::waitBudget(3000)) && state.hasPoint();
     }
 
 private Q_SLOTS:

@@ -183,7 +183,7 @@ private Q_SLOTS:
         store_.setString(DiscoverPreferences::key(QStringLiteral("guest"), QStringLiteral("filters")),
                          R"({"kind":"lottery","location":"Gombe","status":"paused","sort":"oldest"})");
         auto state = makeState<DiscoverScreenState>();
-        QVERIFY(QTest::qWaitFor([&] { return !state->loading(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !state->loading(); }, zorvane::testing::waitBudget(5000)));
         QCOMPARE(state->kindFilter(), QString());
         QCOMPARE(state->statusFilter(), QString());
         QCOMPARE(state->sort(), QStringLiteral("recent"));
@@ -196,7 +196,7 @@ private Q_SLOTS:
     void filterCountAndChips()
     {
         auto state = makeState<DiscoverScreenState>();
-        QVERIFY(QTest::qWaitFor([&] { return !state->loading(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !state->loading(); }, zorvane::testing::waitBudget(5000)));
         state->applyFilters(QStringLiteral("vote"), QString(), QString(), QStringLiteral("upcoming"));
         QCOMPARE(state->filterButtonText(), QStringLiteral("Filtres (2)"));
         QCOMPARE(state->filterChips(), QStringList({"Votes", "Dates proches"}));
@@ -211,11 +211,11 @@ private Q_SLOTS:
     void filterSheetAnswerAfterScopeChange()
     {
         auto state = makeState<DiscoverScreenState>();
-        QVERIFY(QTest::qWaitFor([&] { return !state->loading(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !state->loading(); }, zorvane::testing::waitBudget(5000)));
         state->openFilters();
         QVERIFY(session_->signInLocked(QStringLiteral("u-42")));
         session_->auth->unlock();
-        QVERIFY(QTest::qWaitFor([&] { return !state->loading(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !state->loading(); }, zorvane::testing::waitBudget(5000)));
         state->applyFilters(QStringLiteral("vote"), QString(), QString(), QStringLiteral("recent"));
         QCOMPARE(state->kindFilter(), QString());
         QVERIFY(!store_.contains(DiscoverPreferences::key(QStringLiteral("user.u-42"), QStringLiteral("filters"))));
@@ -224,7 +224,7 @@ private Q_SLOTS:
     void searchDebounce()
     {
         auto state = makeState<DiscoverScreenState>();
-        QVERIFY(QTest::qWaitFor([&] { return !state->loading(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !state->loading(); }, zorvane::testing::waitBudget(5000)));
         session_->service.clearRequests();
         state->setSearchText(QStringLiteral("t"));
         state->setSearchText(QStringLiteral("to"));
@@ -236,7 +236,7 @@ private Q_SLOTS:
         QCOMPARE(session_->service.requests().size(), 0);
         QVERIFY(debounce->fire());
         QVERIFY(session_->service.waitForRequests(1));
-        QVERIFY(QTest::qWaitFor([&] { return !state->loading(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !state->loading(); }, zorvane::testing::waitBudget(5000)));
         QCOMPARE(session_->service.requests().size(), 1);
         QCOMPARE(session_->service.last()->query().queryItemValue("q"), QStringLiteral("ton"));
     }
@@ -244,7 +244,7 @@ private Q_SLOTS:
     void staleAnswerDropped()
     {
         auto state = makeState<DiscoverScreenState>();
-        QVERIFY(QTest::qWaitFor([&] { return !state->loading(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !state->loading(); }, zorvane::testing::waitBudget(5000)));
         session_->service.clearRoutes();
         FakeResponse slow = FakeResponse::json(listAnswer(QJsonArray{item("vote", uuidRef(1), "Ancienne")}));
         slow.delayMs = 300;
@@ -255,7 +255,7 @@ private Q_SLOTS:
         QVERIFY(session_->service.waitForRequests(1));
         state->setSearchText(QStringLiteral("n"));
         QVERIFY(timers_->at(0)->fire());
-        QVERIFY(QTest::qWaitFor([&] { return !state->loading(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !state->loading(); }, zorvane::testing::waitBudget(5000)));
         QTest::qWait(400);
         QCOMPARE(state->items().size(), 1);
         QCOMPARE(state->items().first().title(), QStringLiteral("Nouvelle"));
@@ -271,12 +271,12 @@ private Q_SLOTS:
                                   FakeResponse::json(listAnswer(QJsonArray{item("vote", uuidRef(1)), item("vote", uuidRef(2))},
                                                                 QStringLiteral("c1"))));
         auto state = makeState<DiscoverScreenState>();
-        QVERIFY(QTest::qWaitFor([&] { return !state->loading(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !state->loading(); }, zorvane::testing::waitBudget(5000)));
         QCOMPARE(state->items().size(), 1);
         QVERIFY(state->canLoadMore());
         state->loadMore();
         state->loadMore(); // under way: nothing more is sent
-        QVERIFY(QTest::qWaitFor([&] { return !state->loading(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !state->loading(); }, zorvane::testing::waitBudget(5000)));
         QCOMPARE(session_->service.countOf("GET", "/v1/public/discover"), 2);
         QCOMPARE(session_->service.last()->query().queryItemValue("cursor"), QStringLiteral("c1"));
         QCOMPARE(state->items().size(), 2);
@@ -306,10 +306,10 @@ private Q_SLOTS:
             });
         }
         auto state = makeState<DiscoverScreenState>();
-        QVERIFY(QTest::qWaitFor([&] { return !state->loading(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !state->loading(); }, zorvane::testing::waitBudget(5000)));
         session_->service.clearRequests();
         state->selectSaved();
-        QVERIFY(QTest::qWaitFor([&] { return !state->savedLoading(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return !state->savedLoading(); }, zorvane::testing::waitBudget(10000)));
         QVERIFY(!state->savedError());
         QCOMPARE(session_->service.countOf("GET", "/v1/discover/follows"), 0); // a visitor follows nothing
         const QList<RecordedRequest> batches = session_->service.requestsTo("GET", "/v1/public/discover/batch");
@@ -338,16 +338,16 @@ private Q_SLOTS:
         session_->service.on("GET", "/v1/public/discover/batch",
                              FakeResponse::json(envelope(QJsonObject{{"items", QJsonArray{item("vote", uuidRef(0)), item("vote", uuidRef(2))}}})));
         auto state = makeState<DiscoverScreenState>();
-        QVERIFY(QTest::qWaitFor([&] { return !state->loading(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !state->loading(); }, zorvane::testing::waitBudget(5000)));
         state->selectSaved();
-        QVERIFY(QTest::qWaitFor([&] { return !state->savedLoading(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !state->savedLoading(); }, zorvane::testing::waitBudget(5000)));
         const QVariantList entries = state->savedEntries();
         QCOMPARE(entries.size(), 3);
         QCOMPARE(entries.at(1).toMap().value("title").toString(), QStringLiteral("Publication indisponible"));
         QCOMPARE(entries.at(1).toMap().value("subtitle").toString(), QStringLiteral("Votes"));
 
         state->removeSaved(QStringLiteral("vote"), uuidRef(1));
-        QVERIFY(QTest::qWaitFor([&] { return !state->removing(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !state->removing(); }, zorvane::testing::waitBudget(5000)));
         QCOMPARE(DiscoverPreferences(&store_).saved(QStringLiteral("guest")).size(), 2);
         QCOMPARE(state->savedEntries().size(), 2);
     }
@@ -369,10 +369,10 @@ private Q_SLOTS:
         store_.setString(DiscoverPreferences::key(QStringLiteral("guest"), QStringLiteral("saved")), jsonList({vote(3).text()}));
 
         auto state = makeState<DiscoverScreenState>();
-        QVERIFY(QTest::qWaitFor([&] { return !state->loading(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !state->loading(); }, zorvane::testing::waitBudget(5000)));
         session_->service.clearRequests();
         state->selectSaved();
-        QVERIFY(QTest::qWaitFor([&] { return !state->savedLoading(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !state->savedLoading(); }, zorvane::testing::waitBudget(5000)));
         const QList<RecordedRequest> batches = session_->service.requestsTo("GET", "/v1/public/discover/batch");
         QCOMPARE(batches.size(), 1);
         // The followed publication reported gone is not asked for.
@@ -384,7 +384,7 @@ private Q_SLOTS:
         QCOMPARE(entries.at(2).toMap().value("kind").toString(), QStringLiteral("cagnotte"));
 
         state->removeSaved(QStringLiteral("vote"), uuidRef(1));
-        QVERIFY(QTest::qWaitFor([&] { return !state->removing(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !state->removing(); }, zorvane::testing::waitBudget(5000)));
         const QList<RecordedRequest> posts = session_->service.requestsTo("POST", "/v1/discover/follows");
         QCOMPARE(posts.size(), 1);
         QCOMPARE(posts.first().json(), (QJsonObject{{"kind", "vote"}, {"reference", uuidRef(1)}, {"follow", false}}));
@@ -412,13 +412,13 @@ private Q_SLOTS:
         state->setReference(ref);
         state->start();
         QVERIFY(QTest::qWaitFor([&] { return state->loadState() == DiscoverDetailScreenState::LoadState::Loaded
-                                             && state->canToggleFollow(); }, 5000));
+                                             && state->canToggleFollow(); }, zorvane::testing::waitBudget(5000)));
         QVERIFY(state->following()); // followed, whatever its availability flag
         QCOMPARE(state->followButtonText(), QStringLiteral("Arrêter le suivi de l’échéance"));
         QCOMPARE(state->serviceButtonText(), QStringLiteral("Ouvrir dans le service"));
         state->followAction();
         state->followAction(); // one change at a time
-        QVERIFY(QTest::qWaitFor([&] { return state->canToggleFollow(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return state->canToggleFollow(); }, zorvane::testing::waitBudget(5000)));
         QCOMPARE(session_->service.countOf("POST", "/v1/discover/follows"), 1);
         QVERIFY(!state->following());
 
@@ -426,7 +426,7 @@ private Q_SLOTS:
         // stays; the refusal says so in the client's words.
         session_->client.setOfflineReader([] { return true; });
         state->followAction();
-        QVERIFY(QTest::qWaitFor([&] { return state->canToggleFollow(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return state->canToggleFollow(); }, zorvane::testing::waitBudget(5000)));
         QCOMPARE(session_->service.countOf("POST", "/v1/discover/follows"), 1);
         QVERIFY(!state->following());
         QVERIFY(state->messageText().contains(QStringLiteral("n’a pas été envoyée")));
@@ -437,24 +437,24 @@ private Q_SLOTS:
         store_.setString(DiscoverPreferences::key(QStringLiteral("guest"), QStringLiteral("saved")), jsonList(savedTexts(2)));
         answerBatches();
         auto state = makeState<DiscoverScreenState>();
-        QVERIFY(QTest::qWaitFor([&] { return !state->loading(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !state->loading(); }, zorvane::testing::waitBudget(5000)));
         lifecycle_->setState(AppLifecycle::State::Paused);
         lifecycle_->setState(AppLifecycle::State::Resumed);
         QTest::qWait(100);
         QCOMPARE(session_->service.countOf("GET", "/v1/public/discover/batch"), 0);
 
         state->selectSaved();
-        QVERIFY(QTest::qWaitFor([&] { return !state->savedLoading(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !state->savedLoading(); }, zorvane::testing::waitBudget(5000)));
         QCOMPARE(session_->service.countOf("GET", "/v1/public/discover/batch"), 1);
         lifecycle_->setState(AppLifecycle::State::Paused);
         lifecycle_->setState(AppLifecycle::State::Resumed);
-        QVERIFY(QTest::qWaitFor([&] { return session_->service.countOf("GET", "/v1/public/discover/batch") == 2; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return session_->service.countOf("GET", "/v1/public/discover/batch") == 2; }, zorvane::testing::waitBudget(5000)));
 
         // Back from a publication opened from the tab: read again.
         state->open(QStringLiteral("vote"), uuidRef(0));
         state->setRouteCurrent(false);
         state->setRouteCurrent(true);
-        QVERIFY(QTest::qWaitFor([&] { return session_->service.countOf("GET", "/v1/public/discover/batch") == 3; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return session_->service.countOf("GET", "/v1/public/discover/batch") == 3; }, zorvane::testing::waitBudget(5000)));
     }
 
     void detailForAnotherPublication()
@@ -465,7 +465,7 @@ private Q_SLOTS:
         state->setKind(QStringLiteral("vote"));
         state->setReference(uuidRef(1));
         state->start();
-        QVERIFY(QTest::qWaitFor([&] { return state->loadState() != DiscoverDetailScreenState::LoadState::Loading; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return state->loadState() != DiscoverDetailScreenState::LoadState::Loading; }, zorvane::testing::waitBudget(5000)));
         QCOMPARE(state->loadState(), DiscoverDetailScreenState::LoadState::Failed);
         QVERIFY(state->card().isEmpty());
     }
@@ -519,7 +519,7 @@ private Q_SLOTS:
         state->setReference(ref);
         state->setLocation("/discover/" + kind + "/" + ref);
         state->start();
-        QVERIFY(QTest::qWaitFor([&] { return state->loadState() == DiscoverDetailScreenState::LoadState::Loaded; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return state->loadState() == DiscoverDetailScreenState::LoadState::Loaded; }, zorvane::testing::waitBudget(5000)));
         QCOMPARE(state->showFollow(), follow);
         QCOMPARE(state->serviceButtonText(), serviceText);
         if (follow) {

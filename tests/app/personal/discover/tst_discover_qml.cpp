@@ -97,13 +97,13 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] {
             QQuickItem *list = findNamed(screen, "discover-catalogue");
             return list && list->property("count").toInt() == 3;
-        }, 5000));
+        }, zorvane::testing::waitBudget(5000)));
         settle(harness, "discover-catalogue-" + theme);
 
         QQuickItem *savedTab = findNamed(screen, "discover-tab-saved");
         QVERIFY(savedTab);
         QMetaObject::invokeMethod(savedTab, "clicked");
-        QVERIFY(QTest::qWaitFor([&] { return findNamed(screen, "discover-saved-empty")->isVisible(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return findNamed(screen, "discover-saved-empty")->isVisible(); }, zorvane::testing::waitBudget(5000)));
         settle(harness, "discover-saved-empty-" + theme);
         harness.clear();
 
@@ -113,9 +113,9 @@ private Q_SLOTS:
         devicePrefs_.setString(savedKey, QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(saved)).toJson()));
         screen = harness.load(discoverScreen("DiscoverScreen.qml"), properties);
         QVERIFY(screen);
-        QVERIFY(QTest::qWaitFor([&] { return findNamed(screen, "discover-catalogue")->property("count").toInt() == 3; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return findNamed(screen, "discover-catalogue")->property("count").toInt() == 3; }, zorvane::testing::waitBudget(5000)));
         QMetaObject::invokeMethod(findNamed(screen, "discover-tab-saved"), "clicked");
-        QVERIFY(QTest::qWaitFor([&] { return findNamed(screen, "discover-saved")->property("count").toInt() == 2; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return findNamed(screen, "discover-saved")->property("count").toInt() == 2; }, zorvane::testing::waitBudget(5000)));
         settle(harness, "discover-saved-" + theme);
         harness.clear();
         devicePrefs_.remove(savedKey);
@@ -125,7 +125,7 @@ private Q_SLOTS:
                                           {"kind", "cagnotte"},
                                           {"reference", hexRef(2)}});
         QVERIFY(screen);
-        QVERIFY(QTest::qWaitFor([&] { return findNamed(screen, "discover-detail-card")->isVisible(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return findNamed(screen, "discover-detail-card")->isVisible(); }, zorvane::testing::waitBudget(5000)));
         QVERIFY(findNamed(screen, "discover-detail-follow")->isVisible());
         QCOMPARE(findNamed(screen, "discover-detail-service")->property("text").toString(),
                  QStringLiteral("Ouvrir dans le service"));
@@ -137,7 +137,7 @@ private Q_SLOTS:
                                           {"kind", "vote"},
                                           {"reference", uuidRef(9)}});
         QVERIFY(screen);
-        QVERIFY(QTest::qWaitFor([&] { return findNamed(screen, "discover-detail-failure")->isVisible(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return findNamed(screen, "discover-detail-failure")->isVisible(); }, zorvane::testing::waitBudget(5000)));
         QCOMPARE(findNamed(screen, "discover-detail-failure")->property("text").toString(),
                  QStringLiteral("Cette publication n’est plus disponible."));
         settle(harness, "discover-detail-missing-" + theme);

@@ -60,7 +60,7 @@ ShareMixCreateState *openForm(Fixture &fx, ShareMixScreenState &list)
         return nullptr;
     form->setReference(QStringLiteral(" 243000000000777 "));
     form->addPerson();
-    if (!QTest::qWaitFor([form] { return !form->busy(); }, 5000) || form->peopleCount() != 2)
+    if (!QTest::qWaitFor([form] { return !form->busy(); }, zorvane::testing::waitBudget(5000)) || form->peopleCount() != 2)
         return nullptr;
     return form;
 }
@@ -96,7 +96,7 @@ std::unique_ptr<ShareMixDetailScreenState> openDetail(Fixture &fx, const QJsonOb
     state->guard()->setPinAsk(pinOf(fx));
     scriptStep(fx, *state);
     state->setExpenseId(expenseId);
-    if (!QTest::qWaitFor([&] { return state->hasExpense() && !state->guard()->loading(); }, 5000))
+    if (!QTest::qWaitFor([&] { return state->hasExpense() && !state->guard()->loading(); }, zorvane::testing::waitBudget(5000)))
         return nullptr;
     return state;
 }

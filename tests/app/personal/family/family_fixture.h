@@ -15,6 +15,7 @@
 #include "personal/family/family_flow.h"
 #include "foundation/groupfinance/group_finance_guard.h"
 #include "foundation/wallet/financial_intent_provider.h"
+#include "support/wait_budget.h"
 
 #include <QHash>
 #include <QJsonArray>
@@ -221,7 +222,7 @@ struct Fixture {
         serveAccounts(QStringLiteral("acc-01"), 3);
         accounts = std::make_unique<MoneyAccountsProvider>(session.client);
         accounts->bindActor(QStringLiteral("user-1"), false, false, session.client.sessionEpoch());
-        started = started && QTest::qWaitFor([this] { return !accounts->isLoading() && accounts->sourceAccountId().has_value(); }, 5000);
+        started = started && QTest::qWaitFor([this] { return !accounts->isLoading() && accounts->sourceAccountId().has_value(); }, zorvane::testing::waitBudget(5000));
         journal = std::make_unique<FinancialIntentJournal>(journalStore ? journalStore : &memory);
         intents = std::make_unique<FinancialIntentProvider>(
             journal.get(), session.client, [] { return false; }, [] { return QDateTime::currentDateTimeUtc(); },

@@ -13,6 +13,7 @@
 #include "client/intents/financial_intent_journal.h"
 #include "personal/giftcards/gift_flow.h"
 #include "foundation/wallet/financial_intent_provider.h"
+#include "support/wait_budget.h"
 
 #include <QHash>
 #include <QJsonArray>
@@ -173,7 +174,7 @@ struct Fixture {
         accounts = std::make_unique<MoneyAccountsProvider>(session.client);
         accounts->bindActor(QStringLiteral("user-1"), false, false, session.client.sessionEpoch());
         started = started
-            && QTest::qWaitFor([this] { return !accounts->isLoading() && accounts->sourceAccountId().has_value(); }, 5000);
+            && QTest::qWaitFor([this] { return !accounts->isLoading() && accounts->sourceAccountId().has_value(); }, zorvane::testing::waitBudget(5000));
         journal = std::make_unique<FinancialIntentJournal>(&memory);
         intents = std::make_unique<FinancialIntentProvider>(
             journal.get(), session.client, [] { return false; }, [] { return QDateTime::currentDateTimeUtc(); },

@@ -48,7 +48,7 @@ bool opened(QQuickItem *page, const char *name)
     return QTest::qWaitFor([page, name] {
         QObject *dialog = page->findChild<QObject *>(QLatin1String(name));
         return dialog && dialog->property("opened").toBool();
-    }, 15000);
+    }, zorvane::testing::waitBudget(15000));
 }
 
 } // namespace

@@ -70,17 +70,17 @@ bool fillPurchase(GiftCardsScreenState &state, bool productMode, const QString &
     if (!form->isOpen())
         return false;
     form->choosePartner();
-    if (!QTest::qWaitFor([&] { return state.picker()->isOpen() && !state.picker()->loading(); }, 5000))
+    if (!QTest::qWaitFor([&] { return state.picker()->isOpen() && !state.picker()->loading(); }, zorvane::testing::waitBudget(5000)))
         return false;
     state.picker()->choose(0);
-    if (!QTest::qWaitFor([&] { return !form->partnerLabel().startsWith(u"Choisir"); }, 5000))
+    if (!QTest::qWaitFor([&] { return !form->partnerLabel().startsWith(u"Choisir"); }, zorvane::testing::waitBudget(5000)))
         return false;
     if (!amount.isEmpty())
         form->setAmountText(amount);
     if (form->beneficiaryNumber().isEmpty())
         form->setBeneficiaryNumber(QStringLiteral("243000000000025"));
     form->previewBeneficiary();
-    if (!QTest::qWaitFor([&] { return !form->busy(); }, 5000) || !form->checked())
+    if (!QTest::qWaitFor([&] { return !form->busy(); }, zorvane::testing::waitBudget(5000)) || !form->checked())
         return false;
     form->setTermsAccepted(true);
     return form->canSubmit();

@@ -11,6 +11,7 @@
 #include "platform/memory_secure_store.h"
 #include "support/scripted_platform_services.h"
 #include "foundation/wallet/offline_wallet_provider.h"
+#include "support/wait_budget.h"
 
 #include <QJsonArray>
 #include <QTest>
@@ -80,7 +81,7 @@ struct Page {
     bool open()
     {
         state = std::make_unique<TransactionsScreenState>(holders(), f.pinAsk(), [this] { return now; });
-        return QTest::qWaitFor([this] { return reads().size() >= 1 && !history.isLoading(); }, 5000);
+        return QTest::qWaitFor([this] { return reads().size() >= 1 && !history.isLoading(); }, zorvane::testing::waitBudget(5000));
     }
 
     QList<RecordedRequest> reads() const { return f.session.service.requestsTo("GET", "/wallet/transactions"); }

@@ -72,7 +72,7 @@ struct Recovery {
                                                               [] { return QDateTime::currentDateTimeUtc(); });
         state->setMobileMoneyOnly(mobileMoney);
         QTest::qWait(20);
-        return QTest::qWaitFor([this] { return !state->busy() && !state->archiveLoading(); }, 5000);
+        return QTest::qWaitFor([this] { return !state->busy() && !state->archiveLoading(); }, zorvane::testing::waitBudget(5000));
     }
     QVariantMap card(const QString &amount) const
     {

@@ -114,7 +114,7 @@ private Q_SLOTS:
         QVERIFY(signInFounder(f, "superadmin", "acc-9"));
         f.service.on("GET", requestPath, FakeResponse::json(reply));
         FounderRoleRequestState state(f.auth.get(), &f.client);
-        QVERIFY(QTest::qWaitFor([&] { return f.service.countOf("GET", requestPath) == 1 && !state.busy(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return f.service.countOf("GET", requestPath) == 1 && !state.busy(); }, zorvane::testing::waitBudget(5000)));
         QTest::qWait(50);
         QCOMPARE(state.shown(), shown);
         QCOMPARE(state.statusLabel(), label);
@@ -131,23 +131,23 @@ private Q_SLOTS:
         QVERIFY(signInFounder(f, "superadmin", "acc-9"));
         f.service.on("GET", requestPath, FakeResponse::json(answer(true, QJsonValue::Undefined)));
         FounderRoleRequestState state(f.auth.get(), &f.client);
-        QVERIFY(QTest::qWaitFor([&] { return state.canAsk() && !state.busy(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return state.canAsk() && !state.busy(); }, zorvane::testing::waitBudget(5000)));
         f.service.enqueue("POST", requestPath,
                           FakeResponse::json(409, {{"success", false}, {"error", "Une demande est déjà en cours."},
                                                    {"error_code", "founder_request_pending"}}));
         state.confirm();
-        QVERIFY(QTest::qWaitFor([&] { return !state.busy(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !state.busy(); }, zorvane::testing::waitBudget(5000)));
         QCOMPARE(state.errorText(), QStringLiteral("Une demande est déjà en cours."));
         const QString key = state.pendingKey();
         QVERIFY(QRegularExpression(QRegularExpression::anchoredPattern("founder-client-[0-9a-f]{32}")).match(key).hasMatch());
         f.service.enqueue("POST", requestPath, FakeResponse::json(answer(true, QJsonValue::Undefined)));
         state.confirm();
-        QVERIFY(QTest::qWaitFor([&] { return !state.busy(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !state.busy(); }, zorvane::testing::waitBudget(5000)));
         QCOMPARE(state.errorText(), QStringLiteral("Le statut de la demande est indisponible."));
         QCOMPARE(state.pendingKey(), key); // kept for the next try
         f.service.on("POST", requestPath, FakeResponse::json(answer(true, "pending_root_proposal")));
         state.confirm();
-        QVERIFY(QTest::qWaitFor([&] { return !state.busy(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !state.busy(); }, zorvane::testing::waitBudget(5000)));
         QCOMPARE(state.statusLabel(), QStringLiteral("En attente du premier Root"));
         QVERIFY(state.pendingKey().isEmpty());
         const QList<RecordedRequest> sent = f.service.requestsTo("POST", requestPath);
@@ -184,13 +184,13 @@ private Q_SLOTS:
         QVERIFY(signInFounder(f, "superadmin", "acc-9"));
         f.service.enqueue("GET", requestPath, FakeResponse::json(answer(true, QJsonValue::Undefined)));
         FounderRoleRequestState state(f.auth.get(), &f.client);
-        QVERIFY(QTest::qWaitFor([&] { return state.canAsk() && !state.busy(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return state.canAsk() && !state.busy(); }, zorvane::testing::waitBudget(5000)));
 
         // The reading after it fails: the result is to be checked.
         f.service.enqueue("POST", requestPath, reply);
         f.service.enqueue("GET", requestPath, FakeResponse::json(503, {{"error", "Indisponible."}}));
         state.confirm();
-        QVERIFY(QTest::qWaitFor([&] { return !state.busy() && f.service.countOf("GET", requestPath) == 2; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !state.busy() && f.service.countOf("GET", requestPath) == 2; }, zorvane::testing::waitBudget(5000)));
         QVERIFY(!state.errorText().isEmpty());
         QVERIFY(state.statusLabel().isEmpty());
         QVERIFY(state.canRefresh());
@@ -200,7 +200,7 @@ private Q_SLOTS:
         // Read again, it shows the request the service holds.
         f.service.on("GET", requestPath, FakeResponse::json(answer(true, "pending_root_proposal")));
         state.refresh();
-        QVERIFY(QTest::qWaitFor([&] { return !state.busy() && f.service.countOf("GET", requestPath) == 3; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !state.busy() && f.service.countOf("GET", requestPath) == 3; }, zorvane::testing::waitBudget(5000)));
         QCOMPARE(state.statusLabel(), QStringLiteral("En attente du premier Root"));
         QVERIFY(state.errorText().isEmpty());
         QVERIFY(state.pendingKey().isEmpty());
@@ -216,35 +216,35 @@ private Q_SLOTS:
         QVERIFY(signInFounder(f, "superadmin", "acc-9"));
         f.service.on("GET", requestPath, FakeResponse::json(answer(true, QJsonValue::Undefined)));
         FounderRoleRequestState state(f.auth.get(), &f.client);
-        QVERIFY(QTest::qWaitFor([&] { return state.canAsk() && !state.busy(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return state.canAsk() && !state.busy(); }, zorvane::testing::waitBudget(5000)));
         const QRegularExpression form(QRegularExpression::anchoredPattern("founder-client-[0-9a-f]{32}"));
         f.service.enqueue("POST", requestPath, FakeResponse::dropped());
         f.service.enqueue("GET", requestPath, FakeResponse::json(503, {{"error", "Indisponible."}}));
         state.confirm();
-        QVERIFY(QTest::qWaitFor([&] { return !state.busy() && f.service.countOf("GET", requestPath) == 2; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !state.busy() && f.service.countOf("GET", requestPath) == 2; }, zorvane::testing::waitBudget(5000)));
         QVERIFY(state.canRefresh());
         const QString key = f.service.requestsTo("POST", requestPath).first().json().value("idempotency_key").toString();
         QVERIFY2(form.match(key).hasMatch(), qPrintable(key));
 
         f.signOut();
-        QVERIFY(QTest::qWaitFor([&] { return !state.shown(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !state.shown(); }, zorvane::testing::waitBudget(5000)));
         runTask(f.auth->login(QStringLiteral("awa@example.cd"), QStringLiteral("Secret123")));
         f.auth->unlock();
-        QVERIFY(QTest::qWaitFor([&] { return state.canAsk() && !state.busy(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return state.canAsk() && !state.busy(); }, zorvane::testing::waitBudget(5000)));
         QCOMPARE(state.pendingKey(), key);
         f.service.enqueue("POST", requestPath, FakeResponse::json(answer(false, "pending_root_proposal")));
         state.confirm();
-        QVERIFY(QTest::qWaitFor([&] { return !state.busy() && !state.statusLabel().isEmpty(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !state.busy() && !state.statusLabel().isEmpty(); }, zorvane::testing::waitBudget(5000)));
         QCOMPARE(state.statusLabel(), QStringLiteral("En attente du premier Root"));
         QCOMPARE(f.service.last()->json().value("idempotency_key").toString(), key);
         QVERIFY(state.pendingKey().isEmpty());
 
         f.service.on("GET", requestPath, FakeResponse::json(answer(true, "rejected")));
         state.refresh();
-        QVERIFY(QTest::qWaitFor([&] { return !state.busy() && state.canAsk(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !state.busy() && state.canAsk(); }, zorvane::testing::waitBudget(5000)));
         f.service.enqueue("POST", requestPath, FakeResponse::json(answer(false, "pending_root_proposal")));
         state.confirm();
-        QVERIFY(QTest::qWaitFor([&] { return f.service.countOf("POST", requestPath) == 3 && !state.busy(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return f.service.countOf("POST", requestPath) == 3 && !state.busy(); }, zorvane::testing::waitBudget(5000)));
         const QString next = f.service.last()->json().value("idempotency_key").toString();
         QVERIFY(next != key);
         QVERIFY2(form.match(next).hasMatch(), qPrintable(next));
@@ -351,7 +351,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] {
             QQuickItem *status = QmlHarness::findNamed(page, QStringLiteral("founder-role-request-status"));
             return status && status->isVisible();
-        }, 5000));
+        }, zorvane::testing::waitBudget(5000)));
         QVERIFY(harness.render(440, 900));
         QML_VERIFY_NO_WARNINGS(harness);
         QVERIFY(!harness.saveScreenshot(QStringLiteral("agent-profile") + (dark ? "-dark" : "-light")).isEmpty());

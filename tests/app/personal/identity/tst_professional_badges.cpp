@@ -147,7 +147,7 @@ private Q_SLOTS:
         sheet.setScannedQr(qr);
         QCOMPARE(sheet.title(), QStringLiteral("Contrôle du badge"));
         sheet.open();
-        QVERIFY(QTest::qWaitFor([&] { return !sheet.loading(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !sheet.loading(); }, zorvane::testing::waitBudget(5000)));
         QCOMPARE(sheet.errorText(), error);
         QVERIFY(!sheet.canRegenerate()); // no retry in verification mode
         QCOMPARE(sheet.resultLines() + sheet.assignmentLines(), lines);
@@ -172,7 +172,7 @@ private Q_SLOTS:
                           FakeResponse::json({{"success", true}, {"qr_string", badge}, {"expires_at", isoIn(-1000)}}));
         ProfessionalBadgeSheetState sheet(f.auth.get(), &f.client);
         sheet.open();
-        QVERIFY(QTest::qWaitFor([&] { return !sheet.loading(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !sheet.loading(); }, zorvane::testing::waitBudget(5000)));
         QCOMPARE(sheet.errorText(), QStringLiteral("Ce badge a expiré. Générez un nouveau badge."));
         QVERIFY(sheet.badgeText().isEmpty());
         QVERIFY(sheet.canRegenerate());
@@ -182,9 +182,9 @@ private Q_SLOTS:
                           FakeResponse::json({{"success", true}, {"qr_string", badge},
                                               {"expires_at", expiry.toString(Qt::ISODateWithMs)}}));
         sheet.load();
-        QVERIFY(QTest::qWaitFor([&] { return !sheet.loading(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !sheet.loading(); }, zorvane::testing::waitBudget(5000)));
         QCOMPARE(sheet.badgeText(), badge);
-        QVERIFY(QTest::qWaitFor([&] { return sheet.badgeText().isEmpty(); }, 6000));
+        QVERIFY(QTest::qWaitFor([&] { return sheet.badgeText().isEmpty(); }, zorvane::testing::waitBudget(6000)));
         QVERIFY(QDateTime::currentDateTimeUtc() >= expiry);
         // The badge reads as gone from its expiry on; the sheet says so when
         // its timer fires, a moment later on a loaded machine.
@@ -283,7 +283,7 @@ Rectangle {
             sheet->setProperty("scannedQr", badge);
         QMetaObject::invokeMethod(sheet, "open");
         auto *state = sheet->property("sheetState").value<ProfessionalBadgeSheetState *>();
-        QVERIFY(QTest::qWaitFor([&] { return !state->loading(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !state->loading(); }, zorvane::testing::waitBudget(5000)));
         QVERIFY(state->errorText().isEmpty());
         QTest::qWait(300);
         QVERIFY(harness.render(440, 760));

@@ -205,7 +205,7 @@ private Q_SLOTS:
         state.setUserId(owner);
         state.setPhotoPath(QStringLiteral("/uploads/identity/") + owner + QStringLiteral("/photo.png"));
         QVERIFY(state.loading());
-        QVERIFY(QTest::qWaitFor([&] { return !state.loading(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return !state.loading(); }, zorvane::testing::waitBudget(10000)));
         QCOMPARE(state.hasImage(), shown);
         const QList<RecordedRequest> sent = f.service.requestsTo("GET", photoRoute().toUtf8());
         QCOMPARE(sent.size(), 1); // the inputs given one by one make one request
@@ -238,7 +238,7 @@ private Q_SLOTS:
         ProfilePhotoImageState state(f.auth.get(), &f.client);
         state.setUserId(owner);
         state.setPhotoPath(path);
-        QVERIFY(QTest::qWaitFor([&] { return state.hasImage(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return state.hasImage(); }, zorvane::testing::waitBudget(5000)));
         f.auth->lock();
         QVERIFY(!state.hasImage());
         QVERIFY(!state.loading());
@@ -262,7 +262,7 @@ private Q_SLOTS:
         f.service.clearRoutes();
         f.service.on("GET", photoRoute().toUtf8(), FakeResponse::raw(200, encodedImage("PNG"), "image/png"));
         f.auth->unlock();
-        QVERIFY(QTest::qWaitFor([&] { return state.hasImage(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return state.hasImage(); }, zorvane::testing::waitBudget(5000)));
         state.setPhotoPath(QStringLiteral("/uploads/identity/") + other + QStringLiteral("/photo.png"));
         QVERIFY(!state.hasImage());
         QVERIFY(!state.loading());
@@ -301,7 +301,7 @@ Rectangle {
         // "Photo indisponible" shows while the photo is on its way.
         QVERIFY(dialog->property("photoLoading").toBool());
         QVERIFY(!harness.saveScreenshot(QStringLiteral("profile-photo-loading") + suffix).isEmpty());
-        QVERIFY(QTest::qWaitFor([&] { return dialog->property("photoShown").toBool(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return dialog->property("photoShown").toBool(); }, zorvane::testing::waitBudget(5000)));
         QTest::qWait(100);
         QVERIFY(harness.render(900, 760));
         QML_VERIFY_NO_WARNINGS(harness);

@@ -149,7 +149,7 @@ private Q_SLOTS:
                     return false;
             }
             return state.cards().size() == 3;
-        }, 10000));
+        }, zorvane::testing::waitBudget(10000)));
         const QVariantList cards = state.cards();
         QVERIFY(cards.at(0).toMap().value("image").toBool());
         QVERIFY(cards.at(1).toMap().value("image").toBool()); // after the fresh link
@@ -196,7 +196,7 @@ private Q_SLOTS:
         SecureIdentityDocumentsState state(f.auth.get(), &f.client);
         state.setUserId(documentsOwner);
         state.setProfile(QJsonObject{{"identity_document_front_path", link("front.png", QDateTime::currentSecsSinceEpoch() + 300)}});
-        QVERIFY(QTest::qWaitFor([&] { return state.cards().value(0).toMap().value("failed").toBool(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return state.cards().value(0).toMap().value("failed").toBool(); }, zorvane::testing::waitBudget(10000)));
         QCOMPARE(host.service.countOf("GET", filePath("front.png")), 1);
     }
 
@@ -211,7 +211,7 @@ private Q_SLOTS:
         f.service.on("GET", "/auth/profile", FakeResponse::json({{"success", true}, {"profile", QJsonObject{{"user_id", documentsOther}}}}));
         state.setUserId(documentsOwner);
         state.setProfile(QJsonObject{{"identity_document_front_path", link("front.png", now - 5)}});
-        QVERIFY(QTest::qWaitFor([&] { return state.cards().value(0).toMap().value("failed").toBool(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return state.cards().value(0).toMap().value("failed").toBool(); }, zorvane::testing::waitBudget(10000)));
         QCOMPARE(host.service.requests().size(), 0);
 
         // Another user's documents: nothing at all, not even the empty text.
@@ -274,7 +274,7 @@ Rectangle {
             auto *retry = QmlHarness::findNamed(root, QStringLiteral("identity-document-retry-identity_document_back_path"));
             auto *pdf = QmlHarness::findNamed(root, QStringLiteral("identity-document-pdf-passport_scan_path"));
             return retry && retry->isVisible() && pdf && pdf->isVisible();
-        }, 10000));
+        }, zorvane::testing::waitBudget(10000)));
         QVERIFY(harness.render(440, 900));
         QML_VERIFY_NO_WARNINGS(harness);
         const QString suffix = dark ? QStringLiteral("-dark") : QStringLiteral("-light");

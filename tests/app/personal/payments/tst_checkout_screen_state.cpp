@@ -53,14 +53,14 @@ std::unique_ptr<CheckoutScreenState> openPage(PaymentsFixture &f, const QString 
 {
     auto state = std::make_unique<CheckoutScreenState>(f.holders(), f.pinAsk());
     state->setPaymentCode(paymentCode);
-    if (!QTest::qWaitFor([&] { return !state->loading(); }, 5000))
+    if (!QTest::qWaitFor([&] { return !state->loading(); }, zorvane::testing::waitBudget(5000)))
         qWarning("the payment request was not read in time");
     return state;
 }
 
 bool settled(CheckoutScreenState &state)
 {
-    return QTest::qWaitFor([&] { return !state.processing() && !state.loading(); }, 8000);
+    return QTest::qWaitFor([&] { return !state.processing() && !state.loading(); }, zorvane::testing::waitBudget(8000));
 }
 
 QByteArray keyOf(const RecordedRequest &request)
@@ -229,7 +229,7 @@ private Q_SLOTS:
         answerConfirmations(*state, true, &confirmations);
         state->pay();
         QVERIFY(settled(*state));
-        QVERIFY(QTest::qWaitFor([&] { return !state->outcome()->busy(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !state->outcome()->busy(); }, zorvane::testing::waitBudget(5000)));
         QVERIFY(state->outcome()->refused());
         QVERIFY2(state->outcome()->amountText().startsWith(QStringLiteral("Solde insuffisant")),
                  qPrintable(state->outcome()->text()));

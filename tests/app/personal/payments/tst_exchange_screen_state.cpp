@@ -92,7 +92,7 @@ struct ExchangeDesk {
 
 bool settle(ExchangeScreenState &state)
 {
-    return QTest::qWaitFor([&] { return !state.preparing() && !state.confirming(); }, 8000);
+    return QTest::qWaitFor([&] { return !state.preparing() && !state.confirming(); }, zorvane::testing::waitBudget(8000));
 }
 
 } // namespace
@@ -535,7 +535,7 @@ private Q_SLOTS:
         QVERIFY(!state.canConfirm());
         state.confirm();
         QVERIFY(settle(state));
-        QVERIFY(QTest::qWaitFor([&] { return !state.outcome()->busy(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !state.outcome()->busy(); }, zorvane::testing::waitBudget(5000)));
         QVERIFY(state.outcome()->refused());
         QCOMPARE(state.outcome()->amountText(), state.amountError());
         QCOMPARE(f.pin.asked, 0);

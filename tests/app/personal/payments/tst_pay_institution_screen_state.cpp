@@ -49,14 +49,14 @@ struct Page {
                                                                          {"status", "active"}})});
         state = std::make_unique<PayInstitutionScreenState>(f.holders(), f.pinAsk());
         state->setOrgId(QStringLiteral("org-1"));
-        (void)QTest::qWaitFor([this] { return !state->loading(); }, 5000);
+        (void)QTest::qWaitFor([this] { return !state->loading(); }, zorvane::testing::waitBudget(5000));
     }
     std::unique_ptr<PayInstitutionScreenState> state;
 };
 
 bool settle(PayInstitutionScreenState &state)
 {
-    return QTest::qWaitFor([&] { return !state.submitting(); }, 8000);
+    return QTest::qWaitFor([&] { return !state.submitting(); }, zorvane::testing::waitBudget(8000));
 }
 
 } // namespace

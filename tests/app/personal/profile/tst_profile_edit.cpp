@@ -84,7 +84,7 @@ private:
     {
         auto state = std::make_unique<ProfileEditScreenState>(session_->auth.get(), session_->client);
         state->setSection(section);
-        if (!QTest::qWaitFor([&] { return state->hasProfile() || state->failed(); }, 5000))
+        if (!QTest::qWaitFor([&] { return state->hasProfile() || state->failed(); }, zorvane::testing::waitBudget(5000)))
             return nullptr;
         session_->service.clearRequests();
         return state;
@@ -184,7 +184,7 @@ private Q_SLOTS:
         editor->setText("email", "autre@zorvane.test"); // never sent by a person
         QVERIFY(editor->dirty());
         editor->save();
-        QVERIFY(QTest::qWaitFor([&] { return closed.size() == 1; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return closed.size() == 1; }, zorvane::testing::waitBudget(5000)));
         QCOMPARE(updates().size(), 1);
         QCOMPARE(updates().first().body,
                  QByteArray(R"({"gender":"femme","city":null,"province":"kinshasa","employer":"Brasserie du Fleuve"})"));
@@ -204,7 +204,7 @@ private Q_SLOTS:
         editor->setText("occupation", "Juriste");
         editor->setText("city", "Goma"); // not on this section
         editor->save();
-        QVERIFY(QTest::qWaitFor([&] { return closed.size() == 1; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return closed.size() == 1; }, zorvane::testing::waitBudget(5000)));
         QCOMPARE(updates().first().body, QByteArray(R"({"occupation":"Juriste"})"));
         QCOMPARE(closed.first().at(0).toString(), QStringLiteral("/profile/activity"));
     }
@@ -253,7 +253,7 @@ private Q_SLOTS:
         editor->save();
         QCOMPARE(editor->errors().value(key).toString(), message);
         if (message.isEmpty()) {
-            QVERIFY(QTest::qWaitFor([&] { return updates().size() == 1; }, 5000));
+            QVERIFY(QTest::qWaitFor([&] { return updates().size() == 1; }, zorvane::testing::waitBudget(5000)));
         } else {
             QVERIFY(!editor->saving());
             QTest::qWait(50);
@@ -270,10 +270,10 @@ private Q_SLOTS:
         editor->setText("phone", " 0812345678 ");
         editor->setText("city", "Goma");
         editor->save();
-        QVERIFY(QTest::qWaitFor([&] { return !editor->saving() && !updates().isEmpty(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !editor->saving() && !updates().isEmpty(); }, zorvane::testing::waitBudget(5000)));
         QCOMPARE(updates().first().body, QByteArray(R"({"phone":"0812345678"})"));
         // Applied at once: nothing waited for a second root.
-        QVERIFY(QTest::qWaitFor([&] { return !editor->saveError().isEmpty(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !editor->saveError().isEmpty(); }, zorvane::testing::waitBudget(5000)));
         QCOMPARE(editor->saveError(), QStringLiteral("Aucune demande de modification à transmettre."));
         QCOMPARE(editor->draft().value("phone").toString(), QStringLiteral("+243810000001"));
         QVERIFY(!editor->dirty());
@@ -291,7 +291,7 @@ private Q_SLOTS:
         QSignalSpy closed(editor.get(), &ProfileEditScreenState::closeRequested);
         editor->setText("first_name", "Amanie");
         editor->save();
-        QVERIFY(QTest::qWaitFor([&] { return !editor->rootPendingText().isEmpty(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !editor->rootPendingText().isEmpty(); }, zorvane::testing::waitBudget(5000)));
         QCOMPARE(editor->rootPendingText(), QStringLiteral("Demande envoyée à un autre root."));
         QCOMPARE(updates().first().body, QByteArray(R"({"first_name":"Amanie"})"));
         QCOMPARE(editor->draft().value("first_name").toString(), QStringLiteral("Amani"));
@@ -308,7 +308,7 @@ private Q_SLOTS:
         QVERIFY(editor);
         editor->setText("province", "Nulle part");
         editor->save();
-        QVERIFY(QTest::qWaitFor([&] { return !editor->saveError().isEmpty(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !editor->saveError().isEmpty(); }, zorvane::testing::waitBudget(5000)));
         QCOMPARE(editor->saveError(), QStringLiteral("Province inconnue."));
         QCOMPARE(editor->draft().value("province").toString(), QStringLiteral("Nulle part"));
         QVERIFY(editor->canSave());
@@ -404,7 +404,7 @@ private Q_SLOTS:
         session_->service.on("GET", "/auth/profile", FakeResponse::json(answerOf(after)));
         session_->service.on("POST", "/auth/update-profile", FakeResponse::json(QJsonObject{{"success", true}}));
         editor->save();
-        QVERIFY(QTest::qWaitFor([&] { return closed.size() == 1 || !editor->saveError().isEmpty(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return closed.size() == 1 || !editor->saveError().isEmpty(); }, zorvane::testing::waitBudget(5000)));
         const QByteArray body = updates().first().body;
         // No field changed: only the photo mark and the file.
         QVERIFY(body.startsWith("--"));
@@ -431,7 +431,7 @@ private Q_SLOTS:
         editor->setText("employer", "Zorvane");
         QSignalSpy closed(editor.get(), &ProfileEditScreenState::closeRequested);
         editor->save();
-        QVERIFY(QTest::qWaitFor([&] { return closed.size() == 1; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return closed.size() == 1; }, zorvane::testing::waitBudget(5000)));
         QCOMPARE(updates().first().body, QByteArray(R"({"employer":"Zorvane"})"));
     }
 
@@ -450,7 +450,7 @@ private Q_SLOTS:
         QCOMPARE(closed.size(), 0);
         QCOMPARE(editor->draft().value("middle_name").toString(), QStringLiteral("Mbuyi K"));
         editor->confirmExit();
-        QVERIFY(QTest::qWaitFor([&] { return closed.size() == 1; }, 1000));
+        QVERIFY(QTest::qWaitFor([&] { return closed.size() == 1; }, zorvane::testing::waitBudget(1000)));
         QCOMPARE(closed.first().at(0).toString(), QStringLiteral("/profile/identity"));
         QCOMPARE(closed.first().at(1).toBool(), false);
         QVERIFY(updates().isEmpty());
@@ -459,7 +459,7 @@ private Q_SLOTS:
         QSignalSpy closedAtOnce(untouched.get(), &ProfileEditScreenState::closeRequested);
         QSignalSpy noAsk(untouched.get(), &ProfileEditScreenState::exitConfirmationRequested);
         untouched->requestExit();
-        QVERIFY(QTest::qWaitFor([&] { return closedAtOnce.size() == 1; }, 1000));
+        QVERIFY(QTest::qWaitFor([&] { return closedAtOnce.size() == 1; }, zorvane::testing::waitBudget(1000)));
         QCOMPARE(noAsk.size(), 0);
     }
 
@@ -536,7 +536,7 @@ private Q_SLOTS:
         slowLoad.delayMs = 200;
         session_->service.on("GET", "/auth/profile", slowLoad);
         auto loading = std::make_unique<ProfileEditScreenState>(session_->auth.get(), session_->client);
-        QVERIFY(QTest::qWaitFor([&] { return !session_->service.requestsTo("GET", "/auth/profile").isEmpty(); }, 2000));
+        QVERIFY(QTest::qWaitFor([&] { return !session_->service.requestsTo("GET", "/auth/profile").isEmpty(); }, zorvane::testing::waitBudget(2000)));
         loading.reset();
         QTest::qWait(500);
         QCOMPARE(updates().size(), 1);
@@ -591,7 +591,7 @@ private Q_SLOTS:
         QVERIFY(screen);
         auto *state = qobject_cast<ProfileEditScreenState *>(screen->property("screenState").value<QObject *>());
         QVERIFY(state);
-        QVERIFY(QTest::qWaitFor([&] { return state->hasProfile(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return state->hasProfile(); }, zorvane::testing::waitBudget(5000)));
         if (section == u"photo") {
             state->pickPhoto();
             state->choosePhoto(QUrl::fromLocalFile(writeFile(files_, QStringLiteral("vue.jpg"), picture("JPEG", 0))));

@@ -202,7 +202,7 @@ private Q_SLOTS:
         auto state = makePage("identity");
         QVERIFY(state->loading());
         QVERIFY(session_->service.requestsTo("GET", "/auth/profile").isEmpty());
-        QVERIFY(QTest::qWaitFor([&] { return state->hasProfile(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return state->hasProfile(); }, zorvane::testing::waitBudget(5000)));
         QCOMPARE(nameOf(*state), QStringLiteral("Amani Mbuyi Kabeya"));
         QCOMPARE(session_->service.requestsTo("GET", "/auth/profile").size(), 1);
     }
@@ -217,7 +217,7 @@ private Q_SLOTS:
     void signOutMidFlightDropsTheAnswer()
     {
         auto state = makePage("contact");
-        QVERIFY(QTest::qWaitFor([&] { return state->hasProfile(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return state->hasProfile(); }, zorvane::testing::waitBudget(5000)));
         QTest::qWait(50);
         QJsonObject before = personProfile();
         before.insert("first_name", "Avant");
@@ -230,7 +230,7 @@ private Q_SLOTS:
         runTask(session_->auth->logout());
         // Reset at once; the page's new read after the frame fails.
         QVERIFY(!state->hasProfile());
-        QVERIFY(QTest::qWaitFor([&] { return state->failed(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return state->failed(); }, zorvane::testing::waitBudget(5000)));
         QTest::qWait(500);
         QVERIFY(!state->hasProfile());
         QVERIFY(state->failed());
@@ -239,9 +239,9 @@ private Q_SLOTS:
     void anotherUserResets()
     {
         auto state = makePage("identity");
-        QVERIFY(QTest::qWaitFor([&] { return state->hasProfile(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return state->hasProfile(); }, zorvane::testing::waitBudget(5000)));
         QVERIFY(signIn(otherId, QStringLiteral("individual")));
-        QVERIFY(QTest::qWaitFor([&] { return state->hasProfile(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return state->hasProfile(); }, zorvane::testing::waitBudget(5000)));
         QCOMPARE(state->profile().value("displayName").toString(), QStringLiteral("Amani Mbuyi Kabeya"));
         const QList<RecordedRequest> reads = session_->service.requestsTo("GET", "/auth/profile");
         QVERIFY(reads.size() >= 3); // first read, the holder's read at sign-in, the page's new read
@@ -259,7 +259,7 @@ private Q_SLOTS:
         QFETCH(QString, userType);
         QFETCH(bool, resets);
         auto state = makePage("account");
-        QVERIFY(QTest::qWaitFor([&] { return state->hasProfile(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return state->hasProfile(); }, zorvane::testing::waitBudget(5000)));
         // A reset shows the loading state without a profile.
         bool sawReset = false;
         connect(state.get(), &ProfilePageState::changed, this, [&] { sawReset = sawReset || !state->hasProfile(); });
@@ -267,7 +267,7 @@ private Q_SLOTS:
         QTest::qWait(50);
         QCOMPARE(sawReset, resets);
         if (resets) {
-            QVERIFY(QTest::qWaitFor([&] { return state->hasProfile(); }, 5000));
+            QVERIFY(QTest::qWaitFor([&] { return state->hasProfile(); }, zorvane::testing::waitBudget(5000)));
             QCOMPARE(state->title(), QStringLiteral("Mon compte Zorvane"));
         } else {
             QVERIFY(state->hasProfile());
@@ -293,14 +293,14 @@ private Q_SLOTS:
         session_->service.on("GET", "/auth/profile", FakeResponse::json(answerOf(personProfile(personId, userType))));
         QVERIFY(signIn(personId, userType));
         auto state = makePage("home");
-        QVERIFY(QTest::qWaitFor([&] { return state->hasProfile(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return state->hasProfile(); }, zorvane::testing::waitBudget(5000)));
         QCOMPARE(state->profile().value("mayReceive").toBool(), mayReceive);
     }
 
     void lockKeepsThePage()
     {
         auto state = makePage("origins");
-        QVERIFY(QTest::qWaitFor([&] { return state->hasProfile(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return state->hasProfile(); }, zorvane::testing::waitBudget(5000)));
         QTest::qWait(50);
         session_->service.clearRequests();
         session_->auth->lock();
@@ -313,7 +313,7 @@ private Q_SLOTS:
     void newerLoadWins()
     {
         auto state = makePage("identity");
-        QVERIFY(QTest::qWaitFor([&] { return state->hasProfile(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return state->hasProfile(); }, zorvane::testing::waitBudget(5000)));
         QJsonObject first = personProfile();
         first.insert("first_name", "Premier");
         QJsonObject second = personProfile();
@@ -332,16 +332,16 @@ private Q_SLOTS:
     void failedRefreshKeepsTheProfile()
     {
         auto state = makePage("activity");
-        QVERIFY(QTest::qWaitFor([&] { return state->hasProfile(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return state->hasProfile(); }, zorvane::testing::waitBudget(5000)));
         session_->service.on("GET", "/auth/profile", FakeResponse::json(500, QJsonObject{{"error", "panne"}}));
         state->load();
-        QVERIFY(QTest::qWaitFor([&] { return !state->noticeText().isEmpty(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !state->noticeText().isEmpty(); }, zorvane::testing::waitBudget(5000)));
         QCOMPARE(state->noticeText(), QStringLiteral("Actualisation indisponible. Réessayez."));
         QVERIFY(state->hasProfile());
         QVERIFY(!state->failed());
 
         auto fresh = makePage("activity");
-        QVERIFY(QTest::qWaitFor([&] { return fresh->failed(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return fresh->failed(); }, zorvane::testing::waitBudget(5000)));
         QVERIFY(!fresh->hasProfile());
     }
 
@@ -364,7 +364,7 @@ private Q_SLOTS:
         QFETCH(bool, reloads);
         auto state = makePage(page);
         state->setCurrent(true);
-        QVERIFY(QTest::qWaitFor([&] { return state->hasProfile(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return state->hasProfile(); }, zorvane::testing::waitBudget(5000)));
         QTest::qWait(50);
         QSignalSpy opened(state.get(), &ProfilePageState::openRequested);
         state->open(route);
@@ -380,7 +380,7 @@ private Q_SLOTS:
     void editChoices()
     {
         auto state = makePage("home");
-        QVERIFY(QTest::qWaitFor([&] { return state->hasProfile(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return state->hasProfile(); }, zorvane::testing::waitBudget(5000)));
         QSignalSpy choices(state.get(), &ProfilePageState::editChoicesRequested);
         QSignalSpy opened(state.get(), &ProfilePageState::openRequested);
         state->edit();
@@ -392,7 +392,7 @@ private Q_SLOTS:
         QCOMPARE(opened.last().first().toString(), QStringLiteral("/profile/edit?section=origins"));
 
         QVERIFY(signIn(personId, QStringLiteral("root")));
-        QVERIFY(QTest::qWaitFor([&] { return state->hasProfile(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return state->hasProfile(); }, zorvane::testing::waitBudget(5000)));
         state->edit();
         QCOMPARE(choices.size(), 1);
         QCOMPARE(opened.last().first().toString(), QStringLiteral("/profile/edit"));
@@ -422,7 +422,7 @@ private Q_SLOTS:
         QFETCH(QString, expected);
         session_->service.on("GET", "/auth/profile", FakeResponse::json(answerOf(personProfile(personId, userType))));
         auto state = makePage(page);
-        QVERIFY(QTest::qWaitFor([&] { return state->hasProfile(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return state->hasProfile(); }, zorvane::testing::waitBudget(5000)));
         QStringList seen;
         for (const QVariant &row : state->fields())
             seen.append(row.toMap().value("label").toString() + u'=' + row.toMap().value("value").toString());
@@ -432,7 +432,7 @@ private Q_SLOTS:
     void homeValues()
     {
         auto state = makePage("home");
-        QVERIFY(QTest::qWaitFor([&] { return state->hasProfile(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return state->hasProfile(); }, zorvane::testing::waitBudget(5000)));
         const QVariantMap p = state->profile();
         QCOMPARE(p.value("location").toString(), QStringLiteral("Kinshasa · RD Congo"));
         QCOMPARE(p.value("work").toString(), QStringLiteral("Comptable"));
@@ -457,7 +457,7 @@ private Q_SLOTS:
         profile.insert("kyc_profile_request", QJsonObject{{"status", "pending"}, {"requested_level", 3}});
         session_->service.on("GET", "/auth/profile", FakeResponse::json(answerOf(profile)));
         auto state = makePage("home");
-        QVERIFY(QTest::qWaitFor([&] { return state->hasProfile(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return state->hasProfile(); }, zorvane::testing::waitBudget(5000)));
         const QVariantMap p = state->profile();
         QVERIFY(p.value("reviewShown").toBool());
         QCOMPARE(p.value("review").toMap().value("stage").toString(), QStringLiteral("rootApproval"));
@@ -492,7 +492,7 @@ private Q_SLOTS:
             profile.insert("has_personal_wallet", personalWallet);
         session_->service.on("GET", "/auth/profile", FakeResponse::json(answerOf(profile)));
         auto state = makePage("home");
-        QVERIFY(QTest::qWaitFor([&] { return state->hasProfile(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return state->hasProfile(); }, zorvane::testing::waitBudget(5000)));
         QCOMPARE(state->profile().value("mayOpenDebts").toBool(), debts);
         QCOMPARE(state->profile().value("canChangeTier").toBool(), tier);
         session_->auth->lock();
@@ -528,7 +528,7 @@ private Q_SLOTS:
         profile.insert("has_personal_wallet", false);
         session_->service.on("GET", "/auth/profile", FakeResponse::json(answerOf(profile)));
         auto state = makePage("home");
-        QVERIFY(QTest::qWaitFor([&] { return state->hasProfile(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return state->hasProfile(); }, zorvane::testing::waitBudget(5000)));
         QVERIFY(!state->profile().value("wallet").toBool());
         QVERIFY(!state->profile().value("hasQr").toBool());
         QCOMPARE(state->profile().value("activeChip").toString(), QStringLiteral("Identité active"));
@@ -839,7 +839,7 @@ private Q_SLOTS:
             QVERIFY2(screen, qPrintable(page + u' ' + harness.warnings().join(u'\n')));
             QObject *state = screen->property("screenState").value<QObject *>();
             QVERIFY(state);
-            QVERIFY2(QTest::qWaitFor([&] { return state->property("hasProfile").toBool(); }, 5000), qPrintable(page));
+            QVERIFY2(QTest::qWaitFor([&] { return state->property("hasProfile").toBool(); }, zorvane::testing::waitBudget(5000)), qPrintable(page));
             QVERIFY(harness.render(420, 900));
             QTest::qWait(100);
             QVERIFY(harness.render(420, 900));
@@ -866,7 +866,7 @@ private Q_SLOTS:
         // The home's account tab, and the QR sheet with exactly the profile's text.
         QQuickItem *home = harness.load(profileScreen(QStringLiteral("ProfileScreen.qml")));
         QObject *state = home->property("screenState").value<QObject *>();
-        QVERIFY(QTest::qWaitFor([&] { return state->property("hasProfile").toBool(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return state->property("hasProfile").toBool(); }, zorvane::testing::waitBudget(5000)));
         state->setProperty("tab", "account");
         QVERIFY(harness.render(420, 1300));
         QVERIFY(!harness.saveScreenshot(QStringLiteral("profile-home-account-") + suffix).isEmpty());

@@ -128,7 +128,7 @@ private Q_SLOTS:
         page->setAuth(session_->auth.get());
         QVERIFY(page->loading());
         QVERIFY(!page->canFreeze());
-        QVERIFY(QTest::qWaitFor([&] { return page->hasStatus(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return page->hasStatus(); }, zorvane::testing::waitBudget(5000)));
         QCOMPARE(page->showHoldBanner(), holdBanner);
         QCOMPARE(page->showAvailableBanner(), availableBanner);
         QCOMPARE(page->canCreateCodes(), codes);
@@ -146,7 +146,7 @@ private Q_SLOTS:
         session_->service.on("GET", "/v1/account-security/status", FakeResponse::json(503, QJsonObject{{"error", "Service en maintenance."}}));
         auto page = make<PhoneProtectionScreenState>();
         page->setAuth(session_->auth.get());
-        QVERIFY(QTest::qWaitFor([&] { return !page->loading(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !page->loading(); }, zorvane::testing::waitBudget(5000)));
         QCOMPARE(page->errorText(), QStringLiteral("Service en maintenance."));
         QVERIFY(!page->canCreateCodes());
         QVERIFY(!page->canFreeze());
@@ -161,7 +161,7 @@ private Q_SLOTS:
         QVERIFY(session_->service.waitForRequests(1));
         session_->service.on("GET", "/v1/account-security/status", statusAnswer(QJsonObject{}));
         QVERIFY(session_->signIn(QStringLiteral("u-second"), true, '2'));
-        QVERIFY(QTest::qWaitFor([&] { return page->hasStatus(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return page->hasStatus(); }, zorvane::testing::waitBudget(5000)));
         QTest::qWait(600); // the first user's late answer arrives meanwhile
         QVERIFY(!page->hold());
         QVERIFY(page->showAvailableBanner());
@@ -184,7 +184,7 @@ private Q_SLOTS:
         QCOMPARE(dialog->passwordError(), QStringLiteral("Champ obligatoire."));
         QCOMPARE(dialog->pinError(), QStringLiteral("Saisissez votre PIN à 4 chiffres."));
         dialog->submit(QStringLiteral("Secret123"), QStringLiteral("1234"), QString());
-        QVERIFY(QTest::qWaitFor([&] { return dialog->hasCodes(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return dialog->hasCodes(); }, zorvane::testing::waitBudget(5000)));
         QCOMPARE(session_->service.last()->body, QByteArray(R"({"password":"Secret123","pin":"1234"})"));
         QCOMPARE(dialog->codesText(), QStringLiteral("AAAA-1111\nBBBB-2222"));
         QCOMPARE(dialog->title(), QStringLiteral("Vos codes de secours"));
@@ -242,7 +242,7 @@ private Q_SLOTS:
         dialog->setScreen(page.get());
         dialog->setAuth(session_->auth.get());
         dialog->submit(QStringLiteral("Secret123"), QStringLiteral("1234"), QString());
-        QVERIFY(QTest::qWaitFor([&] { return !dialog->busy(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !dialog->busy(); }, zorvane::testing::waitBudget(5000)));
         QCOMPARE(dialog->errorText(), QStringLiteral("Connexion impossible. Réessayez."));
         QVERIFY(!dialog->hasCodes());
     }
@@ -262,13 +262,13 @@ private Q_SLOTS:
         QSignalSpy closed(dialog.get(), &StrongActionDialogState::closeRequested);
         QSignalSpy went(navigator_.get(), &WidgetNavigator::goRequested);
         dialog->submit(QStringLiteral("Secret123"), QStringLiteral("1234"), QStringLiteral("  Téléphone volé au marché  "));
-        QVERIFY(closed.wait(5000));
+        QVERIFY(closed.wait(zorvane::testing::waitBudget(5000)));
         QCOMPARE(closed.first().first().toBool(), true);
         QCOMPARE(session_->service.last()->body,
                  QByteArray(R"({"password":"Secret123","pin":"1234","reason":"Téléphone volé au marché"})"));
         page->finishAction(true, dialog->actor(), true);
-        QVERIFY(QTest::qWaitFor([&] { return !session_->auth->isAuthenticated(); }, 5000));
-        QVERIFY(went.wait(3000) || went.size() == 1);
+        QVERIFY(QTest::qWaitFor([&] { return !session_->auth->isAuthenticated(); }, zorvane::testing::waitBudget(5000)));
+        QVERIFY(went.wait(zorvane::testing::waitBudget(3000)) || went.size() == 1);
         // The sign-in page says why the session ended, and how the freeze
         // is lifted.
         QCOMPARE(went.first().first().toString(), QStringLiteral("/login"));
@@ -293,7 +293,7 @@ private Q_SLOTS:
         banner->setTimers(timers.factory());
         banner->setClock([&] { return clock; });
         banner->setAuth(session_->auth.get());
-        QVERIFY(QTest::qWaitFor([&] { return banner->shown(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return banner->shown(); }, zorvane::testing::waitBudget(5000)));
         QCOMPARE(banner->title(), QStringLiteral("Compte temporairement suspendu"));
         QCOMPARE(banner->subtitle(), QStringLiteral("Consulter la protection du compte"));
         QCOMPARE(timers.at(0)->interval(), std::chrono::milliseconds(90000));
@@ -304,7 +304,7 @@ private Q_SLOTS:
         const int reads = session_->service.countOf("GET", "/v1/account-security/status");
         session_->auth->unlock();
         QVERIFY(banner->shown());
-        QVERIFY(QTest::qWaitFor([&] { return session_->service.countOf("GET", "/v1/account-security/status") == reads + 1; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return session_->service.countOf("GET", "/v1/account-security/status") == reads + 1; }, zorvane::testing::waitBudget(5000)));
 
         QTest::qWait(50);
         clock = clock.addSecs(90);
@@ -323,7 +323,7 @@ private Q_SLOTS:
         banner->setTimers(timers.factory());
         banner->setClock([&] { return clock; });
         banner->setAuth(session_->auth.get());
-        QVERIFY(QTest::qWaitFor([&] { return banner->shown(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return banner->shown(); }, zorvane::testing::waitBudget(5000)));
         ManualTimer *timer = timers.at(0);
         QCOMPARE(timer->interval(), AccountHoldBannerState::maxTimerStep);
         clock = clock.addDays(24);
@@ -377,7 +377,7 @@ private Q_SLOTS:
         session_->service.on("GET", "/v1/account-security/status", statusAnswer(QJsonObject{{"financial_hold", true}}));
         auto banner = make<AccountHoldBannerState>();
         banner->setAuth(session_->auth.get());
-        QVERIFY(QTest::qWaitFor([&] { return banner->shown(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return banner->shown(); }, zorvane::testing::waitBudget(5000)));
         // Another user: the hold is cleared before the new status arrives.
         session_->service.on("GET", "/v1/account-security/status", statusAnswer(QJsonObject{}).withDelay(300));
         QSignalSpy changed(banner.get(), &AccountHoldBannerState::changed);
@@ -388,7 +388,7 @@ private Q_SLOTS:
         session_->service.on("GET", "/v1/account-security/status", statusAnswer(QJsonObject{{"financial_hold", true}}));
         lifecycle_.setState(AppLifecycle::State::Hidden);
         lifecycle_.setState(AppLifecycle::State::Resumed);
-        QVERIFY(QTest::qWaitFor([&] { return banner->shown(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return banner->shown(); }, zorvane::testing::waitBudget(5000)));
         session_->service.on("GET", "/v1/account-security/status", FakeResponse::dropped());
         lifecycle_.setState(AppLifecycle::State::Hidden);
         lifecycle_.setState(AppLifecycle::State::Resumed);

@@ -98,7 +98,7 @@ private:
     {
         picker_.openAnswers.append(path);
         state.pickScan();
-        return QTest::qWaitFor([&] { return !state.picking(); }, 5000);
+        return QTest::qWaitFor([&] { return !state.picking(); }, zorvane::testing::waitBudget(5000));
     }
 
 private Q_SLOTS:
@@ -225,7 +225,7 @@ private Q_SLOTS:
             QCOMPARE(cleared.size(), 0); // values stay for a correction
             return;
         }
-        QVERIFY(QTest::qWaitFor([&] { return state->done(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return state->done(); }, zorvane::testing::waitBudget(5000)));
         QCOMPARE(session_->service.requests().size(), 1);
         QCOMPARE(session_->service.requests().first().body, body);
         QCOMPARE(cleared.size(), 1);
@@ -242,7 +242,7 @@ private Q_SLOTS:
                       QStringLiteral("1234"), QStringLiteral("1234"));
         QVERIFY(state->busy());
         QCOMPARE(state->submitLabel(), QStringLiteral("Vérification…"));
-        QVERIFY(QTest::qWaitFor([&] { return !state->busy(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !state->busy(); }, zorvane::testing::waitBudget(5000)));
         QCOMPARE(state->errorText(), QStringLiteral("Jeton expiré."));
         QVERIFY(!state->done());
         QCOMPARE(cleared.size(), 1);
@@ -271,7 +271,7 @@ private Q_SLOTS:
         auto state = page(QStringLiteral("forgot-pin"));
         state->enterToken();
         state->submit(QString(), goodToken, QString(), QString(), QString(), QStringLiteral("4321"), QStringLiteral("4321"));
-        QVERIFY(QTest::qWaitFor([&] { return state->done(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return state->done(); }, zorvane::testing::waitBudget(5000)));
         QCOMPARE(!session_->auth->isAuthenticated(), signedOut);
         QCOMPARE(state->doneTitle(), QStringLiteral("Nouveau PIN enregistré"));
     }
@@ -328,7 +328,7 @@ private Q_SLOTS:
             return;
         QCOMPARE(state->pickLabel(), QStringLiteral("Remplacer le recto"));
         state->submit(QStringLiteral(" a@b.cd "), QStringLiteral("Secret123"));
-        QVERIFY(QTest::qWaitFor([&] { return state->sent(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return state->sent(); }, zorvane::testing::waitBudget(10000)));
         const RecordedRequest sent = *session_->service.last();
         QCOMPARE(sent.path, QByteArray("/auth/request-pin-recovery"));
         QVERIFY(sent.body.contains("filename=\"" + sentName.toUtf8() + "\"\r\nContent-Type: "
@@ -402,7 +402,7 @@ private Q_SLOTS:
         QSignalSpy cleared(state.get(), &PinRecoveryRequestFormState::fieldsCleared);
         state->submit(QStringLiteral("a@b.cd"), QStringLiteral("Secret123"));
         QCOMPARE(state->submitLabel(), QStringLiteral("Envoi…"));
-        QVERIFY(QTest::qWaitFor([&] { return !state->sending(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !state->sending(); }, zorvane::testing::waitBudget(5000)));
         QCOMPARE(state->errorText(), QStringLiteral("Trop de demandes."));
         QVERIFY(!state->hasScan());
         QCOMPARE(cleared.size(), 1);
@@ -427,7 +427,7 @@ private Q_SLOTS:
         QCOMPARE(cleared.size(), 0);
         lifecycle_.setState(AppLifecycle::State::Resumed);
         Q_EMIT gated.released();
-        QVERIFY(QTest::qWaitFor([&] { return !state->picking(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !state->picking(); }, zorvane::testing::waitBudget(5000)));
         QVERIFY(state->hasScan());
         lifecycle_.setState(AppLifecycle::State::Paused);
         QCOMPARE(cleared.size(), 1);

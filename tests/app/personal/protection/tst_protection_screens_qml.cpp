@@ -121,7 +121,7 @@ private Q_SLOTS:
         findNamed(screen, "phone-recovery-code")->setProperty("text", QStringLiteral(" RC-7788 "));
         findNamed(screen, "phone-recovery-reason")->setProperty("text", QStringLiteral("Téléphone volé au marché"));
         QVERIFY(click(findNamed(screen, "phone-recovery-submit")));
-        QVERIFY(QTest::qWaitFor([&] { return findNamed(screen, "phone-recovery-done")->isVisible(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return findNamed(screen, "phone-recovery-done")->isVisible(); }, zorvane::testing::waitBudget(5000)));
         QCOMPARE(session_->service.last()->body,
                  QByteArray(R"({"email":"amani@exemple.cd","recovery_code":"RC-7788","reason":"Téléphone volé au marché"})"));
         QVERIFY(findNamed(screen, "phone-recovery-code")->property("text").toString().isEmpty());
@@ -164,19 +164,19 @@ private Q_SLOTS:
         properties.insert(QStringLiteral("forgotPinMode"), true);
         QQuickItem *screen = harness.load(protectionScreen("PhoneRecoveryScreen.qml"), properties);
         QVERIFY2(screen, qPrintable(harness.warnings().join(QLatin1Char('\n'))));
-        QVERIFY(QTest::qWaitFor([&] { return findNamed(screen, "pin-recovery-request-form") != nullptr; }, 3000));
+        QVERIFY(QTest::qWaitFor([&] { return findNamed(screen, "pin-recovery-request-form") != nullptr; }, zorvane::testing::waitBudget(3000)));
         QVERIFY(!findNamed(screen, "phone-recovery-form")->isVisible());
         shoot(harness, "pin-recovery-request-" + themeName(dark), 1100);
 
         picker_.openAnswers.append(scan.fileName());
         QVERIFY(click(findNamed(screen, "pin-request-pick")));
-        QVERIFY(QTest::qWaitFor([&] { return findNamed(screen, "pin-request-remove")->isVisible(); }, 3000));
+        QVERIFY(QTest::qWaitFor([&] { return findNamed(screen, "pin-request-remove")->isVisible(); }, zorvane::testing::waitBudget(3000)));
         QCOMPARE(findNamed(screen, "pin-request-pick")->property("text").toString(), QStringLiteral("Remplacer le recto"));
         findNamed(screen, "pin-request-email")->setProperty("text", QStringLiteral("amani@exemple.cd"));
         findNamed(screen, "pin-request-password")->setProperty("text", QStringLiteral("Secret123"));
         shoot(harness, "pin-recovery-request-attached-" + themeName(dark), 1100);
         QVERIFY(click(findNamed(screen, "pin-request-submit")));
-        QVERIFY(QTest::qWaitFor([&] { return findNamed(screen, "pin-request-sent")->isVisible(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return findNamed(screen, "pin-request-sent")->isVisible(); }, zorvane::testing::waitBudget(5000)));
         const RecordedRequest sent = *session_->service.last();
         QCOMPARE(sent.path, QByteArray("/auth/request-pin-recovery"));
         QVERIFY(sent.body.contains("filename=\"recto.png\"\r\nContent-Type: image/png"));
@@ -185,7 +185,7 @@ private Q_SLOTS:
 
         // "J’ai déjà un jeton": the token form takes its place.
         QVERIFY(click(findNamed(screen, "pin-request-token")));
-        QVERIFY(QTest::qWaitFor([&] { return findNamed(screen, "phone-recovery-form")->isVisible(); }, 3000));
+        QVERIFY(QTest::qWaitFor([&] { return findNamed(screen, "phone-recovery-form")->isVisible(); }, zorvane::testing::waitBudget(3000)));
         QVERIFY(findNamed(screen, "phone-recovery-request-again")->isVisible());
         shoot(harness, "pin-recovery-token-" + themeName(dark), 1100);
         harness.clear();
@@ -203,7 +203,7 @@ private Q_SLOTS:
         SigninHarness harness(dark);
         QQuickItem *screen = harness.load(protectionScreen("PhoneProtectionScreen.qml"), props());
         QVERIFY2(screen, qPrintable(harness.warnings().join(QLatin1Char('\n'))));
-        QVERIFY(QTest::qWaitFor([&] { return findNamed(screen, "phone-protection-hold")->isVisible(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return findNamed(screen, "phone-protection-hold")->isVisible(); }, zorvane::testing::waitBudget(5000)));
         QVERIFY(findNamed(screen, "phone-protection-suspended")->property("message").toString()
                     .endsWith(QStringLiteral("Fin de la suspension le 01/03/2026 à 11:00 (Kinshasa).")));
         QVERIFY(!findNamed(screen, "phone-protection-codes")->isEnabled());
@@ -228,9 +228,9 @@ private Q_SLOTS:
         QQuickItem *screen = harness.load(protectionScreen("PhoneProtectionScreen.qml"), props());
         QVERIFY2(screen, qPrintable(harness.warnings().join(QLatin1Char('\n'))));
         QVERIFY(harness.render(360, 900));
-        QVERIFY(QTest::qWaitFor([&] { return findNamed(screen, "phone-protection-freeze")->isEnabled(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return findNamed(screen, "phone-protection-freeze")->isEnabled(); }, zorvane::testing::waitBudget(5000)));
         QVERIFY(click(findNamed(screen, "phone-protection-freeze")));
-        QVERIFY(QTest::qWaitFor([&] { return findNamed(overlay(harness), "strong-action-reason") != nullptr; }, 3000));
+        QVERIFY(QTest::qWaitFor([&] { return findNamed(overlay(harness), "strong-action-reason") != nullptr; }, zorvane::testing::waitBudget(3000)));
         QTest::qWait(400);
         QVERIFY(harness.render(360, 900));
         const QRectF dialog = QmlHarness::sceneRect(findNamed(overlay(harness), "strong-action-title"));
@@ -252,7 +252,7 @@ private Q_SLOTS:
         else
             reason->setProperty("text", QStringLiteral("Téléphone volé au marché"));
         QVERIFY(click(findNamed(overlay(harness), "strong-action-main")));
-        QVERIFY(QTest::qWaitFor([&] { return !session_->auth->isAuthenticated(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !session_->auth->isAuthenticated(); }, zorvane::testing::waitBudget(5000)));
         QCOMPARE(session_->service.countOf("POST", "/v1/account-security/freeze"), 1);
         QCOMPARE(session_->auth->partingTitle(), QStringLiteral("Compte gelé"));
         // The sign-out takes the page away at once, as the router does.
@@ -271,25 +271,25 @@ private Q_SLOTS:
         QQuickItem *screen = harness.load(protectionScreen("PhoneProtectionScreen.qml"), props());
         QVERIFY2(screen, qPrintable(harness.warnings().join(QLatin1Char('\n'))));
         QVERIFY(harness.render(420, 1200));
-        QVERIFY(QTest::qWaitFor([&] { return findNamed(screen, "phone-protection-codes")->isEnabled(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return findNamed(screen, "phone-protection-codes")->isEnabled(); }, zorvane::testing::waitBudget(5000)));
         QVERIFY(click(findNamed(screen, "phone-protection-codes")));
-        QVERIFY(QTest::qWaitFor([&] { return findNamed(overlay(harness), "strong-action-password") != nullptr; }, 3000));
+        QVERIFY(QTest::qWaitFor([&] { return findNamed(overlay(harness), "strong-action-password") != nullptr; }, zorvane::testing::waitBudget(3000)));
         shoot(harness, "strong-action-codes-form-light", 1000);
         findNamed(overlay(harness), "strong-action-password")->setProperty("text", QStringLiteral("Secret123"));
         findNamed(overlay(harness), "strong-action-pin")->setProperty("text", QStringLiteral("1234"));
         QVERIFY(click(findNamed(overlay(harness), "strong-action-main")));
-        QVERIFY(QTest::qWaitFor([&] { return findNamed(overlay(harness), "recovery-secret-copy") != nullptr; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return findNamed(overlay(harness), "recovery-secret-copy") != nullptr; }, zorvane::testing::waitBudget(5000)));
         QVERIFY(!findNamed(overlay(harness), "strong-action-main")->isEnabled());
         QVERIFY(click(findNamed(overlay(harness), "recovery-secret-copy")));
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("K7QF-22HM\nP9XD-41TR\nZ3WB-88NC"));
         shoot(harness, "strong-action-codes-shown-light", 1000);
 
         session_->auth->lock();
-        QVERIFY(QTest::qWaitFor([&] { return QGuiApplication::clipboard()->text().isEmpty(); }, 3000));
+        QVERIFY(QTest::qWaitFor([&] { return QGuiApplication::clipboard()->text().isEmpty(); }, zorvane::testing::waitBudget(3000)));
         QCOMPARE(findNamed(overlay(harness), "strong-action-title")->property("text").toString(), QStringLiteral("Session terminée"));
         shoot(harness, "strong-action-ended-light", 700);
         QVERIFY(click(findNamed(overlay(harness), "strong-action-close")));
-        QVERIFY(QTest::qWaitFor([&] { return findNamed(overlay(harness), "strong-action-title") == nullptr; }, 3000));
+        QVERIFY(QTest::qWaitFor([&] { return findNamed(overlay(harness), "strong-action-title") == nullptr; }, zorvane::testing::waitBudget(3000)));
         QML_VERIFY_NO_WARNINGS(harness);
         harness.clear();
     }
@@ -318,7 +318,7 @@ MainNavigationShell {
         QVERIFY(QTest::qWaitFor([&] {
             QQuickItem *title = findNamed(shell, "account-hold-title");
             return title && title->isVisible();
-        }, 5000));
+        }, zorvane::testing::waitBudget(5000)));
         QCOMPARE(findNamed(shell, "account-hold-title")->property("text").toString(),
                  QStringLiteral("Dépenses gelées · consultation disponible"));
         shoot(harness, "account-hold-banner-" + themeName(dark), 500);
@@ -347,21 +347,21 @@ MainNavigationShell {
         QQuickItem *screen = harness.load(protectionScreen("AccountSecurityCasesScreen.qml"), props("authProvider"));
         QVERIFY2(screen, qPrintable(harness.warnings().join(QLatin1Char('\n'))));
         QVERIFY(harness.render(420, 1400));
-        QVERIFY(QTest::qWaitFor([&] { return findNamed(screen, "security-case-action-pinRecovery") != nullptr; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return findNamed(screen, "security-case-action-pinRecovery") != nullptr; }, zorvane::testing::waitBudget(5000)));
         QVERIFY(findNamed(screen, "security-case-action-release"));
         QVERIFY(findNamed(screen, "security-case-action-verify"));
         shoot(harness, "security-cases-" + themeName(dark), 1400);
 
         // Comparison, then the case dialog, then the token.
         QVERIFY(click(findNamed(screen, "security-case-action-pinRecovery")));
-        QVERIFY(QTest::qWaitFor([&] { return findNamed(overlay(harness), "review-show-submitted") != nullptr; }, 3000));
+        QVERIFY(QTest::qWaitFor([&] { return findNamed(overlay(harness), "review-show-submitted") != nullptr; }, zorvane::testing::waitBudget(3000)));
         QVERIFY(!findNamed(overlay(harness), "review-match")->isEnabled());
         QVERIFY(click(findNamed(overlay(harness), "review-show-submitted")));
         QVERIFY(click(findNamed(overlay(harness), "review-show-enrolled")));
-        QVERIFY(QTest::qWaitFor([&] { return findNamed(overlay(harness), "review-match")->isEnabled(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return findNamed(overlay(harness), "review-match")->isEnabled(); }, zorvane::testing::waitBudget(5000)));
         shoot(harness, "security-case-review-" + themeName(dark), 1100);
         QVERIFY(click(findNamed(overlay(harness), "review-match")));
-        QVERIFY(QTest::qWaitFor([&] { return findNamed(overlay(harness), "case-action-note") != nullptr; }, 3000));
+        QVERIFY(QTest::qWaitFor([&] { return findNamed(overlay(harness), "case-action-note") != nullptr; }, zorvane::testing::waitBudget(3000)));
         QVERIFY(!findNamed(overlay(harness), "case-action-method")->isVisible());
         QCOMPARE(findNamed(overlay(harness), "case-action-reason")->property("text").toString(), QStringLiteral("PIN oublié · demande du titulaire"));
         findNamed(overlay(harness), "case-action-note")->setProperty("text", QStringLiteral("Pièces comparées au guichet"));
@@ -371,14 +371,14 @@ MainNavigationShell {
         QMetaObject::invokeMethod(findNamed(overlay(harness), "case-action-confirmed"), "toggled");
         shoot(harness, "security-case-dialog-" + themeName(dark), 1200);
         QVERIFY(click(findNamed(overlay(harness), "case-action-submit")));
-        QVERIFY(QTest::qWaitFor([&] { return findNamed(overlay(harness), "case-token-done") != nullptr; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return findNamed(overlay(harness), "case-token-done") != nullptr; }, zorvane::testing::waitBudget(5000)));
         QCOMPARE(session_->service.requestsTo("POST", "/v1/account-security/cases/pin-recovery").first().json().value("documents_match"), QJsonValue(true));
         QCOMPARE(findNamed(overlay(harness), "case-token-expiry")->property("text").toString(), QStringLiteral("Expiration : 2026-12-15 19:30"));
         shoot(harness, "security-case-token-" + themeName(dark), 900);
         QVERIFY(click(findNamed(overlay(harness), "case-token-done")));
-        QVERIFY(QTest::qWaitFor([&] { return findNamed(overlay(harness), "case-token-done") == nullptr; }, 3000));
+        QVERIFY(QTest::qWaitFor([&] { return findNamed(overlay(harness), "case-token-done") == nullptr; }, zorvane::testing::waitBudget(3000)));
         auto *state = screen->property("screenState").value<AccountSecurityCasesScreenState *>();
-        QVERIFY(QTest::qWaitFor([&] { return state->step() == AccountSecurityCasesScreenState::Step::None; }, 3000));
+        QVERIFY(QTest::qWaitFor([&] { return state->step() == AccountSecurityCasesScreenState::Step::None; }, zorvane::testing::waitBudget(3000)));
         QVERIFY(state->token().isEmpty());
         QML_VERIFY_NO_WARNINGS(harness);
         harness.clear();
@@ -392,12 +392,12 @@ MainNavigationShell {
         QQuickItem *screen = harness.load(protectionScreen("AccountSecurityCasesScreen.qml"), props("authProvider"));
         QVERIFY2(screen, qPrintable(harness.warnings().join(QLatin1Char('\n'))));
         QVERIFY(harness.render(420, 900));
-        QVERIFY(QTest::qWaitFor([&] { return findNamed(screen, "cases-empty")->isVisible(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return findNamed(screen, "cases-empty")->isVisible(); }, zorvane::testing::waitBudget(5000)));
         QVERIFY(!findNamed(screen, "cases-pin-reset")->isVisible());
         QVERIFY(click(findNamed(screen, "cases-freeze")));
-        QVERIFY(QTest::qWaitFor([&] { return findNamed(overlay(harness), "case-action-user") != nullptr; }, 3000));
+        QVERIFY(QTest::qWaitFor([&] { return findNamed(overlay(harness), "case-action-user") != nullptr; }, zorvane::testing::waitBudget(3000)));
         session_->auth->lock();
-        QVERIFY(QTest::qWaitFor([&] { return findNamed(overlay(harness), "session-ended")->isVisible(); }, 3000));
+        QVERIFY(QTest::qWaitFor([&] { return findNamed(overlay(harness), "session-ended")->isVisible(); }, zorvane::testing::waitBudget(3000)));
         shoot(harness, "security-case-session-ended-light", 700);
         QVERIFY(click(findNamed(overlay(harness), "session-ended-close")));
         QTest::qWait(200);

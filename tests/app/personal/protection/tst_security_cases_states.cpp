@@ -332,7 +332,7 @@ private Q_SLOTS:
         session_->service.on("POST", "/v1/account-security/cases/pin-recovery",
                              FakeResponse::json(QJsonObject{{"success", true}, {"recovery_token", "pin-abc"}}));
         auto state = page(QString(), true);
-        QVERIFY(QTest::qWaitFor([&] { return !state->loading(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !state->loading(); }, zorvane::testing::waitBudget(5000)));
         QCOMPARE(session_->service.last()->rawQuery, QByteArray("recovery_mode=pin_only"));
         QCOMPARE(state->cards().size(), 1); // the entry that is no map is skipped
 
@@ -342,7 +342,7 @@ private Q_SLOTS:
         review.setScreen(state.get());
         review.read(true);
         review.read(false);
-        QVERIFY(QTest::qWaitFor([&] { return !review.submittedLoading() && !review.enrolledLoading(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !review.submittedLoading() && !review.enrolledLoading(); }, zorvane::testing::waitBudget(5000)));
         QVERIFY(!review.submittedImage().isNull());
         QVERIFY(review.enrolledFailed());
         QVERIFY(!review.bothShown());
@@ -354,7 +354,7 @@ private Q_SLOTS:
         session_->service.clearRequests();
         state->caseDialogFinished(QVariantMap{{"user_id", "u9"}, {"note", "Comparaison faite"}, {"reason", "PIN oublié · demande du titulaire"},
                                               {"method", "in_person"}, {"pin", "1234"}});
-        QVERIFY(QTest::qWaitFor([&] { return state->step() == AccountSecurityCasesScreenState::Step::Token; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return state->step() == AccountSecurityCasesScreenState::Step::Token; }, zorvane::testing::waitBudget(5000)));
         const QByteArray body = session_->service.requestsTo("POST", "/v1/account-security/cases/pin-recovery").first().body;
         QCOMPARE(body, QByteArray(R"({"user_id":"u9","reason":"PIN oublié · demande du titulaire","method":"document_comparison","evidence_reference":"Comparaison faite","transaction_pin":"1234","request_id":"c-u9","documents_match":true})"));
         QCOMPARE(state->token(), QStringLiteral("pin-abc"));
@@ -362,7 +362,7 @@ private Q_SLOTS:
         QCOMPARE(state->tokenExpiry(), QStringLiteral("Expiration : 30 minutes"));
         state->tokenDialogClosed();
         QVERIFY(state->token().isEmpty());
-        QVERIFY(QTest::qWaitFor([&] { return session_->service.countOf("GET", "/v1/account-security/cases") == 1; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return session_->service.countOf("GET", "/v1/account-security/cases") == 1; }, zorvane::testing::waitBudget(5000)));
     }
 
     void verifyWithoutTokenReloads()
@@ -372,7 +372,7 @@ private Q_SLOTS:
                              FakeResponse::json(QJsonObject{{"success", true}, {"cases", QJsonArray{record("frozen", "u3", false)}}}));
         session_->service.on("POST", "/v1/account-security/cases/c-u3/verify", FakeResponse::json(QJsonObject{{"success", true}}));
         auto state = page(QStringLiteral("u3"));
-        QVERIFY(QTest::qWaitFor([&] { return !state->loading(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !state->loading(); }, zorvane::testing::waitBudget(5000)));
         QCOMPARE(session_->service.last()->rawQuery, QByteArray("user_id=u3"));
         state->act(QStringLiteral("pinRecovery"), 0); // not offered to an admin
         QCOMPARE(state->step(), AccountSecurityCasesScreenState::Step::None);
@@ -380,7 +380,7 @@ private Q_SLOTS:
         QCOMPARE(state->step(), AccountSecurityCasesScreenState::Step::CaseDialog);
         session_->service.clearRequests();
         state->caseDialogFinished(QVariantMap{{"user_id", "u3"}, {"note", "Contrôle KYC 2025"}, {"method", "preexisting_kyc"}, {"pin", "4321"}});
-        QVERIFY(QTest::qWaitFor([&] { return session_->service.countOf("GET", "/v1/account-security/cases") == 1; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return session_->service.countOf("GET", "/v1/account-security/cases") == 1; }, zorvane::testing::waitBudget(5000)));
         QCOMPARE(session_->service.requests().first().body,
                  QByteArray(R"({"method":"preexisting_kyc","evidence_reference":"Contrôle KYC 2025","transaction_pin":"4321"})"));
         QCOMPARE(state->step(), AccountSecurityCasesScreenState::Step::None);
@@ -394,12 +394,12 @@ private Q_SLOTS:
         session_->service.on("POST", "/v1/account-security/cases/freeze",
                              FakeResponse::json(409, QJsonObject{{"error", "Un dossier est déjà ouvert."}}));
         auto state = page();
-        QVERIFY(QTest::qWaitFor([&] { return !state->loading(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !state->loading(); }, zorvane::testing::waitBudget(5000)));
         QCOMPARE(state->emptyText(), QStringLiteral("Aucun dossier de protection à afficher."));
         state->act(QStringLiteral("freeze"), -1);
         state->caseDialogFinished(QVariantMap{{"user_id", "u5"}, {"note", "Signalement agence"}, {"method", "in_person"}, {"pin", "1234"}});
         QVERIFY(state->acting());
-        QVERIFY(QTest::qWaitFor([&] { return !state->acting(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !state->acting(); }, zorvane::testing::waitBudget(5000)));
         QCOMPARE(state->errorText(), QStringLiteral("Un dossier est déjà ouvert."));
         QCOMPARE(session_->service.last()->body, QByteArray(R"({"user_id":"u5","reason":"Signalement agence","transaction_pin":"1234"})"));
     }
@@ -426,7 +426,7 @@ private Q_SLOTS:
         session_->service.on("GET", "/v1/account-security/cases",
                              FakeResponse::json(QJsonObject{{"success", true}, {"cases", QJsonArray{record("frozen", "u1", false)}}}));
         QVERIFY(ProtectionFixture::signInAs(*session_, QStringLiteral("op-2"), QStringLiteral("admin"), '2'));
-        QVERIFY(QTest::qWaitFor([&] { return state->cards().size() == 1; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return state->cards().size() == 1; }, zorvane::testing::waitBudget(5000)));
     }
 };
 

@@ -15,6 +15,7 @@
 #include "personal/savings/savings_form_state.h"
 #include "personal/savings/savings_guard.h"
 #include "foundation/wallet/financial_intent_provider.h"
+#include "support/wait_budget.h"
 
 #include <QHash>
 #include <QJsonArray>
@@ -132,7 +133,7 @@ struct Fixture {
                                                        {"account", one}}}})));
         accounts = std::make_unique<MoneyAccountsProvider>(session.client);
         accounts->bindActor(QStringLiteral("user-1"), false, false, session.client.sessionEpoch());
-        accountsReady = QTest::qWaitFor([this] { return !accounts->isLoading() && accounts->sourceAccountId().has_value(); }, 5000);
+        accountsReady = QTest::qWaitFor([this] { return !accounts->isLoading() && accounts->sourceAccountId().has_value(); }, zorvane::testing::waitBudget(5000));
         journal = std::make_unique<FinancialIntentJournal>(journalStore ? journalStore : &memory);
         intents = std::make_unique<FinancialIntentProvider>(
             journal.get(), session.client, [] { return false; }, [] { return QDateTime::currentDateTimeUtc(); },

@@ -25,7 +25,7 @@ std::unique_ptr<SavingsGoalScreenState> openGoal(Fixture &fx, const QJsonObject 
     auto state = std::make_unique<SavingsGoalScreenState>(fx.context());
     state->guard()->setPinAsk(fx.pinAsk());
     state->setGoalId(g.value(QStringLiteral("goal_id")).toString());
-    if (!QTest::qWaitFor([&] { return state->hasGoal() && !state->guard()->loading(); }, 5000))
+    if (!QTest::qWaitFor([&] { return state->hasGoal() && !state->guard()->loading(); }, zorvane::testing::waitBudget(5000)))
         qWarning("[savings-test] the goal did not load");
     return state;
 }
@@ -331,7 +331,7 @@ private Q_SLOTS:
         QCoro::Task<void> moving = state->move(true);
         SavingsFormState *form = state->form();
         MoneyStepOutcome *outcome = state->outcome();
-        QVERIFY(QTest::qWaitFor([&] { return outcome->refused() && !outcome->busy(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return outcome->refused() && !outcome->busy(); }, zorvane::testing::waitBudget(5000)));
         QCOMPARE(outcome->stepName(), MoneyStepNames::savingsWithdrawal);
         QVERIFY(!outcome->amountText().isEmpty());
         QVERIFY(form->isOpen());

@@ -56,7 +56,7 @@ private:
     }
     static bool loaded(AccountSecurityScreenState &state)
     {
-        return QTest::qWaitFor([&] { return !state.loadingSecurity() && !state.loadingDevice(); }, 5000);
+        return QTest::qWaitFor([&] { return !state.loadingSecurity() && !state.loadingDevice(); }, zorvane::testing::waitBudget(5000));
     }
 
 private Q_SLOTS:
@@ -126,13 +126,13 @@ private Q_SLOTS:
 
         session_->service.on("GET", "/auth/2fa/status", FakeResponse::json(statusAnswer(true, false)));
         state->loadSecurity();
-        QVERIFY(QTest::qWaitFor([&] { return state->hasStatus(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return state->hasStatus(); }, zorvane::testing::waitBudget(5000)));
         QVERIFY(state->securityError().isEmpty());
 
         // A later failure keeps the status shown and says so briefly.
         session_->service.on("GET", "/auth/2fa/status", FakeResponse::json(403, QJsonObject{{"error", "Accès refusé"}}));
         state->loadSecurity();
-        QVERIFY(QTest::qWaitFor([&] { return !state->noticeText().isEmpty(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !state->noticeText().isEmpty(); }, zorvane::testing::waitBudget(5000)));
         QCOMPARE(state->noticeText(), QStringLiteral("Accès refusé"));
         QCOMPARE(state->twoFactorStatusText(), QStringLiteral("Activée"));
         QVERIFY(state->securityError().isEmpty());
@@ -171,7 +171,7 @@ private Q_SLOTS:
         QVERIFY(state->deviceAvailable());
         QCOMPARE(state->deviceSwitchOn(), !enable);
         state->changeDevice(enable);
-        QVERIFY(QTest::qWaitFor([&] { return !state->savingDevice(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !state->savingDevice(); }, zorvane::testing::waitBudget(5000)));
         QCOMPARE(device_->checks, checks);
         if (enable)
             QCOMPARE(device_->lastRequest.reason, QStringLiteral("Confirmez l’activation de la biométrie pour Zorvane"));
@@ -188,10 +188,10 @@ private Q_SLOTS:
         state->start();
         QVERIFY(loaded(*state));
         state->changeDevice(true);
-        QVERIFY(QTest::qWaitFor([&] { return state->credentialPrompt()->visible(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return state->credentialPrompt()->visible(); }, zorvane::testing::waitBudget(5000)));
         QVERIFY(state->savingDevice());
         state->credentialPrompt()->answer(QStringLiteral("secret"));
-        QVERIFY(QTest::qWaitFor([&] { return !state->savingDevice(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !state->savingDevice(); }, zorvane::testing::waitBudget(5000)));
         QVERIFY(state->deviceSwitchOn());
         QCOMPARE(devicePrefs_->boolValue(QString::fromLatin1(BiometricService::enabledKey)), std::optional<bool>(true));
     }
@@ -289,7 +289,7 @@ private Q_SLOTS:
         AuthFixture::LogCatcher logs;
         // Spaces are part of a password: not trimmed, sent as typed.
         state->confirm(QStringLiteral("   "), QString());
-        QVERIFY(QTest::qWaitFor([&] { return confirmed.size() == 1; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return confirmed.size() == 1; }, zorvane::testing::waitBudget(5000)));
         const QList<RecordedRequest> sent = session_->service.requestsTo("POST", "/auth/2fa/toggle");
         QCOMPARE(sent.size(), 1);
         QCOMPARE(sent.first().json().value("current_password").toString(), QStringLiteral("   "));
@@ -314,7 +314,7 @@ private Q_SLOTS:
         QCOMPARE(session_->service.requests().size(), 0);
 
         state->send();
-        QVERIFY(QTest::qWaitFor([&] { return state->codeSent(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return state->codeSent(); }, zorvane::testing::waitBudget(5000)));
         QCOMPARE(session_->service.requestsTo("POST", "/auth/2fa/send-code").value(0).json(),
                  (QJsonObject{{"channel", "email"}}));
         state->send(); // sent once
@@ -322,7 +322,7 @@ private Q_SLOTS:
         QCOMPARE(session_->service.countOf("POST", "/auth/2fa/send-code"), 1);
 
         state->confirm(QStringLiteral("Secret123"), QStringLiteral("654321"));
-        QVERIFY(QTest::qWaitFor([&] { return confirmed.size() == 1; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return confirmed.size() == 1; }, zorvane::testing::waitBudget(5000)));
         QCOMPARE(session_->service.requestsTo("POST", "/auth/2fa/disable").value(0).json(),
                  (QJsonObject{{"current_password", "Secret123"}, {"current_tfa_code", "654321"}}));
     }
@@ -345,7 +345,7 @@ private Q_SLOTS:
         QSignalSpy confirmed(state.get(), &TwoFactorChangeDialogState::confirmed);
         QSignalSpy cleared(state.get(), &TwoFactorChangeDialogState::fieldsCleared);
         state->confirm(QStringLiteral("Secret123"), QStringLiteral("000000"));
-        QVERIFY(QTest::qWaitFor([&] { return !state->working() && !state->error().isEmpty(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !state->working() && !state->error().isEmpty(); }, zorvane::testing::waitBudget(5000)));
         QCOMPARE(state->error(), QStringLiteral("Code invalide"));
         QCOMPARE(confirmed.size(), 0);
         QCOMPARE(cleared.size(), 0); // the typed values stay
@@ -504,7 +504,7 @@ private Q_SLOTS:
                  QStringLiteral("Le numéro +243812345678 remplacera votre numéro principal dans les coordonnées de votre compte."));
         QCOMPARE(asked.first().at(2).toString(), QStringLiteral("Enregistrer ce numéro"));
         state->answerConfirmation(true);
-        QVERIFY(QTest::qWaitFor([&] { return !state->busy(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !state->busy(); }, zorvane::testing::waitBudget(5000)));
         QCOMPARE(session_->service.requestsTo("POST", "/auth/update-profile").value(0).json(),
                  (QJsonObject{{"phone", "+243812345678"}}));
         QCOMPARE(state->statusTone(), OperationFeedbackTone::Success);
@@ -554,7 +554,7 @@ private Q_SLOTS:
         state->setPhone(QStringLiteral("+243851234567"));
         state->submit();
         state->answerConfirmation(true);
-        QVERIFY(QTest::qWaitFor([&] { return !state->busy(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !state->busy(); }, zorvane::testing::waitBudget(5000)));
         QCOMPARE(int(state->statusTone()), tone);
         QCOMPARE(state->statusTitle(), title);
         QCOMPARE(state->statusMessage(), message);

@@ -78,7 +78,7 @@ private Q_SLOTS:
         // The first entry was kept: typing it again saves it.
         type(*state, QStringLiteral("1234"));
         QVERIFY(submitTimer()->fire());
-        QVERIFY(QTest::qWaitFor([&] { return !state->working(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !state->working(); }, zorvane::testing::waitBudget(5000)));
         const QList<RecordedRequest> sent = session_->service.requestsTo("POST", "/auth/pin/set");
         QCOMPARE(sent.size(), 1);
         QCOMPARE(sent.first().json(), (QJsonObject{{"pin", "1234"}}));
@@ -113,7 +113,7 @@ private Q_SLOTS:
         QVERIFY(state->handleKey(Qt::Key_Backspace, QString()));
         QVERIFY(state->handleKey(Qt::Key_8, QStringLiteral("8")));
         QVERIFY(state->handleKey(Qt::Key_Return, QString()));
-        QVERIFY(QTest::qWaitFor([&] { return !session_->auth->isAuthenticated(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !session_->auth->isAuthenticated(); }, zorvane::testing::waitBudget(5000)));
         QCOMPARE(asked_, 1);
         const QList<RecordedRequest> sent = session_->service.requestsTo("POST", "/auth/pin/set");
         QCOMPARE(sent.size(), 1);
@@ -141,7 +141,7 @@ private Q_SLOTS:
         type(*state, QStringLiteral("1357"));
         type(*state, QStringLiteral("1357"));
         QVERIFY(submitTimer()->fire());
-        QVERIFY(QTest::qWaitFor([&] { return !state->working(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !state->working(); }, zorvane::testing::waitBudget(5000)));
         QCOMPARE(asked_, 1);
         QCOMPARE(session_->service.countOf("POST", "/auth/pin/set"), 0);
         QCOMPARE(state->statusTitle(), QStringLiteral("Modification annulée"));
@@ -172,7 +172,7 @@ private Q_SLOTS:
         type(*state, QStringLiteral("1111"));
         type(*state, QStringLiteral("1111"));
         QVERIFY(submitTimer()->fire());
-        QVERIFY(QTest::qWaitFor([&] { return !state->working(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !state->working(); }, zorvane::testing::waitBudget(5000)));
         QCOMPARE(state->statusTone(), OperationFeedbackTone::Error);
         QCOMPARE(state->statusTitle(), QStringLiteral("Échec de mise à jour"));
         QCOMPARE(state->statusMessage(), message);
@@ -182,7 +182,7 @@ private Q_SLOTS:
         // Typing the confirmation again sends once more.
         type(*state, QStringLiteral("1111"));
         QVERIFY(submitTimer()->fire());
-        QVERIFY(QTest::qWaitFor([&] { return session_->service.countOf("POST", "/auth/pin/set") == 2; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return session_->service.countOf("POST", "/auth/pin/set") == 2; }, zorvane::testing::waitBudget(5000)));
     }
 
     void unknownStatusIsReadBeforeSaving_data()
@@ -208,7 +208,7 @@ private Q_SLOTS:
         type(*state, QStringLiteral("4321"));
         type(*state, QStringLiteral("4321"));
         QVERIFY(submitTimer()->fire());
-        QVERIFY(QTest::qWaitFor([&] { return !state->working(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !state->working(); }, zorvane::testing::waitBudget(5000)));
         QCOMPARE(session_->service.countOf("GET", "/auth/pin/status"), 1);
         QCOMPARE(asked_, 0);
         if (statusReadable) {

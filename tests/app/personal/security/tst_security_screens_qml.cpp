@@ -104,7 +104,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] {
             QQuickItem *status = findNamed(screen, "security-two-factor-status");
             return status && status->isVisible() && status->property("text").toString() == u"Activée";
-        }, 5000));
+        }, zorvane::testing::waitBudget(5000)));
         QQuickItem *button = findNamed(screen, "security-two-factor-button");
         QCOMPARE(button->property("text").toString(), QStringLiteral("Désactiver avec un code"));
         QCOMPARE(findNamed(screen, "security-pin")->property("title").toString(), QStringLiteral("Modifier le code PIN"));
@@ -113,7 +113,7 @@ private Q_SLOTS:
 
         // The two-step dialog, for turning it off with an e-mail code.
         QVERIFY(click(button));
-        QVERIFY(QTest::qWaitFor([&] { return findNamed(harness.window().contentItem(), "mfa-current-code") != nullptr; }, 3000));
+        QVERIFY(QTest::qWaitFor([&] { return findNamed(harness.window().contentItem(), "mfa-current-code") != nullptr; }, zorvane::testing::waitBudget(3000)));
         QQuickItem *overlay = harness.window().contentItem();
         QVERIFY(findNamed(overlay, "mfa-send-code")->isVisible());
         shoot(harness, "two-factor-dialog-" + theme, 1300);
@@ -121,7 +121,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] {
             QQuickItem *title = findNamed(overlay, "two-factor-dialog-title");
             return title && title->property("text").toString() == u"Session modifiée";
-        }, 3000));
+        }, zorvane::testing::waitBudget(3000)));
         QVERIFY(!findNamed(overlay, "mfa-current-password")->isVisible());
         shoot(harness, "two-factor-dialog-session-changed-" + theme, 1300);
         QVERIFY(click(findNamed(overlay, "two-factor-dialog-close")));
@@ -139,7 +139,7 @@ private Q_SLOTS:
         QQuickItem *screen = harness.load(securityScreen("SessionsScreen.qml"), props());
         QVERIFY2(screen, qPrintable(harness.warnings().join(QLatin1Char('\n'))));
         QVERIFY(harness.render(420, 1100));
-        QVERIFY(QTest::qWaitFor([&] { return findNamed(screen, "session-card") != nullptr; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return findNamed(screen, "session-card") != nullptr; }, zorvane::testing::waitBudget(5000)));
         QCOMPARE(findNamed(screen, "sessions-tab-active")->property("text").toString(), QStringLiteral("Actives (2)"));
         QCOMPARE(findNamed(screen, "session-status")->property("text").toString(),
                  QStringLiteral("Cet appareil · session actuelle"));
@@ -148,7 +148,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] {
             QQuickItem *status = findNamed(screen, "session-status");
             return status && status->property("text").toString() == u"Session fermée";
-        }, 3000));
+        }, zorvane::testing::waitBudget(3000)));
         shoot(harness, "sessions-history-" + theme, 700);
         harness.clear();
     }
@@ -187,13 +187,13 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] {
             dialog = harness.window().contentItem()->findChild<PinDialogState *>();
             return dialog && dialog->shown();
-        }, 3000));
+        }, zorvane::testing::waitBudget(3000)));
         QVERIFY(state->working());
         QVERIFY(harness.render(420, 900));
         QVERIFY(!harness.saveScreenshot("change-pin-current-light").isEmpty());
         for (const char *digit : {"9", "8", "7", "6"})
             dialog->addDigit(QString::fromLatin1(digit));
-        QVERIFY(QTest::qWaitFor([&] { return !session_->auth->isAuthenticated(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !session_->auth->isAuthenticated(); }, zorvane::testing::waitBudget(5000)));
         QCOMPARE(session_->service.requestsTo("POST", "/auth/pin/set").value(0).json(),
                  (QJsonObject{{"pin", "1234"}, {"current_pin", "9876"}}));
         QML_VERIFY_NO_WARNINGS(harness);
@@ -214,7 +214,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] {
             QQuickItem *error = findNamed(findNamed(screen, "change-password-new"), "zorvane-field-error");
             return error && error->isVisible();
-        }, 3000));
+        }, zorvane::testing::waitBudget(3000)));
         QCOMPARE(findNamed(findNamed(screen, "change-password-new"), "zorvane-field-error")->property("text").toString(),
                  QStringLiteral("Doit contenir au moins une majuscule"));
         QCOMPARE(session_->service.countOf("POST", "/auth/change-password"), 0);
@@ -227,7 +227,7 @@ private Q_SLOTS:
         input("change-password-new")->setProperty("text", QStringLiteral("Nouveau123"));
         input("change-password-confirm")->setProperty("text", QStringLiteral("Nouveau123"));
         QVERIFY(click(findNamed(screen, "change-password-submit")));
-        QVERIFY(QTest::qWaitFor([&] { return shownOnScreen(findNamed(screen, "change-password-done")); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return shownOnScreen(findNamed(screen, "change-password-done")); }, zorvane::testing::waitBudget(5000)));
         QVERIFY(input("change-password-new")->property("text").toString().isEmpty());
         QVERIFY(!session_->auth->isAuthenticated());
         shoot(harness, "change-password-done-" + theme, 700);
@@ -252,14 +252,14 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] {
             QQuickItem *message = findNamed(overlay, "confirm-account-action-message");
             return message && message->isVisible();
-        }, 3000));
+        }, zorvane::testing::waitBudget(3000)));
         QCOMPARE(findNamed(overlay, "confirm-account-action-message")->property("text").toString(),
                  QStringLiteral("Le numéro +243812345678 remplacera votre numéro principal dans les coordonnées de votre compte."));
         shoot(harness, "change-phone-confirm-" + theme);
         QVERIFY(click(findNamed(overlay, "confirm-account-action-confirm")));
         QVERIFY(QTest::qWaitFor([&] {
             return state->property("statusTitle").toString() == u"Demande en attente de validation";
-        }, 5000));
+        }, zorvane::testing::waitBudget(5000)));
         QCOMPARE(session_->service.requestsTo("POST", "/auth/update-profile").value(0).json(),
                  (QJsonObject{{"phone", "+243812345678"}}));
         shoot(harness, "change-phone-pending-" + theme);

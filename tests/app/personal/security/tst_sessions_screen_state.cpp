@@ -62,7 +62,7 @@ private:
     }
     static bool loaded(SessionsScreenState &state)
     {
-        return QTest::qWaitFor([&] { return !state.loading(); }, 5000);
+        return QTest::qWaitFor([&] { return !state.loading(); }, zorvane::testing::waitBudget(5000));
     }
 
 private Q_SLOTS:
@@ -226,7 +226,7 @@ private Q_SLOTS:
         state->answerConfirmation(true);
         QVERIFY(state->closing());
         QVERIFY(!state->canRefresh());
-        QVERIFY(QTest::qWaitFor([&] { return !state->closing(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !state->closing(); }, zorvane::testing::waitBudget(5000)));
         QCOMPARE(session_->service.requestsTo("POST", "/auth/sessions/revoke").value(0).json(), (QJsonObject{{"token_id", "tok-9"}}));
         QCOMPARE(state->noticeText(), QStringLiteral("Session fermée."));
         // The message shows for 4 seconds; the list is read again after it.
@@ -238,7 +238,7 @@ private Q_SLOTS:
                 ++fired;
         }
         QCOMPARE(fired, 2); // the message's end and the reload
-        QVERIFY(QTest::qWaitFor([&] { return session_->service.countOf("GET", "/auth/sessions") == 2 && !state->loading(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return session_->service.countOf("GET", "/auth/sessions") == 2 && !state->loading(); }, zorvane::testing::waitBudget(5000)));
         QVERIFY(!state->closing());
         QVERIFY(session_->auth->isAuthenticated());
     }
@@ -258,7 +258,7 @@ private Q_SLOTS:
         QCOMPARE(asked.first().at(0).toString(), QStringLiteral("Déconnecter cet appareil ?"));
         QCOMPARE(asked.first().at(2).toString(), QStringLiteral("Déconnecter cet appareil"));
         state->answerConfirmation(true);
-        QVERIFY(QTest::qWaitFor([&] { return !session_->auth->isAuthenticated(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !session_->auth->isAuthenticated(); }, zorvane::testing::waitBudget(5000)));
         QCOMPARE(session_->service.countOf("POST", "/auth/sessions/revoke"), 1);
     }
 
@@ -276,7 +276,7 @@ private Q_SLOTS:
         QCOMPARE(session_->service.countOf("POST", "/auth/sessions/revoke"), 0);
         state->requestClose(QStringLiteral("tok-5"));
         state->answerConfirmation(true);
-        QVERIFY(QTest::qWaitFor([&] { return !state->closing(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !state->closing(); }, zorvane::testing::waitBudget(5000)));
         QCOMPARE(state->errorText(), QStringLiteral("La fermeture de la session n’a pas été confirmée. Réessayez."));
         QCOMPARE(state->cards().size(), 1);
     }

@@ -140,7 +140,7 @@ private Q_SLOTS:
         QVERIFY(QMetaObject::invokeMethod(findNamed(mail, "settings-external-link"), "clicked"));
         QCOMPARE(launcher.opened.size(), 2);
         QCOMPARE(launcher.opened.last(), QUrl(QStringLiteral("mailto:aide@zorvane.cd?subject=Aide")));
-        QVERIFY(QTest::qWaitFor([&] { return findNamed(mail, "settings-external-link-notice")->isVisible(); }, 2000));
+        QVERIFY(QTest::qWaitFor([&] { return findNamed(mail, "settings-external-link-notice")->isVisible(); }, zorvane::testing::waitBudget(2000)));
         QCOMPARE(linkStateOf(mail)->noticeText(), QStringLiteral("La messagerie n’a pas pu être ouverte."));
         QCOMPARE(findNamed(mail, "settings-external-link-copy")->property("text").toString(), QStringLiteral("Copier l’adresse"));
         QVERIFY(harness.render(420, 900));

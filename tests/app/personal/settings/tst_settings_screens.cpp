@@ -104,7 +104,7 @@ private Q_SLOTS:
                              FakeResponse::json(QJsonObject{{"success", true}, {"preferences", QJsonObject{{"in_app", "x"}}}}));
         auto state = makeState<NotificationsSettingsScreenState>();
         state->load();
-        QVERIFY(QTest::qWaitFor([&] { return !state->loading(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !state->loading(); }, zorvane::testing::waitBudget(5000)));
         QCOMPARE(state->errorText(), QStringLiteral("Connexion impossible. Vérifiez votre réseau et réessayez."));
         QVERIFY(!state->hasPreferences());
         QVERIFY(state->canRetry());
@@ -118,11 +118,11 @@ private Q_SLOTS:
         session_->service.on("PUT", "/v1/notifications/preferences", slow);
         auto state = makeState<NotificationsSettingsScreenState>();
         state->load();
-        QVERIFY(QTest::qWaitFor([&] { return state->hasPreferences() && !state->loading(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return state->hasPreferences() && !state->loading(); }, zorvane::testing::waitBudget(5000)));
         state->change(QStringLiteral("rappel"), false);
         state->change(QStringLiteral("message"), false);
         QCOMPARE(state->savingKey(), QStringLiteral("rappel"));
-        QVERIFY(QTest::qWaitFor([&] { return state->savingKey().isEmpty(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return state->savingKey().isEmpty(); }, zorvane::testing::waitBudget(5000)));
         const QList<RecordedRequest> puts = session_->service.requestsTo("PUT", "/v1/notifications/preferences");
         QCOMPARE(puts.size(), 1);
         QCOMPARE(puts.first().json(), (QJsonObject{{"preferences", QJsonObject{{"in_app", QJsonObject{{"rappel", false}}}}}}));
@@ -153,7 +153,7 @@ private Q_SLOTS:
         session_->service.on("GET", "/auth/profile", FakeResponse::json(profileAnswer(currency, language)));
         auto state = makeState<SettingsScreenState>();
         state->load();
-        QVERIFY(QTest::qWaitFor([&] { return state->loaded(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return state->loaded(); }, zorvane::testing::waitBudget(5000)));
         QCOMPARE(state->currency(), shownCurrency);
         QCOMPARE(state->language(), shownLanguage);
         QCOMPARE(state->currencyChoices().size(), currencies);
@@ -165,7 +165,7 @@ private Q_SLOTS:
         session_->service.on("POST", "/auth/update-profile", FakeResponse::json(QJsonObject{{"success", true}}));
         auto state = makeState<SettingsScreenState>();
         state->load();
-        QVERIFY(QTest::qWaitFor([&] { return state->loaded(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return state->loaded(); }, zorvane::testing::waitBudget(5000)));
         state->setCurrency(QStringLiteral("USD"));
         QVERIFY(state->canSave());
         state->setCurrency(QStringLiteral("CDF"));
@@ -173,7 +173,7 @@ private Q_SLOTS:
         state->setLanguage(QStringLiteral("en"));
         state->save();
         state->save();
-        QVERIFY(QTest::qWaitFor([&] { return !state->saving(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !state->saving(); }, zorvane::testing::waitBudget(5000)));
         QCOMPARE(session_->service.countOf("POST", "/auth/update-profile"), 1);
         const QJsonObject body = session_->service.requestsTo("POST", "/auth/update-profile").first().json();
         QCOMPARE(body.value("notification_language").toString(body.value("profile").toObject().value("notification_language").toString()),
@@ -187,7 +187,7 @@ private Q_SLOTS:
         session_->service.on("GET", "/auth/profile", FakeResponse::json(500, QJsonObject{{"error", "Service indisponible"}}));
         auto state = makeState<SettingsScreenState>();
         state->load();
-        QVERIFY(QTest::qWaitFor([&] { return !state->loading(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !state->loading(); }, zorvane::testing::waitBudget(5000)));
         QVERIFY(!state->loaded());
         QVERIFY(!state->errorText().isEmpty());
         QVERIFY(!state->canSave());
@@ -216,7 +216,7 @@ private:
         QQuickItem *screen = harness.load(settingsScreen("SettingsScreen.qml"),
                                           QVariantMap{{"auth", QVariant::fromValue(session_->auth.get())}});
         QVERIFY(screen);
-        QVERIFY(QTest::qWaitFor([&] { return findNamed(screen, "settings-save") && findNamed(screen, "settings-save")->isVisible(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return findNamed(screen, "settings-save") && findNamed(screen, "settings-save")->isVisible(); }, zorvane::testing::waitBudget(5000)));
         QVERIFY(harness.render(420, 1100));
         QTest::qWait(200);
         QVERIFY(harness.render(420, 1100));
@@ -235,7 +235,7 @@ private:
 
         screen = harness.load(settingsScreen("NotificationsSettingsScreen.qml"));
         QVERIFY(screen);
-        QVERIFY(QTest::qWaitFor([&] { return findNamed(screen, "notification-switch-promotionnel") != nullptr; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return findNamed(screen, "notification-switch-promotionnel") != nullptr; }, zorvane::testing::waitBudget(5000)));
         QCOMPARE(findNamed(screen, "notification-switch-promotionnel")->property("checked").toBool(), false);
         QCOMPARE(findNamed(screen, "notification-switch-rappel")->property("checked").toBool(), true);
         QVERIFY(harness.render(420, 1000));

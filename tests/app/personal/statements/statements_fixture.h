@@ -14,6 +14,7 @@
 #include "platform/keychain_secure_store.h"
 #include "personal/statements/account_statement_screen_state.h"
 #include "personal/statements/account_statement_service.h"
+#include "support/wait_budget.h"
 
 #include <QBuffer>
 #include <QJsonArray>
@@ -117,7 +118,7 @@ struct Fixture {
         serveAccounts(QStringLiteral("acc-1"), 3);
         accounts = std::make_unique<MoneyAccountsProvider>(session.client);
         accounts->bindActor(QStringLiteral("user-1"), false, false, session.client.sessionEpoch());
-        started = started && QTest::qWaitFor([this] { return !accounts->isLoading(); }, 5000)
+        started = started && QTest::qWaitFor([this] { return !accounts->isLoading(); }, zorvane::testing::waitBudget(5000))
             && accounts->sourceAccountId() == QStringLiteral("acc-1");
     }
 

@@ -43,7 +43,7 @@ QCoro::Task<std::optional<QString>> scriptedPin(PinScript *script, QString title
 bool settle(AccountStatementScreenState &state)
 {
     QTest::qWait(5);
-    return QTest::qWaitFor([&state] { return !state.busy(); }, 8000);
+    return QTest::qWaitFor([&state] { return !state.busy(); }, zorvane::testing::waitBudget(8000));
 }
 
 const QByteArray confirmPath = statementsPath + "/confirm";

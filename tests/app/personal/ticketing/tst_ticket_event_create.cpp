@@ -44,7 +44,7 @@ struct CreateFixture {
         accounts = std::make_unique<MoneyAccountsProvider>(session.client);
         accounts->bindActor(QStringLiteral("user-1"), false, false, session.client.sessionEpoch());
         started = started
-            && QTest::qWaitFor([this] { return !accounts->isLoading() && accounts->sourceAccountId().has_value(); }, 5000);
+            && QTest::qWaitFor([this] { return !accounts->isLoading() && accounts->sourceAccountId().has_value(); }, zorvane::testing::waitBudget(5000));
         form = std::make_unique<TicketEventCreateState>(session.auth.get(), accounts.get(), &session.client);
         form->setNow(createNow);
     }
@@ -101,7 +101,7 @@ struct DialogPage {
         QObject *dialog = host ? host->property("dialog").value<QObject *>() : nullptr;
         if (!dialog
             || !QMetaObject::invokeMethod(dialog, "start", Q_ARG(QVariant, QStringLiteral("user-1")), Q_ARG(QVariant, transport))
-            || !QTest::qWaitFor([dialog] { return dialog->property("opened").toBool(); }, 5000))
+            || !QTest::qWaitFor([dialog] { return dialog->property("opened").toBool(); }, zorvane::testing::waitBudget(5000)))
             return nullptr;
         return dialog;
     }

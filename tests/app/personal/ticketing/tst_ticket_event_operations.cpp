@@ -168,7 +168,7 @@ struct OpsFixture {
                                                        {"account", main}}}})));
         accounts = std::make_unique<MoneyAccountsProvider>(session.client);
         accounts->bindActor(QStringLiteral("user-1"), false, false, session.client.sessionEpoch());
-        started = started && QTest::qWaitFor([this] { return !accounts->isLoading() && accounts->sourceAccountId(); }, 5000);
+        started = started && QTest::qWaitFor([this] { return !accounts->isLoading() && accounts->sourceAccountId(); }, zorvane::testing::waitBudget(5000));
         journal = std::make_unique<FinancialIntentJournal>(journalStore ? journalStore : &memory);
         intents = std::make_unique<FinancialIntentProvider>(
             journal.get(), session.client, [] { return false; }, [] { return QDateTime::currentDateTimeUtc(); },
@@ -226,7 +226,7 @@ struct OpsFixture {
             });
         state->setTransport(transport);
         state->setEventId(ops_eventId);
-        if (!QTest::qWaitFor([&] { return state->hasEvent() && !state->guard()->loading(); }, 5000))
+        if (!QTest::qWaitFor([&] { return state->hasEvent() && !state->guard()->loading(); }, zorvane::testing::waitBudget(5000)))
             qWarning("[ticketing-test] the sheet did not load");
         return state;
     }
@@ -819,11 +819,11 @@ private Q_SLOTS:
         // Each dialog shown once its opening is over and the last one gone.
         const auto shown = [page](const char *name) {
             QObject *dialog = page->findChild<QObject *>(QString::fromLatin1(name));
-            return dialog && QTest::qWaitFor([dialog] { return dialog->property("opened").toBool(); }, 5000);
+            return dialog && QTest::qWaitFor([dialog] { return dialog->property("opened").toBool(); }, zorvane::testing::waitBudget(5000));
         };
         const auto gone = [page](const char *name) {
             QObject *dialog = page->findChild<QObject *>(QString::fromLatin1(name));
-            return dialog && QTest::qWaitFor([dialog] { return !dialog->property("visible").toBool(); }, 5000);
+            return dialog && QTest::qWaitFor([dialog] { return !dialog->property("visible").toBool(); }, zorvane::testing::waitBudget(5000));
         };
         state->purchase();
         QTRY_VERIFY(state->purchaseForm()->isOpen());

@@ -76,7 +76,7 @@ struct Page {
     bool open()
     {
         state.setTontineId(QStringLiteral("t1"));
-        return QTest::qWaitFor([this] { return state.hasRecord(); }, 5000);
+        return QTest::qWaitFor([this] { return state.hasRecord(); }, zorvane::testing::waitBudget(5000));
     }
     TontineDetailScreenState state;
     QStringList notices;
@@ -425,7 +425,7 @@ private Q_SLOTS:
         QCOMPARE(page.sheets.last(), QStringLiteral("request"));
         page.state.finishSheet({{"title", "Frais"}, {"request_type", "loan"}, {"amount", "50.0000"}, {"repayment_count", 2},
                                 {"approval_hours", 24}, {"due_date", "2030-01-02"}});
-        QVERIFY(QTest::qWaitFor([&] { return page.notices.size() == 1 && !page.state.flowRunning(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return page.notices.size() == 1 && !page.state.flowRunning(); }, zorvane::testing::waitBudget(5000)));
         QCOMPARE(page.notices.last(), QStringLiteral("Demande envoyee.."));
         const QByteArray raw = fixture.f.service().requestsTo("POST", "/v1/tontines/t1/requests").first().body;
         QCOMPARE(raw, QByteArray(R"({"request_type":"loan","amount":"50.0000","title":"Frais","due_date":"2030-01-02",)"
@@ -433,7 +433,7 @@ private Q_SLOTS:
         const QVariantMap pending = page.state.requestRows().first().toMap().value("record").toMap();
         page.state.setRequestStatus(pending, QStringLiteral("approved"));
         page.state.voteRequest(pending, QStringLiteral("approve"));
-        QVERIFY(QTest::qWaitFor([&] { return page.notices.size() == 2; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return page.notices.size() == 2; }, zorvane::testing::waitBudget(5000)));
         QCOMPARE(page.notices.last(), QStringLiteral("Decision enregistree.."));
         QCOMPARE(fixture.f.service().requestsTo("POST", "/v1/tontines/t1/requests/r1/vote").first().json().value("decision")
                      .toString(), QStringLiteral("approve"));
@@ -465,7 +465,7 @@ private Q_SLOTS:
         page.state.repayRequest(page.state.requestRows().at(0).toMap().value("record").toMap());
         QCOMPARE(page.sheets, QStringList{"repay"});
         page.state.finishSheet({{"amount", "30.0000"}});
-        QVERIFY(QTest::qWaitFor([&] { return !page.state.flowRunning() && page.state.outcome()->shown(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return !page.state.flowRunning() && page.state.outcome()->shown(); }, zorvane::testing::waitBudget(10000)));
         QCOMPARE(fixture.f.pin.title, QStringLiteral("PIN remboursement"));
         const QList<RecordedRequest> sent = fixture.f.service().requestsTo("POST", "/v1/tontines/repay-request");
         QCOMPARE(sent.size(), 1);
@@ -529,11 +529,11 @@ private Q_SLOTS:
         QVERIFY(page.open());
         // A dismissed picker sends nothing and says nothing.
         page.state.uploadRequestAttachment(page.state.requestRows().first().toMap().value("record").toMap());
-        QVERIFY(QTest::qWaitFor([&] { return !page.state.flowRunning(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !page.state.flowRunning(); }, zorvane::testing::waitBudget(5000)));
         QVERIFY(page.notices.isEmpty());
         files.openAnswers << path;
         page.state.uploadRequestAttachment(page.state.requestRows().first().toMap().value("record").toMap());
-        QVERIFY(QTest::qWaitFor([&] { return !page.state.flowRunning() && !page.notices.isEmpty(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return !page.state.flowRunning() && !page.notices.isEmpty(); }, zorvane::testing::waitBudget(10000)));
         QCOMPARE(page.notices, QStringList{notice});
         const QList<RecordedRequest> sent = fixture.f.service().requestsTo("POST", "/v1/tontines/t1/requests/r1/attachments");
         QCOMPARE(sent.size(), notice.endsWith(u'!') ? 0 : 1);
@@ -581,7 +581,7 @@ private Q_SLOTS:
         auto open = [&](int i) {
             const qsizetype before = page.notices.size();
             page.state.openAttachment(page.state.attachmentRows().at(i).toMap().value("record").toMap());
-            return QTest::qWaitFor([&] { return !page.state.flowRunning(); }, 10000) ? page.notices.mid(before) : QStringList{"?"};
+            return QTest::qWaitFor([&] { return !page.state.flowRunning(); }, zorvane::testing::waitBudget(10000)) ? page.notices.mid(before) : QStringList{"?"};
         };
         QTemporaryDir dir;
         const QString saved = dir.filePath(QStringLiteral("copie.pdf"));
@@ -644,7 +644,7 @@ private Q_SLOTS:
         QCOMPARE(page.sheetRecords.first().value("contribution_id").toString(), QStringLiteral("k13"));
         QVERIFY(page.state.flowRunning());
         page.state.finishSheet({{"amount", "12.5000"}, {"cycle_id", "c-k13"}});
-        QVERIFY2(QTest::qWaitFor([&] { return !page.state.flowRunning(); }, 10000), qPrintable(page.notices.join(u'|')));
+        QVERIFY2(QTest::qWaitFor([&] { return !page.state.flowRunning(); }, zorvane::testing::waitBudget(10000)), qPrintable(page.notices.join(u'|')));
         QCOMPARE(fixture.f.pin.title, QStringLiteral("PIN cotisation"));
         const QList<RecordedRequest> sent = fixture.f.service().requestsTo("POST", "/v1/tontines/pay-contribution");
         QCOMPARE(sent.size(), 1);
@@ -668,7 +668,7 @@ private Q_SLOTS:
         }
         QCOMPARE(page.state.outcome()->tone(), OperationFeedbackTone::Success);
         QVERIFY(!page.state.outcome()->actionText().isEmpty());
-        QVERIFY(QTest::qWaitFor([&] { return fixture.f.service().requestsTo("GET", "/wallet/balance").size() == 1; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return fixture.f.service().requestsTo("GET", "/wallet/balance").size() == 1; }, zorvane::testing::waitBudget(5000)));
         // The result is the page's to tell: its intent is acknowledged once.
         const QString key = body.value("idempotency_key").toString();
         QVERIFY(QTest::qWaitFor([&] {
@@ -676,7 +676,7 @@ private Q_SLOTS:
                 if (intent.key() == key)
                     return intent.acknowledged();
             return false;
-        }, 5000));
+        }, zorvane::testing::waitBudget(5000)));
     }
 
     // A closed sheet, a refused amount and a cancelled PIN end the flow
@@ -706,7 +706,7 @@ private Q_SLOTS:
             page.state.dismissSheet();
         else
             page.state.finishSheet({{"amount", how == u"amount" ? "1.23456" : "5"}});
-        QVERIFY(QTest::qWaitFor([&] { return !page.state.flowRunning(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !page.state.flowRunning(); }, zorvane::testing::waitBudget(5000)));
         QCOMPARE(fixture.f.pin.asked, how == u"pin" ? 1 : 0);
         QVERIFY(page.notices.isEmpty());
         QVERIFY(page.state.stickyNotice().isEmpty());
@@ -734,7 +734,7 @@ private Q_SLOTS:
         QVERIFY(page.open());
         QVERIFY(page.state.cycleRows().first().toMap().value("canPayout").toBool());
         page.state.panelAction(QStringLiteral("payout"));
-        QVERIFY(QTest::qWaitFor([&] { return !page.state.flowRunning() && page.state.outcome()->shown(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return !page.state.flowRunning() && page.state.outcome()->shown(); }, zorvane::testing::waitBudget(10000)));
         QCOMPARE(fixture.f.pin.title, QStringLiteral("PIN versement"));
         const QList<RecordedRequest> sent = fixture.f.service().requestsTo("POST", "/v1/tontines/payout-cycle");
         QCOMPARE(sent.size(), 1);
@@ -769,7 +769,7 @@ private Q_SLOTS:
         Page page(fixture);
         QVERIFY(page.open());
         page.state.moveMember(1, -1);
-        QVERIFY(QTest::qWaitFor([&] { return page.notices.size() == 1; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return page.notices.size() == 1; }, zorvane::testing::waitBudget(5000)));
         QCOMPARE(page.notices.last(), QStringLiteral("Ordre de passage modifie.."));
         const QList<RecordedRequest> reorder = fixture.f.service().requestsTo("POST", "/v1/tontines/t1/reorder");
         QCOMPARE(reorder.size(), 1);
@@ -782,13 +782,13 @@ private Q_SLOTS:
         page.state.setMemberStatus(owner, QStringLiteral("suspended"));
         page.state.removeMember(owner);
         page.state.setMemberStatus(rows.at(2).toMap().value("record").toMap(), QStringLiteral("active"));
-        QVERIFY(QTest::qWaitFor([&] { return page.notices.size() == 2; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return page.notices.size() == 2; }, zorvane::testing::waitBudget(5000)));
         QCOMPARE(page.notices.last(), QStringLiteral("Membre approuve.."));
         QCOMPARE(fixture.f.service().requestsTo("PUT", "/v1/tontines/t1/members/m3").first().json(),
                  (QJsonObject{{"status", "active"}}));
-        QVERIFY(QTest::qWaitFor([&] { return !page.state.flowRunning(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !page.state.flowRunning(); }, zorvane::testing::waitBudget(5000)));
         page.state.removeMember(rows.at(1).toMap().value("record").toMap());
-        QVERIFY(QTest::qWaitFor([&] { return page.notices.size() == 3; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return page.notices.size() == 3; }, zorvane::testing::waitBudget(5000)));
         QCOMPARE(page.notices.last(), QStringLiteral("Ce membre a déjà cotisé.!"));
         QCOMPARE(fixture.f.service().requestsTo("POST", "/v1/tontines/t1/reorder").size(), 1);
         QCOMPARE(fixture.f.service().requestsTo("PUT", "/v1/tontines/t1/members/m1").size(), 0);
@@ -815,10 +815,10 @@ private Q_SLOTS:
         page.state.waiveContribution(rows.at(1).toMap().value("record").toMap());
         page.state.reopenContribution(rows.at(0).toMap().value("record").toMap());
         page.state.waiveContribution(rows.at(0).toMap().value("record").toMap());
-        QVERIFY(QTest::qWaitFor([&] { return page.notices.size() == 1 && !page.state.flowRunning(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return page.notices.size() == 1 && !page.state.flowRunning(); }, zorvane::testing::waitBudget(5000)));
         QCOMPARE(page.notices.last(), QStringLiteral("Cotisation exoneree.."));
         page.state.reopenContribution(rows.at(2).toMap().value("record").toMap());
-        QVERIFY(QTest::qWaitFor([&] { return page.notices.size() == 2 && !page.state.flowRunning(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return page.notices.size() == 2 && !page.state.flowRunning(); }, zorvane::testing::waitBudget(5000)));
         QCOMPARE(page.notices.last(), QStringLiteral("Cotisation reactivee.."));
         const QList<RecordedRequest> waived = fixture.f.service().requestsTo("POST", "/v1/tontines/t1/contributions/waive");
         QCOMPARE(waived.size(), 1);
@@ -830,25 +830,25 @@ private Q_SLOTS:
         QCOMPARE(page.sheets.last(), QStringLiteral("activate"));
         QCOMPARE(page.sheetRecords.last().value("name").toString(), QStringLiteral("Likelemba"));
         page.state.finishSheet({{"start_date", "2030-01-02"}, {"cycle_count", 6}});
-        QVERIFY(QTest::qWaitFor([&] { return page.notices.size() == 3; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return page.notices.size() == 3; }, zorvane::testing::waitBudget(5000)));
         QCOMPARE(page.notices.last(), QStringLiteral("Tontine activee.."));
         QCOMPARE(fixture.f.service().requestsTo("POST", "/v1/tontines/t1/activate").first().json(),
                  (QJsonObject{{"start_date", "2030-01-02"}, {"cycle_count", 6}}));
-        QVERIFY(QTest::qWaitFor([&] { return !page.state.flowRunning(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !page.state.flowRunning(); }, zorvane::testing::waitBudget(5000)));
         page.state.panelAction(QStringLiteral("member"));
         QCOMPARE(page.sheets.last(), QStringLiteral("member"));
         page.state.finishSheet({{"user", "123456"}, {"role", "member"}});
-        QVERIFY(QTest::qWaitFor([&] { return page.notices.size() == 4; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return page.notices.size() == 4; }, zorvane::testing::waitBudget(5000)));
         QCOMPARE(page.notices.last(), QStringLiteral("Membre ajoute.."));
         QCOMPARE(fixture.f.service().requestsTo("POST", "/v1/tontines/t1/members").first().json(),
                  (QJsonObject{{"user", "123456"}, {"role", "member"}}));
         // The invitation QR holds the page until its sheet closes.
-        QVERIFY(QTest::qWaitFor([&] { return !page.state.flowRunning(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !page.state.flowRunning(); }, zorvane::testing::waitBudget(5000)));
         page.state.panelAction(QStringLiteral("qr"));
         QCOMPARE(page.sheets.last(), QStringLiteral("qr"));
         QVERIFY(page.state.flowRunning());
         page.state.dismissSheet();
-        QVERIFY(QTest::qWaitFor([&] { return !page.state.flowRunning(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !page.state.flowRunning(); }, zorvane::testing::waitBudget(5000)));
         QCOMPARE(page.notices.size(), 4);
     }
 };

@@ -183,7 +183,7 @@ struct MoneyFixture {
                                                                    {"account", other}})));
         accounts = std::make_unique<MoneyAccountsProvider>(session.client);
         accounts->bindActor(QStringLiteral("user-1"), false, false, session.client.sessionEpoch());
-        started = started && QTest::qWaitFor([this] { return !accounts->isLoading() && accounts->sourceAccountId(); }, 5000);
+        started = started && QTest::qWaitFor([this] { return !accounts->isLoading() && accounts->sourceAccountId(); }, zorvane::testing::waitBudget(5000));
         journal = std::make_unique<FinancialIntentJournal>(journalStore ? journalStore : &memory);
         intents = std::make_unique<FinancialIntentProvider>(
             journal.get(), session.client, [] { return false; }, [] { return QDateTime::currentDateTimeUtc(); },
@@ -243,7 +243,7 @@ struct MoneyFixture {
                 co_return answer;
             });
         state->setTournamentId(money_tournamentId);
-        if (!QTest::qWaitFor([&] { return state->hasDetail() && !state->guard()->loading(); }, 5000))
+        if (!QTest::qWaitFor([&] { return state->hasDetail() && !state->guard()->loading(); }, zorvane::testing::waitBudget(5000)))
             qWarning("[tournament-test] the tournament did not load");
         return state;
     }

@@ -64,13 +64,13 @@ struct PublishFixture {
         });
         accounts_ = std::make_unique<MoneyAccountsProvider>(session.client);
         accounts_->bindActor(QStringLiteral("user-1"), false, false, session.client.sessionEpoch());
-        started = started && QTest::qWaitFor([this] { return !accounts_->isLoading() && accounts_->sourceAccountId(); }, 5000);
+        started = started && QTest::qWaitFor([this] { return !accounts_->isLoading() && accounts_->sourceAccountId(); }, zorvane::testing::waitBudget(5000));
         page = std::make_unique<TournamentScreenState>(session.auth.get(), &session.client);
         TicketingMoney money;
         money.accounts = accounts_.get();
         page->setMoney(money);
         page->setClock([] { return publish_now; });
-        started = started && QTest::qWaitFor([this] { return !page->guard()->loading(); }, 5000);
+        started = started && QTest::qWaitFor([this] { return !page->guard()->loading(); }, zorvane::testing::waitBudget(5000));
         form.setPage(page.get());
     }
 

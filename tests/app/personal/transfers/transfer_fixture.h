@@ -15,6 +15,7 @@
 #include "foundation/wallet/offline_wallet_provider.h"
 #include "foundation/wallet/wallet_provider.h"
 #include "foundation/shell/holder_interfaces.h"
+#include "support/wait_budget.h"
 
 #include <QJsonObject>
 
@@ -115,7 +116,7 @@ struct TransferFixture {
     // Waits until the running submission has ended or asks for confirmation.
     bool settle(int timeoutMs = 8000)
     {
-        return QTest::qWaitFor([this] { return !state->busy() || state->confirming(); }, timeoutMs);
+        return QTest::qWaitFor([this] { return !state->busy() || state->confirming(); }, zorvane::testing::waitBudget(timeoutMs));
     }
 
     SessionHolderFixture session;

@@ -83,7 +83,7 @@ private Q_SLOTS:
         QVERIFY(page);
         auto *state = page->property("screenState").value<TransferScreenState *>();
         QVERIFY(state);
-        QVERIFY(QTest::qWaitFor([&] { return !state->loadingRoutes(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !state->loadingRoutes(); }, zorvane::testing::waitBudget(5000)));
         QObject *review = nullptr;
         const auto openReview = [&harness]() -> QObject * {
             for (QObject *dialog :
@@ -100,13 +100,13 @@ private Q_SLOTS:
             state->acceptScannedNationalRecipient(verifiedPayload());
         } else if (view == u"confirm") {
             state->chooseCurrency(QStringLiteral("CDF"));
-            QVERIFY(QTest::qWaitFor([&] { return !state->loadingRoutes(); }, 5000));
+            QVERIFY(QTest::qWaitFor([&] { return !state->loadingRoutes(); }, zorvane::testing::waitBudget(5000)));
             state->chooseEntryMode(TransferScreenState::Code);
             state->setRecipientText(transferAccount);
             state->setAmountText(QStringLiteral("1500"));
             state->submit();
             // The transfer is reviewed by the shared review of a money step.
-            QVERIFY(QTest::qWaitFor([&] { return (review = openReview()) != nullptr; }, 5000));
+            QVERIFY(QTest::qWaitFor([&] { return (review = openReview()) != nullptr; }, zorvane::testing::waitBudget(5000)));
         } else if (view == u"scanner") {
             // The QR card opens the shared scanner sheet of the scanner module.
             state->requestScan(false);
@@ -133,7 +133,7 @@ private Q_SLOTS:
             QTest::qWait(300);
             QVERIFY(review->property("opened").toBool());
             QVERIFY(QMetaObject::invokeMethod(review, "answered", Q_ARG(bool, false)));
-            QVERIFY(QTest::qWaitFor([&] { return !state->busy(); }, 3000));
+            QVERIFY(QTest::qWaitFor([&] { return !state->busy(); }, zorvane::testing::waitBudget(3000)));
         }
         harness.clear();
     }
@@ -178,7 +178,7 @@ private Q_SLOTS:
         QVERIFY(harness.render(520, 700));
         QVERIFY(state->loading());
         QMetaObject::invokeMethod(picker, "open");
-        QVERIFY(QTest::qWaitFor([&] { return !state->loading(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !state->loading(); }, zorvane::testing::waitBudget(5000)));
         QCOMPARE(state->contacts().size(), empty ? 0 : 2);
         QVERIFY(harness.render(520, 700));
         harness.saveScreenshot(QStringLiteral("contact-picker-%1-%2").arg(empty ? "empty" : "list", dark ? "dark" : "light"));

@@ -195,7 +195,7 @@ private Q_SLOTS:
         QVERIFY(!f.state->confirmRiskWarning());
         f.state->submit();
         f.state->answerConfirmation(true);
-        QVERIFY(QTest::qWaitFor([&] { return !f.state->busy(); }, 8000));
+        QVERIFY(QTest::qWaitFor([&] { return !f.state->busy(); }, zorvane::testing::waitBudget(8000)));
 
         QCOMPARE(f.session.service.countOf("POST", quotePath), 1);
         QCOMPARE(f.session.service.countOf("POST", confirmPath), 1);
@@ -221,7 +221,7 @@ private Q_SLOTS:
         sendLocal(f, QStringLiteral("10"));
         QVERIFY(f.settle());
         f.state->answerConfirmation(false);
-        QVERIFY(QTest::qWaitFor([&] { return !f.state->busy(); }, 3000));
+        QVERIFY(QTest::qWaitFor([&] { return !f.state->busy(); }, zorvane::testing::waitBudget(3000)));
         QVERIFY(f.pinTitles.isEmpty());
         QCOMPARE(f.session.service.countOf("POST", confirmPath), 0);
     }
@@ -254,7 +254,7 @@ private Q_SLOTS:
         QVERIFY(f.settle());
         if (!atQuote) {
             f.state->answerConfirmation(true);
-            QVERIFY(QTest::qWaitFor([&] { return !f.state->busy(); }, 8000));
+            QVERIFY(QTest::qWaitFor([&] { return !f.state->busy(); }, zorvane::testing::waitBudget(8000)));
             QCOMPARE(f.session.service.countOf("POST", confirmPath), 1);
         }
         // Told once: by the page's line for the quote, by the transfer's
@@ -339,7 +339,7 @@ private Q_SLOTS:
         sendLocal(f, QStringLiteral("10"));
         QVERIFY(f.settle());
         f.state->answerConfirmation(true);
-        QVERIFY(QTest::qWaitFor([&] { return !f.state->busy(); }, 8000));
+        QVERIFY(QTest::qWaitFor([&] { return !f.state->busy(); }, zorvane::testing::waitBudget(8000)));
         QCOMPARE(f.session.service.countOf("POST", confirmPath), 1);
         if (atAmount) {
             QCOMPARE(f.state->amountError(), serviceMessageMoney(message));
@@ -362,7 +362,7 @@ private Q_SLOTS:
         sendLocal(f, QStringLiteral("10"));
         QVERIFY(f.settle());
         f.state->answerConfirmation(true);
-        QVERIFY(QTest::qWaitFor([&] { return f.state->running() == 0; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return f.state->running() == 0; }, zorvane::testing::waitBudget(5000)));
         QCOMPARE(f.pinTitles.size(), 1);
         QCOMPARE(f.session.service.countOf("POST", confirmPath), 0);
         QCOMPARE(f.session.service.countOf("POST", "/wallet/transfer"), 0);
@@ -396,7 +396,7 @@ private Q_SLOTS:
         Q_EMIT f.intents->feedbackPublished(other);
         QVERIFY(!f.state->hasReceipt());
 
-        QVERIFY(QTest::qWaitFor([&] { return !f.state->busy(); }, 8000));
+        QVERIFY(QTest::qWaitFor([&] { return !f.state->busy(); }, zorvane::testing::waitBudget(8000)));
         QVERIFY(f.state->hasReceipt());
         QCOMPARE(f.state->receiptReference(), WalletFixture::receiptReference);
         QCOMPARE(f.session.service.countOf("POST", confirmPath), 1);
@@ -441,7 +441,7 @@ private Q_SLOTS:
         QVERIFY(f.state->confirming());
         QCOMPARE(f.state->confirmRecipientText(), shown);
         f.state->answerConfirmation(false);
-        QVERIFY(QTest::qWaitFor([&] { return !f.state->busy(); }, 3000));
+        QVERIFY(QTest::qWaitFor([&] { return !f.state->busy(); }, zorvane::testing::waitBudget(3000)));
     }
 
     void lockedSessionMakesSendDoNothing()
@@ -465,7 +465,7 @@ private Q_SLOTS:
         QVERIFY(f.state->confirming());
         f.session.auth->lock();
         f.state->answerConfirmation(true);
-        QVERIFY(QTest::qWaitFor([&] { return f.state->running() == 0; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return f.state->running() == 0; }, zorvane::testing::waitBudget(5000)));
         QVERIFY(f.pinTitles.isEmpty());
         QCOMPARE(f.session.service.countOf("POST", confirmPath), 0);
         f.session.auth->unlock();
@@ -474,7 +474,7 @@ private Q_SLOTS:
         QVERIFY(f.settle());
         QVERIFY(f.state->confirming());
         f.state->answerConfirmation(true);
-        QVERIFY(QTest::qWaitFor([&] { return !f.state->busy(); }, 8000));
+        QVERIFY(QTest::qWaitFor([&] { return !f.state->busy(); }, zorvane::testing::waitBudget(8000)));
         QCOMPARE(f.session.service.countOf("POST", confirmPath), 1);
     }
 
@@ -497,7 +497,7 @@ private Q_SLOTS:
         sendLocal(f, QStringLiteral("10"));
         QVERIFY(f.settle());
         f.state->answerConfirmation(true);
-        QVERIFY(QTest::qWaitFor([&] { return !f.state->busy(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return !f.state->busy(); }, zorvane::testing::waitBudget(15000)));
         QCOMPARE(f.session.service.countOf("POST", confirmPath), 1);
         const QString key = f.session.service.requestsTo("POST", confirmPath).at(0).json().value("idempotency_key").toString();
         QVERIFY(!key.isEmpty());
@@ -513,7 +513,7 @@ private Q_SLOTS:
             QVERIFY(f.settle());
             if (f.state->confirming())
                 f.state->answerConfirmation(true);
-            QVERIFY(QTest::qWaitFor([&] { return !f.state->busy(); }, 15000));
+            QVERIFY(QTest::qWaitFor([&] { return !f.state->busy(); }, zorvane::testing::waitBudget(15000)));
             QCOMPARE(f.session.service.countOf("POST", confirmPath), 1);
         }
         runTask(keychain.remove(QStringLiteral("zorvane_financial_intents_v1")));
@@ -583,7 +583,7 @@ private Q_SLOTS:
         f.state->start();
         f.state->chooseMode(TransferScreenState::National);
         f.state->chooseCurrency(QStringLiteral("CDF"));
-        QVERIFY(QTest::qWaitFor([&] { return f.state->hasRoutes() && !f.state->loadingRoutes(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return f.state->hasRoutes() && !f.state->loadingRoutes(); }, zorvane::testing::waitBudget(5000)));
         f.state->acceptScannedNationalRecipient(verifiedPayload(QStringLiteral("zorvane:user:") + recipientAccount));
 
         const auto send = [&](const QString &amount) {
@@ -593,7 +593,7 @@ private Q_SLOTS:
                 return false;
             if (f.state->confirming())
                 f.state->answerConfirmation(true);
-            return QTest::qWaitFor([&] { return !f.state->busy(); }, 15000);
+            return QTest::qWaitFor([&] { return !f.state->busy(); }, zorvane::testing::waitBudget(15000));
         };
         QVERIFY(send(QStringLiteral("1000")));
         QCOMPARE(f.pinTitles, QStringList{QStringLiteral("PIN transfert national")});
@@ -616,7 +616,7 @@ private Q_SLOTS:
         f.state->start();
         f.state->chooseMode(TransferScreenState::National);
         f.state->chooseCurrency(QStringLiteral("CDF"));
-        QVERIFY(QTest::qWaitFor([&] { return f.state->hasRoutes() && !f.state->loadingRoutes(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return f.state->hasRoutes() && !f.state->loadingRoutes(); }, zorvane::testing::waitBudget(5000)));
         f.state->acceptScannedNationalRecipient(verifiedPayload(QStringLiteral("zorvane:user:") + recipientAccount));
         QVERIFY(send(QStringLiteral("1000")));
         QCOMPARE(f.state->nationalKey(), key);
@@ -659,7 +659,7 @@ private Q_SLOTS:
         });
         f.state->start();
         f.state->chooseMode(TransferScreenState::National);
-        QVERIFY(QTest::qWaitFor([&] { return f.state->hasRoutes() && !f.state->loadingRoutes(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return f.state->hasRoutes() && !f.state->loadingRoutes(); }, zorvane::testing::waitBudget(5000)));
         f.state->acceptScannedNationalRecipient(verifiedPayload(QStringLiteral("zorvane:user:") + recipientAccount));
         // What the quote says of the amount (the route's limits, a short
         // balance), at the amount's field; anything else on the page's line.
@@ -669,7 +669,7 @@ private Q_SLOTS:
         for (qsizetype i = 0; i < refusals.size(); ++i) {
             f.state->setAmountText(i == 0 ? QStringLiteral("5") : QStringLiteral("2%1").arg(i));
             f.state->submit();
-            QVERIFY(QTest::qWaitFor([&] { return !f.state->busy(); }, 15000));
+            QVERIFY(QTest::qWaitFor([&] { return !f.state->busy(); }, zorvane::testing::waitBudget(15000)));
             QVERIFY(!f.state->confirming());
             const bool atAmount = i < 2;
             // Told once: at the amount, else as the step's refusal.
@@ -683,7 +683,7 @@ private Q_SLOTS:
 
         f.state->setAmountText(QStringLiteral("25"));
         f.state->submit();
-        QVERIFY(QTest::qWaitFor([&] { return f.state->confirming(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return f.state->confirming(); }, zorvane::testing::waitBudget(15000)));
         QCOMPARE(f.state->confirmAmountText(), QStringLiteral("25,00 USD"));
         QCOMPARE(f.state->confirmFeeText(), QStringLiteral("3,00 USD"));
         QCOMPARE(f.state->confirmTotalText(), QStringLiteral("28,00 USD"));
@@ -692,7 +692,7 @@ private Q_SLOTS:
         QCOMPARE(quoted.value("route_id").toString(), QStringLiteral("route-7"));
         QVERIFY(!quoted.contains("pin") && !quoted.contains("idempotency_key"));
         f.state->answerConfirmation(false);
-        QVERIFY(QTest::qWaitFor([&] { return !f.state->busy(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return !f.state->busy(); }, zorvane::testing::waitBudget(15000)));
         QVERIFY(f.pinTitles.isEmpty());
         QCOMPARE(f.session.service.countOf("POST", agencyPath), 0);
     }
@@ -724,7 +724,7 @@ private Q_SLOTS:
         });
         f.state->start();
         f.state->chooseMode(TransferScreenState::National);
-        QVERIFY(QTest::qWaitFor([&] { return f.state->hasRoutes() && !f.state->loadingRoutes(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return f.state->hasRoutes() && !f.state->loadingRoutes(); }, zorvane::testing::waitBudget(5000)));
         f.state->acceptScannedNationalRecipient(verifiedPayload(QStringLiteral("zorvane:user:") + recipientAccount));
         const auto send = [&] {
             // (A funded transfer leaves the form empty: the same recipient
@@ -737,7 +737,7 @@ private Q_SLOTS:
                 return false;
             if (f.state->confirming())
                 f.state->answerConfirmation(true);
-            return QTest::qWaitFor([&] { return !f.state->busy(); }, 15000);
+            return QTest::qWaitFor([&] { return !f.state->busy(); }, zorvane::testing::waitBudget(15000));
         };
         QVERIFY(send());
         QCOMPARE(f.session.service.countOf("POST", agencyPath), 1);
@@ -835,7 +835,7 @@ private Q_SLOTS:
                 f.state->start();
                 f.state->chooseMode(TransferScreenState::National);
                 f.state->chooseCurrency(QStringLiteral("CDF"));
-                if (!QTest::qWaitFor([&] { return f.state->hasRoutes() && !f.state->loadingRoutes(); }, 5000))
+                if (!QTest::qWaitFor([&] { return f.state->hasRoutes() && !f.state->loadingRoutes(); }, zorvane::testing::waitBudget(5000)))
                     return false;
                 f.state->acceptScannedNationalRecipient(verifiedPayload(QStringLiteral("zorvane:user:") + recipientAccount));
                 f.state->setAmountText(amount);
@@ -847,7 +847,7 @@ private Q_SLOTS:
                 return false;
             if (f.state->confirming())
                 f.state->answerConfirmation(true);
-            return QTest::qWaitFor([&] { return !f.state->busy(); }, 15000);
+            return QTest::qWaitFor([&] { return !f.state->busy(); }, zorvane::testing::waitBudget(15000));
         };
         const auto sentKeys = [&] {
             QStringList keys;
@@ -999,7 +999,7 @@ private Q_SLOTS:
         f.state->setInitialRecipientText(recipientAccount);
         QCOMPARE(f.state->localPayloadValue().raw(), QStringLiteral("zorvane:user:") + recipientAccount);
         f.state->start();
-        QVERIFY(QTest::qWaitFor([&] { return f.state->localPayloadValue().hasIdentity(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return f.state->localPayloadValue().hasIdentity(); }, zorvane::testing::waitBudget(5000)));
         QCOMPARE(f.state->recipientText(), recipientAccount);
         QVERIFY(!f.state->showShortcuts());
     }

@@ -12,6 +12,7 @@
 #include "foundation/accounts/money_accounts_provider.h"
 #include "client/json/ordered_json.h"
 #include "support/fake_wallet_service.h"
+#include "support/wait_budget.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -91,7 +92,7 @@ struct Fixture {
         accounts = std::make_unique<MoneyAccountsProvider>(trust.f.session.client);
         accounts->bindActor(QStringLiteral("user-1"), false, false, trust.f.session.client.sessionEpoch());
         started = trust.f.started
-            && QTest::qWaitFor([this] { return !accounts->isLoading() && accounts->sourceAccountId().has_value(); }, 5000);
+            && QTest::qWaitFor([this] { return !accounts->isLoading() && accounts->sourceAccountId().has_value(); }, zorvane::testing::waitBudget(5000));
         trust.app->provide(HolderSlot::moneyAccounts, [this](WalletApp &) -> QObject * { return accounts.get(); });
         service.on("GET", "/v1/debts/capabilities",
                    FakeResponse::json({{"success", true}, {"data", capabilitiesOf(interest, automatic)}}));

@@ -35,7 +35,7 @@ bool chooseByNumber(DebtScreenState &state, const QString &typed = bintouNumber)
     form->enterAccountNumber();
     if (!form->numberOpen() || !form->submitNumber(typed))
         return false;
-    return QTest::qWaitFor([&] { return !state.busy(); }, 5000) && form->verified();
+    return QTest::qWaitFor([&] { return !state.busy(); }, zorvane::testing::waitBudget(5000)) && form->verified();
 }
 
 } // namespace

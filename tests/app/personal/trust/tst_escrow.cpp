@@ -631,7 +631,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] {
             review = harness.window().contentItem()->findChild<QObject *>(QStringLiteral("operation-review"));
             return review && review->property("opened").toBool();
-        }, 5000));
+        }, zorvane::testing::waitBudget(5000)));
         QVERIFY(!harness.window().contentItem()->findChild<PinDialogState *>());
         QVariant rows = review->property("rows");
         if (rows.canConvert<QJSValue>())
@@ -652,7 +652,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] {
             pinDialog = harness.window().contentItem()->findChild<PinDialogState *>();
             return (pinDialog && pinDialog->shown()) || state->outcome()->shown();
-        }, 5000));
+        }, zorvane::testing::waitBudget(5000)));
         if (pinDialog && pinDialog->shown())
             for (const char *digit : {"9", "1", "7", "3"})
                 pinDialog->addDigit(QString::fromLatin1(digit));

@@ -32,7 +32,7 @@ bool quoted(TargetedVouchersScreenState &page)
     page.setItems(QStringLiteral("2 | Cahiers"));
     page.setBeneficiaries(QStringLiteral("F01 | Aline"));
     page.prepare();
-    return QTest::qWaitFor([&] { return idle(page) && page.hasQuote(); }, 5000);
+    return QTest::qWaitFor([&] { return idle(page) && page.hasQuote(); }, zorvane::testing::waitBudget(5000));
 }
 
 } // namespace
@@ -292,7 +292,7 @@ private Q_SLOTS:
             page.setItems(QStringLiteral("2 | Cahiers"));
             page.setBeneficiaries(QStringLiteral("F01 | Aline"));
             page.prepare();
-            return QTest::qWaitFor([&] { return idle(page) && page.hasQuote(); }, 5000);
+            return QTest::qWaitFor([&] { return idle(page) && page.hasQuote(); }, zorvane::testing::waitBudget(5000));
         };
         QString key;
         {

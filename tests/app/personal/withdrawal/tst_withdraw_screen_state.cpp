@@ -28,9 +28,9 @@ struct Page {
     }
     bool settle()
     {
-        return QTest::qWaitFor([this] { return !state.busy() && !state.listLoading(); }, 8000);
+        return QTest::qWaitFor([this] { return !state.busy() && !state.listLoading(); }, zorvane::testing::waitBudget(8000));
     }
-    bool ready() { return QTest::qWaitFor([this] { return !state.points().isEmpty(); }, 5000) && settle(); }
+    bool ready() { return QTest::qWaitFor([this] { return !state.points().isEmpty(); }, zorvane::testing::waitBudget(5000)) && settle(); }
 
     QDateTime now = QDateTime::currentDateTimeUtc();
     ManualTimers timers;
@@ -325,7 +325,7 @@ private Q_SLOTS:
         QVERIFY(toReview(page));
         f.pin.whileOpen = [&f] { f.accounts.activate(QStringLiteral("acc-2")); };
         page.state.confirm();
-        QVERIFY(QTest::qWaitFor([&] { return f.pin.asked == 1; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return f.pin.asked == 1; }, zorvane::testing::waitBudget(5000)));
         QVERIFY(page.settle());
         QTest::qWait(100);
         QCOMPARE(f.service().countOf("POST", ticketsPath), 0);
@@ -658,7 +658,7 @@ private Q_SLOTS:
                                                                        {"agency_name", "Cabine Matete"}}}}));
         Page page(f);
         page.state.setInitialPayload(QVariant::fromValue(*ZorvaneQrPayload::parse(u"ZORVANE:CABINE:ag-7")));
-        QVERIFY(QTest::qWaitFor([&] { return page.state.qrConfirmed(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return page.state.qrConfirmed(); }, zorvane::testing::waitBudget(5000)));
         QTest::qWait(700);
         QCOMPARE(page.state.points().size(), 1);
         QCOMPARE(page.state.pointId(), QStringLiteral("ag-7"));

@@ -139,7 +139,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] {
             dialog = harness.window().contentItem()->findChild<PinDialogState *>();
             return dialog && dialog->shown();
-        }, 5000));
+        }, zorvane::testing::waitBudget(5000)));
         const auto *review = harness.window().contentItem()->findChild<QObject *>(QStringLiteral("operation-review"));
         QVERIFY(!review || !review->property("opened").toBool());
         const QString restated = dialog->property("subtitle").toString();
@@ -202,7 +202,7 @@ private Q_SLOTS:
         std::optional<QPoint> confirm;
         QVERIFY(QTest::qWaitFor([&] {
             return state->phase() == WithdrawScreenState::Phase::Review && (confirm = centre("withdrawal-footer-confirm"));
-        }, 5000));
+        }, zorvane::testing::waitBudget(5000)));
         QCOMPARE(*confirm, *at);
         QTest::mouseClick(window, Qt::LeftButton, {}, *confirm);
         QTest::qWait(300);

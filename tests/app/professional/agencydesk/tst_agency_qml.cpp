@@ -48,7 +48,7 @@ QQuickItem *loadedDashboard(QmlHarness &harness)
     auto *state = page ? page->property("screenState").value<AgencyDashboardScreenState *>() : nullptr;
     if (!state || !QTest::qWaitFor([state] {
             return state->content() == int(AgencyDashboardScreenState::Tabs) && !state->loading();
-        }, 15000))
+        }, zorvane::testing::waitBudget(15000)))
         return nullptr;
     return page;
 }

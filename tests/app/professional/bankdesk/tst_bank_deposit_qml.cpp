@@ -116,7 +116,7 @@ private Q_SLOTS:
         QVERIFY2(page, qPrintable(harness.warnings().join(u'\n')));
         auto *desk = page->property("screenState").value<BankTellerScreenState *>();
         QVERIFY(desk);
-        QVERIFY(QTest::qWaitFor([desk] { return desk->loadedOnce() && !desk->refreshing(); }, 15000));
+        QVERIFY(QTest::qWaitFor([desk] { return desk->loadedOnce() && !desk->refreshing(); }, zorvane::testing::waitBudget(15000)));
         BankDepositDesk *d = desk->deposit();
         QVERIFY(d->canCreateDeposit());
         QVERIFY(harness.render(440, 1100));
@@ -181,7 +181,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] {
             summary = harness.window().contentItem()->findChild<QObject *>(QStringLiteral("operation-review"));
             return summary && summary->property("opened").toBool();
-        }, 15000));
+        }, zorvane::testing::waitBudget(15000)));
         // Whole: the amount, its fee and total, who is credited, the bank's
         // account and who deposited.
         QTest::qWait(400);
@@ -200,13 +200,13 @@ private Q_SLOTS:
         d->openRequests();
         QObject *requests = page->findChild<QObject *>(QStringLiteral("bank-deposit-requests"));
         QVERIFY(requests);
-        QVERIFY(QTest::qWaitFor([requests] { return requests->property("opened").toBool(); }, 15000));
-        QVERIFY(QTest::qWaitFor([d] { return !d->chooser()->rows().isEmpty(); }, 15000));
+        QVERIFY(QTest::qWaitFor([requests] { return requests->property("opened").toBool(); }, zorvane::testing::waitBudget(15000)));
+        QVERIFY(QTest::qWaitFor([d] { return !d->chooser()->rows().isEmpty(); }, zorvane::testing::waitBudget(15000)));
         QVERIFY(harness.render(440, 1100));
         QML_VERIFY_NO_WARNINGS(harness);
         QVERIFY(!harness.saveScreenshot(QStringLiteral("bank-deposit-requests") + suffix).isEmpty());
         d->chooser()->choose(0);
-        QVERIFY(QTest::qWaitFor([d] { return d->hasRequest() && d->hasTarget(); }, 15000));
+        QVERIFY(QTest::qWaitFor([d] { return d->hasRequest() && d->hasTarget(); }, zorvane::testing::waitBudget(15000)));
         QVERIFY(harness.render(440, 2200));
         QML_VERIFY_NO_WARNINGS(harness);
         QVERIFY(QmlHarness::findNamed(page, QStringLiteral("bank-deposit-request-banner"))->isVisible());
@@ -217,12 +217,12 @@ private Q_SLOTS:
         QMetaObject::invokeMethod(QmlHarness::findNamed(page, QStringLiteral("bank-deposit-received-date")), "clicked");
         QObject *date = page->findChild<QObject *>(QStringLiteral("bank-ticket-date-dialog"));
         QVERIFY(date);
-        QVERIFY(QTest::qWaitFor([date] { return date->property("opened").toBool(); }, 15000));
+        QVERIFY(QTest::qWaitFor([date] { return date->property("opened").toBool(); }, zorvane::testing::waitBudget(15000)));
         QVERIFY(harness.render(440, 1100));
         QML_VERIFY_NO_WARNINGS(harness);
         QVERIFY(!harness.saveScreenshot(QStringLiteral("bank-deposit-date") + suffix).isEmpty());
         QMetaObject::invokeMethod(date, "close");
-        QVERIFY(QTest::qWaitFor([date] { return !date->property("visible").toBool(); }, 15000));
+        QVERIFY(QTest::qWaitFor([date] { return !date->property("visible").toBool(); }, zorvane::testing::waitBudget(15000)));
 
         // Locked while the review is open: confirmed anyway, nothing sent.
         d->setDepositorName(QStringLiteral("Amani Kabila"));
@@ -235,7 +235,7 @@ private Q_SLOTS:
                 if (open->property("opened").toBool())
                     review = open;
             return review != nullptr;
-        }, 15000));
+        }, zorvane::testing::waitBudget(15000)));
         fx.f.session.auth->lock();
         QVERIFY(harness.render(440, 1100));
         QML_VERIFY_NO_WARNINGS(harness);
@@ -278,7 +278,7 @@ private Q_SLOTS:
         QQuickItem *page = harness.load(QUrl(QStringLiteral("qrc:/qt/qml/Zorvane/BankDesk/BankTellerScreen.qml")));
         QVERIFY2(page, qPrintable(harness.warnings().join(u'\n')));
         auto *desk = page->property("screenState").value<BankTellerScreenState *>();
-        QVERIFY(QTest::qWaitFor([desk] { return desk->loadedOnce() && !desk->refreshing(); }, 15000));
+        QVERIFY(QTest::qWaitFor([desk] { return desk->loadedOnce() && !desk->refreshing(); }, zorvane::testing::waitBudget(15000)));
         desk->setTab(BankTellerScreenState::DepositTab);
         desk->deposit()->chooseRootBank(0);
         desk->deposit()->chooseBranch(0);
@@ -295,7 +295,7 @@ private Q_SLOTS:
         QMetaObject::invokeMethod(QmlHarness::findNamed(page, QStringLiteral("bank-withdrawal-howto")), "clicked");
         QObject *howTo = page->findChild<QObject *>(QStringLiteral("bank-withdrawal-instructions"));
         QVERIFY(howTo);
-        QVERIFY(QTest::qWaitFor([howTo] { return howTo->property("opened").toBool(); }, 15000));
+        QVERIFY(QTest::qWaitFor([howTo] { return howTo->property("opened").toBool(); }, zorvane::testing::waitBudget(15000)));
         QVERIFY(howTo->property("rootOnly").toBool());
         QVERIFY(harness.render(760, 1200));
         QML_VERIFY_NO_WARNINGS(harness);

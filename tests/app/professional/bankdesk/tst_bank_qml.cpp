@@ -212,7 +212,7 @@ Rectangle {
         QVERIFY2(page, qPrintable(harness.warnings().join(u'\n')));
         auto *desk = page->property("screenState").value<BankTellerScreenState *>();
         QVERIFY(desk);
-        QVERIFY(QTest::qWaitFor([desk] { return desk->loadedOnce() && !desk->refreshing(); }, 15000));
+        QVERIFY(QTest::qWaitFor([desk] { return desk->loadedOnce() && !desk->refreshing(); }, zorvane::testing::waitBudget(15000)));
         QCOMPARE(desk->headerTitle(), QStringLiteral("Rawbank"));
         QVERIFY(harness.render(440, 1300));
         QML_VERIFY_NO_WARNINGS(harness);

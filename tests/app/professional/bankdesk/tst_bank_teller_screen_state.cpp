@@ -290,12 +290,12 @@ private Q_SLOTS:
         Desk desk(QStringLiteral("bank_staff"), tellerStaff());
         QVERIFY(desk.ok);
         desk.state->start();
-        QVERIFY(QTest::qWaitFor([&] { return desk.state->loadedOnce() && !desk.state->refreshing(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return desk.state->loadedOnce() && !desk.state->refreshing(); }, zorvane::testing::waitBudget(15000)));
         QVERIFY(desk.state->hasBankAssignment());
         const int before = desk.deskRequests();
         desk.f.wallet->reset();
-        QVERIFY(QTest::qWaitFor([&] { return desk.deskRequests() >= before + 2; }, 15000));
-        QVERIFY(QTest::qWaitFor([&] { return desk.state->loadedOnce() && !desk.state->refreshing(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return desk.deskRequests() >= before + 2; }, zorvane::testing::waitBudget(15000)));
+        QVERIFY(QTest::qWaitFor([&] { return desk.state->loadedOnce() && !desk.state->refreshing(); }, zorvane::testing::waitBudget(15000)));
         QCOMPARE(desk.state->headerTitle(), QStringLiteral("Rawbank"));
     }
 

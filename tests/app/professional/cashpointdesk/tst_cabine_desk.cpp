@@ -298,7 +298,7 @@ private Q_SLOTS:
 
         auto send = [&state]() -> QCoro::Task<void> {
             QCoro::Task<void> running = state.submitTask();
-            if (QTest::qWaitFor([&state] { return state.confirmOpen(); }, 5000))
+            if (QTest::qWaitFor([&state] { return state.confirmOpen(); }, zorvane::testing::waitBudget(5000)))
                 state.answerDialog(true);
             return running;
         };
@@ -412,7 +412,7 @@ private Q_SLOTS:
         state.setAmountText(QStringLiteral("25"));
         QCoro::Task<void> running = state.submitTask();
         // The review opens, or the step ends refused without one.
-        QVERIFY(QTest::qWaitFor([&] { return state.confirmOpen() || running.isReady(); }, 3000));
+        QVERIFY(QTest::qWaitFor([&] { return state.confirmOpen() || running.isReady(); }, zorvane::testing::waitBudget(3000)));
         const bool reviewed = state.confirmOpen();
         QCOMPARE(reviewed, refusal.isEmpty());
         QCOMPARE(f.pin.asked, 0);
@@ -509,7 +509,7 @@ private Q_SLOTS:
         state.takeCustomer(customerQr());
         state.setAmountText(QStringLiteral("25"));
         QCoro::Task<void> running = state.submitTask();
-        QVERIFY(QTest::qWaitFor([&state] { return state.confirmOpen(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&state] { return state.confirmOpen(); }, zorvane::testing::waitBudget(5000)));
         QCOMPARE(f.pin.asked, 0);
         QCOMPARE(state.confirmAmount(), QStringLiteral("25,00 USD"));
         state.answerDialog(false);
@@ -556,7 +556,7 @@ private Q_SLOTS:
             state.setAmountText(QStringLiteral("25"));
         }
         QCoro::Task<void> running = state.submitTask();
-        QVERIFY(QTest::qWaitFor([&] { return forwarding ? state.summaryOpen() : state.confirmOpen(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return forwarding ? state.summaryOpen() : state.confirmOpen(); }, zorvane::testing::waitBudget(5000)));
         state.answerDialog(true);
         runTask(std::move(running));
         QCOMPARE(f.pin.asked, 0);
@@ -600,7 +600,7 @@ private Q_SLOTS:
         state.takeCustomer(customerQr());
         state.setAmountText(QStringLiteral("25"));
         QCoro::Task<void> running = state.submitTask();
-        QVERIFY(QTest::qWaitFor([&state] { return state.confirmOpen(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&state] { return state.confirmOpen(); }, zorvane::testing::waitBudget(5000)));
         state.answerDialog(true);
         runTask(std::move(running));
         QCOMPARE(f.pin.asked, 1);
@@ -630,7 +630,7 @@ private Q_SLOTS:
         state.setAmountText(QStringLiteral("25"));
         f.pin.whileOpen = [&f] { f.accounts.activate(QStringLiteral("acc-2")); };
         QCoro::Task<void> running = state.submitTask();
-        if (QTest::qWaitFor([&state] { return state.confirmOpen(); }, 5000))
+        if (QTest::qWaitFor([&state] { return state.confirmOpen(); }, zorvane::testing::waitBudget(5000)))
             state.answerDialog(true);
         runTask(std::move(running));
         QVERIFY(!state.confirmOpen());

@@ -59,7 +59,7 @@ void answerPin(QmlHarness &harness)
     QVERIFY(QTest::qWaitFor([&] {
         dialog = harness.window().contentItem()->findChild<PinDialogState *>();
         return dialog && dialog->shown();
-    }, 5000));
+    }, zorvane::testing::waitBudget(5000)));
     for (const char *digit : {"9", "1", "7", "3"})
         dialog->addDigit(QString::fromLatin1(digit));
 }
@@ -473,7 +473,7 @@ private Q_SLOTS:
         file.close();
         QProcess reader;
         reader.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")});
-        QVERIFY(reader.waitForFinished(20000) && reader.exitCode() == 0);
+        QVERIFY(reader.waitForFinished(zorvane::testing::waitBudget(20000)) && reader.exitCode() == 0);
         const QString text = QString::fromUtf8(reader.readAllStandardOutput()).replace(QChar(0x00A0), u' ');
         for (const QString &line : {QStringLiteral("Reçu de retrait"), QStringLiteral("20,00 USD"),
                                     QStringLiteral("Cabine Matonge"), QStringLiteral("7C9E6679")})

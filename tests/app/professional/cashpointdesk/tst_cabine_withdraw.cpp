@@ -456,7 +456,7 @@ private Q_SLOTS:
         runTask(f.wallet->desk()->loadCabineDashboard(true));
         MemoryPreferencesStore prefs;
         CabineWithdrawScreenState state(f.holders(), f.pinAsk(), &prefs);
-        QVERIFY(QTest::qWaitFor([&] { return f.service().countOf("GET", listPath) == 1 && !state.listLoading(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return f.service().countOf("GET", listPath) == 1 && !state.listLoading(); }, zorvane::testing::waitBudget(15000)));
         QCOMPARE(int(state.pending().size()), rows);
         QCOMPARE(state.pendingTotal(), total);
         QCOMPARE(state.listError(), error);
@@ -486,7 +486,7 @@ private Q_SLOTS:
         runTask(f.wallet->desk()->loadCabineDashboard(true));
         MemoryPreferencesStore prefs;
         CabineWithdrawScreenState state(f.holders(), f.pinAsk(), &prefs);
-        QVERIFY(QTest::qWaitFor([&] { return state.pending().size() == 2 && !state.listLoading(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return state.pending().size() == 2 && !state.listLoading(); }, zorvane::testing::waitBudget(15000)));
         QVERIFY(state.hasMorePending());
         runTask(state.loadPendingTask(true));
         QCOMPARE(f.service().requestsTo("GET", listPath).at(1).query().queryItemValue("offset"), QStringLiteral("2"));
@@ -506,7 +506,7 @@ private Q_SLOTS:
         // While a handover is under way the timer asks nothing.
         f.service().on("POST", cashPath, FakeResponse::json(claimed()));
         state.claimRow(0);
-        QVERIFY(QTest::qWaitFor([&] { return state.phase() == u"claimed"; }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return state.phase() == u"claimed"; }, zorvane::testing::waitBudget(15000)));
         QCOMPARE(f.service().requestsTo("POST", cashPath).at(0).json().value("ticket_code").toString(),
                  QStringLiteral("RT-t1"));
         const int asked = f.service().countOf("GET", listPath);
@@ -530,12 +530,12 @@ private Q_SLOTS:
         runTask(f.wallet->desk()->loadCabineDashboard(true));
         MemoryPreferencesStore prefs;
         CabineWithdrawScreenState state(f.holders(), f.pinAsk(), &prefs);
-        QVERIFY(QTest::qWaitFor([&] { return state.pending().size() == 1; }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return state.pending().size() == 1; }, zorvane::testing::waitBudget(15000)));
 
         // Closed without result: nothing sent, no notice.
         answerDialogs(state, [](CabineWithdrawScreenState &s) { s.dialogClosed(); });
         state.claimRow(0);
-        QVERIFY(QTest::qWaitFor([&] { return !state.busy(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return !state.busy(); }, zorvane::testing::waitBudget(15000)));
         QCOMPARE(f.service().countOf("POST", cashPath), 0);
         QVERIFY(state.notice().isEmpty());
         QCOMPARE(f.pin.asked, 0);
@@ -547,7 +547,7 @@ private Q_SLOTS:
             s.answerBeneficiary(QStringLiteral("0123456789ABCDEF"), QStringLiteral("passport"), QStringLiteral("K7Q2"));
         });
         state.claimRow(0);
-        QVERIFY(QTest::qWaitFor([&] { return state.phase() == u"claimed" && !state.busy(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return state.phase() == u"claimed" && !state.busy(); }, zorvane::testing::waitBudget(15000)));
         QCOMPARE(state.beneficiaryLine(), QStringLiteral("Bénéficiaire vérifié : Amani Mukendi"));
         const QString kept = stored(prefs);
         QVERIFY(kept.contains(QStringLiteral("\"beneficiary_name\":\"Amani Mukendi\"")));
@@ -606,12 +606,12 @@ private Q_SLOTS:
         runTask(f.wallet->desk()->loadCabineDashboard(true));
         MemoryPreferencesStore prefs;
         CabineWithdrawScreenState state(f.holders(), f.pinAsk(), &prefs);
-        QVERIFY(QTest::qWaitFor([&] { return state.pending().size() == 1; }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return state.pending().size() == 1; }, zorvane::testing::waitBudget(15000)));
         answerDialogs(state, [](CabineWithdrawScreenState &s) {
             s.answerBeneficiary(QStringLiteral("0123456789ABCDEF"), QStringLiteral("national_id"), QStringLiteral("1234"));
         });
         state.claimRow(0);
-        QVERIFY(QTest::qWaitFor([&] { return !state.busy() && !state.notice().isEmpty(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return !state.busy() && !state.notice().isEmpty(); }, zorvane::testing::waitBudget(15000)));
         QCOMPARE(state.notice(), notice);
         // In the listed withdrawal that was pressed.
         QCOMPARE(state.noticePlace(), QStringLiteral("row"));
@@ -786,7 +786,7 @@ private Q_SLOTS:
             s.answerReview(QStringLiteral("submit_review"), QStringLiteral(" Pièce vue "));
         });
         state.submitReview();
-        QVERIFY(QTest::qWaitFor([&] { return f.service().countOf("POST", cashPath) == 2 && !state.busy(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return f.service().countOf("POST", cashPath) == 2 && !state.busy(); }, zorvane::testing::waitBudget(15000)));
         QCOMPARE(f.pin.title, QStringLiteral("PIN du guichetier"));
         // The PIN says which ticket, how much and for whom.
         for (const char *shown : {"RT-4821", "20,00 USD", "Bintou Kalala"})
@@ -816,7 +816,7 @@ private Q_SLOTS:
         runTask(f.wallet->desk()->loadCabineDashboard(true));
         MemoryPreferencesStore prefs;
         CabineWithdrawScreenState state(f.holders(), f.pinAsk(), &prefs);
-        QVERIFY(QTest::qWaitFor([&] { return state.pending().size() == 1 && !state.listLoading(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return state.pending().size() == 1 && !state.listLoading(); }, zorvane::testing::waitBudget(15000)));
         QSignalSpy snack(&state, &CabineWithdrawScreenState::snack);
         answerDialogs(state, [](CabineWithdrawScreenState &s) {
             QVERIFY(s.reviewManager());
@@ -824,7 +824,7 @@ private Q_SLOTS:
             s.answerReview(QStringLiteral("approve_review"), QString());
         });
         state.reviewRow(0);
-        QVERIFY(QTest::qWaitFor([&] { return f.service().countOf("GET", listPath) == 2 && !state.listLoading(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return f.service().countOf("GET", listPath) == 2 && !state.listLoading(); }, zorvane::testing::waitBudget(15000)));
         QCOMPARE(f.pin.title, QStringLiteral("PIN du gérant"));
         QCOMPARE(snack.size(), 1);
         QCOMPARE(snack.at(0).at(0).toString(), QStringLiteral("Complément approuvé. Le guichetier peut reprendre le retrait."));

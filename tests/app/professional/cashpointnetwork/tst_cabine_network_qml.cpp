@@ -59,7 +59,7 @@ class TestCabineNetworkQml : public QObject
         QVERIFY(QTest::qWaitFor([&] {
             dialog = harness.window().contentItem()->findChild<PinDialogState *>();
             return dialog && dialog->shown();
-        }, 5000));
+        }, zorvane::testing::waitBudget(5000)));
         for (const char *digit : {"9", "1", "7", "3"})
             dialog->addDigit(QString::fromLatin1(digit));
     }

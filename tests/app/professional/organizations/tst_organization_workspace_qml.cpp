@@ -75,7 +75,7 @@ struct Workspace {
                 reviewed.append(label + QStringLiteral(" : ") + value);
             co_return true;
         });
-        return QTest::qWaitFor([this] { return state->hasOrganization() && !holder->isLoading(); }, 15000);
+        return QTest::qWaitFor([this] { return state->hasOrganization() && !holder->isLoading(); }, zorvane::testing::waitBudget(15000));
     }
     QObject *dialog(const char *name) const { return page->findChild<QObject *>(QLatin1String(name)); }
     QQuickItem *inDialog(QObject *popup, const char *name) const

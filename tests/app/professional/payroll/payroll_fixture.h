@@ -9,6 +9,7 @@
 
 #include "professional/payroll/organization_payroll_screen_state.h"
 #include "support/scripted_platform_services.h"
+#include "support/wait_budget.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -108,11 +109,11 @@ struct Fixture {
 
     static bool settled(const OrganizationPayrollScreenState &state)
     {
-        return QTest::qWaitFor([&] { return !state.busy() && !state.mode().isEmpty(); }, 10000);
+        return QTest::qWaitFor([&] { return !state.busy() && !state.mode().isEmpty(); }, zorvane::testing::waitBudget(10000));
     }
     static bool idle(const OrganizationPayrollScreenState &state)
     {
-        return QTest::qWaitFor([&] { return !state.busy(); }, 10000);
+        return QTest::qWaitFor([&] { return !state.busy(); }, zorvane::testing::waitBudget(10000));
     }
 
     FakeWalletService &service() { return session.service; }

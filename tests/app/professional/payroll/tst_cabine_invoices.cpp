@@ -59,7 +59,7 @@ struct InvoicesFixture {
         });
         screen->setOrgId(QStringLiteral("org-ecole"));
     }
-    bool idle() { return QTest::qWaitFor([this] { return !screen->busy() && screen->listed(); }, 15000); }
+    bool idle() { return QTest::qWaitFor([this] { return !screen->busy() && screen->listed(); }, zorvane::testing::waitBudget(15000)); }
 
     SessionHolderFixture session;
     std::unique_ptr<OrganizationCabineInvoicesScreenState> screen;
@@ -120,7 +120,7 @@ private Q_SLOTS:
         f.screen->setCurrency(QStringLiteral("USD"));
         f.screen->setForm(QStringLiteral(" EA-30 "), QStringLiteral(" Cantine "), QString(), QStringLiteral("12,5"));
         f.screen->issue();
-        QVERIFY(QTest::qWaitFor([&] { return !f.screen->busy() && f.screen->invoiceRows().size() == 3; }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return !f.screen->busy() && f.screen->invoiceRows().size() == 3; }, zorvane::testing::waitBudget(15000)));
         QCOMPARE(f.titles, QStringList{QStringLiteral("Émettre la facture|Confirmez 12.5 USD pour le dossier EA-30.")});
         const QJsonObject body = f.issued.value(0);
         QCOMPARE(body.value("external_reference").toString(), QStringLiteral("EA-30"));
@@ -146,7 +146,7 @@ private Q_SLOTS:
         QVERIFY(!f.screen->busy());
         QVERIFY(f.titles.isEmpty());
         f.screen->cancel(QStringLiteral("FAC-0001"));
-        QVERIFY(QTest::qWaitFor([&] { return !f.screen->busy() && f.cancelled.size() == 1; }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return !f.screen->busy() && f.cancelled.size() == 1; }, zorvane::testing::waitBudget(15000)));
         QCOMPARE(f.titles, QStringList{QStringLiteral("Annuler cette facture|Annulez la facture du dossier EA-1.")});
         QCOMPARE(f.cancelled.value(0).value("transaction_pin").toString(), QStringLiteral("2468"));
     }
@@ -181,7 +181,7 @@ private Q_SLOTS:
         f.refuse = refuse;
         f.screen->setForm(QStringLiteral("EA-30"), QStringLiteral("Cantine"), QString(), amount);
         f.screen->issue();
-        QVERIFY(QTest::qWaitFor([&] { return !f.screen->busy(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return !f.screen->busy(); }, zorvane::testing::waitBudget(15000)));
         QTest::qWait(20);
         QCOMPARE(f.screen->error(), error);
         QCOMPARE(int(f.issued.size()), posts);
@@ -198,10 +198,10 @@ private Q_SLOTS:
         InvoicesFixture f;
         QVERIFY(f.started);
         f.listDelay = 300;
-        QVERIFY(QTest::qWaitFor([&] { return f.screen->busy(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return f.screen->busy(); }, zorvane::testing::waitBudget(5000)));
         f.screen->setOrgId(QStringLiteral("org-autre"));
         // The other organization's own list follows the dropped one.
-        QVERIFY(QTest::qWaitFor([&] { return !f.screen->busy() && f.screen->listed(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return !f.screen->busy() && f.screen->listed(); }, zorvane::testing::waitBudget(15000)));
         QTest::qWait(400);
         QVERIFY(f.screen->invoiceRows().isEmpty());
         QVERIFY(f.session.service.requestsTo("GET", "/v1/organizations/org-autre/cabine-invoices").size() == 1);

@@ -82,8 +82,8 @@ struct CollectionFixture {
 
     bool idle(const OrganizationCollectionSpaceScreenState &state)
     {
-        return QTest::qWaitFor([&] { return !state.loading() && session.service.requests().size() > 0; }, 10000)
-            && QTest::qWaitFor([&] { return !holder->isLoading(); }, 10000);
+        return QTest::qWaitFor([&] { return !state.loading() && session.service.requests().size() > 0; }, zorvane::testing::waitBudget(10000))
+            && QTest::qWaitFor([&] { return !holder->isLoading(); }, zorvane::testing::waitBudget(10000));
     }
 
     SessionHolderFixture session;
@@ -107,7 +107,7 @@ private Q_SLOTS:
         CollectionFixture f;
         QVERIFY(f.started);
         auto page = f.page();
-        QVERIFY(QTest::qWaitFor([&] { return page->hasDashboard(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return page->hasDashboard(); }, zorvane::testing::waitBudget(10000)));
         QCOMPARE(f.session.service.countOf("GET", dashboardPath), 1);
 
         QCOMPARE(page->organizationName(), QStringLiteral("École Lumière"));
@@ -156,10 +156,10 @@ private Q_SLOTS:
         QVERIFY(f.started);
         f.session.service.on("GET", dashboardPath, FakeResponse::json(500, {{"error", "Panne"}}));
         QCoro::Task<void> other = f.holder->loadCollectionDashboard(QStringLiteral("org-2"));
-        QVERIFY(QTest::qWaitFor([&] { return f.holder->collectionDashboard().has_value(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return f.holder->collectionDashboard().has_value(); }, zorvane::testing::waitBudget(10000)));
 
         auto page = f.page();
-        QVERIFY(QTest::qWaitFor([&] { return f.session.service.countOf("GET", dashboardPath) == 1 && !page->loading(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return f.session.service.countOf("GET", dashboardPath) == 1 && !page->loading(); }, zorvane::testing::waitBudget(10000)));
         QVERIFY(f.holder->collectionDashboard().has_value());
         QVERIFY(!page->hasDashboard());
         QVERIFY(!page->errorText().isEmpty());
@@ -167,18 +167,18 @@ private Q_SLOTS:
 
         f.session.service.on("GET", dashboardPath, FakeResponse::json(schoolDashboard()));
         page->load();
-        QVERIFY(QTest::qWaitFor([&] { return page->hasDashboard(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return page->hasDashboard(); }, zorvane::testing::waitBudget(10000)));
         QVERIFY(page->errorText().isEmpty());
 
         // Another page reads another organization: this one keeps its own.
         QCoro::Task<void> again = f.holder->loadCollectionDashboard(QStringLiteral("org-2"));
-        QVERIFY(QTest::qWaitFor([&] { return f.session.service.countOf("GET", otherPath) == 2 && !f.holder->isLoading(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return f.session.service.countOf("GET", otherPath) == 2 && !f.holder->isLoading(); }, zorvane::testing::waitBudget(10000)));
         QCOMPARE(page->organizationName(), QStringLiteral("École Lumière"));
 
         // A failed read shows the error above the page's last dashboard.
         f.session.service.on("GET", dashboardPath, FakeResponse::json(500, {{"error", "Panne"}}));
         page->load();
-        QVERIFY(QTest::qWaitFor([&] { return !page->errorText().isEmpty() && !page->loading(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return !page->errorText().isEmpty() && !page->loading(); }, zorvane::testing::waitBudget(10000)));
         QCOMPARE(page->organizationName(), QStringLiteral("École Lumière"));
 
         // A reset forgets it; the current page reads again.
@@ -186,7 +186,7 @@ private Q_SLOTS:
         const int before = f.session.service.countOf("GET", dashboardPath);
         f.holder->reset();
         QVERIFY(!page->hasDashboard());
-        QVERIFY(QTest::qWaitFor([&] { return page->hasDashboard(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return page->hasDashboard(); }, zorvane::testing::waitBudget(10000)));
         QCOMPARE(f.session.service.countOf("GET", dashboardPath), before + 1);
     }
 
@@ -219,7 +219,7 @@ private Q_SLOTS:
         QVERIFY2(page, qPrintable(harness.warnings().join(u'\n')));
         auto *state = page->property("screenState").value<OrganizationCollectionSpaceScreenState *>();
         QVERIFY(state);
-        QVERIFY(QTest::qWaitFor([&] { return state->hasDashboard(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return state->hasDashboard(); }, zorvane::testing::waitBudget(10000)));
         QVERIFY(harness.render(440, empty ? 1100 : 2600));
         QML_VERIFY_NO_WARNINGS(harness);
         QCOMPARE(QmlHarness::findNamed(page, QStringLiteral("collection-space-qr-code"))->isVisible(), !empty);

@@ -77,7 +77,7 @@ struct FundingFixture {
         form->setProof(FundingProofFile(QStringLiteral("ticket.png"), fundingPng));
         form->setBankReceiptChecked(true);
     }
-    bool settle() { return QTest::qWaitFor([this] { return !form->busy(); }, 15000); }
+    bool settle() { return QTest::qWaitFor([this] { return !form->busy(); }, zorvane::testing::waitBudget(15000)); }
     // A contribution whose answer is lost: its outcome stays unknown.
     bool sendUnconfirmed()
     {
@@ -248,7 +248,7 @@ private Q_SLOTS:
         });
         f.contribution();
         f.form->submit();
-        QVERIFY(QTest::qWaitFor([&f] { return f.bodies.size() == 1; }, 5000));
+        QVERIFY(QTest::qWaitFor([&f] { return f.bodies.size() == 1; }, zorvane::testing::waitBudget(5000)));
         f.session.signOut();
         QVERIFY(f.session.signInAs(QStringLiteral("mgr-2"), QStringLiteral("root")));
         if (f.session.auth->isLocked())

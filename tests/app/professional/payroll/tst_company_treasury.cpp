@@ -115,7 +115,7 @@ struct TreasuryFixture {
 
     bool loaded(const CompanyTreasuryScreenState &state)
     {
-        return QTest::qWaitFor([&] { return state.hasDashboard() && !state.loading(); }, 10000);
+        return QTest::qWaitFor([&] { return state.hasDashboard() && !state.loading(); }, zorvane::testing::waitBudget(10000));
     }
 
     SessionHolderFixture session;
@@ -297,7 +297,7 @@ private Q_SLOTS:
         answerDialogs(*page, QStringLiteral("approved"));
         const int before = f.session.service.countOf("GET", "/v1/company-funding");
         page->approve(cardIndexOf(*page, "r/1"), QStringLiteral("r/1"));
-        QVERIFY(QTest::qWaitFor([&] { return !page->busy() && f.session.service.countOf("GET", "/v1/company-funding") > before; }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return !page->busy() && f.session.service.countOf("GET", "/v1/company-funding") > before; }, zorvane::testing::waitBudget(10000)));
         const QList<RecordedRequest> sent = f.session.service.requestsTo("POST", "/v1/company-funding/r%2F1/approve");
         QCOMPARE(sent.size(), 1);
         QCOMPARE(sent.first().json(), QJsonObject({{"counted_amount", "1500.0000"}, {"currency", "USD"},
@@ -330,12 +330,12 @@ private Q_SLOTS:
                                   FakeResponse::json(403, {{"success", false}, {"error", "PIN de transaction incorrect."},
                                                            {"error_code", "invalid_transaction_pin"}}));
         page->approve(cardIndexOf(*page, "r/1"), QStringLiteral("r/1"));
-        QVERIFY(QTest::qWaitFor([&] { return !page->busy() && page->outcome()->refused(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return !page->busy() && page->outcome()->refused(); }, zorvane::testing::waitBudget(10000)));
         QCOMPARE(page->outcome()->text(), QStringLiteral("PIN de transaction incorrect."));
         QVERIFY(page->keepsControlOf(QStringLiteral("r/1")));
-        QVERIFY(QTest::qWaitFor([&] { return !page->loading(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return !page->loading(); }, zorvane::testing::waitBudget(10000)));
         page->approve(cardIndexOf(*page, "r/1"), QStringLiteral("r/1"));
-        QVERIFY(QTest::qWaitFor([&] { return !page->busy() && page->outcome()->tone() == OperationFeedbackTone::Success; }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return !page->busy() && page->outcome()->tone() == OperationFeedbackTone::Success; }, zorvane::testing::waitBudget(10000)));
         QCOMPARE(controls, 1);
         QVERIFY(!page->keepsControlOf(QStringLiteral("r/1")));
         const QList<RecordedRequest> sent = f.session.service.requestsTo("POST", "/v1/company-funding/r%2F1/approve");
@@ -376,7 +376,7 @@ private Q_SLOTS:
         const int index = cardIndexOf(*page, requestId);
         QVERIFY(index >= 0);
         approve ? page->approve(index, requestId) : page->reject(index, requestId);
-        QVERIFY(QTest::qWaitFor([&] { return !page->busy(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return !page->busy(); }, zorvane::testing::waitBudget(10000)));
         QCOMPARE(f.notices, QStringList{notice});
         QVERIFY(f.pinTitles.isEmpty());
         for (const RecordedRequest &r : f.session.service.requests())
@@ -393,7 +393,7 @@ private Q_SLOTS:
         QVERIFY(f.loaded(*page));
         answerDialogs(*page, QStringLiteral("  Ticket illisible  "));
         page->reject(cardIndexOf(*page, "r-2"), QStringLiteral("r-2"));
-        QVERIFY(QTest::qWaitFor([&] { return f.notices.contains(CompanyTreasuryScreenState::rejectedText) && !page->busy(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return f.notices.contains(CompanyTreasuryScreenState::rejectedText) && !page->busy(); }, zorvane::testing::waitBudget(10000)));
         QCOMPARE(f.session.service.requestsTo("POST", "/v1/company-funding/r-2/reject").first().json(),
                  QJsonObject({{"pin", "1234"}, {"reason", "Ticket illisible"}}));
         QCOMPARE(f.pinTitles, QStringList{"PIN du responsable"});
@@ -401,9 +401,9 @@ private Q_SLOTS:
         f.session.service.on("POST", "/v1/company-funding/r-2/approve", FakeResponse::dropped());
         f.notices.clear();
         f.keys.clear();
-        QVERIFY(QTest::qWaitFor([&] { return !page->loading(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return !page->loading(); }, zorvane::testing::waitBudget(10000)));
         page->approve(cardIndexOf(*page, "r-2"), QStringLiteral("r-2"));
-        QVERIFY(QTest::qWaitFor([&] { return page->outcome()->shown() && !page->busy(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return page->outcome()->shown() && !page->busy(); }, zorvane::testing::waitBudget(15000)));
         QCOMPARE(page->outcome()->text(), CompanyTreasuryScreenState::unconfirmedText);
         QCOMPARE(page->outcome()->tone(), OperationFeedbackTone::Warning);
         QVERIFY(f.notices.isEmpty());
@@ -425,7 +425,7 @@ private Q_SLOTS:
                                              QJsonObject{{"currency", "CDF"}, {"balance", "1"}}});
         f.session.service.on("GET", "/v1/company-funding", FakeResponse::json(broken));
         page->load();
-        QVERIFY(QTest::qWaitFor([&] { return !page->errorText().isEmpty() && !page->loading(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return !page->errorText().isEmpty() && !page->loading(); }, zorvane::testing::waitBudget(10000)));
         QCOMPARE(page->errorText(), CompanyTreasuryScreenState::loadFailureText);
         QCOMPARE(page->errorTitle(), QStringLiteral("Derniers soldes connus"));
         QCOMPARE(page->balances().at(0).toMap().value("amount").toString(), QStringLiteral("12 500,50 USD"));
@@ -445,7 +445,7 @@ private Q_SLOTS:
         QObject::connect(page.get(), &CompanyTreasuryScreenState::decisionRequested, page.get(), [&](const QVariantMap &) { asked = true; });
         const qint64 generation = page->generation();
         page->reject(cardIndexOf(*page, "r-2"), QStringLiteral("r-2"));
-        QVERIFY(QTest::qWaitFor([&] { return asked; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return asked; }, zorvane::testing::waitBudget(5000)));
         QVERIFY(page->dialogCurrent());
         f.session.auth->lock();
         QVERIFY(!page->dialogCurrent());
@@ -456,7 +456,7 @@ private Q_SLOTS:
         QCOMPARE(f.session.service.countOf("POST", "/v1/company-funding/r-2/reject"), 0);
         const int loads = f.session.service.countOf("GET", "/v1/company-funding");
         f.session.auth->unlock();
-        QVERIFY(QTest::qWaitFor([&] { return page->hasDashboard() && !page->loading(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return page->hasDashboard() && !page->loading(); }, zorvane::testing::waitBudget(10000)));
         QVERIFY(page->generation() > generation + 1);
         QCOMPARE(f.session.service.countOf("GET", "/v1/company-funding"), loads + 1);
     }
@@ -507,7 +507,7 @@ private Q_SLOTS:
                          });
         const int loads = f.session.service.countOf("GET", "/v1/company-funding");
         page->create(QStringLiteral("allocation"));
-        QVERIFY(QTest::qWaitFor([&] { return f.session.service.countOf("GET", "/v1/company-funding") == loads + 1; }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return f.session.service.countOf("GET", "/v1/company-funding") == loads + 1; }, zorvane::testing::waitBudget(10000)));
         QVERIFY(key.startsWith(u"company-funding:"));
         QCOMPARE(banks.size(), 1);
         QCOMPARE(f.notices, QStringList{CompanyTreasuryScreenState::requestSavedText});

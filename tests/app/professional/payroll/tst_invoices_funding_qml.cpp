@@ -70,7 +70,7 @@ private Q_SLOTS:
         QVERIFY2(page, qPrintable(harness.warnings().join(u'\n')));
         auto *state = page->property("screenState").value<OrganizationCabineInvoicesScreenState *>();
         QVERIFY(state);
-        QVERIFY(QTest::qWaitFor([&] { return state->listed() && !state->busy(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return state->listed() && !state->busy(); }, zorvane::testing::waitBudget(15000)));
         const QVariantList rows = state->invoiceRows();
         QCOMPARE(rows.size(), 3);
         QCOMPARE(rows.at(0).toMap().value("title").toString(), QStringLiteral("Frais scolaires · À payer"));

@@ -70,7 +70,7 @@ private Q_SLOTS:
 
         // Not offered in USD: the first account of USD.
         state->setCurrency(QStringLiteral("USD"));
-        QVERIFY(QTest::qWaitFor([&] { return f.service().countOf("GET", base + "/options") == 3 && !state->busy(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return f.service().countOf("GET", base + "/options") == 3 && !state->busy(); }, zorvane::testing::waitBudget(10000)));
         QCOMPARE(state->selectedAccount().value_or(QString()), QStringLiteral("acc-usd"));
         QCOMPARE(state->accountItems().first().toMap().value("text").toString(),
                  QStringLiteral("École Lumière USD · 001 000000002001"));
@@ -96,7 +96,7 @@ private Q_SLOTS:
         QVERIFY(state->canPreview());
         state->setReference(QStringLiteral("  PAIE-2026-12 "));
         state->preview();
-        QVERIFY(QTest::qWaitFor([&] { return state->mode() == u"quote" && !state->busy(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return state->mode() == u"quote" && !state->busy(); }, zorvane::testing::waitBudget(10000)));
         const QJsonObject sentQuote = f.service().requestsTo("POST", base + "/quote").first().json();
         QCOMPARE(sentQuote, (QJsonObject{{"source_account_id", "acc-cdf"}, {"currency", "CDF"}, {"reference", "PAIE-2026-12"},
                                          {"csv", "mode;beneficiaire;montant;compte;cabine\r\nportefeuille;;50000;001000000001001;\r\n"}}));
@@ -107,7 +107,7 @@ private Q_SLOTS:
                  QStringLiteral("CSV ligne 3 · Espèces · Cabine Gombe"));
 
         state->confirm();
-        QVERIFY(QTest::qWaitFor([&] { return state->hasDetail() && !state->busy(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return state->hasDetail() && !state->busy(); }, zorvane::testing::waitBudget(10000)));
         // The PIN card restates what the lot moves, to whom and from which
         // account.
         QCOMPARE(f.pinTitles, QStringList{QStringLiteral("Confirmer les versements | Versements 150 000,00 CDF · Frais 1 500,00 CDF"
@@ -140,10 +140,10 @@ private Q_SLOTS:
         QVERIFY(prepared(f, *state, dir));
         state->setReference(QStringLiteral("PAIE-2026-12"));
         state->preview();
-        QVERIFY(QTest::qWaitFor([&] { return state->mode() == u"quote" && !state->busy(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return state->mode() == u"quote" && !state->busy(); }, zorvane::testing::waitBudget(10000)));
         state->confirm();
         QVERIFY(QTest::qWaitFor([&] { return f.service().countOf("GET", base + "/batches/b-1") == 1 && !state->busy(); },
-                                15000));
+                                zorvane::testing::waitBudget(15000)));
         QTRY_COMPARE_WITH_TIMEOUT(state->outcome()->text(),
                                   QStringLiteral("Lot PAIE-2026-12 confirmé. Actualisez pour afficher le détail."), 10000);
         QCOMPARE(state->outcome()->tone(), OperationFeedbackTone::Success);
@@ -184,9 +184,9 @@ private Q_SLOTS:
         QTemporaryDir dir;
         QVERIFY(prepared(f, *state, dir));
         state->preview();
-        QVERIFY(QTest::qWaitFor([&] { return state->mode() == u"quote" && !state->busy(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return state->mode() == u"quote" && !state->busy(); }, zorvane::testing::waitBudget(10000)));
         state->confirm();
-        QVERIFY(QTest::qWaitFor([&] { return !state->busy() && state->outcome()->shown(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return !state->busy() && state->outcome()->shown(); }, zorvane::testing::waitBudget(15000)));
         QCOMPARE(state->outcome()->text(), shown);
         // A refusal in the refusal tone; an answer that settles nothing is
         // one to check, never a refusal.
@@ -196,7 +196,7 @@ private Q_SLOTS:
         QVERIFY(!state->hasDetail());
         // Sent again: the same key, so the service sees the same operation.
         state->confirm();
-        QVERIFY(QTest::qWaitFor([&] { return f.service().countOf("POST", base + "/confirm") == 2 && !state->busy(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return f.service().countOf("POST", base + "/confirm") == 2 && !state->busy(); }, zorvane::testing::waitBudget(15000)));
         const auto sent = f.service().requestsTo("POST", base + "/confirm");
         QCOMPARE(sent.at(1).json().value("idempotency_key").toString(), QStringLiteral("q-1"));
         QCOMPARE(sent.at(0).json(), sent.at(1).json());
@@ -229,7 +229,7 @@ private Q_SLOTS:
 
         QVERIFY(prepared(f, *state, dir));
         state->preview();
-        QVERIFY(QTest::qWaitFor([&] { return state->mode() == u"quote" && !state->busy(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return state->mode() == u"quote" && !state->busy(); }, zorvane::testing::waitBudget(10000)));
         f.pinAnswer.reset();
         state->confirm();
         QVERIFY(Fixture::idle(*state));
@@ -237,7 +237,7 @@ private Q_SLOTS:
         f.service().on("GET", "/auth/pin/status", FakeResponse::json({{"success", true}, {"has_pin", false}}));
         f.pinAnswer = QStringLiteral("4821");
         state->confirm();
-        QVERIFY(QTest::qWaitFor([&] { return !state->busy() && state->outcome()->refused(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return !state->busy() && state->outcome()->refused(); }, zorvane::testing::waitBudget(10000)));
         QCOMPARE(state->outcome()->text(), PayrollRules::noPinText);
         QCOMPARE(f.service().countOf("POST", base + "/confirm"), 0);
     }
@@ -249,7 +249,7 @@ private Q_SLOTS:
         auto state = f.makeState();
         QVERIFY(Fixture::settled(*state));
         state->openBatch(QStringLiteral("b-1"));
-        QVERIFY(QTest::qWaitFor([&] { return state->hasDetail() && !state->busy(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return state->hasDetail() && !state->busy(); }, zorvane::testing::waitBudget(10000)));
         const QVariantList lines = state->detailLines();
         QCOMPARE(lines.size(), 2);
         QCOMPARE(lines.at(0).toMap().value("subtitle").toString(), QStringLiteral("Portefeuille crédité"));
@@ -266,7 +266,7 @@ private Q_SLOTS:
         f.service().enqueue("GET", base + "/batches/b-1", FakeResponse::json(batchDetail()));
         f.service().on("GET", base + "/batches/b-1", FakeResponse::json(batchDetail(true)));
         state->cancelTicket(1);
-        QVERIFY(QTest::qWaitFor([&] { return f.service().countOf("GET", base + "/batches/b-1") == 3 && !state->busy(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return f.service().countOf("GET", base + "/batches/b-1") == 3 && !state->busy(); }, zorvane::testing::waitBudget(10000)));
         QCOMPARE(state->outcome()->text(), PayrollRules::cancelledText);
         QCOMPARE(state->outcome()->stepName(), MoneyStepNames::payrollCancel);
         const RecordedRequest cancelled = f.service().requestsTo("POST", "/v1/withdrawals/tickets/t%2F1/cancel").first();
@@ -287,11 +287,11 @@ private Q_SLOTS:
         auto state = f.makeState();
         QVERIFY(Fixture::settled(*state));
         state->openBatch(QStringLiteral("b-1"));
-        QVERIFY(QTest::qWaitFor([&] { return state->hasDetail() && !state->busy(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return state->hasDetail() && !state->busy(); }, zorvane::testing::waitBudget(10000)));
         const QByteArray path = "/v1/withdrawals/tickets/t%2F1/cancel";
         f.service().on("POST", path, FakeResponse::dropped());
         state->cancelTicket(1);
-        QVERIFY(QTest::qWaitFor([&] { return f.service().countOf("GET", base + "/batches/b-1") == 3 && !state->busy(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return f.service().countOf("GET", base + "/batches/b-1") == 3 && !state->busy(); }, zorvane::testing::waitBudget(15000)));
         QCOMPARE(state->outcome()->text(), PayrollRules::noAnswerText);
         QCOMPARE(state->outcome()->tone(), OperationFeedbackTone::Warning);
         QVERIFY(!state->outcome()->refused());
@@ -301,14 +301,14 @@ private Q_SLOTS:
         f.service().enqueue("GET", base + "/batches/b-1", FakeResponse::json(batchDetail()));
         f.service().on("GET", base + "/batches/b-1", FakeResponse::json(batchDetail(true)));
         state->cancelTicket(1);
-        QVERIFY(QTest::qWaitFor([&] { return f.service().countOf("POST", path) == 2 && !state->busy(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return f.service().countOf("POST", path) == 2 && !state->busy(); }, zorvane::testing::waitBudget(15000)));
         const auto sent = f.service().requestsTo("POST", path);
         QVERIFY(!sent.at(0).header("idempotency-key").isEmpty());
         QCOMPARE(sent.at(1).header("idempotency-key"), sent.at(0).header("idempotency-key"));
         QVERIFY(!state->messageIsError());
         QCOMPARE(state->outcome()->text(), PayrollRules::cancelledText);
         // The lot read again after the success: nothing left to cancel.
-        QVERIFY(QTest::qWaitFor([&] { return !state->detailLines().at(1).toMap().value("canCancel").toBool(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return !state->detailLines().at(1).toMap().value("canCancel").toBool(); }, zorvane::testing::waitBudget(10000)));
     }
 
     // A lock while the quote is on its way: the page is wiped and the late
@@ -336,7 +336,7 @@ private Q_SLOTS:
         QVERIFY(prepared(f, *state, dir));
         f.service().on("POST", base + "/quote", FakeResponse::json(quote()));
         state->preview();
-        QVERIFY(QTest::qWaitFor([&] { return state->mode() == u"quote" && !state->busy(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return state->mode() == u"quote" && !state->busy(); }, zorvane::testing::waitBudget(10000)));
         f.whilePin = [&f] { f.session.auth->lock(); };
         state->confirm();
         QTest::qWait(300);

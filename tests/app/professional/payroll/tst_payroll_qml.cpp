@@ -64,14 +64,14 @@ private Q_SLOTS:
         state->importFile();
         QVERIFY(Fixture::idle(*state));
         state->preview();
-        QVERIFY(QTest::qWaitFor([&] { return state->mode() == u"quote" && !state->busy(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return state->mode() == u"quote" && !state->busy(); }, zorvane::testing::waitBudget(10000)));
         QVERIFY(harness.render(440, 900));
         QML_VERIFY_NO_WARNINGS(harness);
         QVERIFY(!harness.saveScreenshot(QStringLiteral("payroll-quote") + suffix).isEmpty());
 
         state->editPreparation();
         state->openBatch(QStringLiteral("b-1"));
-        QVERIFY(QTest::qWaitFor([&] { return state->hasDetail() && !state->busy(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return state->hasDetail() && !state->busy(); }, zorvane::testing::waitBudget(10000)));
         QQuickItem *line = QmlHarness::findNamed(page, QStringLiteral("payroll-line-1"));
         QVERIFY(line);
         QMetaObject::invokeMethod(line, "clicked");
@@ -117,7 +117,7 @@ private Q_SLOTS:
         QVERIFY(panel);
         auto *state = panel->property("panelState").value<PersonnelSalaryPanelState *>();
         QVERIFY(state);
-        QVERIFY(QTest::qWaitFor([&] { return state->hasDossier() && !state->busy(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return state->hasDossier() && !state->busy(); }, zorvane::testing::waitBudget(10000)));
         QVERIFY(harness.render(440, 1000));
         QML_VERIFY_NO_WARNINGS(harness);
         QVERIFY(!harness.saveScreenshot(QStringLiteral("personnel-salary") + QString::fromLatin1(dark ? "-dark" : "-light")).isEmpty());

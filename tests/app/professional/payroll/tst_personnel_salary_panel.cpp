@@ -55,7 +55,7 @@ struct SalaryPanelFixture {
             co_return pin;
         });
     }
-    bool idle() { return QTest::qWaitFor([this] { return !panel->busy() && panel->hasDossier(); }, 10000); }
+    bool idle() { return QTest::qWaitFor([this] { return !panel->busy() && panel->hasDossier(); }, zorvane::testing::waitBudget(10000)); }
 
     SessionHolderFixture session;
     MemorySecureStore store;
@@ -85,7 +85,7 @@ private Q_SLOTS:
         QCOMPARE(f.panel->linkText(), QStringLiteral("Lien actif"));
         QVERIFY(f.panel->hasMore());
         f.panel->loadMore();
-        QVERIFY(QTest::qWaitFor([&] { return !f.panel->busy() && f.panel->entryRows().size() == 2; }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return !f.panel->busy() && f.panel->entryRows().size() == 2; }, zorvane::testing::waitBudget(10000)));
         const QVariantMap first = f.panel->entryRows().first().toMap();
         QCOMPARE(first.value("id").toString(), salaryA);
         QCOMPARE(first.value("status").toString(), QStringLiteral("Versé"));
@@ -103,7 +103,7 @@ private Q_SLOTS:
         QVERIFY(f.started);
         f.session.service.on("GET", "/v1/root/personnel/8/payroll", FakeResponse::json(dossier(7, QJsonArray(), 0)));
         f.panel->setStaffNumber(8);
-        QVERIFY(QTest::qWaitFor([&] { return !f.panel->busy() && !f.panel->errorText().isEmpty(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return !f.panel->busy() && !f.panel->errorText().isEmpty(); }, zorvane::testing::waitBudget(10000)));
         QCOMPARE(f.panel->errorText(), PersonnelSalaryPanelState::unavailableText);
         QVERIFY(!f.panel->hasDossier());
         f.panel->setStaffNumber(1001);
@@ -117,7 +117,7 @@ private Q_SLOTS:
         f.panel->setStaffNumber(7);
         QVERIFY(f.idle());
         f.panel->proposeSalary(QStringLiteral("2026-12-01"), QStringLiteral("2026-12-31"), QStringLiteral("12,5"), QStringLiteral("USD"));
-        QVERIFY(QTest::qWaitFor([&] { return !f.panel->busy() && !f.panel->notice().isEmpty(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return !f.panel->busy() && !f.panel->notice().isEmpty(); }, zorvane::testing::waitBudget(10000)));
         QCOMPARE(f.panel->notice(), QStringLiteral("Proposition en attente de la validation d’un autre Root."));
         // No review comes before the proposal's PIN: its card says the
         // salary, its period and who would be paid.
@@ -129,13 +129,13 @@ private Q_SLOTS:
 
         f.session.service.on("POST", "/v1/root/personnel/7/payroll/proposals", FakeResponse::json({{"success", true}}));
         f.panel->proposeCancel(salaryA);
-        QVERIFY(QTest::qWaitFor([&] { return !f.panel->busy() && !f.panel->errorText().isEmpty(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return !f.panel->busy() && !f.panel->errorText().isEmpty(); }, zorvane::testing::waitBudget(10000)));
         QCOMPARE(f.panel->errorText(), PersonnelSalaryPanelState::proposalUnclearText);
 
         f.session.service.on("POST", "/v1/root/personnel/7/payroll/proposals",
                              FakeResponse::json(422, {{"success", false}, {"error", " Compte personnel introuvable. "}}));
         f.panel->proposeLink(QStringLiteral("001000000001001"));
-        QVERIFY(QTest::qWaitFor([&] { return !f.panel->busy() && f.session.service.countOf("POST", "/v1/root/personnel/7/payroll/proposals") == 3; }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return !f.panel->busy() && f.session.service.countOf("POST", "/v1/root/personnel/7/payroll/proposals") == 3; }, zorvane::testing::waitBudget(10000)));
         QTRY_COMPARE(f.panel->errorText(), QStringLiteral("Compte personnel introuvable."));
     }
 

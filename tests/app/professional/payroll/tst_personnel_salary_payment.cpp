@@ -131,7 +131,7 @@ struct PaymentFixture {
     }
     static bool idle(PersonnelSalaryPanelState &panel)
     {
-        return QTest::qWaitFor([&panel] { return !panel.busy() && panel.hasDossier(); }, 15000);
+        return QTest::qWaitFor([&panel] { return !panel.busy() && panel.hasDossier(); }, zorvane::testing::waitBudget(15000));
     }
     std::optional<QString> stored()
     {
@@ -256,7 +256,7 @@ private Q_SLOTS:
             QVERIFY(panel->pendingLoaded());
             QVERIFY(panel->canAct());
             panel->pay(salaryId);
-            QVERIFY(QTest::qWaitFor([&] { return f.confirms() == 1 && !panel->busy(); }, 15000));
+            QVERIFY(QTest::qWaitFor([&] { return f.confirms() == 1 && !panel->busy(); }, zorvane::testing::waitBudget(15000)));
             QCOMPARE(f.summaries, QStringList{QStringLiteral("Vérifier le versement du salaire")});
             QString total;
             for (const QVariant &row : std::as_const(f.lastRows))
@@ -293,7 +293,7 @@ private Q_SLOTS:
         QVERIFY(!panel->canAct());
         QCOMPARE(f.confirms(), 1);
         panel->resume();
-        QVERIFY(QTest::qWaitFor([&] { return f.confirms() == 2 && !panel->busy(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return f.confirms() == 2 && !panel->busy(); }, zorvane::testing::waitBudget(15000)));
         QCOMPARE(f.summaries.last(), QStringLiteral("Reprendre le même versement"));
         QCOMPARE(f.desk.confirmBodies.value(1).value("idempotency_key").toString(), firstKey);
         QCOMPARE(f.desk.confirmBodies.value(1).value("quote_id").toString(), quoteId);
@@ -301,7 +301,7 @@ private Q_SLOTS:
         // The service then settles it; "Vérifier le versement" reads it back.
         f.desk.status = QStringLiteral("paid");
         panel->reload();
-        QVERIFY(QTest::qWaitFor([&] { return !panel->busy() && !panel->hasPending(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return !panel->busy() && !panel->hasPending(); }, zorvane::testing::waitBudget(15000)));
         QCOMPARE(panel->notice(), PersonnelSalaryPanelState::paidText);
         QVERIFY(panel->errorText().isEmpty());
         QVERIFY(!f.stored());
@@ -333,7 +333,7 @@ private Q_SLOTS:
         auto panel = f.open();
         QVERIFY(PaymentFixture::idle(*panel));
         panel->pay(salaryId);
-        QVERIFY(QTest::qWaitFor([&] { return f.confirms() == 1 && !panel->busy(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return f.confirms() == 1 && !panel->busy(); }, zorvane::testing::waitBudget(15000)));
         // A quote the service no longer takes is a refusal, told once, with
         // no receipt.
         QCOMPARE(refused ? panel->errorText() : panel->notice(), notice);
@@ -356,7 +356,7 @@ private Q_SLOTS:
         auto panel = f.open();
         QVERIFY(PaymentFixture::idle(*panel));
         panel->pay(salaryId);
-        QVERIFY(QTest::qWaitFor([&] { return f.confirms() == 1 && !panel->busy(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return f.confirms() == 1 && !panel->busy(); }, zorvane::testing::waitBudget(15000)));
         QCOMPARE(panel->notice(), PersonnelSalaryPanelState::paidText);
         QVERIFY(panel->outcome()->hasReceipt());
         QCOMPARE(panel->outcome()->receiptView()->reference, paidOperation);
@@ -364,7 +364,7 @@ private Q_SLOTS:
         panel->proposeSalary(QStringLiteral("2026-12-01"), QStringLiteral("2026-12-31"), QStringLiteral("450"),
                              QStringLiteral("USD"));
         QVERIFY(QTest::qWaitFor([&] { return !panel->busy() && panel->notice() == PersonnelSalaryPanelState::proposedText; },
-                                15000));
+                                zorvane::testing::waitBudget(15000)));
         QCOMPARE(panel->noticeTone(), int(OperationFeedbackTone::Pending));
         QVERIFY(!panel->outcome()->hasReceipt());
         QVERIFY(panel->outcome()->reference().isEmpty());
@@ -400,7 +400,7 @@ private Q_SLOTS:
         auto panel = f.open();
         QVERIFY(PaymentFixture::idle(*panel));
         panel->pay(salaryId);
-        QVERIFY(QTest::qWaitFor([&] { return !panel->busy() && !panel->errorText().isEmpty(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return !panel->busy() && !panel->errorText().isEmpty(); }, zorvane::testing::waitBudget(15000)));
         QCOMPARE(panel->errorText(), error);
         QVERIFY(f.summaries.isEmpty());
         QCOMPARE(f.confirms(), 0);
@@ -417,7 +417,7 @@ private Q_SLOTS:
         auto panel = f.open(false);
         QVERIFY(PaymentFixture::idle(*panel));
         panel->pay(salaryId);
-        QVERIFY(QTest::qWaitFor([&] { return !panel->busy() && !f.summaries.isEmpty(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return !panel->busy() && !f.summaries.isEmpty(); }, zorvane::testing::waitBudget(15000)));
         QCOMPARE(f.confirms(), 0);
         QVERIFY(!f.stored());
         QVERIFY(panel->errorText().isEmpty());
@@ -452,7 +452,7 @@ private Q_SLOTS:
             return;
         }
         panel->pay(salaryId);
-        QVERIFY(QTest::qWaitFor([&] { return !panel->busy() && !panel->errorText().isEmpty(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return !panel->busy() && !panel->errorText().isEmpty(); }, zorvane::testing::waitBudget(15000)));
         QCOMPARE(panel->errorText(), PersonnelSalaryPanelState::localRecordText);
         QCOMPARE(f.confirms(), 0);
         QVERIFY(!panel->hasPending());
@@ -498,14 +498,14 @@ private Q_SLOTS:
         QVERIFY(PaymentFixture::idle(*first));
         QVERIFY(PaymentFixture::idle(*second));
         first->pay(salaryId);
-        QVERIFY(QTest::qWaitFor([&] { return f.confirms() == 1 && !first->busy(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return f.confirms() == 1 && !first->busy(); }, zorvane::testing::waitBudget(15000)));
         second->pay(salaryId);
-        QVERIFY(QTest::qWaitFor([&] { return !second->busy() && !second->errorText().isEmpty(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return !second->busy() && !second->errorText().isEmpty(); }, zorvane::testing::waitBudget(15000)));
         QCOMPARE(second->errorText(), PersonnelSalaryPanelState::alreadyPendingText);
         QCOMPARE(f.confirms(), 1);
         QVERIFY(!second->pendingLoaded());
         second->reload();
-        QVERIFY(QTest::qWaitFor([&] { return !second->busy() && second->hasPending(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return !second->busy() && second->hasPending(); }, zorvane::testing::waitBudget(15000)));
         QCOMPARE(second->pendingPayment()->idempotencyKey, first->pendingPayment()->idempotencyKey);
     }
 };

@@ -88,7 +88,7 @@ private Q_SLOTS:
         QVERIFY(panel);
         auto *state = panel->property("panelState").value<PersonnelSalaryPanelState *>();
         QVERIFY(state);
-        QVERIFY(QTest::qWaitFor([&] { return state->hasPending() && !state->busy(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return state->hasPending() && !state->busy(); }, zorvane::testing::waitBudget(15000)));
         QVERIFY(harness.render(440, 1000));
         QQuickItem *pay = QmlHarness::findNamed(page, QStringLiteral("personnel-salary-pay"));
         QQuickItem *link = QmlHarness::findNamed(page, QStringLiteral("personnel-salary-link"));
@@ -115,13 +115,13 @@ private Q_SLOTS:
                     return dialog;
             return nullptr;
         };
-        QVERIFY(QTest::qWaitFor([&] { return review() != nullptr; }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return review() != nullptr; }, zorvane::testing::waitBudget(15000)));
         QVERIFY(harness.render(440, 1000));
         QTest::qWait(50);
         QML_VERIFY_NO_WARNINGS(harness);
         QVERIFY(!harness.saveScreenshot(QStringLiteral("salary-resume-summary") + suffix).isEmpty());
         QMetaObject::invokeMethod(review(), "answer", Q_ARG(QVariant, false));
-        QVERIFY(QTest::qWaitFor([&] { return !state->busy(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return !state->busy(); }, zorvane::testing::waitBudget(15000)));
         QCOMPARE(session.service.requestsTo("POST", "/v1/root/personnel/7/payroll/" + salaryQmlId.toLatin1() + "/confirm").size(),
                  0);
         QVERIFY(state->hasPending());

@@ -5,6 +5,7 @@
 // and inside the window, never over the header.
 
 #include "support/qml_harness.h"
+#include "support/wait_budget.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -24,7 +25,7 @@ inline QString closurePickerMisplaced(QmlHarness &harness, QQuickItem *page, con
         return QStringLiteral("no date button or picker");
     button->forceActiveFocus(Qt::TabFocusReason);
     QTest::keyClick(&harness.window(), Qt::Key_Space);
-    if (!QTest::qWaitFor([picker] { return picker->property("opened").toBool(); }, 5000) || !harness.render(width, height))
+    if (!QTest::qWaitFor([picker] { return picker->property("opened").toBool(); }, zorvane::testing::waitBudget(5000)) || !harness.render(width, height))
         return QStringLiteral("the picker did not open");
     const QRectF header = QmlHarness::sceneRect(QmlHarness::findNamed(page, QStringLiteral("sliver-header")));
     const QRectF title = QmlHarness::sceneRect(picker->property("header").value<QQuickItem *>());

@@ -30,7 +30,7 @@ QString said(const StructureActivationPanelState &state)
 
 bool waitIdle(StructureActivationPanelState &state)
 {
-    return QTest::qWaitFor([&state] { return !state.busy(); }, 15000);
+    return QTest::qWaitFor([&state] { return !state.busy(); }, zorvane::testing::waitBudget(15000));
 }
 
 // Quote, consent; the panel is then ready to confirm.
@@ -534,7 +534,7 @@ private Q_SLOTS:
         state->calculate();
         QVERIFY(state->busy());
         state->setTierCode(QStringLiteral("platinum"));
-        QVERIFY(QTest::qWaitFor([&] { return f.service().countOf("POST", "/v1/agency/activation-quote") == 1; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return f.service().countOf("POST", "/v1/agency/activation-quote") == 1; }, zorvane::testing::waitBudget(5000)));
         QTest::qWait(500);
         QVERIFY(!state->quote());
         QVERIFY(said(*state).isEmpty());

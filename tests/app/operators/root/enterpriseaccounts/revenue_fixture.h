@@ -12,6 +12,7 @@
 #include "operators/root/enterpriseaccounts/enterprise_revenue_screen_state.h"
 #include "operators/root/enterpriseaccounts/revenue_activation_review.h"
 #include "foundation/shell/holder_interfaces.h"
+#include "support/wait_budget.h"
 
 #include <QJsonArray>
 #include <QTest>
@@ -195,7 +196,7 @@ struct Fixture {
 
     static bool loaded(EnterpriseRevenueScreenState &state)
     {
-        return QTest::qWaitFor([&] { return state.loaded() && !state.refreshing(); }, 15000);
+        return QTest::qWaitFor([&] { return state.loaded() && !state.refreshing(); }, zorvane::testing::waitBudget(15000));
     }
 
     FakeWalletService &service() { return session.service; }

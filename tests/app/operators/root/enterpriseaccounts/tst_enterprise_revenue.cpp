@@ -120,7 +120,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] {
             return f.service().countOf("GET", "/v1/money/accounts") == 1 && f.service().countOf("GET", "/v1/root/money/fx-inventory") == 1
                 && f.service().countOf("GET", "/v1/root/revenue-accounts/activation-preview") == 1;
-        }, 10000));
+        }, zorvane::testing::waitBudget(10000)));
         QVERIFY(!state->loaded());
         QVERIFY(state->loading());
         QVERIFY(Fixture::loaded(*state));
@@ -153,7 +153,7 @@ private Q_SLOTS:
         f.service().on("GET", "/v1/root/money/fx-inventory",
                        FakeResponse::json(503, {{"success", false}, {"error", "Inventaire indisponible."}}));
         auto state = f.open();
-        QVERIFY(QTest::qWaitFor([&] { return !state->loading() && !state->errorText().isEmpty(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return !state->loading() && !state->errorText().isEmpty(); }, zorvane::testing::waitBudget(10000)));
         QCOMPARE(state->errorText(), "Inventaire indisponible.");
         QVERIFY(!state->loaded());
         QVERIFY(state->routes().isEmpty());
@@ -170,7 +170,7 @@ private Q_SLOTS:
         QVERIFY(state->notice().isEmpty());
         QCOMPARE(state->moneyAccounts().size(), 5);
         state->refresh();
-        QVERIFY(QTest::qWaitFor([&] { return !state->notice().isEmpty(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return !state->notice().isEmpty(); }, zorvane::testing::waitBudget(10000)));
         QCOMPARE(state->notice(), "Actualisation impossible. Les dernières affectations restent affichées.");
         QCOMPARE(state->moneyAccounts().size(), 5);
     }
@@ -183,7 +183,7 @@ private Q_SLOTS:
         auto state = f.open();
         state->setInitialTab(2);
         state->setTabIndex(4);
-        QVERIFY(QTest::qWaitFor([&] { return f.service().countOf("GET", "/v1/money/accounts") == 1; }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return f.service().countOf("GET", "/v1/money/accounts") == 1; }, zorvane::testing::waitBudget(10000)));
         // The bound account changes while the reads are out: their answers
         // are dropped and the new scope loads on its own.
         f.service().on("GET", "/v1/money/accounts", FakeResponse::json(moneyAccounts(QJsonArray{companyAccounts().at(0)})));
@@ -229,7 +229,7 @@ private Q_SLOTS:
         QCOMPARE(fieldError(*state, "pin"), "Champ requis");
         QCOMPARE(f.service().countOf("POST", routesPath), 0);
         confirmPin(*state, "9173");
-        QVERIFY(QTest::qWaitFor([&] { return f.service().countOf("POST", routesPath) == 1 && !state->busy(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return f.service().countOf("POST", routesPath) == 1 && !state->busy(); }, zorvane::testing::waitBudget(10000)));
         const QJsonObject body = f.service().requestsTo("POST", routesPath).first().json();
         QCOMPARE(body, (QJsonObject{{"revenue_code", "transfer_internal"}, {"currency", "CDF"},
                                     {"target_account_id", "acc-21"}, {"expected_version", 5}, {"pin", "9173"}}));
@@ -296,7 +296,7 @@ private Q_SLOTS:
             state->acceptForm();
         }
         confirmPin(*state);
-        QVERIFY(QTest::qWaitFor([&] { return f.service().countOf("POST", path) == 1 && !state->busy(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return f.service().countOf("POST", path) == 1 && !state->busy(); }, zorvane::testing::waitBudget(10000)));
         QCOMPARE(f.service().requestsTo("POST", path).first().json(), sent);
         QCOMPARE(state->notice(), notice);
     }
@@ -324,7 +324,7 @@ private Q_SLOTS:
         auto state = f.open();
         QVERIFY(Fixture::loaded(*state));
         state->trigger("preflight", QString());
-        QVERIFY(QTest::qWaitFor([&] { return state->preflight().has_value(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return state->preflight().has_value(); }, zorvane::testing::waitBudget(10000)));
         const QVariantMap panel = panelByKey(state->headPanels(), "preflight");
         QCOMPARE(panel.value("text").toString(), "35 / 36 affectations prêtes\n USD · aucun compte");
         QCOMPARE(buttonTexts(panel), enabled ? QStringList() : QStringList{"Activer après contrôle"});
@@ -333,7 +333,7 @@ private Q_SLOTS:
         state->trigger("circuit", QString());
         QCOMPARE(state->formTitle(), "Publier le circuit");
         confirmPin(*state);
-        QVERIFY(QTest::qWaitFor([&] { return f.service().countOf("POST", activatePath) == 1 && !state->busy(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return f.service().countOf("POST", activatePath) == 1 && !state->busy(); }, zorvane::testing::waitBudget(10000)));
         QCOMPARE(f.service().requestsTo("POST", activatePath).first().json(),
                  (QJsonObject{{"enabled", true}, {"preflight_hash", "hash-1"}, {"pin", "1234"}}));
         // A confirmed action clears the check.
@@ -380,7 +380,7 @@ private Q_SLOTS:
         f.answerAll(preview);
         f.service().on("POST", proposalPath, FakeResponse::json(202, {{"success", true}}));
         state->trigger("activation", QString());
-        QVERIFY(QTest::qWaitFor([&] { return state->activationOpen(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return state->activationOpen(); }, zorvane::testing::waitBudget(10000)));
         QCOMPARE(state->activationCanPropose(), offered);
         state->closeActivation(true);
         if (!offered) {
@@ -389,7 +389,7 @@ private Q_SLOTS:
         }
         QCOMPARE(state->formTitle(), "Proposer l’activation");
         confirmPin(*state);
-        QVERIFY(QTest::qWaitFor([&] { return f.service().countOf("POST", proposalPath) == 1 && !state->busy(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return f.service().countOf("POST", proposalPath) == 1 && !state->busy(); }, zorvane::testing::waitBudget(10000)));
         QCOMPARE(f.service().requestsTo("POST", proposalPath).first().json(),
                  (QJsonObject{{"preflight_hash", "hash-activation"},
                               {"reason", "Activation des comptes recettes Zorvane 21–50 et de leurs circuits USD/CDF."},
@@ -439,7 +439,7 @@ private Q_SLOTS:
         QVERIFY(Fixture::loaded(*state));
         QCOMPARE(panelTitles(state->headPanels()), (QStringList{"Accès nominatifs", "Transferts internes", "Relevés"}));
         state->trigger("members", "acc-21");
-        QVERIFY(QTest::qWaitFor([&] { return state->sheetOpen(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return state->sheetOpen(); }, zorvane::testing::waitBudget(10000)));
         QCOMPARE(state->sheetTitle(), "Mandats · Transferts internes");
         const QVariantList rows = state->sheetRows();
         QCOMPARE(rows.size(), 2);
@@ -458,7 +458,7 @@ private Q_SLOTS:
         QCOMPARE(fieldError(*state, "reason"), "Précisez le motif en 8 caractères minimum");
         state->setFormValue("reason", "  Suivi des recettes  ");
         state->acceptForm();
-        QVERIFY(QTest::qWaitFor([&] { return state->formTitle() == u"Choisir la personne"; }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return state->formTitle() == u"Choisir la personne"; }, zorvane::testing::waitBudget(10000)));
         QCOMPARE(f.service().requestsTo("GET", "/v1/root/users").first().query().toString(QUrl::FullyDecoded),
                  "search=admin&status=active&limit=50");
         const QVariantList people = state->formFields().first().toMap().value("items").toList();
@@ -468,7 +468,7 @@ private Q_SLOTS:
         QCOMPARE(state->formDescription(), "001000000000021\nadmin@demo.zorvane.cd · spend_approve\nMotif : Suivi des "
                                            "recettes\nLes accès restent inchangés avant la seconde validation.");
         confirmPin(*state);
-        QVERIFY(QTest::qWaitFor([&] { return f.service().countOf("POST", members) == 1 && !state->busy(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return f.service().countOf("POST", members) == 1 && !state->busy(); }, zorvane::testing::waitBudget(10000)));
         // No expiry typed: none sent.
         QCOMPARE(f.service().requestsTo("POST", members).first().json(),
                  (QJsonObject{{"user_id", "42"}, {"role", "manager"}, {"can_view", true}, {"can_spend", true},
@@ -481,12 +481,12 @@ private Q_SLOTS:
         const QByteArray revoke = members + "/u-2/revoke";
         f.service().on("POST", revoke, FakeResponse::json(202, {{"success", true}}));
         state->trigger("members", "acc-21");
-        QVERIFY(QTest::qWaitFor([&] { return state->sheetOpen(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return state->sheetOpen(); }, zorvane::testing::waitBudget(10000)));
         state->sheetRevoke(0);
         QVERIFY(!state->sheetOpen());
         QVERIFY(!state->formOpen());
         state->trigger("members", "acc-21");
-        QVERIFY(QTest::qWaitFor([&] { return state->sheetOpen(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return state->sheetOpen(); }, zorvane::testing::waitBudget(10000)));
         state->sheetRevoke(1);
         QCOMPARE(state->formTitle(), "Proposer le retrait du mandat");
         state->setFormValue("reason", "Départ de l’agent");
@@ -495,7 +495,7 @@ private Q_SLOTS:
         QCOMPARE(state->formDescription(), "001000000000021\n \nMotif : Départ de l’agent\nLes accès restent inchangés "
                                            "avant la seconde validation.");
         confirmPin(*state);
-        QVERIFY(QTest::qWaitFor([&] { return f.service().countOf("POST", revoke) == 1 && !state->busy(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return f.service().countOf("POST", revoke) == 1 && !state->busy(); }, zorvane::testing::waitBudget(10000)));
         QCOMPARE(f.service().requestsTo("POST", revoke).first().json(),
                  (QJsonObject{{"reason", "Départ de l’agent"}, {"pin", "1234"}}));
         QVERIFY(state->noticeFollow());
@@ -624,7 +624,7 @@ private Q_SLOTS:
         }
         QCOMPARE(state->formDescription(), amount + " CDF\nFinancement de la réserve de change");
         confirmPin(*state);
-        QVERIFY(QTest::qWaitFor([&] { return f.service().countOf("POST", fundPath) == 1 && !state->busy(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return f.service().countOf("POST", fundPath) == 1 && !state->busy(); }, zorvane::testing::waitBudget(10000)));
         const QJsonObject body = f.service().requestsTo("POST", fundPath).first().json();
         QCOMPARE(body.value("amount").toString(), amount);
         QCOMPARE(body.value("transaction_pin").toString(), "1234");
@@ -653,7 +653,7 @@ private Q_SLOTS:
         state->setFormValue("amount", "250.75");
         state->acceptForm();
         confirmPin(*state);
-        QVERIFY(QTest::qWaitFor([&] { return f.service().countOf("POST", fundPath) >= 1 && !state->busy(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return f.service().countOf("POST", fundPath) >= 1 && !state->busy(); }, zorvane::testing::waitBudget(15000)));
         QCOMPARE(f.service().countOf("POST", fundPath), 1);
         const QJsonObject first = f.service().requestsTo("POST", fundPath).first().json();
         // The record was there before the request left, without the PIN.
@@ -682,7 +682,7 @@ private Q_SLOTS:
         state->trigger("resume", QString());
         QCOMPARE(state->formTitle(), "Reprendre la demande");
         confirmPin(*state, "4321");
-        QVERIFY(QTest::qWaitFor([&] { return f.service().countOf("POST", fundPath) == 2 && !state->busy(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return f.service().countOf("POST", fundPath) == 2 && !state->busy(); }, zorvane::testing::waitBudget(15000)));
         QJsonObject second = f.service().requestsTo("POST", fundPath).at(1).json();
         QCOMPARE(second.value("transaction_pin").toString(), "4321");
         second.remove("transaction_pin");
@@ -712,7 +712,7 @@ private Q_SLOTS:
             state->setFormValue("amount", "250.75");
             state->acceptForm();
             confirmPin(*state);
-            if (!QTest::qWaitFor([&] { return f.service().countOf("POST", fundPath) == before + 1 && !state->busy(); }, 15000))
+            if (!QTest::qWaitFor([&] { return f.service().countOf("POST", fundPath) == before + 1 && !state->busy(); }, zorvane::testing::waitBudget(15000)))
                 return QStringLiteral("not sent");
             return state->notice();
         };
@@ -757,7 +757,7 @@ private Q_SLOTS:
         state->setFormValue("amount", "10");
         state->acceptForm();
         confirmPin(*state);
-        QVERIFY(QTest::qWaitFor([&] { return f.service().countOf("POST", fundPath) == 1 && !state->busy(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return f.service().countOf("POST", fundPath) == 1 && !state->busy(); }, zorvane::testing::waitBudget(10000)));
         // A 5xx says nothing of what was done: to check, never a refusal.
         QCOMPARE(state->notice(), status >= 500 ? RevenueRules::genericFailure : QStringLiteral("Refusé."));
         QCOMPARE(f.session.prefs.contains(fxKey), kept);
@@ -775,7 +775,7 @@ private Q_SLOTS:
         state->setFormValue("amount", "10");
         state->acceptForm();
         confirmPin(*state);
-        QVERIFY(QTest::qWaitFor([&] { return !state->busy(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !state->busy(); }, zorvane::testing::waitBudget(5000)));
         QTest::qWait(100);
         QCOMPARE(f.service().countOf("POST", fundPath), 0);
         QCOMPARE(state->notice(), RevenueRules::genericFailure);

@@ -98,7 +98,7 @@ private Q_SLOTS:
 
         // The activation dialog, blocked, then reviewable.
         state->trigger("activation", QString());
-        QVERIFY(QTest::qWaitFor([&] { return state->activationOpen(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return state->activationOpen(); }, zorvane::testing::waitBudget(10000)));
         QVERIFY(!state->activationCanPropose());
         QVERIFY(harness.settle()); // the opening of the popup
         QVERIFY(harness.render(720, 1100));
@@ -107,7 +107,7 @@ private Q_SLOTS:
         state->closeActivation(false);
         f.answerAll(plan());
         state->trigger("activation", QString());
-        QVERIFY(QTest::qWaitFor([&] { return state->activationOpen(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return state->activationOpen(); }, zorvane::testing::waitBudget(10000)));
         QVERIFY(state->activationCanPropose());
         QVERIFY(harness.settle()); // the opening of the popup
         QVERIFY(harness.render(720, 1100));
@@ -119,7 +119,7 @@ private Q_SLOTS:
         // The members sheet.
         state->setTabIndex(2);
         state->trigger("members", "acc-21");
-        QVERIFY(QTest::qWaitFor([&] { return state->sheetOpen(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return state->sheetOpen(); }, zorvane::testing::waitBudget(10000)));
         QVERIFY(harness.settle()); // the opening of the popup
         QVERIFY(harness.render(440, 900));
         QML_VERIFY_NO_WARNINGS(harness);

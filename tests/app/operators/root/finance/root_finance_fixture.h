@@ -11,6 +11,7 @@
 
 #include "foundation/accounts/money_accounts_provider.h"
 #include "support/task_runner.h"
+#include "support/wait_budget.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -82,7 +83,7 @@ struct World {
         app.app->provide(HolderSlot::moneyAccounts, [this](WalletApp &) -> QObject * { return accounts.get(); });
         accounts->bindActor(QStringLiteral("root-1"), true, false, app.session.client.sessionEpoch());
         ready = app.started && runTask(app.session.auth->refreshTransactionPinStatus())
-            && QTest::qWaitFor([this] { return !accounts->isLoading() && accounts->sourceAccountId(); }, 5000);
+            && QTest::qWaitFor([this] { return !accounts->isLoading() && accounts->sourceAccountId(); }, zorvane::testing::waitBudget(5000));
     }
     FakeWalletService &service() { return app.service(); }
     RootProvider &holder() { return *app.holder; }

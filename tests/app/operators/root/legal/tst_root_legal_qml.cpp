@@ -35,7 +35,7 @@ PinDialogState *shownPinDialog(QmlHarness &harness)
     const bool shown = QTest::qWaitFor([&] {
         pin = harness.window().contentItem()->findChild<PinDialogState *>();
         return pin && pin->shown();
-    }, 3000);
+    }, zorvane::testing::waitBudget(3000));
     return shown ? pin : nullptr;
 }
 
@@ -44,7 +44,7 @@ bool pinClosed(QmlHarness &harness)
     return QTest::qWaitFor([&] {
         auto *pin = harness.window().contentItem()->findChild<PinDialogState *>();
         return !pin || !pin->shown();
-    }, 3000);
+    }, zorvane::testing::waitBudget(3000));
 }
 
 void typePin(PinDialogState *pin)
@@ -83,7 +83,7 @@ void fillAndContinue(QmlHarness &harness, const QVariantMap &texts)
 {
     for (auto it = texts.cbegin(); it != texts.cend(); ++it) {
         QQuickItem *field = nullptr;
-        QVERIFY2(QTest::qWaitFor([&] { return (field = named(harness, QStringLiteral("legal-field-") + it.key())); }, 3000),
+        QVERIFY2(QTest::qWaitFor([&] { return (field = named(harness, QStringLiteral("legal-field-") + it.key())); }, zorvane::testing::waitBudget(3000)),
                  qPrintable(it.key()));
         field->setProperty("text", it.value());
     }
@@ -115,7 +115,7 @@ Loaded load(QmlHarness &harness)
         return loaded;
     loaded.state = loaded.page->property("screenState").value<RootLegalScreenState *>();
     if (loaded.state)
-        (void)QTest::qWaitFor([&] { return !loaded.state->loading() && (loaded.state->loaded() || loaded.state->failed()); }, 5000);
+        (void)QTest::qWaitFor([&] { return !loaded.state->loading() && (loaded.state->loaded() || loaded.state->failed()); }, zorvane::testing::waitBudget(5000));
     return loaded;
 }
 

@@ -93,7 +93,7 @@ PinDialogState *shownPinDialog(QmlHarness &harness)
     const bool shown = QTest::qWaitFor([&] {
         pin = harness.window().contentItem()->findChild<PinDialogState *>();
         return pin && pin->shown();
-    }, 3000);
+    }, zorvane::testing::waitBudget(3000));
     return shown ? pin : nullptr;
 }
 
