@@ -528,7 +528,8 @@ public:
     {
         refuse(name, MoneyStepRefusal{place, text});
     }
-    // The person changed the form: what was told goes.
+    // The person changed the form: what was told goes at once, and the
+    // page hears of it once the edit is taken (see dismiss).
     Q_INVOKABLE void dismiss();
     // Opens the shared receipt dialog of the last success.
     Q_INVOKABLE void openReceipt();
@@ -554,6 +555,8 @@ private:
     QString stepName_;
     std::optional<MoneyStepContext> context_;
     bool busy_ = false;
+    // A dismissal's notice is on its way (one for several dismissals).
+    bool dismissalToTell_ = false;
 };
 
 // The shell's notices of what a step sends, which the page tells itself:

@@ -10,6 +10,7 @@
 #include "client/intents/financial_intent_journal.h"
 #include "client/intents/financial_intent_pending_exception.h"
 #include "client/outcomes/operation_receipts.h"
+#include "client/outcomes/write_outcome.h"
 #include "client/wallet/wallet_service.h"
 #include "task_deadline.h"
 #include "widgets/operation_feedback_host.h"
@@ -577,10 +578,23 @@ QCoro::Task<OrderedJson> FinancialIntentProvider::runSteps(ExecuteState &state)
     copy.remove(u"_client_intent_http_status");
     copy.remove(u"_client_intent_raw_response");
 
-    // 14.
-    if (!isTrue(copy, u"success"))
+    // 14. A 2xx that refuses (`success` false with the service's reason)
+    // is the service's refusal, settled as one; any other answer that does
+    // not confirm (a bare `success` false) leaves the outcome to verify.
+    if (!isTrue(copy, u"success")) {
+        const std::optional<int> answeredStatus = integerOf(httpStatus);
+        const WriteOutcome read =
+            WriteOutcome::ofAnswer(rawResponse.isObject() ? rawResponse : copy, answeredStatus.value_or(200));
+        const OrderedJson reason = (rawResponse.isObject() ? rawResponse : copy).value(u"error");
+        const bool stated = reason.isString() && !reason.toString().trimmed().isEmpty();
+        if (stated && read.isRefused() && read.settled()) {
+            WalletException refusal(read.text(), answeredStatus, read.errorCode());
+            refusal.setStatedByService(true);
+            throw refusal;
+        }
         throw WalletException(QStringLiteral("La réponse ne confirme pas le résultat du paiement."), std::nullopt,
                               QStringLiteral("financial_response_invalid"));
+    }
 
     // 15. Success with its receipt.
     const OrderedJson &raw = rawResponse.isObject() ? rawResponse : copy;
@@ -617,7 +631,10 @@ QCoro::Task<OrderedJson> FinancialIntentProvider::failurePath(ExecuteState &stat
         const std::optional<int> status = cause->statusCode();
         const bool clientError = status && *status >= 400 && *status <= 499 && *status != 408 && *status != 409
             && *status != 425 && *status != 429;
-        definitive = clientError || cause->hasErrorCode(actorChangedCode) || cause->hasErrorCode(u"offline_action_blocked");
+        // A 2xx whose answer refuses, in the service's words.
+        const bool refusedInAnswer = cause->statedByService() && status && *status >= 200 && *status <= 299;
+        definitive = clientError || refusedInAnswer || cause->hasErrorCode(actorChangedCode)
+            || cause->hasErrorCode(u"offline_action_blocked");
     }
     FinancialIntentChange change;
     change.state = definitive ? State::rejected : State::uncertain;

@@ -152,6 +152,10 @@ private Q_SLOTS:
         QTest::newRow("408") << 1 << 408 << QByteArray(R"({"error":"Délai"})") << 0 << false << QString();
         QTest::newRow("success false") << 1 << 200 << QByteArray(R"({"success":false})") << 0 << false
                                        << QStringLiteral("financial_response_invalid");
+        // A 2xx that refuses with the service's reason is its refusal.
+        QTest::newRow("success false, with its reason")
+            << 1 << 200 << QByteArray(R"({"success":false,"error":"Solde insuffisant","error_code":"insufficient_funds"})")
+            << 0 << true << QStringLiteral("insufficient_funds");
         QTest::newRow("malformed answer") << 1 << 200 << QByteArray("<html>oops") << 0 << false << QString();
         QTest::newRow("422") << 1 << 422 << QByteArray(R"({"error":"Solde insuffisant","error_code":"insufficient_funds"})")
                              << 0 << true << QStringLiteral("insufficient_funds");
