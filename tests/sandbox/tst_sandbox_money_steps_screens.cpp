@@ -447,20 +447,28 @@ class TestSandboxMoneyStepsScreens : public QObject
     QString typedAfterRefusal(const QString &name, const MoneyStepWalk &step)
     {
         const QString typed = QStringLiteral("10");
+        // The mistake made and refused again (what was typed may have
+        // dropped a quote the walk goes on from).
+        const auto refusedAgain = [this, &name, &step]() -> QString {
+            QString fault = step.fillWithMistake();
+            if (fault.isEmpty())
+                fault = step.press();
+            if (!fault.isEmpty())
+                return fault;
+            if (!QTest::qWaitFor([&] {
+                    MoneyStepOutcome *outcome = outcomeOf(name);
+                    return outcome && outcome->refused() && !outcome->busy();
+                }, 10000))
+                return QStringLiteral("the mistake was not refused again: ") + screens_.screenText();
+            return QString();
+        };
         const qsizetype count = amountFields().size();
         for (qsizetype i = 0; i < count; ++i) {
             MoneyStepOutcome *outcome = outcomeOf(name);
             if (!outcome || !outcome->refused()) {
-                QString fault = step.fillWithMistake();
-                if (fault.isEmpty())
-                    fault = step.press();
+                const QString fault = refusedAgain();
                 if (!fault.isEmpty())
                     return fault;
-                if (!QTest::qWaitFor([&] {
-                        outcome = outcomeOf(name);
-                        return outcome && outcome->refused() && !outcome->busy();
-                    }, 10000))
-                    return QStringLiteral("the mistake was not refused again: ") + screens_.screenText();
             }
             const QList<QPointer<QQuickItem>> fields = amountFields();
             if (i >= fields.size())
@@ -481,7 +489,7 @@ class TestSandboxMoneyStepsScreens : public QObject
             if (field)
                 typeOver(field, before);
         }
-        return QString();
+        return count > 0 ? refusedAgain() : QString();
     }
 
     // One walk: the contract, checked at each of its three moments.
