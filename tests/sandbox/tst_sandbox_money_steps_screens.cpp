@@ -415,7 +415,12 @@ class TestSandboxMoneyStepsScreens : public QObject
         const std::function<void(QQuickItem *)> gather = [&found, &gather](QQuickItem *item) {
             if (!item->isVisible() || item->opacity() <= 0)
                 return;
-            if (item->inherits("QQuickTextInput") && item->property("amount").toBool()) {
+            // A field of the amount kind, one that asks for the number
+            // keyboard, or one labelled as an amount.
+            const bool amount = item->property("amount").toBool()
+                || (item->property("inputMethodHints").toInt() & Qt::ImhFormattedNumbersOnly)
+                || item->property("label").toString().contains(QStringLiteral("ontant"));
+            if (item->inherits("QQuickTextInput") && amount && !item->property("password").toBool()) {
                 if (item->isEnabled() && !item->property("readOnly").toBool())
                     found.append(item);
                 return;
