@@ -583,9 +583,9 @@ QCoro::Task<OrderedJson> FinancialIntentProvider::runSteps(ExecuteState &state)
     // not confirm (a bare `success` false) leaves the outcome to verify.
     if (!isTrue(copy, u"success")) {
         const std::optional<int> answeredStatus = integerOf(httpStatus);
-        const WriteOutcome read =
-            WriteOutcome::ofAnswer(rawResponse.isObject() ? rawResponse : copy, answeredStatus.value_or(200));
-        const OrderedJson reason = (rawResponse.isObject() ? rawResponse : copy).value(u"error");
+        const OrderedJson &answered = rawResponse.isObject() ? rawResponse : copy;
+        const WriteOutcome read = WriteOutcome::ofAnswer(answered, answeredStatus.value_or(200));
+        const OrderedJson reason = answered.value(u"error");
         const bool stated = reason.isString() && !reason.toString().trimmed().isEmpty();
         if (stated && read.isRefused() && read.settled()) {
             WalletException refusal(read.text(), answeredStatus, read.errorCode());
