@@ -453,6 +453,40 @@ class TestSandboxMoneyStepsScreens : public QObject
     QString typedAfterRefusal(const QString &name, const MoneyStepWalk &step)
     {
         const QString typed = QStringLiteral("10");
+        // Types over `field`, reads it back once the page is done, and
+        // types its text back. Empty: it showed what was typed.
+        const auto typeAndRead = [this, &name, &typed](const QPointer<QQuickItem> &field) -> QString {
+            const QString label = field->property("label").toString();
+            const QString before = field->property("text").toString();
+            typeOver(field, typed);
+            // What the page does meanwhile is done: a quote dropped, a read.
+            QTest::qWait(600);
+            QTest::qWaitFor([&] {
+                MoneyStepOutcome *now = outcomeOf(name);
+                return !now || !now->busy();
+            }, 10000);
+            const QString shown = field ? field->property("text").toString() : QString();
+            if (shown != typed)
+                return QStringLiteral("“%1” typed in “%2” after a refusal shows “%3”").arg(typed, label, shown);
+            if (field)
+                typeOver(field, before);
+            return QString();
+        };
+        // A refused quote keeps its form behind "Modifier le montant": the
+        // person goes back to it and types.
+        const QString edit = QStringLiteral("Modifier le montant");
+        if (amountFields().isEmpty() && screens_.showsText(edit)) {
+            if (!QTest::qWaitFor([&] { return screens_.click(edit); }, 5000))
+                return QStringLiteral("“%1” cannot be pressed").arg(edit);
+            if (!QTest::qWaitFor([&] { return !amountFields().isEmpty(); }, 10000))
+                return QStringLiteral("no amount field after “%1”").arg(edit);
+            for (const QPointer<QQuickItem> &field : amountFields()) {
+                const QString fault = field ? typeAndRead(field) : QString();
+                if (!fault.isEmpty())
+                    return fault;
+            }
+            return QString();
+        }
         // The mistake made and refused again, for the next field.
         const auto refusedAgain = [this, &name, &step]() -> QString {
             QString fault = step.fillWithMistake();
@@ -478,21 +512,9 @@ class TestSandboxMoneyStepsScreens : public QObject
             const QList<QPointer<QQuickItem>> fields = amountFields();
             if (i >= fields.size())
                 return QStringLiteral("the refusal took away an amount field");
-            const QPointer<QQuickItem> field = fields.at(i);
-            const QString label = field->property("label").toString();
-            const QString before = field->property("text").toString();
-            typeOver(field, typed);
-            // What the page does meanwhile is done: a quote dropped, a read.
-            QTest::qWait(600);
-            QTest::qWaitFor([&] {
-                MoneyStepOutcome *now = outcomeOf(name);
-                return !now || !now->busy();
-            }, 10000);
-            const QString shown = field ? field->property("text").toString() : QString();
-            if (shown != typed)
-                return QStringLiteral("“%1” typed in “%2” after a refusal shows “%3”").arg(typed, label, shown);
-            if (field)
-                typeOver(field, before);
+            const QString fault = typeAndRead(fields.at(i));
+            if (!fault.isEmpty())
+                return fault;
         }
         return QString();
     }
