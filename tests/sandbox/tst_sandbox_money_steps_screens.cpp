@@ -2,7 +2,8 @@
 // real sandbox program, in one table: each keeps the one contract of a
 // money step. A mistake the client can see (a balance short of the total,
 // an amount above what is due, a recipient no one has) is refused before
-// any review or PIN, with one text; a wrong PIN after the review leaves the
+// any review or PIN, with one text, and every amount field then shows what
+// the person types over it; a wrong PIN after the review leaves the
 // form filled and one text on screen; a success leaves an empty form, a
 // receipt within reach and no earlier text. The PIN card is the one of the
 // step's name, so a step that asks its PIN another way fails here, and the
@@ -453,6 +454,118 @@ class TestSandboxMoneyStepsScreens : public QObject
         return QString();
     }
 
+    // The amount fields on screen a person can type in (the page's and an
+    // open dialog's).
+    QList<QPointer<QQuickItem>> amountFields() const
+    {
+        QList<QPointer<QQuickItem>> found;
+        const std::function<void(QQuickItem *)> gather = [&found, &gather](QQuickItem *item) {
+            if (!item->isVisible() || item->opacity() <= 0)
+                return;
+            // A field of the amount kind, one that asks for the number
+            // keyboard, or one labelled as an amount.
+            const bool amount = item->property("amount").toBool()
+                || (item->property("inputMethodHints").toInt() & Qt::ImhFormattedNumbersOnly)
+                || item->property("label").toString().contains(QStringLiteral("ontant"));
+            if (item->inherits("QQuickTextInput") && amount && !item->property("password").toBool()) {
+                if (item->isEnabled() && !item->property("readOnly").toBool())
+                    found.append(item);
+                return;
+            }
+            for (QQuickItem *below : item->childItems())
+                gather(below);
+        };
+        gather(screens_.window()->contentItem());
+        return found;
+    }
+
+    // Selects the whole text of `field` and types `text` over it, from the
+    // keyboard (an empty text erases it).
+    void typeOver(QQuickItem *field, const QString &text)
+    {
+        field->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(screens_.window(), Qt::Key_A, Qt::ControlModifier);
+        if (text.isEmpty())
+            QTest::keyClick(screens_.window(), Qt::Key_Backspace);
+        for (const QChar key : text)
+            QTest::keyClick(screens_.window(), key.toLatin1());
+    }
+
+    // While a refusal is told, the person selects an amount and types
+    // another: the field shows what she typed, whatever the page does as
+    // the refusal goes (a quote dropped, a form read again). Each amount
+    // field on screen is typed in under a refusal (the mistake refused
+    // again for the next one), then given back its text from the keys; the
+    // walk then fills the form right as after the mistake. Empty: it holds.
+    QString typedAfterRefusal(const QString &name, const MoneyStepWalk &step)
+    {
+        const QString typed = QStringLiteral("10");
+        // Types over `field`, reads it back once the page is done, and
+        // types its text back. Empty: it showed what was typed.
+        const auto typeAndRead = [this, &name, &typed](const QPointer<QQuickItem> &field) -> QString {
+            const QString label = field->property("label").toString();
+            const QString before = field->property("text").toString();
+            typeOver(field, typed);
+            // What the page does meanwhile is done: a quote dropped, a read.
+            QTest::qWait(600);
+            QTest::qWaitFor([&] {
+                MoneyStepOutcome *now = outcomeOf(name);
+                return !now || !now->busy();
+            }, 10000);
+            const QString shown = field ? field->property("text").toString() : QString();
+            if (shown != typed)
+                return QStringLiteral("“%1” typed in “%2” after a refusal shows “%3”").arg(typed, label, shown);
+            if (field)
+                typeOver(field, before);
+            return QString();
+        };
+        // A refused quote keeps its form behind "Modifier le montant": the
+        // person goes back to it and types.
+        const QString edit = QStringLiteral("Modifier le montant");
+        if (amountFields().isEmpty() && screens_.showsText(edit)) {
+            if (!QTest::qWaitFor([&] { return screens_.click(edit); }, 5000))
+                return QStringLiteral("“%1” cannot be pressed").arg(edit);
+            if (!QTest::qWaitFor([&] { return !amountFields().isEmpty(); }, 10000))
+                return QStringLiteral("no amount field after “%1”").arg(edit);
+            for (const QPointer<QQuickItem> &field : amountFields()) {
+                const QString fault = field ? typeAndRead(field) : QString();
+                if (!fault.isEmpty())
+                    return fault;
+            }
+            return QString();
+        }
+        // The mistake made and refused again, for the next field.
+        const auto refusedAgain = [this, &name, &step]() -> QString {
+            QString fault = step.fillWithMistake();
+            if (fault.isEmpty())
+                fault = step.press();
+            if (!fault.isEmpty())
+                return fault;
+            if (!QTest::qWaitFor([&] {
+                    MoneyStepOutcome *outcome = outcomeOf(name);
+                    return outcome && outcome->refused() && !outcome->busy();
+                }, 10000))
+                return QStringLiteral("the mistake was not refused again: ") + screens_.screenText();
+            return QString();
+        };
+        const qsizetype count = amountFields().size();
+        for (qsizetype i = 0; i < count; ++i) {
+            MoneyStepOutcome *outcome = outcomeOf(name);
+            if (!outcome || !outcome->refused()) {
+                const QString fault = refusedAgain();
+                if (!fault.isEmpty())
+                    return fault;
+            }
+            const QList<QPointer<QQuickItem>> fields = amountFields();
+            if (i >= fields.size())
+                return QStringLiteral("the refusal took away an amount field");
+            const QString fault = typeAndRead(fields.at(i));
+            if (!fault.isEmpty())
+                return fault;
+        }
+        return QString();
+    }
+
     // One walk: the contract, checked at each of its three moments.
     QString walk(const QString &name, const MoneyStepWalk &step)
     {
@@ -480,6 +593,9 @@ class TestSandboxMoneyStepsScreens : public QObject
         if (screens_.timesShown(early) != 1)
             return QStringLiteral("the refusal \"%1\" is shown %2 times").arg(early).arg(screens_.timesShown(early));
         screens_.screenshot(name + QStringLiteral("-mistake"));
+        fault = typedAfterRefusal(name, step);
+        if (!fault.isEmpty())
+            return QStringLiteral("typing after a refusal: ") + fault;
 
         // 2. A wrong PIN: the form stays filled, one text on screen.
         fault = step.fillRight();

@@ -10,6 +10,7 @@
 #include "personal/accountlevel/account_rules_screen_state.h"
 #include "personal/payments/exchange_screen_state.h"
 #include "personal/transfers/transfer_screen_state.h"
+#include "personal/withdrawal/withdraw_screen_state.h"
 #include "foundation/auth/pin_dialog.h"
 #include "sandbox/sandbox_client.h"
 #include "support/http_client_test_access.h"
@@ -20,6 +21,11 @@
 namespace {
 
 using namespace sandbox_demo;
+
+// The founder: a super administrator whose own money is his personal
+// account (200 USD at the start).
+const Demo fondateur{QStringLiteral("fondateur@demo.zorvane.cd"), QStringLiteral("5a1c0d2e-0009-4a00-8000-000000000009"),
+                     QStringLiteral("243000000000090")};
 
 } // namespace
 
@@ -181,6 +187,46 @@ private Q_SLOTS:
         QVERIFY(!pinShown());
         QVERIFY(screens_.waitForText(AccountDowngradeRequestsState::premiumPendingText));
         screens_.screenshot(QStringLiteral("downgrade-waits"));
+    }
+
+    // The founder's withdrawal of 300 USD from his personal account, whose
+    // balance is 200 USD: refused at the press, beside the amount, with no
+    // review and no PIN, as anyone's; the quote stays reviewed with
+    // "Modifier le montant", and nothing is told as a confirmation to
+    // recover.
+    void theFoundersWithdrawalAboveHisBalanceIsRefusedBeforeThePin()
+    {
+        auto *auth = screens_.app()->holderAs<AuthProvider>(HolderSlot::auth);
+        QVERIFY(auth);
+        runTask(auth->logout());
+        QVERIFY(screens_.signIn(fondateur, QStringLiteral("/admin/users")));
+        // From his accounts, as he reaches it.
+        QVERIFY(screens_.open<QObject>(QStringLiteral("/agent/accounts")));
+        QVERIFY2(QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Retrait")); }, 20000),
+                 qPrintable(screens_.screenText()));
+        QPointer<WithdrawScreenState> page = screens_.waitForShown<WithdrawScreenState>();
+        QVERIFY2(page, qPrintable(screens_.location() + u'\n' + screens_.screenText()));
+        QVERIFY2(QTest::qWaitFor([&] { return page && !page->busy() && !page->points().isEmpty(); }, 20000),
+                 qPrintable(screens_.screenText()));
+        page->choosePoint(page->points().first().toMap().value(QStringLiteral("id")).toString());
+        page->setAmountText(QStringLiteral("300"));
+        page->prepare();
+        QVERIFY2(QTest::qWaitFor([&] { return page && !page->busy() && page->phase() == WithdrawScreenState::Phase::Review; },
+                                 20000),
+                 qPrintable(page ? page->errorText() + u'\n' + screens_.screenText() : QString()));
+        page->confirm();
+        QVERIFY2(QTest::qWaitFor([&] { return pinShown() || reviewShown() || (page && page->outcome()->refused()); }, 20000),
+                 qPrintable(screens_.screenText()));
+        QVERIFY2(!pinShown() && !reviewShown(), "the founder's short balance reached the review or the PIN");
+        QVERIFY2(page->outcome()->text().startsWith(QStringLiteral("Solde insuffisant")), qPrintable(page->outcome()->text()));
+        QTest::qWait(500);
+        QVERIFY(!pinShown() && !reviewShown());
+        QVERIFY(!page->recovery());
+        QVERIFY2(screens_.showsText(QStringLiteral("Modifier le montant")), qPrintable(screens_.screenText()));
+        QVERIFY2(!screens_.showsText(QStringLiteral("Confirmation à retrouver")), qPrintable(screens_.screenText()));
+        QCOMPARE(page->amountText(), QStringLiteral("300"));
+        screens_.screenshot(QStringLiteral("founder-withdrawal-short"));
+        QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
     }
 
     // Last: Bintou freezes her spending from another device; signed in

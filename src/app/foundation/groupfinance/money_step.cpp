@@ -599,7 +599,20 @@ void MoneyStepOutcome::dismiss()
     text_.clear();
     place_ = PageToldOutcome::Place::Action;
     tone_ = OperationFeedbackTone::Info;
-    Q_EMIT changed();
+    // A field dismisses as the person types, before its form takes what she
+    // typed: told at once, the page's bindings would read the form's old
+    // value again and put it back in the field over her keys. Told once the
+    // edit is taken, what she typed is what the field shows.
+    if (dismissalToTell_)
+        return;
+    dismissalToTell_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            dismissalToTell_ = false;
+            Q_EMIT changed();
+        },
+        Qt::QueuedConnection);
 }
 
 void MoneyStepOutcome::openReceipt()

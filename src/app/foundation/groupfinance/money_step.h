@@ -553,8 +553,9 @@ public:
     {
         refuse(name, MoneyStepRefusal{place, text});
     }
-    // The person changed the form: what was told goes (the receipt of the
-    // last step stays within reach).
+    // The person changed the form: what was told goes at once, and the
+    // page hears of it once the edit is taken (see dismiss); the receipt of
+    // the last step stays within reach.
     Q_INVOKABLE void dismiss();
     // Another write of the page starts that is no step of this outcome (a
     // proposal sent for another's approval, a decision): what was told goes
@@ -585,6 +586,8 @@ private:
     QString stepName_;
     std::optional<MoneyStepContext> context_;
     bool busy_ = false;
+    // A dismissal's notice is on its way (one for several dismissals).
+    bool dismissalToTell_ = false;
 };
 
 // The shell's notices of what a step sends, which the page tells itself:

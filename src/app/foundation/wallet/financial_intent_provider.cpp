@@ -578,10 +578,23 @@ QCoro::Task<OrderedJson> FinancialIntentProvider::runSteps(ExecuteState &state)
     copy.remove(u"_client_intent_http_status");
     copy.remove(u"_client_intent_raw_response");
 
-    // 14.
-    if (!isTrue(copy, u"success"))
+    // 14. A 2xx that refuses (`success` false with the service's reason)
+    // is the service's refusal, settled as one; any other answer that does
+    // not confirm (a bare `success` false) leaves the outcome to verify.
+    if (!isTrue(copy, u"success")) {
+        const std::optional<int> answeredStatus = integerOf(httpStatus);
+        const OrderedJson &answered = rawResponse.isObject() ? rawResponse : copy;
+        const WriteOutcome read = WriteOutcome::ofAnswer(answered, answeredStatus.value_or(200));
+        const OrderedJson reason = answered.value(u"error");
+        const bool stated = reason.isString() && !reason.toString().trimmed().isEmpty();
+        if (stated && read.isRefused() && read.settled()) {
+            WalletException refusal(read.text(), answeredStatus, read.errorCode());
+            refusal.setStatedByService(true);
+            throw refusal;
+        }
         throw WalletException(QStringLiteral("La réponse ne confirme pas le résultat du paiement."), std::nullopt,
                               QStringLiteral("financial_response_invalid"));
+    }
 
     // 15. Success with its receipt.
     const OrderedJson &raw = rawResponse.isObject() ? rawResponse : copy;
@@ -624,6 +637,9 @@ QCoro::Task<OrderedJson> FinancialIntentProvider::failurePath(ExecuteState &stat
         const std::optional<int> status = cause->statusCode();
         const bool clientError = status && *status >= 400 && *status <= 499 && *status != 408 && *status != 409
             && *status != 425 && *status != 429;
+        // A 2xx whose answer refuses, in the service's words, however it
+        // reached here.
+        refusedInAnswer = refusedInAnswer || (cause->statedByService() && status && *status >= 200 && *status <= 299);
         definitive = clientError || refusedInAnswer || cause->hasErrorCode(actorChangedCode)
             || cause->hasErrorCode(u"offline_action_blocked");
     }

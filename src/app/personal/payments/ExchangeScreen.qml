@@ -105,7 +105,8 @@ ZorvaneSliverScaffold {
                     helperText: root.screenState.amountHelperText
                     errorText: root.screenState.amountError
                     Layout.fillWidth: true
-                    onTextEdited: { root.screenState.outcome.dismiss(); root.screenState.amountText = text }
+                    // The form takes what was typed, and lets what was told go.
+                    onTextEdited: root.screenState.amountText = text
                 }
             }
 

@@ -498,10 +498,7 @@ QCoro::Task<> ExchangeScreenState::doConfirm()
         // its key: what it may have debited already is not checked again.
         MoneyStep step = this->step();
         if (!uncertain_) {
-            if (holders_.wallet) {
-                step.facts.available = holders_.wallet->exactBalanceFor(from_);
-                step.facts.availableCurrency = from_;
-            }
+            paymentReadsBalance(step, holders_);
             step.quoteExpiresAt = quoteField(u"expires_at");
         }
         step.pinTitle = QStringLiteral("PIN de change");

@@ -21,6 +21,31 @@ std::optional<MoneyStepRefusal> paymentRefusalBeforePin(const PaymentHolders &ho
     return moneyStepRefusalBeforePin(step, holders.accounts);
 }
 
+void paymentReadsBalance(MoneyStep &step, const PaymentHolders &holders)
+{
+    const QPointer<WalletProvider> wallet = holders.wallet;
+    if (!wallet)
+        return;
+    MoneyStep::Prepare before = std::move(step.prepare);
+    step.prepare = [wallet, before](MoneyStep &read) -> QCoro::Task<std::optional<MoneyStepRefusal>> {
+        if (before) {
+            QCoro::Task<std::optional<MoneyStepRefusal>> preparing = before(read);
+            std::optional<MoneyStepRefusal> refusal = co_await std::move(preparing);
+            if (refusal)
+                co_return refusal;
+        }
+        if (wallet && !wallet->hasBalance()) {
+            QCoro::Task<void> reading = wallet->loadBalance(true);
+            co_await std::move(reading);
+        }
+        if (wallet && !read.facts.available) {
+            read.facts.available = wallet->exactBalanceFor(read.review.currency());
+            read.facts.availableCurrency = read.review.currency();
+        }
+        co_return std::nullopt;
+    };
+}
+
 MoneyStepContext paymentStepContext(const PaymentHolders &holders)
 {
     MoneyStepContext context;

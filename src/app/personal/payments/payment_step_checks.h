@@ -16,6 +16,12 @@ QString paymentDebitedAccount(const PaymentHolders &holders);
 // when the step gives none.
 std::optional<MoneyStepRefusal> paymentRefusalBeforePin(const PaymentHolders &holders, MoneyStep step);
 
+// The step's available balance is the wallet's exact one for its review's
+// currency, read within the step's press when the session has read none
+// yet (a home that shows no balance: an administrator's own account), so
+// that the shared check compares it with the total before the review.
+void paymentReadsBalance(MoneyStep &step, const PaymentHolders &holders);
+
 // What the shared road reads and reloads for these pages: their own
 // holders (a test's fake service, or the application's).
 MoneyStepContext paymentStepContext(const PaymentHolders &holders);

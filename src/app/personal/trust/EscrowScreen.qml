@@ -119,8 +119,8 @@ FocusedFlowScaffold {
                         text: root.screenState.beneficiary
                         errorText: root.screenState.formErrors.beneficiary || root.screenState.outcome.recipientText
                         onTextEdited: {
-                            root.screenState.outcome.dismiss()
                             root.screenState.typeBeneficiary(text)
+                            root.screenState.outcome.dismiss()
                         }
                         Layout.fillWidth: true
                     }
@@ -148,8 +148,8 @@ FocusedFlowScaffold {
                             text: root.screenState.amount
                             errorText: root.screenState.formErrors.amount || root.screenState.outcome.amountText
                             onTextEdited: {
-                                root.screenState.outcome.dismiss()
                                 root.screenState.amount = text
+                                root.screenState.outcome.dismiss()
                             }
                             Layout.fillWidth: true
                         }

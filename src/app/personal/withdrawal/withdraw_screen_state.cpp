@@ -19,18 +19,6 @@ namespace {
 const QString cabine = QStringLiteral("cabine");
 const QString bank = QStringLiteral("bank");
 
-// The failures after which the same confirmation is settled: the service
-// refused it, nothing is left to recover.
-bool settledRefusal(const WalletException &error)
-{
-    static const QStringList codes = {QStringLiteral("invalid_pin"),      QStringLiteral("transaction_pin_invalid"),
-                                      QStringLiteral("insufficient_balance"),
-                                      QStringLiteral("branch_unavailable"), QStringLiteral("quote_expired"),
-                                      QStringLiteral("quote_not_found"),  QStringLiteral("quote_mismatch"),
-                                      QStringLiteral("kyc_insufficient")};
-    return error.errorCode() && codes.contains(*error.errorCode());
-}
-
 // The identity-level data of a refusal for a too low identity level.
 std::optional<QVariantMap> kycRefusal(const std::exception_ptr &failure)
 {
@@ -884,10 +872,7 @@ QCoro::Task<> WithdrawScreenState::doConfirm()
         // key: what it may have reserved already is not checked again.
         MoneyStep step = this->step();
         if (!attempted_) {
-            if (holders_.wallet) {
-                step.facts.available = holders_.wallet->exactBalanceFor(step.review.currency());
-                step.facts.availableCurrency = step.review.currency();
-            }
+            paymentReadsBalance(step, holders_);
             step.quoteExpiresAt = quoteField(u"expires_at");
         }
         step.pinTitle = QStringLiteral("PIN de retrait");
@@ -976,21 +961,25 @@ QCoro::Task<> WithdrawScreenState::doConfirm()
                     }
                 }
             }
+            // What the answer means is the door's: a refusal it settled
+            // (a wrong PIN, a short balance, whatever the service's code)
+            // leaves nothing to recover, the form back within reach; only
+            // an answer that settled nothing, or an intent of this quote
+            // still open in the journal, keeps the same confirmation to
+            // verify.
             bool renewKey = false;
             if (outstanding) {
                 recovery_ = true;
-            } else {
+            } else if (result == MoneyStepOutcome::Result::Refused) {
+                recovery_ = false;
                 try {
                     std::rethrow_exception(failure);
                 } catch (const WalletException &error) {
-                    if (settledRefusal(error)) {
-                        recovery_ = false;
-                        if (error.hasErrorCode(u"quote_expired"))
-                            attempted_ = false;
-                        renewKey = true;
-                    }
+                    if (error.hasErrorCode(u"quote_expired"))
+                        attempted_ = false;
                 } catch (...) {
                 }
+                renewKey = true;
             }
             if (renewKey) {
                 // The refused intent is settled under its key: the

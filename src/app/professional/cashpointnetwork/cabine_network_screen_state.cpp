@@ -650,8 +650,12 @@ void CabineNetworkScreenState::evidenceEdited(const QString &typed)
     const QString miscounted = countedError(typed);
     if (!miscounted.isEmpty() && evidenceAmountError() != miscounted)
         evidenceOutcome_->refuse(evidenceStep_, PageToldOutcome::Place::Amount, miscounted);
-    else if (miscounted.isEmpty() && !evidenceAmountError().isEmpty())
+    else if (miscounted.isEmpty() && !evidenceAmountError().isEmpty()) {
+        // The count is right: its refusal goes, and the dialog's
+        // "Continuer" comes back at once.
         evidenceOutcome_->dismiss();
+        Q_EMIT changed();
+    }
 }
 
 void CabineNetworkScreenState::answerAvailability(int minutes)

@@ -156,6 +156,9 @@ private Q_SLOTS:
         // a 4xx refusal does.
         QTest::newRow("success false") << 1 << 200 << QByteArray(R"({"success":false,"error":"Paiement refusé par le service."})")
                                        << 0 << true << QString();
+        QTest::newRow("success false, with its reason")
+            << 1 << 200 << QByteArray(R"({"success":false,"error":"Solde insuffisant","error_code":"insufficient_funds"})")
+            << 0 << true << QStringLiteral("insufficient_funds");
         QTest::newRow("malformed answer") << 1 << 200 << QByteArray("<html>oops") << 0 << false << QString();
         QTest::newRow("422") << 1 << 422 << QByteArray(R"({"error":"Solde insuffisant","error_code":"insufficient_funds"})")
                              << 0 << true << QStringLiteral("insufficient_funds");

@@ -461,20 +461,26 @@ private Q_SLOTS:
     void settledRefusals_data()
     {
         QTest::addColumn<QString>("code");
+        QTest::addColumn<int>("status");
         QTest::addColumn<bool>("attempted");
         QTest::addColumn<bool>("recovery");
-        QTest::newRow("wrong PIN") << "invalid_pin" << true << false;
-        QTest::newRow("wrong PIN, the service's code") << "transaction_pin_invalid" << true << false;
-        QTest::newRow("quote expired") << "quote_expired" << false << false;
-        QTest::newRow("balance") << "insufficient_balance" << true << false;
+        QTest::newRow("wrong PIN") << "invalid_pin" << 400 << true << false;
+        QTest::newRow("wrong PIN, the service's code") << "transaction_pin_invalid" << 400 << true << false;
+        QTest::newRow("quote expired") << "quote_expired" << 400 << false << false;
+        QTest::newRow("balance") << "insufficient_balance" << 400 << true << false;
+        // Whatever its code, a refusal the service settled leaves nothing
+        // to recover (the sandbox's short balance).
+        QTest::newRow("balance, as the service words it") << "insufficient_funds" << 422 << true << false;
+        QTest::newRow("counter closed, a code the page does not know") << "agency_closed" << 400 << true << false;
     }
     void settledRefusals()
     {
         QFETCH(QString, code);
+        QFETCH(int, status);
         QFETCH(bool, attempted);
         QFETCH(bool, recovery);
-        Service service(600, 0, FakeResponse::json(400, {{"success", false}, {"error", "Refusé par le service."},
-                                                         {"error_code", code}}));
+        Service service(600, 0, FakeResponse::json(status, {{"success", false}, {"error", "Refusé par le service."},
+                                                            {"error_code", code}}));
         PaymentsFixture &f = service.f;
         QVERIFY(f.started);
         Page page(f);
@@ -495,6 +501,13 @@ private Q_SLOTS:
         // again, under a key of its own, and goes through.
         const QString next = page.state.confirmationKey();
         QVERIFY(!next.isEmpty() && next != key);
+        // Opened again, the page has nothing to recover either.
+        {
+            Page again(service.f);
+            QVERIFY(again.ready());
+            QVERIFY(!again.state.recovery());
+            QCOMPARE(again.state.phase(), WithdrawScreenState::Phase::Form);
+        }
         if (!attempted)
             return;
         service.desk.refusal.reset();

@@ -82,6 +82,17 @@ void serveQuotes(AppFixture &fixture, TicketDesk &desk)
     fixture.f.service().on("POST", quotePath, FakeResponse::json(quote(QDateTime::currentDateTimeUtc().addSecs(600))));
 }
 
+// The withdraw page loaded in `harness`, once its points are listed: its
+// state, none when it did not load.
+WithdrawScreenState *listedWithdrawScreen(QmlHarness &harness)
+{
+    QQuickItem *page = harness.load(screen("WithdrawScreen"));
+    auto *state = page ? page->property("screenState").value<WithdrawScreenState *>() : nullptr;
+    if (!state || !QTest::qWaitFor([state] { return !state->points().isEmpty(); }, 10000))
+        return nullptr;
+    return state;
+}
+
 } // namespace
 
 class TestWithdrawalQml : public QObject
@@ -166,6 +177,67 @@ private Q_SLOTS:
         QML_VERIFY_NO_WARNINGS(harness);
     }
 
+    // The service refuses the confirmation after the PIN (a short balance,
+    // in its own words and code): the refusal is told under the quote, the
+    // quote stays with "Modifier le montant", nothing is told as a
+    // confirmation to recover, and the page opened again has none either.
+    void aRefusalAfterThePinKeepsTheAmountWithinReach()
+    {
+        AppFixture fixture;
+        QVERIFY(fixture.f.started);
+        TicketDesk desk;
+        desk.refusal = FakeResponse::json(422, {{"success", false}, {"error", "Solde insuffisant pour ce retrait."},
+                                                {"error_code", "insufficient_funds"}});
+        serveQuotes(fixture, desk);
+        QmlHarness harness;
+        WithdrawScreenState *state = listedWithdrawScreen(harness);
+        QVERIFY2(state, qPrintable(harness.warnings().join(u'\n')));
+        state->choosePoint(QStringLiteral("ag-1"));
+        state->setAmountText(QStringLiteral("12,5"));
+        state->prepare();
+        QTRY_COMPARE(state->phase(), WithdrawScreenState::Phase::Review);
+        state->confirm();
+        QObject *review = nullptr;
+        QTRY_VERIFY((review = harness.window().contentItem()->findChild<QObject *>(QStringLiteral("operation-review")))
+                    && review->property("opened").toBool());
+        QVERIFY(QMetaObject::invokeMethod(review, "answer", Q_ARG(QVariant, true)));
+        PinDialogState *dialog = nullptr;
+        QVERIFY(QTest::qWaitFor([&] {
+            dialog = harness.window().contentItem()->findChild<PinDialogState *>();
+            return dialog && dialog->shown();
+        }, 10000));
+        for (const char *digit : {"9", "1", "7", "3"})
+            dialog->addDigit(QString::fromLatin1(digit));
+        QTRY_VERIFY_WITH_TIMEOUT(state->outcome()->refused() && !state->busy(), 15000);
+        QCOMPARE(desk.bodies.size(), 1);
+        QVERIFY(harness.render(440, 1200));
+        QCOMPARE(state->phase(), WithdrawScreenState::Phase::Review);
+        auto *told = harness.findNamed(harness.window().contentItem(), QStringLiteral("withdraw-outcome"));
+        QVERIFY(told && told->isVisible());
+        QCOMPARE(told->property("message").toString(), QStringLiteral("Solde insuffisant pour ce retrait."));
+        QCOMPARE(shownWithText(harness.window().contentItem(), QStringLiteral("Modifier le montant")), 1);
+        auto *recovery = harness.findNamed(harness.window().contentItem(), QStringLiteral("withdraw-recovery"));
+        QVERIFY(!recovery || !recovery->isVisible());
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("withdraw-refused-after-pin")).isEmpty());
+        // The refusal read, the outcome goes: still nothing to recover.
+        state->outcome()->dismiss();
+        QVERIFY(harness.render(440, 1200));
+        recovery = harness.findNamed(harness.window().contentItem(), QStringLiteral("withdraw-recovery"));
+        QVERIFY(!recovery || !recovery->isVisible());
+        QCOMPARE(shownWithText(harness.window().contentItem(), QStringLiteral("Modifier le montant")), 1);
+        QML_VERIFY_NO_WARNINGS(harness);
+
+        // Opened again.
+        harness.clear();
+        state = listedWithdrawScreen(harness);
+        QVERIFY2(state, qPrintable(harness.warnings().join(u'\n')));
+        QVERIFY(harness.render(440, 1200));
+        QVERIFY(!state->recovery());
+        recovery = harness.findNamed(harness.window().contentItem(), QStringLiteral("withdraw-recovery"));
+        QVERIFY(!recovery || !recovery->isVisible());
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
     // A double click on "Valider le retrait", as a hurried person makes it:
     // the quote comes back between the two clicks and the button now
     // confirms, yet the second click opens no PIN; a press of its own
@@ -177,11 +249,8 @@ private Q_SLOTS:
         TicketDesk desk;
         serveQuotes(fixture, desk);
         QmlHarness harness;
-        QQuickItem *page = harness.load(screen("WithdrawScreen"));
-        QVERIFY2(page, qPrintable(harness.warnings().join(u'\n')));
-        auto *state = page->property("screenState").value<WithdrawScreenState *>();
-        QVERIFY(state);
-        QTRY_VERIFY(!state->points().isEmpty());
+        WithdrawScreenState *state = listedWithdrawScreen(harness);
+        QVERIFY2(state, qPrintable(harness.warnings().join(u'\n')));
         state->choosePoint(QStringLiteral("ag-1"));
         state->setAmountText(QStringLiteral("12,5"));
         QVERIFY(harness.render(440, 900));
