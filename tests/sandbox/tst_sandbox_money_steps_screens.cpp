@@ -511,7 +511,7 @@ class TestSandboxMoneyStepsScreens : public QObject
             QTest::qWaitFor([&] {
                 MoneyStepOutcome *now = outcomeOf(name);
                 return !now || !now->busy();
-            }, 10000);
+            }, zorvane::testing::waitBudget(10000));
             const QString shown = field ? field->property("text").toString() : QString();
             if (shown != typed)
                 return QStringLiteral("“%1” typed in “%2” after a refusal shows “%3”").arg(typed, label, shown);
@@ -523,9 +523,9 @@ class TestSandboxMoneyStepsScreens : public QObject
         // person goes back to it and types.
         const QString edit = QStringLiteral("Modifier le montant");
         if (amountFields().isEmpty() && screens_.showsText(edit)) {
-            if (!QTest::qWaitFor([&] { return screens_.click(edit); }, 5000))
+            if (!QTest::qWaitFor([&] { return screens_.click(edit); }, zorvane::testing::waitBudget(5000)))
                 return QStringLiteral("“%1” cannot be pressed").arg(edit);
-            if (!QTest::qWaitFor([&] { return !amountFields().isEmpty(); }, 10000))
+            if (!QTest::qWaitFor([&] { return !amountFields().isEmpty(); }, zorvane::testing::waitBudget(10000)))
                 return QStringLiteral("no amount field after “%1”").arg(edit);
             for (const QPointer<QQuickItem> &field : amountFields()) {
                 const QString fault = field ? typeAndRead(field) : QString();
@@ -544,7 +544,7 @@ class TestSandboxMoneyStepsScreens : public QObject
             if (!QTest::qWaitFor([&] {
                     MoneyStepOutcome *outcome = outcomeOf(name);
                     return outcome && outcome->refused() && !outcome->busy();
-                }, 10000))
+                }, zorvane::testing::waitBudget(10000)))
                 return QStringLiteral("the mistake was not refused again: ") + screens_.screenText();
             return QString();
         };

@@ -202,20 +202,20 @@ private Q_SLOTS:
         QVERIFY(screens_.signIn(fondateur, QStringLiteral("/admin/users")));
         // From his accounts, as he reaches it.
         QVERIFY(screens_.open<QObject>(QStringLiteral("/agent/accounts")));
-        QVERIFY2(QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Retrait")); }, 20000),
+        QVERIFY2(QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Retrait")); }, zorvane::testing::waitBudget(20000)),
                  qPrintable(screens_.screenText()));
         QPointer<WithdrawScreenState> page = screens_.waitForShown<WithdrawScreenState>();
         QVERIFY2(page, qPrintable(screens_.location() + u'\n' + screens_.screenText()));
-        QVERIFY2(QTest::qWaitFor([&] { return page && !page->busy() && !page->points().isEmpty(); }, 20000),
+        QVERIFY2(QTest::qWaitFor([&] { return page && !page->busy() && !page->points().isEmpty(); }, zorvane::testing::waitBudget(20000)),
                  qPrintable(screens_.screenText()));
         page->choosePoint(page->points().first().toMap().value(QStringLiteral("id")).toString());
         page->setAmountText(QStringLiteral("300"));
         page->prepare();
         QVERIFY2(QTest::qWaitFor([&] { return page && !page->busy() && page->phase() == WithdrawScreenState::Phase::Review; },
-                                 20000),
+                                 zorvane::testing::waitBudget(20000)),
                  qPrintable(page ? page->errorText() + u'\n' + screens_.screenText() : QString()));
         page->confirm();
-        QVERIFY2(QTest::qWaitFor([&] { return pinShown() || reviewShown() || (page && page->outcome()->refused()); }, 20000),
+        QVERIFY2(QTest::qWaitFor([&] { return pinShown() || reviewShown() || (page && page->outcome()->refused()); }, zorvane::testing::waitBudget(20000)),
                  qPrintable(screens_.screenText()));
         QVERIFY2(!pinShown() && !reviewShown(), "the founder's short balance reached the review or the PIN");
         QVERIFY2(page->outcome()->text().startsWith(QStringLiteral("Solde insuffisant")), qPrintable(page->outcome()->text()));

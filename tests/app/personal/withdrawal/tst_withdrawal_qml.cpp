@@ -88,7 +88,7 @@ WithdrawScreenState *listedWithdrawScreen(QmlHarness &harness)
 {
     QQuickItem *page = harness.load(screen("WithdrawScreen"));
     auto *state = page ? page->property("screenState").value<WithdrawScreenState *>() : nullptr;
-    if (!state || !QTest::qWaitFor([state] { return !state->points().isEmpty(); }, 10000))
+    if (!state || !QTest::qWaitFor([state] { return !state->points().isEmpty(); }, zorvane::testing::waitBudget(10000)))
         return nullptr;
     return state;
 }
@@ -205,7 +205,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] {
             dialog = harness.window().contentItem()->findChild<PinDialogState *>();
             return dialog && dialog->shown();
-        }, 10000));
+        }, zorvane::testing::waitBudget(10000)));
         for (const char *digit : {"9", "1", "7", "3"})
             dialog->addDigit(QString::fromLatin1(digit));
         QTRY_VERIFY_WITH_TIMEOUT(state->outcome()->refused() && !state->busy(), 15000);
