@@ -47,6 +47,10 @@ const Demo root{QStringLiteral("root@demo.zorvane.cd"), QStringLiteral("5a1c0d2e
 // The second root, who proposed the changes root@ approves.
 const Demo root2{QStringLiteral("root2@demo.zorvane.cd"), QStringLiteral("5a1c0d2e-0010-4a00-8000-000000000010"),
                  QStringLiteral("243000000000108")};
+// The founder: a super administrator whose own money is his personal
+// account (200 USD at the start).
+const Demo fondateur{QStringLiteral("fondateur@demo.zorvane.cd"), QStringLiteral("5a1c0d2e-0009-4a00-8000-000000000009"),
+                     QStringLiteral("243000000000090")};
 
 // The loan Amani offered Bintou, as the sandbox seeds it.
 const QString offeredLoan = QStringLiteral("7a5e3c10-0005-4b00-8000-000000000005");

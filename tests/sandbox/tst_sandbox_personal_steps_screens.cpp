@@ -22,10 +22,6 @@ namespace {
 
 using namespace sandbox_demo;
 
-// The founder: a super administrator whose own money is his personal
-// account (200 USD at the start).
-const Demo fondateur{QStringLiteral("fondateur@demo.zorvane.cd"), QStringLiteral("5a1c0d2e-0009-4a00-8000-000000000009"),
-                     QStringLiteral("243000000000090")};
 
 } // namespace
 

@@ -50,7 +50,6 @@ struct Role {
     QList<Menu> menus;
 };
 
-const Demo fondateur{QStringLiteral("fondateur@demo.zorvane.cd"), QString(), QString()};
 const Demo admin{QStringLiteral("admin@demo.zorvane.cd"), QString(), QString()};
 
 const Menu homeTiles{QStringLiteral("/dashboard"), QStringLiteral("service-tile-"), QStringLiteral("dashboard-all-services")};

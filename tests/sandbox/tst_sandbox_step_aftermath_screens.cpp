@@ -29,8 +29,6 @@ namespace money_moved_walk {
 
 using namespace sandbox_demo;
 
-const Demo fondateur{QStringLiteral("fondateur@demo.zorvane.cd"), QStringLiteral("5a1c0d2e-0009-4a00-8000-000000000009"),
-                     QStringLiteral("243000000000090")};
 
 // Every money line of the accounts page's cards, as shown.
 QStringList shownLines(const AgentAccountsScreenState *page)
