@@ -149,7 +149,7 @@ Button {
         Loader {
             anchors.fill: parent
             anchors.margins: -3
-            active: root.visualFocus
+            active: root.visualFocus || (KeyboardUse.active && root.activeFocus)
             sourceComponent: Rectangle {
                 objectName: "zorvane-button-focus-ring"
                 radius: surface.radius + 3

@@ -16,6 +16,7 @@ ComboBox {
     property string placeholderText: ""
     property ZorvaneThemeView theme: ZorvaneTheme
     readonly property bool hasError: errorText.length > 0
+    readonly property bool keyFocus: visualFocus || (KeyboardUse.active && activeFocus)
 
     readonly property real labelSpace: labelText.visible ? labelText.implicitHeight + 6 : 0
     readonly property real lineSpace: errorLine.visible ? errorLine.implicitHeight + 4 : 0
@@ -35,15 +36,22 @@ ComboBox {
     implicitWidth: 200
     implicitHeight: labelSpace + lineSpace + 48
 
-    Accessible.name: label.length > 0 ? label : displayText
-    Accessible.description: errorText
+    // A drop-down is named by what it sets (its label, or `about` where a
+    // page shows it without one) and publishes what is chosen as its value:
+    // a reader hears "Devise préférée, USD", never the choice alone.
+    property string about: ""
+    readonly property string accessibleValue: currentIndex >= 0 || placeholderText.length > 0 ? displayText : ""
+    Accessible.name: label.length > 0 ? label : about.length > 0 ? about : displayText
+    Accessible.description: errorText.length > 0
+        ? (accessibleValue.length > 0 ? accessibleValue + " ; " + errorText : errorText)
+        : accessibleValue
 
     background: Rectangle {
         implicitHeight: 48
         radius: 12
         color: root.theme.palette.surface
-        border.width: root.visualFocus || root.popup.visible || root.hasError ? 2 : 1
-        border.color: root.hasError || root.visualFocus || root.popup.visible ? root.toneColor : root.theme.palette.border
+        border.width: root.keyFocus || root.popup.visible || root.hasError ? 2 : 1
+        border.color: root.hasError || root.keyFocus || root.popup.visible ? root.toneColor : root.theme.palette.border
         opacity: root.enabled ? 1 : 0.55
     }
 
