@@ -224,10 +224,12 @@ QtObject {
             return
         // The control the popup names for the focus (`focus: true`; a
         // dialog's button row marks its first button so on its own, which
-        // says nothing), else its accepting button, else its first control.
+        // says nothing), else its first field (what is typed at once goes
+        // there, never to its "Annuler"), else its accepting button, else
+        // its first control.
         const buttons = popup.footer !== undefined ? popup.footer : null
-        const first = access.firstControlIn(frame, true, buttons) || access.acceptButton()
-                      || access.firstControlIn(frame, false, null)
+        const first = access.firstControlIn(frame, true, buttons) || access.firstFieldIn(frame)
+                      || access.acceptButton() || access.firstControlIn(frame, false, null)
         if (first)
             first.forceActiveFocus(access.openedByKeys ? Qt.TabFocusReason : Qt.PopupFocusReason)
     }
@@ -275,6 +277,23 @@ QtObject {
             if (named && child instanceof FocusScope && !child.focus)
                 continue
             const inner = access.firstControlIn(child, named, skipped)
+            if (inner)
+                return inner
+        }
+        return null
+    }
+
+    // The first field in `item` that takes what is typed, in the order its
+    // children are drawn.
+    function firstFieldIn(item) {
+        const children = item.children
+        for (let i = 0; i < children.length; ++i) {
+            const child = children[i]
+            if (!child.visible || !child.enabled)
+                continue
+            if ((child instanceof TextInput || child instanceof TextEdit) && !child.readOnly && child.activeFocusOnTab)
+                return child
+            const inner = access.firstFieldIn(child)
             if (inner)
                 return inner
         }

@@ -1758,6 +1758,74 @@ private Q_SLOTS:
     // brought (a scan tile replaced by the person scanned): once the second
     // closes, the keyboard stays in the first dialog, on its next control,
     // never on the veiled page behind.
+    // A dialog with a field opens with the keys in it, whatever its buttons
+    // (a "7" typed at once went to "Annuler" of "Verser dans la tirelire",
+    // its "Verser" not yet enabled).
+    void aDialogOpensInItsFirstField_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("sheet") << "sheet";
+        QTest::newRow("dialog with a button row") << "dialog";
+    }
+    void aDialogOpensInItsFirstField()
+    {
+        QFETCH(QString, kind);
+        Harness harness(false);
+        QQuickItem *root = harness.loadInline(wrap(R"(
+  id: page
+  property string kind: ""
+  property alias sheet: sheet
+  property alias dialog: dialog
+  ZorvaneButton { objectName: "open"; x: 20; y: 20; text: "Verser"; onClicked: page.kind === "sheet" ? sheet.shown = true : dialog.open() }
+  ZorvaneDialogSheet {
+    id: sheet
+    title: "Verser dans la tirelire"
+    onDismissed: shown = false
+    ZorvaneButton { objectName: "sheet-cancel"; text: "Annuler"; onClicked: sheet.shown = false }
+    Label { text: "Tirelire Voiture" }
+    ZorvaneTextField { objectName: "sheet-amount"; label: "Montant"; Layout.fillWidth: true }
+  }
+  Dialog {
+    id: dialog
+    readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: dialog; name: dialog.title }
+    title: "Verser dans la tirelire"
+    modal: true
+    width: 360
+    contentItem: Column {
+      Label { text: "Tirelire Voiture" }
+      ZorvaneTextField { id: amount; objectName: "dialog-amount"; label: "Montant"; width: 320 }
+    }
+    footer: ZorvaneDialogButtonBox {
+      ZorvaneButton { text: "Annuler"; DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
+      ZorvaneButton { text: "Verser"; enabled: amount.text.length > 0; DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole }
+    }
+  })"), {{QStringLiteral("kind"), kind}});
+        QVERIFY2(root, qPrintable(harness.warnings().join(QLatin1Char('\n'))));
+        QVERIFY(harness.render(500, 600));
+        QQuickItem *open = findNamed(root, "open");
+        QVERIFY(open);
+        open->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(&harness.window(), Qt::Key_Return);
+        QQuickItem *field = nullptr;
+        const QByteArray fieldName = kind == QLatin1String("sheet") ? "sheet-amount" : "dialog-amount";
+        QTRY_VERIFY((field = findNamed(harness.window().contentItem(), fieldName.constData())) && field->isVisible());
+        const auto inField = [&] {
+            QQuickItem *focused = harness.window().activeFocusItem();
+            for (QQuickItem *up = focused; up; up = up->parentItem()) {
+                if (up == field)
+                    return true;
+            }
+            return false;
+        };
+        QTRY_VERIFY2(inField(), harness.window().activeFocusItem()
+                                    ? qPrintable(harness.window().activeFocusItem()->objectName() + QLatin1Char(' ')
+                                                 + QLatin1String(harness.window().activeFocusItem()->metaObject()->className()))
+                                    : "nothing has the focus");
+        QTest::keyClick(&harness.window(), Qt::Key_7);
+        QTRY_COMPARE(field->property("text").toString(), QStringLiteral("7"));
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
     void focusStaysInTheDialogWhenItsOpenerGoes()
     {
         Harness harness(false);
