@@ -40,7 +40,7 @@ ComboBox {
     // page shows it without one) and publishes what is chosen as its value:
     // a reader hears "Devise préférée, USD", never the choice alone.
     property string about: ""
-    readonly property string accessibleValue: currentIndex >= 0 || placeholderText.length > 0 ? displayText : ""
+    readonly property string accessibleValue: currentIndex >= 0 || placeholderText.length > 0 ? displayText : "Aucun choix"
     Accessible.name: label.length > 0 ? label : about.length > 0 ? about : displayText
     Accessible.description: errorText.length > 0
         ? (accessibleValue.length > 0 ? accessibleValue + " ; " + errorText : errorText)

@@ -1765,10 +1765,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expected");
         QTest::newRow("named control") << QByteArray("focus: true") << QByteArray() << "confirm";
         QTest::newRow("first control") << QByteArray("") << QByteArray() << "cancel";
-        // A text area's inner field is focused within its own box only.
+        // A text area's inner field is focused within its own box only: it
+        // names nothing for the popup; but a field, wherever it stands,
+        // takes what is typed at once, before the buttons.
         QTest::newRow("a text area further on")
             << QByteArray("") << QByteArray(R"(ZorvaneTextArea { objectName: "note"; width: 80; label: "Description" })")
-            << "cancel";
+            << "zorvane-text-area";
+        QTest::newRow("a text area and a named control")
+            << QByteArray("focus: true") << QByteArray(R"(ZorvaneTextArea { objectName: "note"; width: 80; label: "Description" })")
+            << "confirm";
     }
     void popupTakesTheKeyboardWhenShown()
     {
