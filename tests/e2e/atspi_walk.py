@@ -1098,7 +1098,7 @@ def pending_structures_walk():
         if not subject or not acc.name.endswith(" : " + subject):
             fault("%s: the menu entry “%s” does not name the structure" % (where, acc.name))
     closes_back(where + ", decision menu", first)
-    say("%s: %d controls name their structure, the menu's %d entries too" % (where, len(deciders), len(entries)))
+    say("%s: %d controls and %d menu entries read" % (where, len(deciders), len(entries)))
 
 
 class WalkOver(Exception):
