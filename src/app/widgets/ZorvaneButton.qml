@@ -152,7 +152,7 @@ Button {
         Loader {
             anchors.fill: parent
             anchors.margins: -3
-            active: root.visualFocus || (KeyboardUse.active && root.activeFocus)
+            active: root.visualFocus
             sourceComponent: Rectangle {
                 objectName: "zorvane-button-focus-ring"
                 radius: surface.radius + 3

@@ -52,7 +52,7 @@ CheckBox {
             color: "transparent"
             border.width: 2
             border.color: root.toneColor
-            visible: root.visualFocus || (KeyboardUse.active && root.activeFocus)
+            visible: root.visualFocus
         }
     }
 

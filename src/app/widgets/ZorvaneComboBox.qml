@@ -16,7 +16,6 @@ ComboBox {
     property string placeholderText: ""
     property ZorvaneThemeView theme: ZorvaneTheme
     readonly property bool hasError: errorText.length > 0
-    readonly property bool keyFocus: visualFocus || (KeyboardUse.active && activeFocus)
 
     readonly property real labelSpace: labelText.visible ? labelText.implicitHeight + 6 : 0
     readonly property real lineSpace: errorLine.visible ? errorLine.implicitHeight + 4 : 0
@@ -50,8 +49,8 @@ ComboBox {
         implicitHeight: 48
         radius: 12
         color: root.theme.palette.surface
-        border.width: root.keyFocus || root.popup.visible || root.hasError ? 2 : 1
-        border.color: root.hasError || root.keyFocus || root.popup.visible ? root.toneColor : root.theme.palette.border
+        border.width: root.visualFocus || root.popup.visible || root.hasError ? 2 : 1
+        border.color: root.hasError || root.visualFocus || root.popup.visible ? root.toneColor : root.theme.palette.border
         opacity: root.enabled ? 1 : 0.55
     }
 

@@ -1,6 +1,5 @@
 import QtQuick
 import Zorvane.Theme
-import Zorvane.Widgets
 
 // The keyboard focus ring of a control that draws its own frame (a tile, a
 // card, a row): shown while the control has the focus from the keyboard.
@@ -12,9 +11,7 @@ Rectangle {
     anchors.fill: parent
     anchors.margins: -3
     z: 100
-    // Also a focus handed over by the program (back from a dialog, to a
-    // receipt's "Reçu") while the person works from the keyboard.
-    visible: control ? control.visualFocus === true || (KeyboardUse.active && control.activeFocus === true) : false
+    visible: control ? control.visualFocus === true : false
     color: "transparent"
     radius: 12
     border.width: 2

@@ -56,7 +56,7 @@ ItemDelegate {
         Rectangle {
             anchors.fill: parent
             color: control.Material.rippleColor
-            opacity: !control.enabled ? 0 : control.down ? 1 : control.hovered || control.visualFocus || (KeyboardUse.active && control.activeFocus) ? 0.6 : 0
+            opacity: !control.enabled ? 0 : control.down ? 1 : control.hovered || control.visualFocus ? 0.6 : 0
         }
     }
 }

@@ -46,7 +46,7 @@ Switch {
             color: "transparent"
             border.width: 2
             border.color: root.toneColor
-            visible: root.visualFocus || (KeyboardUse.active && root.activeFocus)
+            visible: root.visualFocus
         }
     }
 

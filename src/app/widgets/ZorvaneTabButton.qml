@@ -41,7 +41,7 @@ TabButton {
         clipRadius: 1
         pressed: root.pressed
         anchor: root
-        active: root.enabled && (root.down || root.visualFocus || (KeyboardUse.active && root.activeFocus) || root.hovered)
+        active: root.enabled && (root.down || root.visualFocus || root.hovered)
         color: root.Material.rippleColor
     }
 }

@@ -368,17 +368,6 @@ private Q_SLOTS:
         QTRY_VERIFY(b->hasActiveFocus());
         QVERIFY(ringShown(b));
         QVERIFY(!ringShown(a));
-        // The program hands the keys over (back from a dialog, to a
-        // receipt's "Reçu") while the person works from the keyboard: the
-        // ring shows there too.
-        a->forceActiveFocus(Qt::OtherFocusReason);
-        QTRY_VERIFY(a->hasActiveFocus());
-        QVERIFY(ringShown(a));
-        // After a click, a focus moved by the program shows none.
-        QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, QPoint(235, 75));
-        b->forceActiveFocus(Qt::OtherFocusReason);
-        QTRY_VERIFY(b->hasActiveFocus());
-        QTRY_VERIFY(!ringShown(b));
         QML_VERIFY_NO_WARNINGS(harness);
     }
 
@@ -1273,8 +1262,7 @@ private Q_SLOTS:
             QTest::keyClick(&harness.window(), key);
             return focusedName();
         };
-        // Opened from the keys, it starts on its first entry.
-        QTRY_COMPARE(focusedName(), QStringLiteral("first"));
+        QCOMPARE(press(Qt::Key_Down), QStringLiteral("first"));
         QCOMPARE(press(Qt::Key_Up), QStringLiteral("last"));
         QCOMPARE(press(Qt::Key_Up), QStringLiteral("middle"));
         QCOMPARE(press(Qt::Key_Up), QStringLiteral("first"));

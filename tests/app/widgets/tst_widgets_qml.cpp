@@ -1075,6 +1075,12 @@ private Q_SLOTS:
         QTest::keyClick(&harness.window(), Qt::Key_Space);
         confirm(QStringLiteral("intent-1"));
         QTRY_VERIFY(action() && action()->hasActiveFocus());
+        // Given the keys from the keyboard, "Reçu" shows its focus frame.
+        QVERIFY(action()->property("visualFocus").toBool());
+        {
+            QQuickItem *ring = findNamed(action(), "zorvane-button-focus-ring");
+            QVERIFY(ring && ring->isVisible());
+        }
         // Its receipt, opened and closed from the keyboard.
         QTest::keyClick(&harness.window(), Qt::Key_Space);
         QTRY_VERIFY(dialog->property("opened").toBool());
