@@ -65,8 +65,9 @@ Item {
     // The height kept above the body for the notices, shown or not: the
     // place of one notice, or of the tallest stack shown on this page, and
     // 8 px either side of it (under a header, the body's top is under the
-    // header already). An overlay that draws no notice keeps none.
-    readonly property bool keepsPlace: root.showNotices && root.capacity > 0
+    // header already). An overlay that draws no notice (none to draw: no
+    // feedback scope) keeps none.
+    readonly property bool keepsPlace: root.showNotices && root.capacity > 0 && root.controller !== null
     readonly property real onePlace: Math.max(22, probeTitle.implicitHeight + 2 + probeMessage.implicitHeight,
                                               probeAction.implicitHeight, probeClose.implicitHeight) + 20
     property real tallestStack: 0
