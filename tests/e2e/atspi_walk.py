@@ -72,13 +72,21 @@ names_at = {}
 
 
 def remember(event):
+    kind = event.type
     try:
         source = event.source
         role = source.getRole()
         name = source.name or ""
+        gone = source.getState().contains(pyatspi.STATE_DEFUNCT)
     except Exception:
+        source, role, name, gone = None, None, "", True
+    if gone:
+        # The focus told on an element that went before a reader could
+        # read it: the person hears nothing, and his keys reach nothing
+        # until the focus lands again.
+        if kind == "focus:" or (kind == "object:state-changed:focused" and event.detail1):
+            gone_focus.append((time.time(), step[0]))
         return
-    kind = event.type
     if kind.startswith("object:state-changed:") and not event.detail1:
         kind += ":off"
     try:
@@ -111,6 +119,18 @@ def focused_unseen(acc):
         return False
 
 
+def check_gone_focus(settled=0.6):
+    """A focus told on an element already gone is a fault unless, a moment
+    later, another control holds the focus (a row rebuilt under it)."""
+    now = time.time()
+    while gone_focus and (settled == 0 or now - gone_focus[0][0] >= settled):
+        told_at, where = gone_focus.pop(0)
+        later = [e for e in told_events if e[0] > told_at and e[1] in ("focus:", "object:state-changed:focused")
+                 and e[2] != pyatspi.ROLE_FRAME]
+        if not later:
+            fault("%s: the focus is told on an element already gone, and lands nowhere after" % where)
+
+
 def check_unseen_focus(settled=0.6):
     """A focus told on a control not shown is a fault unless, a moment
     later, the control shows (a notice fading in): one that stays hidden,
@@ -127,6 +147,8 @@ def check_unseen_focus(settled=0.6):
 
 # The focuses told on a control not shown: (time, step, element, control).
 unseen_focus = []
+# The focuses told on an element already gone: (time, step).
+gone_focus = []
 # The step of the walk under way, as the last check named it.
 step = ["start"]
 
@@ -145,6 +167,7 @@ def pump(seconds=0.0):
         while context.pending():
             context.iteration(False)
         check_unseen_focus()
+        check_gone_focus()
         if time.time() >= end:
             break
         time.sleep(0.03)
@@ -413,6 +436,14 @@ def check_screen(where, secrets=()):
             continue
         if role in INTERACTIVE and not name.strip():
             fault("%s: an unnamed %s" % (where, acc.getRoleName()))
+        if role == pyatspi.ROLE_COMBO_BOX and name.strip():
+            # A drop-down is named by what it sets and tells what is chosen
+            # (its description): never its choice alone, never nothing.
+            value = (acc.description or "").strip()
+            if not value:
+                fault("%s: the drop-down “%s” tells no value" % (where, name))
+            elif value.split(" ; ")[0] == name:
+                fault("%s: the drop-down “%s” is named by its value, not by what it sets" % (where, name))
         if role == pyatspi.ROLE_PASSWORD_TEXT:
             text = text_of(acc)
             if text and any(ch not in "•*●" for ch in text):
@@ -821,6 +852,23 @@ def cash_deposit_walk():
             moved = [e for e in focus_events_since(since_given) if e[3] != "Reçu"]
             if moved or not same(focused(), given):
                 fault("cash deposit: “Reçu” loses the focus to %s" % (moved[0][3] if moved else describe(focused())))
+            # Opened and closed, the receipt gives the keys back to a
+            # control, framed in the window, never to the page around.
+            if same(focused(), given):
+                key("Return")
+                if wait_for(lambda: dialog_named()(), 15):
+                    key("Escape")
+                    if not wait_for(lambda: not dialog_named()(), 10):
+                        fault("cash deposit: the receipt does not close with Escape")
+                    time.sleep(0.8)
+                    back = focused()
+                    if back is None or back.getRole() not in INTERACTIVE:
+                        fault("cash deposit: closing the receipt leaves the focus on %s, not on a control"
+                              % describe(back))
+                    else:
+                        in_sight("cash deposit, receipt closed", back)
+                else:
+                    fault("cash deposit: “Reçu” opens no receipt")
     check_screen("cash deposit confirmed")
     time.sleep(1.0)
     after = focused()
@@ -952,6 +1000,7 @@ def root_tool_walk():
     if opener and menu_opens_and_gives_back("root validations, actions", opener):
         say("root validations: “%s” opens its menu and takes the focus back" % opener.name)
     catalog_search_walk()
+    pending_structures_walk()
 
 
 def catalog_search_walk():
@@ -1013,6 +1062,50 @@ def catalog_search_walk():
     in_sight(where + ", back", back)
     say("root reaches “Outils” in %d keys, opens “%s” by its search in %d more keys and %d characters, and is back on its card in 1"
         % (reached_keys, card.name, opened_keys, len(typed)))
+
+
+def pending_structures_walk():
+    """root@'s "Agences en attente": each control that decides on a
+    structure ("Décider pour cette structure", its "Approuver" and
+    "Rejeter", "Examiner le dossier") names the structure it decides on,
+    since a decision asks no confirmation."""
+    where = "root pending structures"
+    # Back on "Outils" from its last tool: its search is a few keys back.
+    if not tab_to(where, "Rechercher un outil…", limit=40, backwards=True, roles=FIELDS):
+        return
+    key("ctrl+a")
+    type_text("agences en")
+    key("Return")
+    card = wait_for(lambda: focused() if focused() is not None and focused().name.startswith("Agences en attente") else None, 5)
+    if not card:
+        fault("%s: the search leaves the focus on %s, not on “Agences en attente”" % (where, describe(focused())))
+        return
+    key("Return")
+    if not wait_for(lambda: any(a.name.startswith("Décider pour cette structure") for a in elements()), 20):
+        say("%s: no structure waits (%s)" % (where, describe(focused())))
+        return
+    time.sleep(1.0)
+    check_screen(where)
+    deciders = [a for a in elements() if a.getRole() == pyatspi.ROLE_PUSH_BUTTON
+                and a.name.startswith(("Décider pour cette structure", "Examiner le dossier"))]
+    for acc in deciders:
+        if " : " not in acc.name or not acc.name.split(" : ", 1)[1].strip():
+            fault("%s: “%s” does not name the structure it decides on" % (where, acc.name))
+    first = next((a for a in deciders if a.name.startswith("Décider pour cette structure")), None)
+    if first is None or not tab_to(where, first.name, limit=40, roles={pyatspi.ROLE_PUSH_BUTTON}):
+        return
+    key("Return")
+    entry = wait_for(lambda: focused() if focused() is not None and focused().getRole() == pyatspi.ROLE_MENU_ITEM else None, 5)
+    if not entry:
+        fault("%s: the decision's menu opens with the focus on %s" % (where, describe(focused())))
+        return
+    subject = first.name.split(" : ", 1)[1] if " : " in first.name else ""
+    entries = [a for a in elements() if a.getRole() == pyatspi.ROLE_MENU_ITEM]
+    for acc in entries:
+        if not subject or not acc.name.endswith(" : " + subject):
+            fault("%s: the menu entry “%s” does not name the structure" % (where, acc.name))
+    closes_back(where + ", decision menu", first)
+    say("%s: %d controls and %d menu entries read" % (where, len(deciders), len(entries)))
 
 
 class WalkOver(Exception):
@@ -1223,20 +1316,28 @@ def main():
             tab_to("transfer", recipient.name, roles=FIELDS)
             type_text("+243810000002")
         time.sleep(1.5)
-        amount = next((a for a in elements() if a.getRole() in FIELDS and a.name.lower().startswith("montant")), None)
-        if amount is None:
+        # The amount field, below the fold in a low window, is reached with
+        # Tab as a person does.
+        amount = tab_to_prefix("transfer", "Montant", limit=12)
+        if amount is None or amount.getRole() not in FIELDS:
             fault("transfer: the amount field has no name that says so")
         else:
-            tab_to("transfer", amount.name, roles=FIELDS)
             type_text("5")
         time.sleep(1.0)
-        send = next((a for a in elements() if a.getRole() == pyatspi.ROLE_PUSH_BUTTON and a.name.startswith(("Envoyer", "Continuer", "Transférer", "Vérifier"))
-                     and states(a).contains(pyatspi.STATE_ENABLED)), None)
+        sends = ("Envoyer", "Continuer", "Transférer", "Vérifier")
+        send = None
+        for _ in range(12):
+            acc = focused()
+            if acc is not None and acc.getRole() == pyatspi.ROLE_PUSH_BUTTON and acc.name.startswith(sends) \
+                    and states(acc).contains(pyatspi.STATE_ENABLED):
+                send = acc
+                break
+            key("Tab")
         if send is None:
             fault("transfer: no send button enabled once filled")
             return 1
-        if tab_to("transfer", send.name, roles={pyatspi.ROLE_PUSH_BUTTON}):
-            key("Return")
+        in_sight("transfer", send)
+        key("Return")
 
         # The review tells to whom. Its confirmation is the shared review's
         # ("Continuer avec mon PIN"), or a page's own "Confirmer".

@@ -103,7 +103,13 @@ private Q_SLOTS:
         QQuickItem *list = SandboxScreens::itemNamed(screens_.window()->contentItem(), QStringLiteral("root-compact-list"));
         QVERIFY(list);
         list->setProperty("visibleCount", 50);
-        QVERIFY2(screens_.waitForText(QStringLiteral("Politique tarifaire des comptes entreprise")), qPrintable(screens_.screenText()));
+        // Its rows are built as they come into view: scrolled through, as a
+        // person does to reach the end of the list.
+        QVERIFY2(QTest::qWaitFor([&] {
+                     SandboxScreens::scrollThrough(screens_.window()->contentItem());
+                     return screens_.showsText(QStringLiteral("Politique tarifaire des comptes entreprise"));
+                 }, 15000),
+                 qPrintable(screens_.screenText()));
         SensitiveApprovalTileState *policyTile = nullptr;
         QVERIFY(QTest::qWaitFor([&] {
             QList<QQuickItem *> items;

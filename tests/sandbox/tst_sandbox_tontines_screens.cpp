@@ -294,7 +294,14 @@ private Q_SLOTS:
         QVERIFY(notices.isEmpty());
         QTest::qWait(500); // the sheet slides in
         screens_.screenshot(QStringLiteral("contribution-wrong-pin"));
-        QVERIFY(QMetaObject::invokeMethod(named("tontine-amount-submit"), "clicked"));
+        // Return in the amount field pays, as its button does.
+        {
+            QQuickItem *field = named("tontine-amount-field");
+            QVERIFY(field && field->window());
+            field->forceActiveFocus(Qt::TabFocusReason);
+            QVERIFY(QTest::qWaitFor([&] { return field->hasActiveFocus(); }, 15000));
+            QTest::keyClick(field->window(), Qt::Key_Return);
+        }
         const QString again = screens_.continueReview({QStringLiteral("Montant : 25,00 USD")});
         QVERIFY2(again.isEmpty(), qPrintable(again));
         QVERIFY(screens_.typePin(pin));

@@ -18,7 +18,7 @@ Rectangle {
     // Gives the keyboard to the action ("Reçu").
     function focusAction() {
         if (action.visible)
-            action.forceActiveFocus(Qt.OtherFocusReason)
+            action.forceActiveFocus(KeyboardUse.active ? Qt.TabFocusReason : Qt.OtherFocusReason)
     }
 
     readonly property color toneColor: {

@@ -8,10 +8,12 @@ import Zorvane.Widgets
 // under the page header. Reports to the controller how many notices fit;
 // only the overlay of the current page does. The notices never cover the
 // page's controls, wherever they are (its tab strips, the button that
-// raised them, the page's last action at the window's foot): while notices
-// show, their place under the header is kept for them and the body starts
-// below it, pushed down by the stack's height; it comes back up once they
-// have gone. One place, at the top, on every page.
+// raised them, the page's last action at the window's foot), and never move
+// them: their place under the header is kept for them beforehand, the body
+// starting below the place of one notice whether one shows or not. A stack
+// taller than any shown before on the page (two notices, a long one) widens
+// that place once, and it stays that wide: nothing comes back up under the
+// pointer when the notices go. One place, at the top, on every page.
 //
 // The notices always stand where they are seen. The bottom place keeps
 // clear of the shell's chrome that covers the page's foot (the strip and
@@ -60,10 +62,20 @@ Item {
     // The tab strips that asked to be kept clear of (NoticeClearance): the
     // body below the notices' place holds them, so none is covered.
     property var clearances: []
-    // The height kept above the body for the notices while they show: the
-    // stack and 8 px either side of it (under a header, the body's top is
-    // under the header already, and only moves by that much).
-    readonly property real reservedTop: stack.visible && stack.height > 0 ? stack.height + 16 : 0
+    // The height kept above the body for the notices, shown or not: the
+    // place of one notice, or of the tallest stack shown on this page, and
+    // 8 px either side of it (under a header, the body's top is under the
+    // header already). An overlay that draws no notice (none to draw: no
+    // feedback scope) keeps none.
+    readonly property bool keepsPlace: root.showNotices && root.capacity > 0 && root.controller !== null
+    readonly property real onePlace: Math.max(22, probeTitle.implicitHeight + 2 + probeMessage.implicitHeight,
+                                              probeAction.implicitHeight, probeClose.implicitHeight) + 20
+    property real tallestStack: 0
+    readonly property real reservedTop: root.keepsPlace ? Math.max(root.onePlace, root.tallestStack) + 16 : 0
+    function widenForStack() {
+        if (stack.visible && stack.height > root.tallestStack)
+            root.tallestStack = stack.height
+    }
     readonly property real hangingTop: root.headerLink
         ? (root.headerLink.height, root.headerLink.y, root.mapFromItem(root.headerLink, 0, root.headerLink.height).y + 8) : 8
     function keepClear(item) {
@@ -265,6 +277,22 @@ Item {
     readonly property bool accessibleNavigation: AccessibleNavigation.enabled
     onAccessibleNavigationChanged: Later.invoke(root, "reportViewport")
 
+    // What one notice's card holds at its shortest (its title, a line of
+    // message, its action or its close button), measured in the cards' own
+    // fonts and controls, for the place kept for it.
+    Item {
+        visible: false
+        enabled: false
+        Label { id: probeTitle; text: "X"; font.bold: true }
+        Label { id: probeMessage; text: "X" }
+        ZorvaneButton { id: probeAction; variant: ZorvaneButton.Text; text: "X"; Accessible.ignored: true }
+        ToolButton {
+            id: probeClose
+            contentItem: ZorvaneIcon { name: "close"; size: 16 }
+            Accessible.ignored: true
+        }
+    }
+
     Item {
         id: body
         objectName: "operation-feedback-body"
@@ -281,7 +309,11 @@ Item {
         x: (root.width - width) / 2
         y: root.hangingTop
         spacing: 8
-        onHeightChanged: placement.restart()
+        onHeightChanged: {
+            root.widenForStack()
+            placement.restart()
+        }
+        onVisibleChanged: root.widenForStack()
 
         // One card a place, kept while the notices are told again: a card
         // is never rebuilt under a press, which would then reach the page

@@ -71,7 +71,10 @@ Button {
     Material.elevation: 0
 
     Accessible.role: Accessible.Button
-    Accessible.name: AccessibleText.spoken(text.length > 0 ? text : iconName)
+    // What it acts on, where its words do not say it (a row's "Examiner le
+    // dossier"): told after them.
+    property string subject: ""
+    Accessible.name: AccessibleText.spoken(text.length > 0 ? text : iconName) + (subject.length > 0 ? " : " + subject : "")
     Accessible.description: busy ? "En cours" : ""
 
     // Keys would press the button while it works; Return and Enter press it

@@ -35,8 +35,15 @@ ComboBox {
     implicitWidth: 200
     implicitHeight: labelSpace + lineSpace + 48
 
-    Accessible.name: label.length > 0 ? label : displayText
-    Accessible.description: errorText
+    // A drop-down is named by what it sets (its label, or `about` where a
+    // page shows it without one) and publishes what is chosen as its value:
+    // a reader hears "Devise préférée, USD", never the choice alone.
+    property string about: ""
+    readonly property string accessibleValue: currentIndex >= 0 || placeholderText.length > 0 ? displayText : "Aucun choix"
+    Accessible.name: label.length > 0 ? label : about.length > 0 ? about : displayText
+    Accessible.description: errorText.length > 0
+        ? (accessibleValue.length > 0 ? accessibleValue + " ; " + errorText : errorText)
+        : accessibleValue
 
     background: Rectangle {
         implicitHeight: 48

@@ -61,5 +61,9 @@ ZorvaneToolButton {
             text: root.toolTipText
         }
     }
-    Accessible.name: AccessibleText.spoken(toolTipText)
+    // What it acts on, where its words do not say it (a row's "Décider
+    // pour cette structure"): told after them, so that a reader knows which
+    // one it decides on before pressing.
+    property string subject: ""
+    Accessible.name: AccessibleText.spoken(toolTipText) + (subject.length > 0 ? " : " + subject : "")
 }

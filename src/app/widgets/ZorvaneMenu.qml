@@ -9,8 +9,13 @@ import Zorvane.Widgets
 // inside the window, 8 px from its edges, however long its entries.
 Menu {
     id: root
-    // Named by its title; the focus goes back to what opened it.
-    readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: root; name: root.title }
+    // Named by its title and what its entries act on (`subject`, a row's
+    // structure); the focus goes back to what opened it.
+    property string subject: ""
+    readonly property ZorvanePopupAccess access: ZorvanePopupAccess {
+        popup: root
+        name: root.subject.length > 0 ? root.title + " : " + root.subject : root.title
+    }
     readonly property real windowWidth: root.parent ? root.parent.Window.width : 0
 
     margins: 8

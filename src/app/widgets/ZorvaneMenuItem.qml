@@ -10,6 +10,10 @@ import QtQuick.Controls.Material
 // disc over the page.
 MenuItem {
     id: control
+    // An entry that decides ("Approuver") names what it decides on: its
+    // menu's subject.
+    readonly property string subject: control.menu && control.menu.subject !== undefined ? control.menu.subject : ""
+    Accessible.name: control.subject.length > 0 ? control.text + " : " + control.subject : control.text
     contentItem: Label {
         readonly property real arrowPadding: control.subMenu && control.arrow ? control.arrow.width + control.spacing : 0
         readonly property real indicatorPadding: control.checkable && control.indicator ? control.indicator.width + control.spacing : 0

@@ -131,6 +131,7 @@ QtObject {
     readonly property Connections watcher: Connections {
         target: access.popup
         function onAboutToShow() {
+            access.awaited = null
             access.publishName()
             access.holdOutsidePresses()
             if (access.pending)
@@ -160,8 +161,19 @@ QtObject {
             const back = access.usable(access.opener) ? access.opener
                        : access.usable(access.focusedAtOpening) ? access.focusedAtOpening
                        : null
+            const busy = !back && access.awaitable(access.opener) ? access.opener : null
             access.opener = null
             access.focusedAtOpening = null
+            if (busy) {
+                // The control that started the step is still there, busy
+                // with it (a PIN given, the write under way): the keys wait
+                // for it, never falling meanwhile on the page's first
+                // control (its account banner, where Return opens the
+                // account switcher).
+                access.openerParents = []
+                access.awaited = busy
+                return
+            }
             if (!back) {
                 // The opener is gone: once the popups that close with this
                 // one have given the focus back (a menu that opened it waits
@@ -212,10 +224,12 @@ QtObject {
             return
         // The control the popup names for the focus (`focus: true`; a
         // dialog's button row marks its first button so on its own, which
-        // says nothing), else its accepting button, else its first control.
+        // says nothing), else its first field (what is typed at once goes
+        // there, never to its "Annuler"), else its accepting button, else
+        // its first control.
         const buttons = popup.footer !== undefined ? popup.footer : null
-        const first = access.firstControlIn(frame, true, buttons) || access.acceptButton()
-                      || access.firstControlIn(frame, false, null)
+        const first = access.firstControlIn(frame, true, buttons) || access.firstFieldIn(frame)
+                      || access.acceptButton() || access.firstControlIn(frame, false, null)
         if (first)
             first.forceActiveFocus(access.openedByKeys ? Qt.TabFocusReason : Qt.PopupFocusReason)
     }
@@ -263,6 +277,23 @@ QtObject {
             if (named && child instanceof FocusScope && !child.focus)
                 continue
             const inner = access.firstControlIn(child, named, skipped)
+            if (inner)
+                return inner
+        }
+        return null
+    }
+
+    // The first field in `item` that takes what is typed, in the order its
+    // children are drawn.
+    function firstFieldIn(item) {
+        const children = item.children
+        for (let i = 0; i < children.length; ++i) {
+            const child = children[i]
+            if (!child.visible || !child.enabled)
+                continue
+            if ((child instanceof TextInput || child instanceof TextEdit) && !child.readOnly && child.activeFocusOnTab)
+                return child
+            const inner = access.firstFieldIn(child)
             if (inner)
                 return inner
         }
@@ -327,6 +358,45 @@ QtObject {
             access.pending = null
             if (access.usable(back))
                 access.giveBack(back)
+        }
+    }
+
+    // The opener that closed the popup while disabled, until it takes the
+    // keys again: once it is enabled, if nothing else took them meanwhile
+    // (a receipt's "Reçu" after a success, a control the person chose, a
+    // popup); gone, the page takes them as for an opener gone.
+    property Item awaited: null
+    function awaitable(item) {
+        return item && item.visible && !item.enabled && item.Window.window === access.window
+    }
+    function takenElsewhere() {
+        const win = access.window
+        const now = win ? win.activeFocusItem : null
+        return now && now !== win.contentItem && (now.activeFocusOnTab || access.insideAnyPopup(now))
+    }
+    function endAwaiting() {
+        const item = access.awaited
+        if (!item)
+            return
+        if (access.takenElsewhere()) {
+            access.awaited = null
+        } else if (item.visible && item.enabled && item.Window.window === access.window) {
+            access.awaited = null
+            access.giveBack(item)
+        } else if (!item.visible || item.Window.window !== access.window) {
+            access.awaited = null
+            access.focusThePage()
+        }
+    }
+    readonly property bool awaitedState: access.awaited !== null && access.awaited.enabled && access.awaited.visible
+    onAwaitedStateChanged: Later.invoke(access, "endAwaiting")
+    readonly property bool awaitedGone: access.awaited !== null && !access.awaited.visible
+    onAwaitedGoneChanged: Later.invoke(access, "endAwaiting")
+    readonly property Connections awaitedFocusWatcher: Connections {
+        target: access.awaited ? access.window : null
+        function onActiveFocusItemChanged() {
+            if (access.takenElsewhere())
+                access.awaited = null
         }
     }
 

@@ -716,22 +716,39 @@ private Q_SLOTS:
         QTest::addColumn<QString>("control");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<QString>("said");
-        QTest::newRow("tile") << u"ZorvaneTile { text: \"Depot cash\" }"_qs << u"Depot cash"_qs << u"Dépôt cash"_qs;
-        QTest::newRow("button") << u"ZorvaneButton { text: \"Rafraichir\" }"_qs << u"Rafraichir"_qs << u"Rafraîchir"_qs;
+        // What it adds after its name (its value), where it tells one.
+        QTest::addColumn<QString>("described");
+        QTest::newRow("tile") << u"ZorvaneTile { text: \"Depot cash\" }"_qs << u"Depot cash"_qs << u"Dépôt cash"_qs << QString();
+        QTest::newRow("button") << u"ZorvaneButton { text: \"Rafraichir\" }"_qs << u"Rafraichir"_qs << u"Rafraîchir"_qs << QString();
         QTest::newRow("field") << u"ZorvaneTextField { label: \"Code recu ou compte Zorvane\" }"_qs
-                               << u"Code recu ou compte Zorvane"_qs << u"Code reçu ou compte Zorvane"_qs;
+                               << u"Code recu ou compte Zorvane"_qs << u"Code reçu ou compte Zorvane"_qs << QString();
         QTest::newRow("row") << u"ZorvaneItemDelegate { text: \"Scanner le QR du beneficiaire\" }"_qs
-                             << u"Scanner le QR du beneficiaire"_qs << u"Scanner le QR du bénéficiaire"_qs;
+                             << u"Scanner le QR du beneficiaire"_qs << u"Scanner le QR du bénéficiaire"_qs << QString();
         QTest::newRow("participle") << u"ZorvaneItemDelegate { text: \"Beneficiaire scanne\" }"_qs
-                                    << u"Beneficiaire scanne"_qs << u"Bénéficiaire scanné"_qs;
+                                    << u"Beneficiaire scanne"_qs << u"Bénéficiaire scanné"_qs << QString();
         QTest::newRow("whole words only") << u"ZorvaneButton { text: \"Depots reçus\" }"_qs << u"Depots reçus"_qs
-                                          << u"Depots reçus"_qs;
+                                          << u"Depots reçus"_qs << QString();
+        // A drop-down is named by what it sets and publishes what is chosen
+        // (a settings choice was named by its value alone, a savings one
+        // told no value at all).
+        QTest::newRow("drop-down") << u"ZorvaneComboBox { label: \"Compte Money source\"; model: [\"Compte principal\", \"Épargne\"] }"_qs
+                                   << u"Compte Money source"_qs << u"Compte Money source"_qs << u"Compte principal"_qs;
+        QTest::newRow("drop-down without a label")
+            << u"ZorvaneComboBox { about: \"Devise préférée\"; model: [\"USD\", \"CDF\"]; currentIndex: 1 }"_qs
+            << QString() << u"Devise préférée"_qs << u"CDF"_qs;
+        QTest::newRow("drop-down, nothing chosen")
+            << u"ZorvaneComboBox { label: \"Période\"; model: [\"Mois\"]; currentIndex: -1; placeholderText: \"Choisir\" }"_qs
+            << u"Période"_qs << u"Période"_qs << u"Choisir"_qs;
+        QTest::newRow("drop-down with its error")
+            << u"ZorvaneComboBox { label: \"Langue\"; model: [\"Français\"]; errorText: \"Choisissez une langue.\" }"_qs
+            << u"Langue"_qs << u"Langue"_qs << u"Français ; Choisissez une langue."_qs;
     }
     void controlsAreNamedAsTheyAreSaid()
     {
         QFETCH(QString, control);
         QFETCH(QString, shown);
         QFETCH(QString, said);
+        QFETCH(QString, described);
         ControlsHarness harness(false);
         const QString item = control.left(control.size() - 1) + u"; objectName: \"named\" }"_qs;
         QQuickItem *root = harness.loadInline(controlsWrap(item.toUtf8().constData()));
@@ -742,6 +759,8 @@ private Q_SLOTS:
         QAccessibleInterface *told = QAccessible::queryAccessibleInterface(named);
         QVERIFY(told);
         QCOMPARE(told->text(QAccessible::Name), said);
+        if (!described.isNull())
+            QCOMPARE(told->text(QAccessible::Description), described);
         const QString text = named->property("text").toString();
         QCOMPARE(text.isEmpty() ? named->property("label").toString() : text, shown);
     }
@@ -1734,10 +1753,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expected");
         QTest::newRow("named control") << QByteArray("focus: true") << QByteArray() << "confirm";
         QTest::newRow("first control") << QByteArray("") << QByteArray() << "cancel";
-        // A text area's inner field is focused within its own box only.
+        // A text area's inner field is focused within its own box only: it
+        // names nothing for the popup; but a field, wherever it stands,
+        // takes what is typed at once, before the buttons.
         QTest::newRow("a text area further on")
             << QByteArray("") << QByteArray(R"(ZorvaneTextArea { objectName: "note"; width: 80; label: "Description" })")
-            << "cancel";
+            << "zorvane-text-area";
+        QTest::newRow("a text area and a named control")
+            << QByteArray("focus: true") << QByteArray(R"(ZorvaneTextArea { objectName: "note"; width: 80; label: "Description" })")
+            << "confirm";
     }
     void popupTakesTheKeyboardWhenShown()
     {

@@ -344,9 +344,10 @@ private Q_SLOTS:
 
     // A notice never covers a control of the page, wherever it lies: its
     // tab strip at the top, the control the person focused (the one that
-    // raised it), the page's last action at the window's foot. Its place
-    // under the header is kept for it while it shows: the page comes down
-    // by the stack's height, and goes back up once it has gone.
+    // raised it), the page's last action at the window's foot; and it never
+    // moves one. Its place under the header is kept for it beforehand: the
+    // page stays where it was when it comes and when it goes. A taller
+    // stack than any before widens that place once, and it stays wide.
     void noticesNeverCoverThePage()
     {
         OperationFeedbackHost host;
@@ -384,11 +385,13 @@ private Q_SLOTS:
                 && !notices.intersects(sceneRect(foot)) && sceneRect(foot).bottom() <= 600.5;
         };
 
+        const QRectF raiserBefore = sceneRect(raiser);
         host.controller()->post(QStringLiteral("Demande rejetée."), OperationFeedbackTone::Error, true, QStringLiteral("k-1"));
         QTRY_VERIFY(coversNothing());
-        // Above the page, which came down below it.
+        // Above the page, in the place kept for it: nothing moved.
         QVERIFY(stackRect().bottom() <= sceneRect(tabs).top());
-        QVERIFY(sceneRect(tabs).top() > tabsBefore.top());
+        QCOMPARE(sceneRect(tabs), tabsBefore);
+        QCOMPARE(sceneRect(raiser), raiserBefore);
         QVERIFY(harness.render(400, 600));
         QVERIFY(!harness.saveScreenshot(QStringLiteral("notice-above-the-page")).isEmpty());
 
@@ -400,26 +403,36 @@ private Q_SLOTS:
             QVERIFY(coversNothing());
             QCOMPARE(stackRect(), placed);
         }
-        // A second notice: both keep their place, the page comes down more.
-        const qreal tabsWithOne = sceneRect(tabs).top();
-        host.controller()->post(QStringLiteral("Change refusé : solde insuffisant."), OperationFeedbackTone::Error, true,
-                                QStringLiteral("k-2"));
-        QTRY_VERIFY(sceneRect(tabs).top() > tabsWithOne);
-        QVERIFY(coversNothing());
-        QVERIFY(harness.render(400, 600));
-        QVERIFY(!harness.saveScreenshot(QStringLiteral("notice-clear-of-focus")).isEmpty());
-
-        // Gone, the page is back where it was.
+        // Gone, the page has not moved: the next press lands where it aimed.
         for (OperationFeedbackNotice *notice : host.controller()->visibleNotices())
             host.controller()->remove(notice);
         QTRY_VERIFY(stackRect().isEmpty());
-        QTRY_COMPARE(sceneRect(tabs).top(), tabsBefore.top());
+        QTest::qWait(250);
+        QCOMPARE(sceneRect(tabs), tabsBefore);
+        QCOMPARE(sceneRect(raiser), raiserBefore);
+
+        // Two notices at once: both keep their place, the page comes down
+        // once, and stays there when they go.
+        host.controller()->post(QStringLiteral("Demande rejetée."), OperationFeedbackTone::Error, true, QStringLiteral("k-3"));
+        host.controller()->post(QStringLiteral("Change refusé : solde insuffisant."), OperationFeedbackTone::Error, true,
+                                QStringLiteral("k-2"));
+        QTRY_VERIFY(sceneRect(tabs).top() > tabsBefore.top());
+        QTRY_VERIFY(coversNothing());
+        QVERIFY(harness.render(400, 600));
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("notice-clear-of-focus")).isEmpty());
+        const QRectF tabsWithTwo = sceneRect(tabs);
+        for (OperationFeedbackNotice *notice : host.controller()->visibleNotices())
+            host.controller()->remove(notice);
+        QTRY_VERIFY(stackRect().isEmpty());
+        QTest::qWait(250);
+        QCOMPARE(sceneRect(tabs), tabsWithTwo);
         QML_VERIFY_NO_WARNINGS(harness);
     }
 
     // On a page with a collapsing header the notices keep their place
-    // under it too: the account banner and the first controls come down
-    // below them, and the last control still scrolls into the window.
+    // under it too: the account banner and the first controls stand below
+    // that place beforehand, and the last control still scrolls into the
+    // window.
     void sliverNoticesKeepTheirPlaceUnderTheHeader()
     {
         OperationFeedbackHost host;
@@ -452,7 +465,7 @@ private Q_SLOTS:
         QQuickItem *stack = nullptr;
         QTRY_VERIFY((stack = findNamed(content, "operation-feedback-stack")) && stack->isVisible() && stack->height() > 0);
         QTRY_VERIFY(QmlHarness::sceneRect(strip).top() >= QmlHarness::sceneRect(stack).bottom());
-        QVERIFY(QmlHarness::sceneRect(strip).top() > stripBefore.top());
+        QCOMPARE(QmlHarness::sceneRect(strip), stripBefore);
         QVERIFY(QmlHarness::sceneRect(stack).top() >= QmlHarness::sceneRect(findNamed(content, "sliver-header")).bottom());
         QVERIFY(harness.render(400, 600));
         QVERIFY(!harness.saveScreenshot(QStringLiteral("notice-sliver-above-the-banner")).isEmpty());
@@ -711,9 +724,11 @@ private Q_SLOTS:
             QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, point.toPoint());
             QCOMPARE(beneath->property("clicks").toInt(), 0);
         }
-        // The page beneath still takes the clicks beside the card.
+        // The page beneath still takes the clicks beside the card, below
+        // the place kept for the notices.
+        QVERIFY(beneath->mapToScene(QPointF(0, 0)).y() >= card->mapToScene(QPointF(0, card->height())).y());
         QTest::mouseClick(&harness.window(), Qt::LeftButton, {},
-                          card->mapToScene(QPointF(card->width() / 2, card->height() + 40)).toPoint());
+                          beneath->mapToScene(QPointF(beneath->width() / 2, 10)).toPoint());
         QCOMPARE(beneath->property("clicks").toInt(), 1);
         QCOMPARE(messages(), QStringList{intent.message});
 
@@ -782,7 +797,7 @@ private Q_SLOTS:
         QQuickItem *button = findNamed(card, receipt ? "operation-feedback-action" : "operation-feedback-close");
         QVERIFY(button && button->isVisible());
         const QPoint target = button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint();
-        // The notice lies above the banner, which it pushed down, over none
+        // The notice lies above the banner, which stands below its place, over none
         // of it.
         QVERIFY(!QmlHarness::sceneRect(strip).intersects(QmlHarness::sceneRect(card)));
         QVERIFY(QmlHarness::sceneRect(strip).top() >= QmlHarness::sceneRect(card).bottom());
@@ -922,7 +937,7 @@ private Q_SLOTS:
         QCOMPARE(now.topLeft(), first.topLeft());
         // Wholly in view, above the chrome.
         QVERIFY2(now.top() >= 0 && now.bottom() <= 600 - 106, qPrintable(QStringLiteral("card at %1..%2").arg(now.top()).arg(now.bottom())));
-        // Never over the banner: the page came down below the notices.
+        // Never over the banner: the page stands below the notices.
         QVERIFY(!now.intersects(QmlHarness::sceneRect(strip)));
 
         QQuickItem *button = findNamed(card, receipt ? "operation-feedback-action" : "operation-feedback-close");
@@ -1060,6 +1075,12 @@ private Q_SLOTS:
         QTest::keyClick(&harness.window(), Qt::Key_Space);
         confirm(QStringLiteral("intent-1"));
         QTRY_VERIFY(action() && action()->hasActiveFocus());
+        // Given the keys from the keyboard, "Reçu" shows its focus frame.
+        QVERIFY(action()->property("visualFocus").toBool());
+        {
+            QQuickItem *ring = findNamed(action(), "zorvane-button-focus-ring");
+            QVERIFY(ring && ring->isVisible());
+        }
         // Its receipt, opened and closed from the keyboard.
         QTest::keyClick(&harness.window(), Qt::Key_Space);
         QTRY_VERIFY(dialog->property("opened").toBool());
@@ -1552,6 +1573,10 @@ private Q_SLOTS:
         QTest::newRow("button") << "plain" << "open";
         QTest::newRow("busy button") << "busy" << "open";
         QTest::newRow("button gone once done") << "done" << "refresh";
+        // Closed, the dialog leaves its step running (a PIN given): the
+        // button that started it is busy, then takes the keys back, which
+        // never fall on the page's first control meanwhile.
+        QTest::newRow("button busy with the step") << "step" << "open";
     }
     void focusComesBackAfterAMouseOpenedDialog()
     {
@@ -1581,10 +1606,18 @@ private Q_SLOTS:
     }
   }
   Timer { id: later; interval: 50; onTriggered: { sheet.shown = true; page.busy = false } }
+  Timer { id: stepEnd; interval: 400; onTriggered: page.busy = false }
   ZorvaneDialogSheet {
     id: sheet
     title: "Dépôt"
-    onDismissed: { shown = false; if (page.opening === "done") page.done = true }
+    onDismissed: {
+      if (page.opening === "step") {
+        page.busy = true
+        stepEnd.start()
+      }
+      shown = false
+      if (page.opening === "done") page.done = true
+    }
     Label { text: "Dépôt validé"; Layout.fillWidth: true }
   })"), {{QStringLiteral("opening"), opening}});
             QVERIFY2(root, qPrintable(harness.warnings().join(QLatin1Char('\n'))));
@@ -1600,6 +1633,12 @@ private Q_SLOTS:
             QTest::keyClick(&harness.window(), Qt::Key_Escape);
             QTRY_VERIFY(!sheet->property("visible").toBool());
             QQuickItem *focused = nullptr;
+            if (opening == QLatin1String("step")) {
+                // While the step runs, no other control took the keys.
+                QTest::qWait(100);
+                focused = harness.window().activeFocusItem();
+                QVERIFY(!focused || focused->objectName() != QLatin1String("refresh"));
+            }
             QTRY_VERIFY2((focused = harness.window().activeFocusItem()) && focused != harness.window().contentItem()
                              && focused->objectName() == expected,
                          focused ? qPrintable(focused->objectName() + QLatin1Char(' ')
@@ -1725,6 +1764,74 @@ private Q_SLOTS:
     // brought (a scan tile replaced by the person scanned): once the second
     // closes, the keyboard stays in the first dialog, on its next control,
     // never on the veiled page behind.
+    // A dialog with a field opens with the keys in it, whatever its buttons
+    // (a "7" typed at once went to "Annuler" of "Verser dans la tirelire",
+    // its "Verser" not yet enabled).
+    void aDialogOpensInItsFirstField_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("sheet") << "sheet";
+        QTest::newRow("dialog with a button row") << "dialog";
+    }
+    void aDialogOpensInItsFirstField()
+    {
+        QFETCH(QString, kind);
+        Harness harness(false);
+        QQuickItem *root = harness.loadInline(wrap(R"(
+  id: page
+  property string kind: ""
+  property alias sheet: sheet
+  property alias dialog: dialog
+  ZorvaneButton { objectName: "open"; x: 20; y: 20; text: "Verser"; onClicked: page.kind === "sheet" ? sheet.shown = true : dialog.open() }
+  ZorvaneDialogSheet {
+    id: sheet
+    title: "Verser dans la tirelire"
+    onDismissed: shown = false
+    ZorvaneButton { objectName: "sheet-cancel"; text: "Annuler"; onClicked: sheet.shown = false }
+    Label { text: "Tirelire Voiture" }
+    ZorvaneTextField { objectName: "sheet-amount"; label: "Montant"; Layout.fillWidth: true }
+  }
+  Dialog {
+    id: dialog
+    readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: dialog; name: dialog.title }
+    title: "Verser dans la tirelire"
+    modal: true
+    width: 360
+    contentItem: Column {
+      Label { text: "Tirelire Voiture" }
+      ZorvaneTextField { id: amount; objectName: "dialog-amount"; label: "Montant"; width: 320 }
+    }
+    footer: ZorvaneDialogButtonBox {
+      ZorvaneButton { text: "Annuler"; DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
+      ZorvaneButton { text: "Verser"; enabled: amount.text.length > 0; DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole }
+    }
+  })"), {{QStringLiteral("kind"), kind}});
+        QVERIFY2(root, qPrintable(harness.warnings().join(QLatin1Char('\n'))));
+        QVERIFY(harness.render(500, 600));
+        QQuickItem *open = findNamed(root, "open");
+        QVERIFY(open);
+        open->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(&harness.window(), Qt::Key_Return);
+        QQuickItem *field = nullptr;
+        const QByteArray fieldName = kind == QLatin1String("sheet") ? "sheet-amount" : "dialog-amount";
+        QTRY_VERIFY((field = findNamed(harness.window().contentItem(), fieldName.constData())) && field->isVisible());
+        const auto inField = [&] {
+            QQuickItem *focused = harness.window().activeFocusItem();
+            for (QQuickItem *up = focused; up; up = up->parentItem()) {
+                if (up == field)
+                    return true;
+            }
+            return false;
+        };
+        QTRY_VERIFY2(inField(), harness.window().activeFocusItem()
+                                    ? qPrintable(harness.window().activeFocusItem()->objectName() + QLatin1Char(' ')
+                                                 + QLatin1String(harness.window().activeFocusItem()->metaObject()->className()))
+                                    : "nothing has the focus");
+        QTest::keyClick(&harness.window(), Qt::Key_7);
+        QTRY_COMPARE(field->property("text").toString(), QStringLiteral("7"));
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
     void focusStaysInTheDialogWhenItsOpenerGoes()
     {
         Harness harness(false);

@@ -51,7 +51,9 @@ Item {
     // The palette's roles, in light and dark alike.
     readonly property zorvanePaletteColors colors: ZorvaneTheme.palette
     readonly property real windowHeight: Window.height > 0 ? Window.height : 720
-    readonly property bool compact: windowHeight < 720
+    // Tighter in a low window; a page that shows more around the panel
+    // (whose session it unlocks) asks for it sooner.
+    property bool compact: windowHeight < 720
     readonly property bool hasError: errorText.length > 0
 
     implicitWidth: 420
@@ -311,7 +313,7 @@ Item {
                 id: keypad
                 Layout.alignment: Qt.AlignHCenter
                 columns: 3
-                readonly property int keySize: panel.compact ? 58 : 64
+                readonly property int keySize: panel.compact ? 56 : 64
                 readonly property bool keysEnabled: !panel.busy
 
                 Repeater {

@@ -32,6 +32,15 @@ void giveFocusBack(QQuickWindow *window, QQuickItem *opener)
         FocusReturn::giveTo(opener);
         return;
     }
+    // Busy with the step the PIN was for (disabled while its write runs),
+    // the control that started it takes the keys back once enabled: they
+    // never fall meanwhile on the window's first control (the account
+    // banner, where Return opens the account switcher).
+    if (opener && opener->isVisible() && !opener->isEnabled() && opener->window() == window
+        && opener->activeFocusOnTab() && !isControl(window->activeFocusItem())) {
+        FocusReturn::giveTo(opener);
+        return;
+    }
     if (isControl(window->activeFocusItem()))
         return;
     QQuickItem *start = window->contentItem();

@@ -45,7 +45,7 @@ FeedbackScaffold {
     Flickable {
         anchors.fill: parent
         contentWidth: width
-        contentHeight: Math.max(height, content.implicitHeight + 48)
+        contentHeight: Math.max(height, content.implicitHeight)
         clip: true
         boundsBehavior: Flickable.StopAtBounds
 
@@ -53,8 +53,11 @@ FeedbackScaffold {
             id: content
             width: parent.width
             height: Math.max(parent.height, implicitHeight)
-            implicitHeight: (root.screenState.missingPin ? missingCard.implicitHeight : pinPanel.implicitHeight) + 48
-                + (sessionHolder.visible ? sessionHolder.implicitHeight + 12 : 0)
+            // Tight, the margins give the pad their room.
+            readonly property real margin: pinPanel.compact ? 8 : 24
+            readonly property real holderGap: pinPanel.compact ? 8 : 12
+            implicitHeight: (root.screenState.missingPin ? missingCard.implicitHeight : pinPanel.implicitHeight) + 2 * margin
+                + (sessionHolder.visible ? sessionHolder.implicitHeight + holderGap : 0)
 
             // Whose session this PIN unlocks.
             Label {
@@ -67,7 +70,7 @@ FeedbackScaffold {
                 wrapMode: Text.Wrap
                 width: pinPanel.width
                 anchors.bottom: pinPanel.top
-                anchors.bottomMargin: 12
+                anchors.bottomMargin: content.holderGap
                 anchors.horizontalCenter: parent.horizontalCenter
                 font.pixelSize: 14
                 font.bold: true
@@ -80,7 +83,9 @@ FeedbackScaffold {
                 visible: !root.screenState.missingPin
                 width: Math.min(420, parent.width - 32)
                 anchors.centerIn: parent
-                anchors.verticalCenterOffset: sessionHolder.visible ? (sessionHolder.implicitHeight + 12) / 2 : 0
+                anchors.verticalCenterOffset: sessionHolder.visible ? (sessionHolder.implicitHeight + content.holderGap) / 2 : 0
+                // A 720-px window holds the whole pad only when tight.
+                compact: root.height < 860
                 title: "Déverrouillage Zorvane"
                 icon: "lock"
                 subtitle: root.screenState.subtitle

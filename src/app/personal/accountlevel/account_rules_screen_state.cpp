@@ -526,8 +526,12 @@ QCoro::Task<> AccountRulesScreenState::doLoadQuote(QString tierCode)
         co_return;
     }
     quote_ = answer;
-    if (!answer && holders_.wallet && !holders_.wallet->errorText().isEmpty())
+    if (!answer && holders_.wallet && !holders_.wallet->errorText().isEmpty()) {
         notify(holders_.wallet->errorText(), QStringLiteral("danger"), QString(), false);
+        // Told here, once: the refusal of the offer's quote is not the
+        // limits' load, whose card would otherwise say it failed.
+        holders_.wallet->clearError();
+    }
     Q_EMIT changed();
 }
 

@@ -4,6 +4,7 @@
 #include "client/core/http_client.h"
 #include "client/core/wallet_exception.h"
 #include "client/outcomes/write_outcome.h"
+#include "widgets/page_told_outcome.h"
 #include "client/wallet/wallet_service.h"
 #include "personal/contacts/contact_intents.h"
 #include "foundation/shell/wallet_app.h"
@@ -166,7 +167,14 @@ QCoro::Task<> ContactInviteCodeDialogState::runSend(QString code)
     errorText_.clear();
     Q_EMIT changed();
     QPointer<ContactInviteCodeDialogState> self(this);
-    QCoro::Task<WriteOutcome> redeeming = WriteOutcome::of(service->redeemContactInvite(code, actor_));
+    // The page tells the request's outcome itself (the dialog's refusal,
+    // the contacts' line once sent): the shell's notice of it goes, so that
+    // it is told once.
+    const QString told = PageToldOutcome::newKey(u"contact-invite");
+    const QString actor = actor_;
+    QCoro::Task<WriteOutcome> redeeming = PageToldOutcome::under(told, [&] {
+        return WriteOutcome::of(service->redeemContactInvite(code, actor));
+    });
     const WriteOutcome outcome = co_await std::move(redeeming);
     // A request recorded (held until the contact accepts it) is what was
     // asked: the dialog closes and nothing offers to send it again.
@@ -179,6 +187,7 @@ QCoro::Task<> ContactInviteCodeDialogState::runSend(QString code)
         co_return;
     busy_ = false;
     if (sessionCurrent()) {
+        PageToldOutcome::toldByPage(told);
         if (accepted) {
             Q_EMIT changed();
             Q_EMIT sent();

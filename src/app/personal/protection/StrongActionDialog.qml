@@ -29,6 +29,16 @@ Dialog {
             passwordField.clear()
             pinField.clear()
         }
+        onSecretRefused: (password, pin) => {
+            if (password) {
+                passwordField.clear()
+                passwordField.forceActiveFocus(Qt.TabFocusReason)
+            }
+            if (pin) {
+                pinField.clear()
+                pinField.forceActiveFocus(Qt.TabFocusReason)
+            }
+        }
         onCloseRequested: (confirmed) => {
             root.confirmedResult = confirmed
             root.close()

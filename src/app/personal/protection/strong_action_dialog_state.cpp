@@ -1,6 +1,7 @@
 #include "personal/protection/strong_action_dialog_state.h"
 
 #include "client/core/identifiers.h"
+#include "client/core/wallet_exception.h"
 #include "personal/protection/account_protection_service.h"
 #include "personal/protection/phone_protection_screen_state.h"
 #include "personal/protection/protection_rules.h"
@@ -120,6 +121,20 @@ void StrongActionDialogState::onBackground()
         Q_EMIT secretsCleared();
 }
 
+std::optional<bool> StrongActionDialogState::refusedSecret(const std::exception_ptr &failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const WalletException &error) {
+        if (error.hasErrorCode(u"invalid_password"))
+            return true;
+        if (error.hasErrorCode(u"transaction_pin_invalid") || error.hasErrorCode(u"invalid_pin"))
+            return false;
+    } catch (...) {
+    }
+    return std::nullopt;
+}
+
 void StrongActionDialogState::submit(const QString &password, const QString &pin, const QString &reason)
 {
     if (busy_ || ended_ || hasCodes() || !opened_)
@@ -172,8 +187,13 @@ QCoro::Task<> StrongActionDialogState::handleSubmit(QString password, QString pi
         co_return;
     }
     busy_ = false;
-    // Every attempt empties the password and the PIN.
-    Q_EMIT secretsCleared();
+    // A refusal about the password or the PIN empties that one only; any
+    // other end of the attempt empties both.
+    const std::optional<bool> passwordRefused = failure ? refusedSecret(failure) : std::nullopt;
+    if (passwordRefused)
+        Q_EMIT secretRefused(*passwordRefused, !*passwordRefused);
+    else
+        Q_EMIT secretsCleared();
     if (failure) {
         if (!ended_)
             errorText_ = failureText(failure);

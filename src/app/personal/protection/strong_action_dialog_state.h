@@ -11,6 +11,9 @@
 
 #include <QStringList>
 
+#include <exception>
+#include <optional>
+
 class PhoneProtectionScreenState;
 
 class StrongActionDialogState : public ProtectionPageBase
@@ -75,12 +78,18 @@ Q_SIGNALS:
     void closeRequested(bool confirmed);
     // The dialog empties its password and PIN fields.
     void secretsCleared();
+    // A refusal about one of the secrets: only that one is emptied, the
+    // other stays as typed (a wrong PIN keeps the right password).
+    void secretRefused(bool password, bool pin);
 
 protected:
     void onAuthNotified() override;
     void onBackground() override;
 
 private:
+    // Which secret a refusal is about: the password (true), the PIN
+    // (false), or neither.
+    static std::optional<bool> refusedSecret(const std::exception_ptr &failure);
     void end();
     void forgetCodes();
 

@@ -57,9 +57,9 @@ FocusedFlowScaffold {
                     spacing: 6
                     Layout.fillWidth: true
                     Layout.margins: 16
-                    Label { text: "Devise préférée"; color: ZorvaneTheme.palette.textSecondary }
                     ZorvaneComboBox {
                         objectName: "settings-currency"
+                        label: "Devise préférée"
                         Layout.fillWidth: true
                         enabled: !root.screenState.saving
                         model: root.screenState.currencyChoices
@@ -75,9 +75,9 @@ FocusedFlowScaffold {
                         wrapMode: Text.Wrap
                         Layout.fillWidth: true
                     }
-                    Label { text: "Langue des notifications"; color: ZorvaneTheme.palette.textSecondary }
                     ZorvaneComboBox {
                         objectName: "settings-language"
+                        label: "Langue des notifications"
                         Layout.fillWidth: true
                         enabled: !root.screenState.saving
                         model: root.screenState.languageChoices

@@ -56,9 +56,12 @@ TontineSheetFrame {
                 text: root.typedAmount.length > 0 ? root.typedAmount : root.startAmount
                 errorText: root.refusalText
                 onTextEdited: errorText = ""
+                // Return in the field pays, as the button does.
+                onAccepted: submitButton.clicked()
                 Layout.fillWidth: true
             }
             ZorvaneButton {
+                id: submitButton
                 objectName: "tontine-amount-submit"
                 text: root.buttonText
                 iconName: root.buttonIcon

@@ -40,6 +40,8 @@ BottomSheet {
             inputMethodHints: Qt.ImhFormattedNumbersOnly
             Layout.fillWidth: true
             onTextEdited: if (root.screenState) root.screenState.clearAmountError()
+            // Return in the field votes, as the button does.
+            onAccepted: if (root.screenState && !(root.told !== null && root.told.busy)) root.screenState.confirmAmount(text)
         }
         OperationPrimaryButton {
             objectName: "vote-amount-confirm"

@@ -417,6 +417,9 @@ QCoro::Task<void> CabineDepositScreenState::requestChosenTask(OrderedJson row, S
     if (!row.value(u"can_submit").toBool() || busy_)
         co_return;
     clearRequest();
+    // The next customer's request opens: what was told of the last deposit
+    // is past, as when a new customer is scanned.
+    outcome_->dismiss();
     request_ = row;
     currency_ = currency;
     amount_ = cashDepositRequestAmount(row);

@@ -278,23 +278,30 @@ Item {
     // Once the dialog is closed, by the PIN typed, by "Annuler" reached with
     // Tab and pressed with Return, or by Escape, the keys are back on the
     // control that opened it; when that control went away meanwhile, on the
-    // window's first control, never on nothing.
+    // window's first control, never on nothing. A control busy with the
+    // step the PIN was for (disabled while its write runs) takes them once
+    // enabled again: they never fall meanwhile on the window's first
+    // control (a page's account banner, where Return opens the switcher).
     void focusGoesBackToTheOpener_data()
     {
         QTest::addColumn<QString>("how");
         QTest::addColumn<bool>("openerGone");
         QTest::addColumn<bool>("answered");
-        QTest::newRow("PIN typed") << "pin" << false << true;
-        QTest::newRow("Annuler") << "cancel" << false << false;
-        QTest::newRow("Escape") << "escape" << false << false;
-        QTest::newRow("PIN typed, opener gone") << "pin" << true << true;
-        QTest::newRow("Escape, opener gone") << "escape" << true << false;
+        QTest::addColumn<bool>("openerBusy");
+        QTest::newRow("PIN typed") << "pin" << false << true << false;
+        QTest::newRow("Annuler") << "cancel" << false << false << false;
+        QTest::newRow("Escape") << "escape" << false << false << false;
+        QTest::newRow("PIN typed, opener gone") << "pin" << true << true << false;
+        QTest::newRow("Escape, opener gone") << "escape" << true << false << false;
+        QTest::newRow("PIN typed, opener busy") << "pin" << false << true << true;
+        QTest::newRow("Escape, opener busy") << "escape" << false << false << true;
     }
     void focusGoesBackToTheOpener()
     {
         QFETCH(QString, how);
         QFETCH(bool, openerGone);
         QFETCH(bool, answered);
+        QFETCH(bool, openerBusy);
         QmlHarness harness;
         QQuickItem *page = harness.loadInline(R"(
 import QtQuick
@@ -327,6 +334,8 @@ Column {
         QTRY_VERIFY(window->activeFocusItem() && window->activeFocusItem() != opener);
         if (openerGone)
             opener->setVisible(false);
+        if (openerBusy)
+            opener->setEnabled(false);
 
         if (how == u"pin") {
             for (const Qt::Key key : {Qt::Key_1, Qt::Key_9, Qt::Key_8, Qt::Key_4})
@@ -344,6 +353,11 @@ Column {
         QTRY_VERIFY(finished);
         QVERIFY(outcome.has_value());
         QCOMPARE(outcome->has_value(), answered);
+        if (openerBusy) {
+            QTest::qWait(200);
+            QVERIFY(window->activeFocusItem() != first);
+            opener->setEnabled(true);
+        }
         QTRY_COMPARE(window->activeFocusItem(), openerGone ? first : opener);
         // The keys reach it: Space presses the control that has the focus.
         QSignalSpy pressed(window->activeFocusItem(), SIGNAL(clicked()));

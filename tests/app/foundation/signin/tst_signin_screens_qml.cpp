@@ -292,6 +292,14 @@ private Q_SLOTS:
             QQuickItem *holder = findNamed(screen, "security-session-holder");
             QVERIFY(holder && holder->isVisible());
             QCOMPARE(holder->property("text").toString(), QStringLiteral("Session d’Amani"));
+            // In a 1280×720 window the whole pad shows, its last row too,
+            // or scrolls into view.
+            QVERIFY(harness.render(1280, 720));
+            QQuickItem *card = findNamed(screen, "pin-panel-card");
+            QVERIFY(card);
+            const QRectF cardRect = card->mapRectToScene(QRectF(0, 0, card->width(), card->height()));
+            QVERIFY2(cardRect.bottom() <= 720.5 && cardRect.top() >= -0.5,
+                     qPrintable(QStringLiteral("card at %1..%2").arg(cardRect.top()).arg(cardRect.bottom())));
             snapshot(harness, "lock-pin-" + theme);
 
             session.service.on("POST", "/auth/pin/verify",

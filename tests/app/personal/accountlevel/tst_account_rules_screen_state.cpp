@@ -185,6 +185,24 @@ private Q_SLOTS:
         QCOMPARE(state.selectedTier(), QStringLiteral("gold"));
     }
 
+    // A refused quote is told once, in the page's notice: the limits, which
+    // loaded, are not said to have failed to load.
+    void refusedQuoteIsNotTheLimitsFailing()
+    {
+        Fixture f;
+        QVERIFY(f.started && f.loaded);
+        f.service().on("POST", quotePath,
+                       FakeResponse::json(403, {{"success", false}, {"error", "Offre indisponible pour ce compte."}}));
+        AccountRulesScreenState state(f.tierHolders(), f.pinAsk());
+        QVERIFY(state.walletError().isEmpty());
+        state.loadQuote(QStringLiteral("gold"));
+        QVERIFY(settle(state));
+        QVERIFY(!state.hasQuote());
+        QCOMPARE(state.noticeTone(), QStringLiteral("danger"));
+        QCOMPARE(state.noticeText(), QStringLiteral("Offre indisponible pour ce compte."));
+        QVERIFY2(state.walletError().isEmpty(), qPrintable(state.walletError()));
+    }
+
     void staleQuoteIsDropped_data()
     {
         QTest::addColumn<int>("change");

@@ -214,6 +214,47 @@ private Q_SLOTS:
         QVERIFY(dialog->ended());
     }
 
+    // A refusal about one secret empties that one only: a wrong PIN keeps
+    // the right password as typed, a wrong password the PIN; any other end
+    // of the attempt empties both.
+    void aRefusalEmptiesOnlyTheSecretItIsAbout_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<int>("emptied"); // 1 password, 2 PIN, 3 both
+        QTest::newRow("wrong PIN") << 403 << "transaction_pin_invalid" << 2;
+        QTest::newRow("wrong password") << 403 << "invalid_password" << 1;
+        QTest::newRow("service down") << 503 << "maintenance" << 3;
+    }
+    void aRefusalEmptiesOnlyTheSecretItIsAbout()
+    {
+        QFETCH(int, status);
+        QFETCH(QString, code);
+        QFETCH(int, emptied);
+        session_->service.on("GET", "/v1/account-security/status", statusAnswer(QJsonObject{}));
+        session_->service.on("POST", "/v1/account-security/recovery-codes",
+                             FakeResponse::json(status, {{"success", false}, {"error", "Refusé."}, {"error_code", code}}));
+        auto page = make<PhoneProtectionScreenState>();
+        page->setAuth(session_->auth.get());
+        auto dialog = make<StrongActionDialogState>();
+        dialog->setScreen(page.get());
+        dialog->setAuth(session_->auth.get());
+        QSignalSpy both(dialog.get(), &StrongActionDialogState::secretsCleared);
+        QSignalSpy one(dialog.get(), &StrongActionDialogState::secretRefused);
+        dialog->submit(QStringLiteral("Secret123"), QStringLiteral("1234"), QString());
+        QVERIFY(QTest::qWaitFor([&] { return !dialog->busy() && !dialog->errorText().isEmpty(); }, 15000));
+        if (emptied == 3) {
+            QCOMPARE(both.size(), 1);
+            QCOMPARE(one.size(), 0);
+        } else {
+            QCOMPARE(both.size(), 0);
+            QCOMPARE(one.size(), 1);
+            QCOMPARE(one.first().at(0).toBool(), emptied == 1);
+            QCOMPARE(one.first().at(1).toBool(), emptied == 2);
+        }
+        QVERIFY(!dialog->ended());
+    }
+
     void clipboardKeepsWhatTheUserCopiedAfterwards()
     {
         RecoverySecretState *secret = new RecoverySecretState;

@@ -105,8 +105,10 @@ RootScaffold {
                             objectName: "pending-decide-" + card.modelData.agencyId
                             iconName: "more_vert"
                             toolTipText: "Décider pour cette structure"
+                            subject: card.modelData.name
                             enabled: card.modelData.agencyId.length > 0 && !card.modelData.deciding
                             menu: ZorvaneMenu {
+                                subject: card.modelData.name
                                 ZorvaneMenuItem {
                                     objectName: "pending-approve-" + card.modelData.agencyId
                                     text: "Approuver"
@@ -133,6 +135,7 @@ RootScaffold {
                     ZorvaneButton {
                         objectName: "pending-file-" + card.modelData.agencyId
                         text: "Examiner le dossier"
+                        subject: card.modelData.name
                         iconName: "visibility"
                         variant: ZorvaneButton.Text
                         onClicked: root.fileId = card.modelData.agencyId
