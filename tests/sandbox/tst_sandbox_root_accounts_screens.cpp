@@ -108,7 +108,7 @@ private Q_SLOTS:
         QVERIFY2(QTest::qWaitFor([&] {
                      SandboxScreens::scrollThrough(screens_.window()->contentItem());
                      return screens_.showsText(QStringLiteral("Politique tarifaire des comptes entreprise"));
-                 }, 15000),
+                 }, zorvane::testing::waitBudget(15000)),
                  qPrintable(screens_.screenText()));
         SensitiveApprovalTileState *policyTile = nullptr;
         QVERIFY(QTest::qWaitFor([&] {

@@ -299,7 +299,7 @@ private Q_SLOTS:
             QQuickItem *field = named("tontine-amount-field");
             QVERIFY(field && field->window());
             field->forceActiveFocus(Qt::TabFocusReason);
-            QVERIFY(QTest::qWaitFor([&] { return field->hasActiveFocus(); }, 15000));
+            QVERIFY(QTest::qWaitFor([&] { return field->hasActiveFocus(); }, zorvane::testing::waitBudget(15000)));
             QTest::keyClick(field->window(), Qt::Key_Return);
         }
         const QString again = screens_.continueReview({QStringLiteral("Montant : 25,00 USD")});

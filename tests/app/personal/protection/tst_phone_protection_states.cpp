@@ -242,7 +242,7 @@ private Q_SLOTS:
         QSignalSpy both(dialog.get(), &StrongActionDialogState::secretsCleared);
         QSignalSpy one(dialog.get(), &StrongActionDialogState::secretRefused);
         dialog->submit(QStringLiteral("Secret123"), QStringLiteral("1234"), QString());
-        QVERIFY(QTest::qWaitFor([&] { return !dialog->busy() && !dialog->errorText().isEmpty(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return !dialog->busy() && !dialog->errorText().isEmpty(); }, zorvane::testing::waitBudget(15000)));
         if (emptied == 3) {
             QCOMPARE(both.size(), 1);
             QCOMPARE(one.size(), 0);
