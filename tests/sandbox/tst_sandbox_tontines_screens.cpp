@@ -325,7 +325,10 @@ private Q_SLOTS:
         QVERIFY2(screens_.waitForText(QStringLiteral("Demande interne")), qPrintable(screens_.screenText()));
         // The next step makes the contribution's outcome past: it is not
         // told again beside the new dialog, its receipt still within reach.
-        QVERIFY(!screens_.showsText(QStringLiteral("Cotisation enregistrée.")));
+        // (The page hears of the dismissal once the event loop turns.)
+        QVERIFY2(QTest::qWaitFor([&] { return !screens_.showsText(QStringLiteral("Cotisation enregistrée.")); },
+                                 zorvane::testing::waitBudget(5000)),
+                 qPrintable(screens_.screenText()));
         QVERIFY(detail->outcome()->hasReceipt());
         QVERIFY(QMetaObject::invokeMethod(named("tontine-request-type"), "activated", Q_ARG(int, 2)));
         QVERIFY(QTest::qWaitFor([&] { return named("tontine-request-count") != nullptr; }, zorvane::testing::waitBudget(15000)));
