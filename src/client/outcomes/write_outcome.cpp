@@ -6,6 +6,7 @@
 #include "client/outcomes/operation_receipts.h"
 #include "client/outcomes/operation_spec.h"
 
+#include <QRegularExpression>
 #include <QSet>
 
 namespace {
@@ -91,16 +92,42 @@ OperationReceipts::Maps ownMaps(const OrderedJson &answer)
     return maps;
 }
 
-// Whether the body asks to reject, refuse or decline what it names.
-bool asksRejection(const std::optional<OrderedJson> &body)
+const QSet<QString> &rejectionWords()
 {
-    if (!body || !body->isObject())
-        return false;
     static const QSet<QString> words = {
         QStringLiteral("reject"), QStringLiteral("rejected"), QStringLiteral("refuse"), QStringLiteral("refused"),
         QStringLiteral("decline"), QStringLiteral("declined"), QStringLiteral("deny"), QStringLiteral("denied"),
         QStringLiteral("fail"), QStringLiteral("failed"),
     };
+    return words;
+}
+
+// Whether the route itself asks to reject, refuse or decline what it
+// names: its last segment is such a word ("…/participants/p-2/decline",
+// "…/requests/r-1/reject", "…/confirm-failure"), whatever the body holds.
+bool routeAsksRejection(const QString &path)
+{
+    QStringView rest(path);
+    const qsizetype query = rest.indexOf(u'?');
+    if (query >= 0)
+        rest = rest.left(query);
+    while (rest.endsWith(u'/'))
+        rest.chop(1);
+    const QString last = rest.mid(rest.lastIndexOf(u'/') + 1).toString().toLower();
+    if (rejectionWords().contains(last))
+        return true;
+    for (const QString &part : last.split(QRegularExpression(QStringLiteral("[-_]")), Qt::SkipEmptyParts))
+        if (rejectionWords().contains(part) || part == u"failure")
+            return true;
+    return false;
+}
+
+// Whether the body asks to reject, refuse or decline what it names.
+bool asksRejection(const std::optional<OrderedJson> &body)
+{
+    if (!body || !body->isObject())
+        return false;
+    const QSet<QString> &words = rejectionWords();
     // An action word names it too ("confirm_failure": a failure confirmed).
     static const QSet<QString> parts = {QStringLiteral("failure")};
     for (const OrderedJson::Member &member : body->members()) {
@@ -188,6 +215,12 @@ WriteOutcome WriteOutcome::notConfirmed(QString text)
 WriteOutcome WriteOutcome::ofAnswer(const OrderedJson &answer, int statusCode, const QStringList &proof,
                                     const std::optional<OrderedJson> &body)
 {
+    return ofAnswerAsked(answer, statusCode, proof, body, false);
+}
+
+WriteOutcome WriteOutcome::ofAnswerAsked(const OrderedJson &answer, int statusCode, const QStringList &proof,
+                                         const std::optional<OrderedJson> &body, bool rejectionAsked)
+{
     if (statusCode == 204 && answer.isNull())
         return applied(OrderedJson::object(), QString());
     if (!answer.isObject())
@@ -237,7 +270,7 @@ WriteOutcome WriteOutcome::ofAnswer(const OrderedJson &answer, int statusCode, c
                                               QStringLiteral("error")};
     static const QSet<QString> refusedWords = {QStringLiteral("refused"), QStringLiteral("rejected")};
     const bool failed = anyStatus(own, failedWords) || (body && anyStatus(top, refusedWords));
-    if (failed && !asksRejection(body)) {
+    if (failed && !rejectionAsked && !asksRejection(body)) {
         const std::optional<QString> text = serviceText(maps, u"error");
         WriteOutcome outcome = refused(text ? *text : serviceText(maps, u"message").value_or(QString()), statusCode);
         outcome.settledByService_ = true;
@@ -318,7 +351,10 @@ WriteRefusedException::~WriteRefusedException() = default;
 WriteOutcome WriteOutcome::ofResponse(const QByteArray &method, const QString &path,
                                       const std::optional<OrderedJson> &body, const HttpResponse &response)
 {
-    WriteOutcome outcome = ofAnswer(response.data, response.statusCode, OperationSpec::appliedProof(method, path, body), body);
+    // A route that declines or rejects (…/decline) is answered with that
+    // state: what it asked, no refusal.
+    WriteOutcome outcome = ofAnswerAsked(response.data, response.statusCode, OperationSpec::appliedProof(method, path, body),
+                                         body, routeAsksRejection(path));
     if (outcome.isNotConfirmed()) {
         outcome.unreadable_ = !response.data.isObject();
         outcome.answeredStatus_ = response.statusCode;

@@ -102,6 +102,13 @@ public:
     // included.
     static WriteOutcome ofResponse(const QByteArray &method, const QString &path, const std::optional<OrderedJson> &body,
                                    const HttpResponse &response);
+
+private:
+    // ofAnswer, where the route already asked for the rejection it reads.
+    static WriteOutcome ofAnswerAsked(const OrderedJson &answer, int statusCode, const QStringList &proof,
+                                      const std::optional<OrderedJson> &body, bool rejectionAsked);
+
+public:
     // The reading of what a write threw: the client's not-confirmed end,
     // a refusal, or anything else after sending (not confirmed).
     static WriteOutcome ofFailure(const std::exception_ptr &failure);

@@ -383,6 +383,40 @@ private Q_SLOTS:
         QCOMPARE(int(outcome.kind()), kind);
     }
 
+    // A route that declines or rejects is answered with the state it asked
+    // for: a part declined, a request rejected are applied, whatever the
+    // body carries; the same state after any other route refuses it.
+    void aRouteThatDeclinesIsAnsweredByItsState_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<int>("kind");
+        using K = WriteOutcome::Kind;
+        QTest::newRow("a share declined") << QStringLiteral("/v1/shared-expenses/e1/participants/p2/decline")
+                                          << QByteArray(R"({"success":true,"participant_id":"p2","status":"declined"})") << int(K::Applied);
+        QTest::newRow("a request rejected") << QStringLiteral("/v1/tontines/t1/requests/r1/reject")
+                                            << QByteArray(R"({"success":true,"status":"rejected"})") << int(K::Applied);
+        QTest::newRow("a failure confirmed") << QStringLiteral("/v1/orders/o1/confirm-failure")
+                                             << QByteArray(R"({"success":true,"status":"failed"})") << int(K::Applied);
+        QTest::newRow("a payment declined") << QStringLiteral("/v1/shared-expenses/e1/participants/p2/payment/confirm")
+                                            << QByteArray(R"({"success":true,"status":"declined"})") << int(K::Refused);
+        QTest::newRow("a stated refusal of a decline")
+            << QStringLiteral("/v1/shared-expenses/e1/participants/p2/decline")
+            << QByteArray(R"({"success":false,"error":"Part déjà payée."})") << int(K::Refused);
+    }
+    void aRouteThatDeclinesIsAnsweredByItsState()
+    {
+        QFETCH(QString, path);
+        QFETCH(QByteArray, answer);
+        QFETCH(int, kind);
+        HttpResponse response;
+        response.statusCode = 200;
+        response.data = OrderedJson::parse(answer).value_or(OrderedJson());
+        const WriteOutcome outcome =
+            WriteOutcome::ofResponse(QByteArrayLiteral("POST"), path, OrderedJson::object(), response);
+        QCOMPARE(int(outcome.kind()), kind);
+    }
+
     void readsAnswers()
     {
         QFETCH(QByteArray, answer);

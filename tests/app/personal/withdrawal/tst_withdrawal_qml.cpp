@@ -196,11 +196,8 @@ private Q_SLOTS:
         state->setAmountText(QStringLiteral("12,5"));
         state->prepare();
         QTRY_COMPARE(state->phase(), WithdrawScreenState::Phase::Review);
+        // The quote on the page is the review: its confirmation opens the PIN.
         state->confirm();
-        QObject *review = nullptr;
-        QTRY_VERIFY((review = harness.window().contentItem()->findChild<QObject *>(QStringLiteral("operation-review")))
-                    && review->property("opened").toBool());
-        QVERIFY(QMetaObject::invokeMethod(review, "answer", Q_ARG(QVariant, true)));
         PinDialogState *dialog = nullptr;
         QVERIFY(QTest::qWaitFor([&] {
             dialog = harness.window().contentItem()->findChild<PinDialogState *>();
