@@ -12,6 +12,31 @@
 
 namespace {
 
+// A party as one line: an identity told on several lines (a name, its
+// account, its phone) keeps its parts apart; the white space of each part
+// is folded.
+QString oneLine(const QString &party)
+{
+    QStringList parts;
+    for (const QString &part : party.split(QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts)) {
+        const QString folded = part.simplified();
+        if (!folded.isEmpty())
+            parts << folded;
+    }
+    return parts.join(QStringLiteral(" \u00B7 "));
+}
+
+// A party written on its receipt line, an account number in it written as
+// the banner writes it.
+QString partyLine(const QString &party)
+{
+    return ZorvaneAccountNumber::formatWithin(oneLine(party));
+}
+
+} // namespace
+
+namespace {
+
 const QRegularExpression &exactDecimalPattern()
 {
     static const QRegularExpression pattern(QStringLiteral("\\A\\d{1,16}(?:\\.\\d{1,4})?\\z"));
@@ -106,13 +131,13 @@ bool ConfirmedReceipt::isValidReference(const OrderedJson &value)
 std::optional<QString> ConfirmedReceipt::payerOf(const OrderedJson &answer)
 {
     const std::optional<QString> name = OperationReceipts::outcomeText(answer, u"payer_display_name", 120);
-    return name && !name->simplified().isEmpty() ? std::optional<QString>(name->simplified()) : std::nullopt;
+    return name && !oneLine(*name).isEmpty() ? std::optional<QString>(oneLine(*name)) : std::nullopt;
 }
 
 std::optional<QString> ConfirmedReceipt::payeeOf(const OrderedJson &answer)
 {
     const std::optional<QString> name = OperationReceipts::outcomeText(answer, u"payee_display_name", 120);
-    return name && !name->simplified().isEmpty() ? std::optional<QString>(name->simplified()) : std::nullopt;
+    return name && !oneLine(*name).isEmpty() ? std::optional<QString>(oneLine(*name)) : std::nullopt;
 }
 
 ConfirmedReceiptExtras ConfirmedReceipt::extrasOf(const OrderedJson &answer)
@@ -131,9 +156,9 @@ QStringList ConfirmedReceipt::partyLines(const std::optional<QString> &payer, co
 {
     QStringList lines;
     if (payer)
-        lines << QStringLiteral("Payé par : ") + *payer;
+        lines << QStringLiteral("Payé par : ") + partyLine(*payer);
     if (payee)
-        lines << QStringLiteral("Bénéficiaire : ") + *payee;
+        lines << QStringLiteral("Bénéficiaire : ") + partyLine(*payee);
     return lines;
 }
 
@@ -173,7 +198,7 @@ std::optional<ConfirmedReceipt> ConfirmedReceipt::create(const OrderedJson &amou
         receipt.date_ = date->toUTC();
     receipt.direction_ = extras.direction;
     const auto name = [](const std::optional<QString> &value) -> std::optional<QString> {
-        const QString trimmed = value.value_or(QString()).simplified();
+        const QString trimmed = oneLine(value.value_or(QString()));
         return trimmed.isEmpty() ? std::nullopt : std::optional<QString>(trimmed);
     };
     receipt.payer_ = name(extras.payer);
@@ -379,6 +404,7 @@ QString ConfirmedReceipt::shareText() const
     return lines.join(QLatin1Char('\n'));
 }
 
+
 QString ConfirmedReceipt::detailText() const
 {
     const QString &dot = receiptDot;
@@ -390,9 +416,9 @@ QString ConfirmedReceipt::detailText() const
     if (direction_)
         lines << QStringLiteral("Mouvement") + dot + *direction_;
     if (payer_)
-        lines << QStringLiteral("Payé par") + dot + ZorvaneAccountNumber::formatWithin(*payer_);
+        lines << QStringLiteral("Payé par") + dot + partyLine(*payer_);
     if (payee_)
-        lines << QStringLiteral("Bénéficiaire") + dot + ZorvaneAccountNumber::formatWithin(*payee_);
+        lines << QStringLiteral("Bénéficiaire") + dot + partyLine(*payee_);
     if (date_)
         lines << QStringLiteral("Date") + dot + Formatter::formatKinshasaDateTime(*date_);
     return lines.join(QLatin1Char('\n'));

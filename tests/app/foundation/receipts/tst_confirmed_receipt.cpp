@@ -182,6 +182,21 @@ private Q_SLOTS:
                                 "Payé par · Amani Mukendi · 243 000000000017\nBénéficiaire · Bintou Kalala\n"
                                 "Date · 01/12/2026 11:00 (Kinshasa)"));
 
+        // A party told on several lines (a scanned identity: its name, its
+        // account, its phone) is one line of the receipt, its parts apart.
+        ConfirmedReceiptExtras scannedParties;
+        scannedParties.payer = QStringLiteral("Amani Mukendi\n243000000000017\nTéléphone non renseigné");
+        scannedParties.payee = QStringLiteral("Cabine Matonge");
+        const auto scanned = ConfirmedReceipt::create(OrderedJson(QStringLiteral("15.0000")), true, OrderedJson(QStringLiteral("USD")),
+                                                      std::nullopt, {OrderedJson(QStringLiteral("UNI-20261201-AB12CD"))},
+                                                      QStringLiteral("Dépôt"), scannedParties);
+        QVERIFY(scanned);
+        QVERIFY2(scanned->detailText().contains(
+                     QStringLiteral("\nPayé par · Amani Mukendi · 243 000000000017 · Téléphone non renseigné\nBénéficiaire")),
+                 qPrintable(scanned->detailText()));
+        QCOMPARE(ConfirmedReceipt::partyLines(QStringLiteral("Amani Mukendi\n243000000000017"), std::nullopt),
+                 QStringList{QStringLiteral("Payé par : Amani Mukendi · 243 000000000017")});
+
         for (S state : {S::uncertain, S::rejected, S::cancelled})
             QVERIFY(!ConfirmedReceipt::forIntent(intentOf(K::transfer, state, confirmed), QStringLiteral("T"),
                                                  OperationOutcomeStatus::Confirmed));
