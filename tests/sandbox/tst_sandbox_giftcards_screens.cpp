@@ -11,6 +11,7 @@
 #include "personal/giftcards/gift_cards_screen_state.h"
 #include "personal/giftcards/gift_purchase_state.h"
 #include "foundation/groupfinance/group_finance_guard.h"
+#include "foundation/groupfinance/money_step.h"
 #include "foundation/groupfinance/money_step_flow.h"
 #include "foundation/receipts/confirmed_receipt.h"
 #include "sandbox/sandbox_client.h"
@@ -182,8 +183,33 @@ private Q_SLOTS:
         const qint64 reservedBefore = units(gift->detail()->value(u"balance").toString());
         QCOMPARE(reservedBefore, 40 * 10000LL);
         gift->pay(0);
-        QVERIFY(reviewThenPin(gift, QStringLiteral("Vérifier le paiement cadeau"), QStringLiteral("Bintou Kalala"),
-                              QStringLiteral("Boutique Kivu")));
+        // The shared review of a money step, then its PIN card, which
+        // keeps the gift's words and restates the review.
+        const QString reviewed = screens_.reviewBeforePin(
+            {QStringLiteral("Vérifier le paiement cadeau"), QStringLiteral("Partenaire"), QStringLiteral("Boutique Kivu"),
+             QStringLiteral("Total débité du bon"), QStringLiteral("Bon débité")},
+            QStringLiteral("Confirmer et saisir mon PIN"));
+        QVERIFY2(reviewed.isEmpty(), qPrintable(reviewed));
+        QVERIFY(screens_.waitForText(QStringLiteral("Confirmez cette action avec votre PIN de transaction.")));
+        QVERIFY(screens_.typePin(pin));
+        QVERIFY2(QTest::qWaitFor([&] { return gift->outcome()->hasReceipt() && !gift->outcome()->busy(); }, 30000),
+                 qPrintable(gift->outcome()->text() + gift->guard()->errorValue()));
+        // Told once on the page, in the service's words.
+        QCOMPARE(gift->outcome()->tone(), OperationFeedbackTone::Success);
+        QVERIFY2(gift->outcome()->text().contains(QStringLiteral("réglé par le bon cadeau")),
+                 qPrintable(gift->outcome()->text()));
+        QCOMPARE(screens_.timesShown(gift->outcome()->text()), 1);
+        {
+            // Who paid and who received, the date, no operation id in full.
+            const ReceiptView shown = *gift->outcome()->receiptView();
+            static const QRegularExpression uuid(QStringLiteral("[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-"));
+            QVERIFY2(!uuid.match(shown.detailText).hasMatch(), qPrintable(shown.detailText));
+            const ConfirmedReceipt record = shown.record.value<ConfirmedReceipt>();
+            QCOMPARE(record.payer(), std::optional<QString>(QStringLiteral("Bintou Kalala")));
+            QCOMPARE(record.payee(), std::optional<QString>(QStringLiteral("Boutique Kivu")));
+            QVERIFY(record.date().has_value());
+        }
+        screens_.screenshot(QStringLiteral("receipt"));
         QVERIFY2(QTest::qWaitFor([&] {
                      return !gift->guard()->busy() && !gift->guard()->loading() && !gift->requestRecords().isEmpty()
                          && gift->requestRecords().first().value(u"status").toString() == u"paid";

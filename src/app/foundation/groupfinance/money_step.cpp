@@ -77,6 +77,7 @@ const QStringList &all()
         structureActivation,
         structureFunding,
         voucherHandover, voucherClaimClose,
+        giftPayment, giftReturn,
     };
     return names;
 }

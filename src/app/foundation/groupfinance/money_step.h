@@ -243,6 +243,11 @@ inline const QString structureFunding = QStringLiteral("desk.structure.funding")
 // claim closed with nothing handed over (its value back to the issuer).
 inline const QString voucherHandover = QStringLiteral("commerce.vouchers.handover");
 inline const QString voucherClaimClose = QStringLiteral("commerce.vouchers.claim_close");
+// A merchant's request paid by the gift's beneficiary from its reserved
+// balance, under its quote; and the whole balance left returned, under its
+// quote, to the donor's source account.
+inline const QString giftPayment = QStringLiteral("personal.gift.payment");
+inline const QString giftReturn = QStringLiteral("personal.gift.return");
 
 // Every name, in the order above.
 const QStringList &all();

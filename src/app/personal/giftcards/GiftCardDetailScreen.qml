@@ -5,6 +5,7 @@ import Zorvane.Theme
 import Zorvane.Widgets
 import Zorvane.Wallet
 import Zorvane.Receipts
+import Zorvane.GroupFinance
 import Zorvane.GiftCards
 
 // One gift: its tile, the private QR, the merchant's requests and the
@@ -189,6 +190,24 @@ FocusedFlowScaffold {
                         }
                     }
                 }
+            }
+            // A payment or the return, told once under the requests (below
+            // the control that started it: nothing above it moves), and
+            // its receipt.
+            OperationStatusBanner {
+                objectName: "gift-detail-outcome"
+                visible: root.screenState.outcome.shown
+                title: root.screenState.outcome.title
+                message: root.screenState.outcome.text
+                tone: root.screenState.outcome.tone
+                retryable: false
+                Layout.fillWidth: true
+            }
+            ReceiptOfferButton {
+                objectName: "gift-detail-receipt"
+                offered: root.screenState.outcome.hasReceipt
+                about: "Ouvrir le reçu de l’opération cadeau"
+                onClicked: root.screenState.outcome.openReceipt()
             }
             ZorvaneButton {
                 visible: root.screenState.isBeneficiary && root.screenState.requestsHaveMore

@@ -10,6 +10,7 @@
 
 #include "personal/giftcards/gift_flow.h"
 #include "foundation/groupfinance/group_finance_guard.h"
+#include "foundation/groupfinance/money_step.h"
 
 #include "client/json/ordered_json.h"
 
@@ -79,6 +80,8 @@ class GiftCardDetailScreenState : public QObject
     Q_PROPERTY(GiftReviewState *review READ review CONSTANT)
     Q_PROPERTY(GiftReceiptState *receipt READ receipt CONSTANT)
     Q_PROPERTY(GiftQrState *qr READ qr CONSTANT)
+    // The told outcome of a payment or a return, and its receipt.
+    Q_PROPERTY(MoneyStepOutcome *outcome READ outcome CONSTANT)
     Q_PROPERTY(bool hasDetail READ hasDetail NOTIFY changed)
     Q_PROPERTY(QVariantMap tile READ tile NOTIFY changed)
     Q_PROPERTY(bool isBeneficiary READ isBeneficiary NOTIFY changed)
@@ -109,6 +112,14 @@ public:
     GiftReceiptState *receipt() const { return receipt_; }
     GiftQrState *qr() const { return qr_; }
     GiftFlow &flow() const { return *flow_; }
+    MoneyStepOutcome *outcome() const { return outcome_; }
+    // The review and PIN of a payment or a return (a test's; the shared
+    // dialogs when empty).
+    void setStepDialogs(decltype(MoneyStep::askReview) review, decltype(MoneyStep::askPin) pin)
+    {
+        stepReview_ = std::move(review);
+        stepPin_ = std::move(pin);
+    }
 
     bool hasDetail() const { return detail_.has_value(); }
     const std::optional<OrderedJson> &detail() const { return detail_; }
@@ -162,6 +173,9 @@ private:
     GiftReviewState *review_ = nullptr;
     GiftReceiptState *receipt_ = nullptr;
     GiftQrState *qr_ = nullptr;
+    MoneyStepOutcome *outcome_ = nullptr;
+    decltype(MoneyStep::askReview) stepReview_;
+    decltype(MoneyStep::askPin) stepPin_;
     std::unique_ptr<GiftCardService> service_;
     std::unique_ptr<GiftFlow> flow_;
     QString giftId_;
