@@ -118,6 +118,14 @@ FocusedFlowScaffold {
                     onClicked: root.screenState.returnBalance()
                 }
             }
+            // The return, told once under its button (nothing above it
+            // moves), and its receipt.
+            GiftStepOutcome {
+                objectName: "gift-return-outcome"
+                outcome: root.screenState.outcome
+                told: root.screenState.returnTold
+                Layout.fillWidth: true
+            }
             Label {
                 visible: root.screenState.hasDetail && !root.screenState.isBeneficiary
                 text: "Le cadeau appartient au bénéficiaire. Vous ne pouvez pas le reprendre ni confirmer ses dépenses."
@@ -188,26 +196,16 @@ FocusedFlowScaffold {
                                 onClicked: root.screenState.refuse(request.index)
                             }
                         }
+                        // Its payment, told once in its card, under its
+                        // buttons, and its receipt.
+                        GiftStepOutcome {
+                            objectName: "gift-request-outcome"
+                            outcome: root.screenState.outcome
+                            told: request.modelData.told
+                            Layout.fillWidth: true
+                        }
                     }
                 }
-            }
-            // A payment or the return, told once under the requests (below
-            // the control that started it: nothing above it moves), and
-            // its receipt.
-            OperationStatusBanner {
-                objectName: "gift-detail-outcome"
-                visible: root.screenState.outcome.shown
-                title: root.screenState.outcome.title
-                message: root.screenState.outcome.text
-                tone: root.screenState.outcome.tone
-                retryable: false
-                Layout.fillWidth: true
-            }
-            ReceiptOfferButton {
-                objectName: "gift-detail-receipt"
-                offered: root.screenState.outcome.hasReceipt
-                about: "Ouvrir le reçu de l’opération cadeau"
-                onClicked: root.screenState.outcome.openReceipt()
             }
             ZorvaneButton {
                 visible: root.screenState.isBeneficiary && root.screenState.requestsHaveMore

@@ -171,8 +171,11 @@ QVariantList GiftCardDetailScreenState::requestCards() const
                     + QStringLiteral(" (Kinshasa)");
         if (row.contains(u"operation_id") && !row.value(u"operation_id").isNull())
             lines << QStringLiteral("Référence : ") + ConfirmedReceipt::readableReference(text(row, u"operation_id"));
+        const bool told = outcome_->shown() && outcome_->stepName() == MoneyStepNames::giftPayment
+            && text(row, u"request_id") == paidRequest_;
         cards.append(QVariantMap{{QStringLiteral("title"), merchant.isEmpty() ? giftMerchant : merchant},
                                  {QStringLiteral("lines"), lines},
+                                 {QStringLiteral("told"), told},
                                  {QStringLiteral("pending"), row.value(u"status").isString()
                                                                  && row.value(u"status").toString() == u"pending"}});
     }
@@ -197,6 +200,11 @@ QVariantList GiftCardDetailScreenState::movementCards() const
             {QStringLiteral("receipt"), receipt ? QVariant::fromValue(*receipt) : QVariant()}});
     }
     return cards;
+}
+
+bool GiftCardDetailScreenState::returnTold() const
+{
+    return outcome_->shown() && outcome_->stepName() == MoneyStepNames::giftReturn;
 }
 
 bool GiftCardDetailScreenState::canAct() const
@@ -349,6 +357,8 @@ QCoro::Task<> GiftCardDetailScreenState::quoted(std::optional<OrderedJson> reque
     const QString giftId = giftId_;
     const QString requestId = paying ? text(*request, u"request_id") : QString();
     const OrderedJson gift = *detail_;
+    if (paying)
+        paidRequest_ = requestId;
     const QPointer<GiftCardDetailScreenState> page(this);
     const std::function<bool()> holds = [page, still] { return page && still(); };
     guard_->setError(std::nullopt);

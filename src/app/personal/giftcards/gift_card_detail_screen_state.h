@@ -82,6 +82,9 @@ class GiftCardDetailScreenState : public QObject
     Q_PROPERTY(GiftQrState *qr READ qr CONSTANT)
     // The told outcome of a payment or a return, and its receipt.
     Q_PROPERTY(MoneyStepOutcome *outcome READ outcome CONSTANT)
+    // The outcome is told beside the control that started its step: the
+    // return's button, or the card of the request paid (its `told`).
+    Q_PROPERTY(bool returnTold READ returnTold NOTIFY changed)
     Q_PROPERTY(bool hasDetail READ hasDetail NOTIFY changed)
     Q_PROPERTY(QVariantMap tile READ tile NOTIFY changed)
     Q_PROPERTY(bool isBeneficiary READ isBeneficiary NOTIFY changed)
@@ -113,6 +116,7 @@ public:
     GiftQrState *qr() const { return qr_; }
     GiftFlow &flow() const { return *flow_; }
     MoneyStepOutcome *outcome() const { return outcome_; }
+    bool returnTold() const;
     // The review and PIN of a payment or a return (a test's; the shared
     // dialogs when empty).
     void setStepDialogs(decltype(MoneyStep::askReview) review, decltype(MoneyStep::askPin) pin)
@@ -174,6 +178,8 @@ private:
     GiftReceiptState *receipt_ = nullptr;
     GiftQrState *qr_ = nullptr;
     MoneyStepOutcome *outcome_ = nullptr;
+    // The request whose payment ran last.
+    QString paidRequest_;
     decltype(MoneyStep::askReview) stepReview_;
     decltype(MoneyStep::askPin) stepPin_;
     std::unique_ptr<GiftCardService> service_;
