@@ -35,6 +35,8 @@
 #include "personal/expenses/sharemix_detail_screen_state.h"
 #include "personal/family/family_detail_screen_state.h"
 #include "personal/giftcards/gift_card_detail_screen_state.h"
+#include "personal/giftcards/gift_cards_screen_state.h"
+#include "personal/giftcards/gift_purchase_state.h"
 #include "personal/draws/tirage_games_screen_state.h"
 #include "personal/votes/vote_detail_screen_state.h"
 #include "personal/ticketing/ticket_event_screen_state.h"
@@ -5847,10 +5849,62 @@ class TestSandboxMoneyStepsScreens : public QObject
         return done;
     }
 
-    // A gift's beneficiary pays the shop's request from its reserved
-    // balance, and returns what is left to the donor.
+    // A donor funds a gift, its beneficiary pays the shop's request from
+    // its reserved balance and returns what is left to the donor.
     void giftWalks(std::map<QString, MoneyStepWalk> &rows)
     {
+        // Amani offers Bintou a gift at Boutique Kivu: a million dollars is
+        // more than her account holds; one dollar is not.
+        {
+            auto page = std::make_shared<QPointer<GiftCardsScreenState>>();
+            const auto form = [page]() -> GiftPurchaseState * { return *page ? (*page)->purchase() : nullptr; };
+            const auto filled = [this, page, form](const QString &amount) -> QString {
+                QString fault = openUntil<GiftCardsScreenState>(
+                    page, QStringLiteral("/gift-cards"),
+                    [](GiftCardsScreenState &shown) { return !shown.guard()->loading(); }, QStringLiteral("no gift cards"));
+                if (!fault.isEmpty())
+                    return fault;
+                GiftPurchaseState *purchase = form();
+                if (!purchase->isOpen()) {
+                    (*page)->create(false);
+                    if (!QTest::qWaitFor([&] { return purchase->isOpen(); }, 15000))
+                        return QStringLiteral("the purchase does not open");
+                    purchase->choosePartner();
+                    if (!QTest::qWaitFor([&] { return (*page)->picker()->isOpen() && !(*page)->picker()->loading(); }, 15000))
+                        return QStringLiteral("no partners");
+                    (*page)->picker()->choose(0);
+                    purchase->setBeneficiaryNumber(bintou.accountNumber);
+                    purchase->previewBeneficiary();
+                    if (!QTest::qWaitFor([&] { return !purchase->busy() && purchase->checked(); }, 15000))
+                        return QStringLiteral("the beneficiary is not checked: ") + purchase->errorText();
+                }
+                purchase->setAmountText(amount);
+                purchase->setTermsAccepted(true);
+                if (!QTest::qWaitFor([&] { return purchase->canSubmit(); }, 15000))
+                    return QStringLiteral("the purchase cannot be sent");
+                return QString();
+            };
+            MoneyStepWalk step;
+            step.who = amani;
+            step.home = QStringLiteral("/dashboard");
+            step.fillWithMistake = [filled] { return filled(QStringLiteral("1000000")); };
+            step.fillRight = [filled] { return filled(QStringLiteral("1")); };
+            step.press = [form] {
+                GiftPurchaseState *purchase = form();
+                if (!purchase || !purchase->canSubmit())
+                    return QStringLiteral("the purchase cannot be sent");
+                purchase->submit();
+                return QString();
+            };
+            // The form stays open with its amount until the gift is funded.
+            step.formFilled = [form] {
+                GiftPurchaseState *purchase = form();
+                return purchase && purchase->isOpen() && !purchase->amountText().isEmpty();
+            };
+            step.pinRestates = {GroupFinanceGuard::pinSubtitle, QStringLiteral("Bintou Kalala")};
+            rows.emplace(MoneyStepNames::giftPurchase, step);
+        }
+
         // Bintou pays Boutique Kivu: its waiting request of 12 USD is above
         // what the gift keeps once its request of 30 USD was paid from her
         // other device; a new one of 2 USD is within it.

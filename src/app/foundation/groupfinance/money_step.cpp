@@ -77,7 +77,7 @@ const QStringList &all()
         structureActivation,
         structureFunding,
         voucherHandover, voucherClaimClose,
-        giftPayment, giftReturn,
+        giftPurchase, giftPayment, giftReturn,
     };
     return names;
 }

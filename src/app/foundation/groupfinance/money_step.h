@@ -243,6 +243,9 @@ inline const QString structureFunding = QStringLiteral("desk.structure.funding")
 // claim closed with nothing handed over (its value back to the issuer).
 inline const QString voucherHandover = QStringLiteral("commerce.vouchers.handover");
 inline const QString voucherClaimClose = QStringLiteral("commerce.vouchers.claim_close");
+// A gift card funded by its donor from his personal account, under its
+// quote: its amount reserved for the beneficiary at the chosen partner.
+inline const QString giftPurchase = QStringLiteral("personal.gift.purchase");
 // A merchant's request paid by the gift's beneficiary from its reserved
 // balance, under its quote; and the whole balance left returned, under its
 // quote, to the donor's source account.

@@ -30,6 +30,7 @@ std::unique_ptr<GiftCardsScreenState> openList(Fixture &fx)
     auto state = std::make_unique<GiftCardsScreenState>(fx.context());
     state->flow().setPinAsk(fx.pinAsk());
     fx.answerDialogs(state->review(), state->receipt());
+    state->purchase()->setStepDialogs(fx.stepReview(), moneyStepPinOf(fx.pinAsk()));
     return state;
 }
 
@@ -130,16 +131,25 @@ private Q_SLOTS:
         QCOMPARE(fx.reviewTitles, QStringList{"Vérifier le cadeau à financer"});
         QVERIFY2(fx.reviewTexts.first().startsWith("Partenaire : Boutique Kivu\nBénéficiaire (nom du profil) : Bintou Kalala\n"),
                  qPrintable(fx.reviewTexts.first()));
-        QVERIFY(fx.reviewTexts.first().endsWith("\nDevis valable jusqu’au 01/03/2099 11:15 (Kinshasa)."));
+        QVERIFY2(fx.reviewTexts.first().contains("\nCompte source : 243 000000000101\nMontant : 10,50 USD\n"
+                                                  "Frais : 0,00 USD\nTotal débité : 10,50 USD\n"
+                                                  "Devis valable jusqu’au : 01/03/2099 11:15 (Kinshasa)\n"),
+                 qPrintable(fx.reviewTexts.first()));
         QCOMPARE(fx.pinTitles, QStringList{"Financer le bon cadeau"});
+        // The card keeps the screens' words, then restates the review.
+        QVERIFY(fx.pinSubtitles.first().startsWith(QStringLiteral("Confirmez cette action avec votre PIN de transaction.\n")));
+        QVERIFY(fx.pinSubtitles.first().contains(QStringLiteral("Bénéficiaire (nom du profil) Bintou Kalala")));
         // One operation: every submission under one key, carrying only the quote.
         QCOMPARE(fx.desk.executions.size(), 1);
         for (const RecordedRequest &sent : fx.desk.sent) {
             QCOMPARE(sent.path, QByteArray("/v1/gift-cards/purchase/confirm"));
             QCOMPARE(sent.json().value("quote_id").toString(), QStringLiteral("q-1"));
         }
-        QCOMPARE(fx.receiptTitles, QStringList{"Bon cadeau financé"});
-        QCOMPARE(fx.receiptHasActions, QList<bool>{true});
+        // Told once, with its receipt (by the page here: no shell carries it
+        // to the gift's page).
+        QCOMPARE(state->purchase()->outcome()->text(), QStringLiteral("Bon cadeau financé."));
+        QVERIFY(state->purchase()->outcome()->hasReceipt());
+        QCOMPARE(state->purchase()->outcome()->receipt().value<ConfirmedReceipt>().title(), QStringLiteral("Bon cadeau financé"));
         QVERIFY(!state->purchase()->isOpen());
     }
 
@@ -199,7 +209,10 @@ private Q_SLOTS:
         QCOMPARE(state->purchase()->amountText(), QStringLiteral("25.00"));
         state->purchase()->submit();
         QTRY_VERIFY(!state->purchase()->busy());
-        QCOMPARE(state->purchase()->errorText(), error);
+        // Refused before any review, the form kept.
+        QVERIFY(state->purchase()->outcome()->refused());
+        QCOMPARE(state->purchase()->outcome()->text(), error);
+        QVERIFY(state->purchase()->isOpen());
         QVERIFY(fx.reviewTitles.isEmpty());
         QVERIFY(fx.desk.sent.isEmpty());
         QCOMPARE(fx.service().requestsTo("POST", "/v1/gift-cards/purchase/quote").first().json().value("product_id").toString(),
