@@ -569,6 +569,12 @@ public:
     // and so does the receipt of the earlier step, so that nothing told of
     // that write offers it.
     void another(const QString &name);
+    // A write of the page that moves no money (a request refused, a
+    // decision), sent through the door by the page: told at the action
+    // from its outcome, in the tones of a step's (a refusal in the service's
+    // words, a write not confirmed "à vérifier"), with no receipt; an
+    // applied write the service said nothing of in `appliedText`.
+    void tellWrite(const QString &name, const WriteOutcome &outcome, const QString &appliedText = QString());
     // Opens the shared receipt dialog of the last success.
     Q_INVOKABLE void openReceipt();
 

@@ -171,7 +171,8 @@ QVariantList GiftCardDetailScreenState::requestCards() const
                     + QStringLiteral(" (Kinshasa)");
         if (row.contains(u"operation_id") && !row.value(u"operation_id").isNull())
             lines << QStringLiteral("Référence : ") + ConfirmedReceipt::readableReference(text(row, u"operation_id"));
-        const bool told = outcome_->shown() && outcome_->stepName() == MoneyStepNames::giftPayment
+        const bool told = outcome_->shown()
+            && (outcome_->stepName() == MoneyStepNames::giftPayment || outcome_->stepName() == refusalName)
             && text(row, u"request_id") == paidRequest_;
         cards.append(QVariantMap{{QStringLiteral("title"), merchant.isEmpty() ? giftMerchant : merchant},
                                  {QStringLiteral("lines"), lines},
@@ -471,41 +472,57 @@ QCoro::Task<> GiftCardDetailScreenState::cancel(OrderedJson request)
     QPointer<GiftCardDetailScreenState> self(this);
     const qint64 generation = guard_->generation();
     const std::optional<GiftSession> captured = capture();
-    if (!captured)
+    if (!captured || outcome_->busy())
         co_return;
     const GiftSession session = *captured;
     const GiftFlow::Check still = contextTest(generation, session);
     const QString giftId = giftId_;
+    using GiftTexts::text;
+    QString merchant = text(request, u"merchant_name");
+    if (merchant.isEmpty() && detail_)
+        merchant = text(*detail_, u"merchant_name");
+    const QString said = merchant + QStringLiteral(" demande ")
+        + GiftTexts::money(request.value(u"amount"), text(request, u"currency"))
+        + QStringLiteral(". Refuser ne débite aucun fonds.");
+    // What is told of this refusal goes beside its request.
+    paidRequest_ = text(request, u"request_id");
+    outcome_->another(refusalName);
+    OperationReview review;
+    review.title = QStringLiteral("Refuser cette demande ?");
+    review.closing = said;
+    review.description = said;
+    review.confirmLabel = QStringLiteral("Confirmer et saisir mon PIN");
     bool started = false;
     try {
-        using GiftTexts::text;
-        QString merchant = text(request, u"merchant_name");
-        if (merchant.isEmpty() && detail_)
-            merchant = text(*detail_, u"merchant_name");
-        const QString review = merchant + QStringLiteral(" demande ")
-            + GiftTexts::money(request.value(u"amount"), text(request, u"currency"))
-            + QStringLiteral(". Refuser ne débite aucun fonds.");
-        QCoro::Task<bool> confirming = flow_->confirm(session, QStringLiteral("Refuser cette demande ?"), review);
+        QCoro::Task<bool> confirming = stepReview_ ? stepReview_(this, review, said) : showOperationReview(this, review);
         const bool confirmed = co_await std::move(confirming);
-        if (!confirmed || !still())
+        if (!self || !confirmed || !still())
             co_return;
-        QCoro::Task<std::optional<QString>> pinning =
-            flow_->pin(QStringLiteral("Refuser la demande commerçant"), still, review);
+        QCoro::Task<std::optional<QString>> pinning = flow_->pin(QStringLiteral("Refuser la demande commerçant"), still, said);
         const std::optional<QString> pin = co_await std::move(pinning);
-        if (!pin || !still())
+        if (!self || !pin || !still())
             co_return;
         started = true;
         guard_->setBusy(true);
         guard_->setError(std::nullopt);
-        GiftFlow::Operation operation = GiftFlow::operation(
-            session, FinancialIntentKind::giftRequestCancel, *pin, still);
-        operation.body.set(QStringLiteral("request_id"), request.value(u"request_id"));
-        operation.presentation.set(QStringLiteral("gift_id"), giftId);
-        operation.presentation.set(QStringLiteral("title"), QStringLiteral("Refus demande cadeau"));
-        operation.receiptTitle = QStringLiteral("Demande refusée");
-        QCoro::Task<std::optional<OrderedJson>> running = flow_->execute(operation);
-        const std::optional<OrderedJson> result = co_await std::move(running);
-        if (result && self && guard_->current(generation)) {
+        // A refusal moves no money: the door's outcome is told on the card,
+        // with no receipt.
+        OrderedJson body = OrderedJson::object();
+        body.set(QStringLiteral("request_id"), request.value(u"request_id"));
+        OrderedJson presentation = OrderedJson::object();
+        presentation.set(QStringLiteral("gift_id"), giftId);
+        presentation.set(QStringLiteral("title"), QStringLiteral("Refus demande cadeau"));
+        const MoneyStep::Send send = intentMoneyStepSend(FinancialIntentKind::giftRequestCancel, context_.intents,
+                                                         context_.wallet, body, presentation,
+                                                         [still] { return std::optional<bool>(still()); }, still, {});
+        QCoro::Task<WriteOutcome> sending = send(*pin);
+        const WriteOutcome outcome = co_await std::move(sending);
+        if (!self || !guard_->current(generation))
+            co_return;
+        guard_->setBusy(false);
+        started = false;
+        outcome_->tellWrite(refusalName, outcome, QStringLiteral("Demande refusée."));
+        if (outcome.isApplied() || outcome.isHeld()) {
             QCoro::Task<> reloading = reload(session.actorId, giftId);
             co_await std::move(reloading);
         }

@@ -101,6 +101,8 @@ class GiftCardDetailScreenState : public QObject
     Q_PROPERTY(bool canAct READ canAct NOTIFY changed)
 
 public:
+    // A request refused: a write of the page that moves no money.
+    static inline const QString refusalName = QStringLiteral("personal.gift.refusal");
     static inline const QString qrUnreadableText =
         QStringLiteral("Le QR privé ne peut pas être vérifié. Actualisez le bon.");
 
@@ -178,7 +180,7 @@ private:
     GiftReceiptState *receipt_ = nullptr;
     GiftQrState *qr_ = nullptr;
     MoneyStepOutcome *outcome_ = nullptr;
-    // The request whose payment ran last.
+    // The request paid or refused last.
     QString paidRequest_;
     decltype(MoneyStep::askReview) stepReview_;
     decltype(MoneyStep::askPin) stepPin_;

@@ -372,6 +372,32 @@ private Q_SLOTS:
         QVERIFY(state->outcome()->hasReceipt());
     }
 
+    // Refusing a request moves no money: the review says so, the PIN card
+    // restates it, and the door's outcome is told on the request's card
+    // with no receipt.
+    void beneficiaryRefusesARequest()
+    {
+        Fixture fx;
+        QVERIFY(fx.started);
+        fx.serveGift(gift(), QJsonArray{request()});
+        auto state = openGift(fx);
+        QTRY_VERIFY(state->hasDetail() && !state->guard()->loading());
+        runTask(state->cancel(state->requestRecords().first()));
+        QCOMPARE(fx.reviewTitles, QStringList{"Refuser cette demande ?"});
+        QCOMPARE(fx.reviewTexts.first(), QStringLiteral("Boutique Kivu demande 12,00 USD. Refuser ne débite aucun fonds."));
+        QCOMPARE(fx.pinTitles, QStringList{"Refuser la demande commerçant"});
+        QCOMPARE(fx.pinSubtitles.first(), QStringLiteral("Confirmez cette action avec votre PIN de transaction.\n"
+                                                         "Boutique Kivu demande 12,00 USD. Refuser ne débite aucun fonds."));
+        QCOMPARE(fx.desk.sent.size(), 1);
+        QVERIFY(fx.desk.sent.first().path.endsWith("/cancel"));
+        QCOMPARE(state->outcome()->tone(), OperationFeedbackTone::Success);
+        QCOMPARE(state->outcome()->text(), QStringLiteral("Demande refusée."));
+        QVERIFY(!state->outcome()->hasReceipt());
+        QVERIFY(state->requestCards().first().toMap().value("told").toBool());
+        QVERIFY(!state->returnTold());
+        QVERIFY(!state->guard()->busy());
+    }
+
     void donorActsOnNothing()
     {
         Fixture fx;
