@@ -281,6 +281,4 @@ FocusedFlowScaffold {
     }
 
     GiftPrivateQrDialog { qr: root.screenState.qr }
-    GiftReviewDialog { review: root.screenState.review }
-    GiftReceiptDialog { outcome: root.screenState.receipt }
 }

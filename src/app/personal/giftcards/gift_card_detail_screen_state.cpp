@@ -79,10 +79,10 @@ GiftCardDetailScreenState::GiftCardDetailScreenState(GiftContext context, QObjec
     , context_(std::move(context))
 {
     guard_ = new GroupFinanceGuard([this] { load(); }, [this] { clearPrivate(); }, this);
-    review_ = new GiftReviewState(context_, this);
-    receipt_ = new GiftReceiptState(context_, this);
     qr_ = new GiftQrState(context_, this);
-    flow_ = std::make_unique<GiftFlow>(context_, review_, receipt_, guard_, this);
+    // Its steps take the shared review: the flow only asks the PIN of a
+    // refusal and of a reauthorization.
+    flow_ = std::make_unique<GiftFlow>(context_, nullptr, nullptr, guard_, this);
     outcome_ = new MoneyStepOutcome(this);
     outcome_->setContext(context_);
     connect(outcome_, &MoneyStepOutcome::changed, this, &GiftCardDetailScreenState::changed);

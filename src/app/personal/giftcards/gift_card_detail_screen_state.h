@@ -77,8 +77,6 @@ class GiftCardDetailScreenState : public QObject
     QML_ELEMENT
     Q_PROPERTY(QString giftId READ giftId WRITE setGiftId NOTIFY changed)
     Q_PROPERTY(GroupFinanceGuard *guard READ guard CONSTANT)
-    Q_PROPERTY(GiftReviewState *review READ review CONSTANT)
-    Q_PROPERTY(GiftReceiptState *receipt READ receipt CONSTANT)
     Q_PROPERTY(GiftQrState *qr READ qr CONSTANT)
     // The told outcome of a payment or a return, and its receipt.
     Q_PROPERTY(MoneyStepOutcome *outcome READ outcome CONSTANT)
@@ -113,8 +111,6 @@ public:
     QString giftId() const { return giftId_; }
     void setGiftId(const QString &giftId);
     GroupFinanceGuard *guard() const { return guard_; }
-    GiftReviewState *review() const { return review_; }
-    GiftReceiptState *receipt() const { return receipt_; }
     GiftQrState *qr() const { return qr_; }
     GiftFlow &flow() const { return *flow_; }
     MoneyStepOutcome *outcome() const { return outcome_; }
@@ -176,8 +172,6 @@ private:
 
     GiftContext context_;
     GroupFinanceGuard *guard_ = nullptr;
-    GiftReviewState *review_ = nullptr;
-    GiftReceiptState *receipt_ = nullptr;
     GiftQrState *qr_ = nullptr;
     MoneyStepOutcome *outcome_ = nullptr;
     // The request paid or refused last.

@@ -39,7 +39,6 @@ std::unique_ptr<GiftCardDetailScreenState> openGift(Fixture &fx)
     auto state = std::make_unique<GiftCardDetailScreenState>(fx.context());
     state->setGiftId(giftId);
     state->flow().setPinAsk(fx.pinAsk());
-    fx.answerDialogs(state->review(), state->receipt());
     state->setStepDialogs(fx.stepReview(), moneyStepPinOf(fx.pinAsk()));
     return state;
 }
