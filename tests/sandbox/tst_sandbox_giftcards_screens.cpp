@@ -11,7 +11,7 @@
 #include "personal/giftcards/gift_cards_screen_state.h"
 #include "personal/giftcards/gift_purchase_state.h"
 #include "foundation/groupfinance/group_finance_guard.h"
-#include "foundation/groupfinance/money_step_flow.h"
+#include "foundation/groupfinance/money_step.h"
 #include "foundation/receipts/confirmed_receipt.h"
 #include "sandbox/sandbox_client.h"
 #include "foundation/shell/wallet_app.h"
@@ -52,41 +52,6 @@ class TestSandboxGiftCardsScreens : public QObject
     Q_OBJECT
 
     SandboxScreens screens_{QStringLiteral("giftcards")};
-
-    // The receipt on screen: who paid, who received, its date in Kinshasa
-    // time, no operation id in full; its shared record names them too.
-    bool receiptNames(const MoneyStepReceiptState *receipt, const QString &payer, const QString &payee)
-    {
-        const QString lines = receipt->lines().join(u'\n');
-        static const QRegularExpression uuid(QStringLiteral("[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-"));
-        const ConfirmedReceipt record = receipt->receipt().value<ConfirmedReceipt>();
-        const bool named = screens_.waitForText(QStringLiteral("Payé par : ") + payer)
-            && screens_.showsText(QStringLiteral("Bénéficiaire : ") + payee) && lines.contains(QStringLiteral("Date : "))
-            && lines.contains(QStringLiteral("(Kinshasa)")) && !uuid.match(lines).hasMatch()
-            && record.payer() == std::optional<QString>(payer) && record.payee() == std::optional<QString>(payee)
-            && record.date().has_value();
-        if (!named)
-            qWarning().noquote() << "receipt:" << lines;
-        return named;
-    }
-
-    template<typename Page>
-    bool reviewThenPin(Page *page, const QString &title, const QString &payer, const QString &payee)
-    {
-        if (!QTest::qWaitFor([&] { return page->review()->isOpen(); }, zorvane::testing::waitBudget(15000)))
-            return false;
-        if (!page->review()->fresh() || !screens_.waitForText(title))
-            return false;
-        screens_.screenshot(QStringLiteral("review"));
-        page->review()->confirm();
-        if (!screens_.typePin(pin) || !QTest::qWaitFor([&] { return page->receipt()->isOpen(); }, zorvane::testing::waitBudget(30000)))
-            return false;
-        if (!receiptNames(page->receipt(), payer, payee))
-            return false;
-        screens_.screenshot(QStringLiteral("receipt"));
-        page->receipt()->close();
-        return true;
-    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -131,11 +96,27 @@ private Q_SLOTS:
         screens_.screenshot(QStringLiteral("purchase"));
         screens_.proxy().dropAnswerOnce("/gift-cards/purchase/confirm");
         form->submit();
-        QVERIFY(reviewThenPin(list, QStringLiteral("Vérifier le cadeau à financer"), QStringLiteral("Amani Mukendi"),
-                              QStringLiteral("Bintou Kalala")));
+        const QString reviewed = screens_.reviewBeforePin(
+            {QStringLiteral("Vérifier le cadeau à financer"), QStringLiteral("Bénéficiaire (nom du profil)"),
+             QStringLiteral("Bintou Kalala"), QStringLiteral("Compte source"), QStringLiteral("Total débité")},
+            QStringLiteral("Confirmer et saisir mon PIN"));
+        QVERIFY2(reviewed.isEmpty(), qPrintable(reviewed));
+        QVERIFY(screens_.waitForText(QStringLiteral("Confirmez cette action avec votre PIN de transaction.")));
+        QVERIFY(screens_.typePin(pin));
+        // The form closes and the gift's page opens, which tells the
+        // funding once with its receipt.
+        QVERIFY2(QTest::qWaitFor([&] { return screens_.location().startsWith(u"/gift-cards/"); }, zorvane::testing::waitBudget(30000)),
+                 qPrintable(screens_.location() + u' ' + form->outcome()->text()));
         QCOMPARE(screens_.proxy().dropped(), 1);
-        QVERIFY2(QTest::qWaitFor([&] { return screens_.location().startsWith(u"/gift-cards/"); }, zorvane::testing::waitBudget(15000)),
-                 qPrintable(screens_.location()));
+        QVERIFY(!form->isOpen());
+        QVERIFY(screens_.waitForText(QStringLiteral("Bon cadeau financé.")));
+        QVERIFY(screens_.showsText(QStringLiteral("Reçu")));
+        {
+            const ConfirmedReceipt record = form->outcome()->receiptView()->record.value<ConfirmedReceipt>();
+            QCOMPARE(record.payer(), std::optional<QString>(QStringLiteral("Amani Mukendi")));
+            QCOMPARE(record.payee(), std::optional<QString>(QStringLiteral("Bintou Kalala")));
+            QVERIFY(record.date().has_value());
+        }
         QCOMPARE(before - usdUnits(screens_.sandbox().baseUrl(), amani), 20 * 10000LL);
         auto *gift = screens_.open<GiftCardDetailScreenState>(screens_.location());
         QVERIFY(gift);
@@ -182,8 +163,33 @@ private Q_SLOTS:
         const qint64 reservedBefore = units(gift->detail()->value(u"balance").toString());
         QCOMPARE(reservedBefore, 40 * 10000LL);
         gift->pay(0);
-        QVERIFY(reviewThenPin(gift, QStringLiteral("Vérifier le paiement cadeau"), QStringLiteral("Bintou Kalala"),
-                              QStringLiteral("Boutique Kivu")));
+        // The shared review of a money step, then its PIN card, which
+        // keeps the gift's words and restates the review.
+        const QString reviewed = screens_.reviewBeforePin(
+            {QStringLiteral("Vérifier le paiement cadeau"), QStringLiteral("Partenaire"), QStringLiteral("Boutique Kivu"),
+             QStringLiteral("Total débité du bon"), QStringLiteral("Bon débité")},
+            QStringLiteral("Confirmer et saisir mon PIN"));
+        QVERIFY2(reviewed.isEmpty(), qPrintable(reviewed));
+        QVERIFY(screens_.waitForText(QStringLiteral("Confirmez cette action avec votre PIN de transaction.")));
+        QVERIFY(screens_.typePin(pin));
+        QVERIFY2(QTest::qWaitFor([&] { return gift->outcome()->hasReceipt() && !gift->outcome()->busy(); }, zorvane::testing::waitBudget(30000)),
+                 qPrintable(gift->outcome()->text() + gift->guard()->errorValue()));
+        // Told once on the page, in the service's words.
+        QCOMPARE(gift->outcome()->tone(), OperationFeedbackTone::Success);
+        QVERIFY2(gift->outcome()->text().contains(QStringLiteral("réglé par le bon cadeau")),
+                 qPrintable(gift->outcome()->text()));
+        QCOMPARE(screens_.timesShown(gift->outcome()->text()), 1);
+        {
+            // Who paid and who received, the date, no operation id in full.
+            const ReceiptView shown = *gift->outcome()->receiptView();
+            static const QRegularExpression uuid(QStringLiteral("[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-"));
+            QVERIFY2(!uuid.match(shown.detailText).hasMatch(), qPrintable(shown.detailText));
+            const ConfirmedReceipt record = shown.record.value<ConfirmedReceipt>();
+            QCOMPARE(record.payer(), std::optional<QString>(QStringLiteral("Bintou Kalala")));
+            QCOMPARE(record.payee(), std::optional<QString>(QStringLiteral("Boutique Kivu")));
+            QVERIFY(record.date().has_value());
+        }
+        screens_.screenshot(QStringLiteral("receipt"));
         QVERIFY2(QTest::qWaitFor([&] {
                      return !gift->guard()->busy() && !gift->guard()->loading() && !gift->requestRecords().isEmpty()
                          && gift->requestRecords().first().value(u"status").toString() == u"paid";

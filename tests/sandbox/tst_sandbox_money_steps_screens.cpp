@@ -35,6 +35,9 @@
 #include "personal/collectionpots/cagnotte_detail_screen_state.h"
 #include "personal/expenses/sharemix_detail_screen_state.h"
 #include "personal/family/family_detail_screen_state.h"
+#include "personal/giftcards/gift_card_detail_screen_state.h"
+#include "personal/giftcards/gift_cards_screen_state.h"
+#include "personal/giftcards/gift_purchase_state.h"
 #include "personal/draws/tirage_games_screen_state.h"
 #include "personal/votes/vote_detail_screen_state.h"
 #include "personal/ticketing/ticket_event_screen_state.h"
@@ -221,6 +224,7 @@ const std::map<QString, QStringList> moneyStepAudiences{
     {QStringLiteral("household"),
      {QStringLiteral("personal.household."), QStringLiteral("personal.goal.")}},
     {QStringLiteral("statement"), {QStringLiteral("personal.statement.")}},
+    {QStringLiteral("gifts"), {QStringLiteral("personal.gift.")}},
 };
 
 // The audience whose prefix of the name is the longest: an audience may
@@ -5337,6 +5341,15 @@ class TestSandboxMoneyStepsScreens : public QObject
         }
     }
 
+    // The row of the request `id` in `listed` (by its `request_id`), else -1.
+    static int requestRow(const QList<OrderedJson> &listed, const QString &id)
+    {
+        for (int i = 0; i < listed.size(); ++i)
+            if (listed.at(i).value(u"request_id").scalarText() == id)
+                return i;
+        return -1;
+    }
+
     // An individual's own money kept apart: a household's request paid, a
     // car goal paid to its dealer.
     void householdWalks(std::map<QString, MoneyStepWalk> &rows)
@@ -5346,15 +5359,7 @@ class TestSandboxMoneyStepsScreens : public QObject
         {
             auto page = std::make_shared<QPointer<FamilyDetailScreenState>>();
             auto request = std::make_shared<QString>();
-            const auto at = [page, request] {
-                if (!*page)
-                    return -1;
-                const QList<OrderedJson> &listed = (*page)->requestRecords();
-                for (int i = 0; i < listed.size(); ++i)
-                    if (listed.at(i).value(u"request_id").scalarText() == *request)
-                        return i;
-                return -1;
-            };
+            const auto at = [page, request] { return *page ? requestRow((*page)->requestRecords(), *request) : -1; };
             const auto open = [this, page, request, at](const QString &id) -> QString {
                 *request = id;
                 const QString fault = openUntil<FamilyDetailScreenState>(
@@ -5878,6 +5883,232 @@ class TestSandboxMoneyStepsScreens : public QObject
         }
     }
 
+    // Bintou's gift cards at Boutique Kivu: the one of 40 USD with the
+    // shop's request of 12 USD waiting, and the one of 15 USD.
+    static inline const QString moneyStepsGift = QStringLiteral("91f70000-0003-4a00-8000-000000000003");
+    static inline const QString moneyStepsSecondGift = QStringLiteral("91f70000-0005-4a00-8000-000000000005");
+    static inline const QString moneyStepsGiftRequest = QStringLiteral("91f70000-0007-4a00-8000-000000000007");
+
+    // The gift `id`'s page, read again until it shows what `ready` waits
+    // for; what went wrong, else empty.
+    QString giftPageRead(const std::shared_ptr<QPointer<GiftCardDetailScreenState>> &page, const QString &id,
+                         const std::function<bool(GiftCardDetailScreenState &)> &ready = {})
+    {
+        const QString fault = openUntil<GiftCardDetailScreenState>(
+            page, QStringLiteral("/gift-cards/") + id,
+            [](GiftCardDetailScreenState &shown) { return shown.hasDetail() && shown.canAct(); },
+            QStringLiteral("no gift card"));
+        if (!fault.isEmpty())
+            return fault;
+        (*page)->load();
+        if (!QTest::qWaitFor([&] { return *page && (*page)->canAct() && (!ready || ready(**page)); }, zorvane::testing::waitBudget(15000)))
+            return QStringLiteral("the gift card does not read as awaited");
+        return QString();
+    }
+
+    // A gift write from another device, under a key of its own: its
+    // answer, else none (and why, in the log).
+    static std::optional<OrderedJson> giftWrite(SandboxClient &device, const QString &path, OrderedJson body)
+    {
+        body.set(QStringLiteral("idempotency_key"), OrderedJson(FinancialFundingService::newIdempotencyKey()));
+        try {
+            const HttpResponse sent = runTask(HttpClientTestAccess::post(device.http, path, body));
+            // The answer's record, out of its envelope.
+            const OrderedJson *record = sent.data.find(u"data");
+            return record && record->isObject() ? *record : sent.data;
+        } catch (const std::exception &failure) {
+            qInfo().noquote() << path << "refused:" << failure.what();
+        } catch (...) {
+            qInfo().noquote() << path << "refused";
+        }
+        return std::nullopt;
+    }
+
+    // Boutique Kivu asks `amount` USD on the gift its page shows, from the
+    // shop's counter (the gift's QR scanned): the request's id, else empty.
+    QString shopAsks(const GiftCardDetailScreenState &page, const QString &amount)
+    {
+        const QString payload = page.detail() ? page.detail()->value(u"qr_payload").scalarText() : QString();
+        OrderedJson asked = OrderedJson::object();
+        asked.set(QStringLiteral("gift_token"), OrderedJson(payload.section(u':', -1)));
+        asked.set(QStringLiteral("amount"), OrderedJson(amount));
+        // The shop's counter signs in with its second factor.
+        auto counter = std::make_unique<SandboxClient>(screens_.sandbox().baseUrl());
+        counter->signIn(boutique);
+        const std::optional<QString> code = screens_.sandbox().lastCode(boutique.email);
+        if (!code)
+            return QString();
+        counter->signIn(boutique, *code);
+        counter->bindMoneyContext();
+        const std::optional<OrderedJson> quote =
+            giftWrite(*counter, QStringLiteral("/v1/gift-card-requests/quote"), asked);
+        if (!quote)
+            return QString();
+        OrderedJson body = OrderedJson::object();
+        body.set(QStringLiteral("quote_id"), quote->value(u"quote_id"));
+        body.set(QStringLiteral("transaction_pin"), OrderedJson(pin));
+        const std::optional<OrderedJson> made =
+            giftWrite(*counter, QStringLiteral("/v1/gift-card-requests/confirm"), body);
+        return made ? made->value(u"request_id").scalarText() : QString();
+    }
+
+    // Bintou's quoted gift step from her other device (`path` of the gift:
+    // a request's, or its return): true when done.
+    bool giftStepElsewhere(const QString &giftId, const QString &path)
+    {
+        const std::unique_ptr<SandboxClient> phone = deviceOf(bintou);
+        const QString base = QStringLiteral("/v1/gift-cards/") + giftId + path;
+        const std::optional<OrderedJson> quote = giftWrite(*phone, base + QStringLiteral("/quote"), OrderedJson::object());
+        if (!quote)
+            return false;
+        OrderedJson body = OrderedJson::object();
+        body.set(QStringLiteral("quote_id"), quote->value(u"quote_id"));
+        body.set(QStringLiteral("transaction_pin"), OrderedJson(pin));
+        const bool done = giftWrite(*phone, base + QStringLiteral("/confirm"), body).has_value();
+        readOnOtherDevice(*phone);
+        return done;
+    }
+
+    // A donor funds a gift, its beneficiary pays the shop's request from
+    // its reserved balance and returns what is left to the donor.
+    void giftWalks(std::map<QString, MoneyStepWalk> &rows)
+    {
+        // Amani offers Bintou a gift at Boutique Kivu: a million dollars is
+        // more than her account holds; one dollar is not.
+        {
+            auto page = std::make_shared<QPointer<GiftCardsScreenState>>();
+            const auto form = [page]() -> GiftPurchaseState * { return *page ? (*page)->purchase() : nullptr; };
+            const auto filled = [this, page, form](const QString &amount) -> QString {
+                QString fault = openUntil<GiftCardsScreenState>(
+                    page, QStringLiteral("/gift-cards"),
+                    [](GiftCardsScreenState &shown) { return !shown.guard()->loading(); }, QStringLiteral("no gift cards"));
+                if (!fault.isEmpty())
+                    return fault;
+                GiftPurchaseState *purchase = form();
+                if (!purchase->isOpen()) {
+                    (*page)->create(false);
+                    if (!QTest::qWaitFor([&] { return purchase->isOpen(); }, zorvane::testing::waitBudget(15000)))
+                        return QStringLiteral("the purchase does not open");
+                    purchase->choosePartner();
+                    if (!QTest::qWaitFor([&] { return (*page)->picker()->isOpen() && !(*page)->picker()->loading(); }, zorvane::testing::waitBudget(15000)))
+                        return QStringLiteral("no partners");
+                    (*page)->picker()->choose(0);
+                    purchase->setBeneficiaryNumber(bintou.accountNumber);
+                    purchase->previewBeneficiary();
+                    if (!QTest::qWaitFor([&] { return !purchase->busy() && purchase->checked(); }, zorvane::testing::waitBudget(15000)))
+                        return QStringLiteral("the beneficiary is not checked: ") + purchase->errorText();
+                }
+                purchase->setAmountText(amount);
+                purchase->setTermsAccepted(true);
+                if (!QTest::qWaitFor([&] { return purchase->canSubmit(); }, zorvane::testing::waitBudget(15000)))
+                    return QStringLiteral("the purchase cannot be sent");
+                return QString();
+            };
+            MoneyStepWalk step;
+            step.who = amani;
+            step.home = QStringLiteral("/dashboard");
+            step.fillWithMistake = [filled] { return filled(QStringLiteral("1000000")); };
+            step.fillRight = [filled] { return filled(QStringLiteral("1")); };
+            step.press = [form] {
+                GiftPurchaseState *purchase = form();
+                if (!purchase || !purchase->canSubmit())
+                    return QStringLiteral("the purchase cannot be sent");
+                purchase->submit();
+                return QString();
+            };
+            // The form stays open with its amount until the gift is funded.
+            step.formFilled = [form] {
+                GiftPurchaseState *purchase = form();
+                return purchase && purchase->isOpen() && !purchase->amountText().isEmpty();
+            };
+            step.pinRestates = {GroupFinanceGuard::pinSubtitle, QStringLiteral("Bintou Kalala")};
+            rows.emplace(MoneyStepNames::giftPurchase, step);
+        }
+
+        // Bintou pays Boutique Kivu: its waiting request of 12 USD is above
+        // what the gift keeps once its request of 30 USD was paid from her
+        // other device; a new one of 2 USD is within it.
+        {
+            auto page = std::make_shared<QPointer<GiftCardDetailScreenState>>();
+            auto request = std::make_shared<QString>();
+            const auto at = [page, request] { return *page ? requestRow((*page)->requestRecords(), *request) : -1; };
+            const auto pending = [page, at] {
+                const int row = at();
+                return row >= 0 && (*page)->requestCards().at(row).toMap().value(QStringLiteral("pending")).toBool();
+            };
+            const auto listed = [this, page, request, pending](const QString &id) -> QString {
+                *request = id;
+                return giftPageRead(page, moneyStepsGift, [pending](GiftCardDetailScreenState &) { return pending(); });
+            };
+            MoneyStepWalk step;
+            step.who = bintou;
+            step.home = QStringLiteral("/dashboard");
+            step.fillWithMistake = [this, page, listed]() -> QString {
+                const QString fault = listed(moneyStepsGiftRequest);
+                if (!fault.isEmpty())
+                    return fault;
+                const QString larger = shopAsks(**page, QStringLiteral("30"));
+                if (larger.isEmpty())
+                    return QStringLiteral("the shop could not ask 30 USD");
+                if (!giftStepElsewhere(moneyStepsGift, QStringLiteral("/requests/") + larger))
+                    return QStringLiteral("the request of 30 USD could not be paid outside the page");
+                // The page still lists the request of 12 USD as waiting.
+                return QString();
+            };
+            step.fillRight = [this, page, listed]() -> QString {
+                const QString small = *page ? shopAsks(**page, QStringLiteral("2")) : QString();
+                if (small.isEmpty())
+                    return QStringLiteral("the shop could not ask 2 USD");
+                return listed(small);
+            };
+            step.press = [page, at] {
+                const int row = at();
+                if (row < 0)
+                    return QStringLiteral("the request is not listed");
+                (*page)->pay(row);
+                return QString();
+            };
+            // The request still waits for its payment until it is paid.
+            step.formFilled = pending;
+            step.pinRestates = {GroupFinanceGuard::pinSubtitle, QStringLiteral("Partenaire Boutique Kivu")};
+            rows.emplace(MoneyStepNames::giftPayment, step);
+        }
+
+        // Bintou returns what her gift keeps to Amani: the gift of 15 USD,
+        // returned meanwhile from her other device, has nothing left to
+        // return; the gift of 40 USD has.
+        {
+            auto page = std::make_shared<QPointer<GiftCardDetailScreenState>>();
+            MoneyStepWalk step;
+            step.who = bintou;
+            step.home = QStringLiteral("/dashboard");
+            step.fillWithMistake = [this, page]() -> QString {
+                const QString fault =
+                    giftPageRead(page, moneyStepsSecondGift, [](GiftCardDetailScreenState &shown) { return shown.active(); });
+                if (!fault.isEmpty())
+                    return fault;
+                // The page still offers the return.
+                return giftStepElsewhere(moneyStepsSecondGift, QStringLiteral("/return"))
+                    ? QString()
+                    : QStringLiteral("the gift could not be returned outside the page");
+            };
+            step.fillRight = [this, page] {
+                return giftPageRead(page, moneyStepsGift, [](GiftCardDetailScreenState &shown) { return shown.active(); });
+            };
+            step.press = [page] {
+                if (!*page)
+                    return QStringLiteral("no gift card");
+                (*page)->returnBalance();
+                return QString();
+            };
+            // The gift offers its return until it is returned.
+            step.formFilled = [page] { return *page && (*page)->active(); };
+            step.pinRestates = {QStringLiteral("Titulaire (nom du profil) Amani Mukendi")};
+            step.doneText = [] { return QStringLiteral("Solde retourné au donateur."); };
+            rows.emplace(MoneyStepNames::giftReturn, step);
+        }
+    }
+
     // The rows, one table over every audience.
     std::map<QString, MoneyStepWalk> walks()
     {
@@ -5913,6 +6144,7 @@ class TestSandboxMoneyStepsScreens : public QObject
         structureWalks(rows);
         structureFundingWalks(rows);
         voucherSettleWalks(rows);
+        giftWalks(rows);
         return rows;
     }
 

@@ -77,6 +77,7 @@ const QStringList &all()
         structureActivation,
         structureFunding,
         voucherHandover, voucherClaimClose,
+        giftPurchase, giftPayment, giftReturn,
     };
     return names;
 }
@@ -786,6 +787,31 @@ QString told(const WriteOutcome &outcome, const QString &pageWords, const QStrin
 }
 
 } // namespace
+
+void MoneyStepOutcome::tellWrite(const QString &name, const WriteOutcome &outcome, const QString &appliedText)
+{
+    if (busy_)
+        return;
+    another(name);
+    using Place = PageToldOutcome::Place;
+    switch (outcome.kind()) {
+    case WriteOutcome::Kind::Applied:
+        tell(Place::Action, told(outcome, appliedText, WriteOutcome::appliedText()), OperationFeedbackTone::Success);
+        return;
+    case WriteOutcome::Kind::Held:
+        tell(Place::Action, outcome.text().isEmpty() ? WriteOutcome::heldText() : outcome.text(),
+             OperationFeedbackTone::Pending);
+        return;
+    case WriteOutcome::Kind::Refused:
+        tell(PageToldOutcome::placeOf(outcome.errorCode()), told(outcome, QString(), WriteOutcome::refusedText()),
+             OperationFeedbackTone::Error);
+        return;
+    case WriteOutcome::Kind::NotConfirmed:
+        break;
+    }
+    tell(Place::Action, outcome.text().isEmpty() ? WriteOutcome::processingText() : outcome.text(),
+         OperationFeedbackTone::Warning);
+}
 
 MoneyStepOutcome::Result MoneyStepOutcome::conclude(const MoneyStep &step, const WriteOutcome &outcome)
 {

@@ -243,6 +243,14 @@ inline const QString structureFunding = QStringLiteral("desk.structure.funding")
 // claim closed with nothing handed over (its value back to the issuer).
 inline const QString voucherHandover = QStringLiteral("commerce.vouchers.handover");
 inline const QString voucherClaimClose = QStringLiteral("commerce.vouchers.claim_close");
+// A gift card funded by its donor from his personal account, under its
+// quote: its amount reserved for the beneficiary at the chosen partner.
+inline const QString giftPurchase = QStringLiteral("personal.gift.purchase");
+// A merchant's request paid by the gift's beneficiary from its reserved
+// balance, under its quote; and the whole balance left returned, under its
+// quote, to the donor's source account.
+inline const QString giftPayment = QStringLiteral("personal.gift.payment");
+inline const QString giftReturn = QStringLiteral("personal.gift.return");
 
 // Every name, in the order above.
 const QStringList &all();
@@ -562,6 +570,12 @@ public:
     // and so does the receipt of the earlier step, so that nothing told of
     // that write offers it.
     void another(const QString &name);
+    // A write of the page that moves no money (a request refused, a
+    // decision), sent through the door by the page: told at the action
+    // from its outcome, in the tones of a step's (a refusal in the service's
+    // words, a write not confirmed "à vérifier"), with no receipt; an
+    // applied write the service said nothing of in `appliedText`.
+    void tellWrite(const QString &name, const WriteOutcome &outcome, const QString &appliedText = QString());
     // Opens the shared receipt dialog of the last success.
     Q_INVOKABLE void openReceipt();
 

@@ -5,6 +5,7 @@ import Zorvane.Theme
 import Zorvane.Widgets
 import Zorvane.Wallet
 import Zorvane.Receipts
+import Zorvane.GroupFinance
 import Zorvane.GiftCards
 
 // One gift: its tile, the private QR, the merchant's requests and the
@@ -117,6 +118,14 @@ FocusedFlowScaffold {
                     onClicked: root.screenState.returnBalance()
                 }
             }
+            // The return, told once under its button (nothing above it
+            // moves), and its receipt.
+            GiftStepOutcome {
+                objectName: "gift-return-outcome"
+                outcome: root.screenState.outcome
+                told: root.screenState.returnTold
+                Layout.fillWidth: true
+            }
             Label {
                 visible: root.screenState.hasDetail && !root.screenState.isBeneficiary
                 text: "Le cadeau appartient au bénéficiaire. Vous ne pouvez pas le reprendre ni confirmer ses dépenses."
@@ -186,6 +195,14 @@ FocusedFlowScaffold {
                                 enabled: root.screenState.canAct
                                 onClicked: root.screenState.refuse(request.index)
                             }
+                        }
+                        // Its payment, told once in its card, under its
+                        // buttons, and its receipt.
+                        GiftStepOutcome {
+                            objectName: "gift-request-outcome"
+                            outcome: root.screenState.outcome
+                            told: request.modelData.told
+                            Layout.fillWidth: true
                         }
                     }
                 }
@@ -264,6 +281,4 @@ FocusedFlowScaffold {
     }
 
     GiftPrivateQrDialog { qr: root.screenState.qr }
-    GiftReviewDialog { review: root.screenState.review }
-    GiftReceiptDialog { outcome: root.screenState.receipt }
 }

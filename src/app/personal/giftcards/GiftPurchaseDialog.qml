@@ -4,6 +4,7 @@ import QtQuick.Layouts
 import Zorvane.Theme
 import Zorvane.Widgets
 import Zorvane.Wallet
+import Zorvane.GroupFinance
 import Zorvane.GiftCards
 
 // The purchase of a gift, by an amount at a partner or by a product.
@@ -107,7 +108,7 @@ ZorvaneDialogSheet {
         label: "Montant offert"
         amount: true
         suffixText: root.form ? root.form.currency : ""
-        errorText: root.form ? root.form.amountError : ""
+        errorText: !root.form ? "" : root.form.amountError.length > 0 ? root.form.amountError : root.form.outcome.amountText
         inputMethodHints: Qt.ImhFormattedNumbersOnly
         enabled: root.idle
         text: root.form ? root.form.amountText : ""
@@ -169,5 +170,16 @@ ZorvaneDialogSheet {
             enabled: root.form !== null && root.form.canSubmit
             onClicked: root.form.submit()
         }
+    }
+    // The funding's outcome, told once under its buttons (nothing above
+    // them moves); a refusal of the amount is told at the amount.
+    OperationStatusBanner {
+        objectName: "gift-purchase-outcome"
+        visible: root.live && root.form.outcome.shown && root.form.outcome.amountText.length === 0
+        title: root.form ? root.form.outcome.title : ""
+        message: root.form ? root.form.outcome.text : ""
+        tone: root.form ? root.form.outcome.tone : OperationFeedbackTone.Info
+        retryable: false
+        Layout.fillWidth: true
     }
 }

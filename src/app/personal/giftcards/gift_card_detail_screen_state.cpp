@@ -2,6 +2,9 @@
 
 #include "foundation/accounts/money_accounts_provider.h"
 #include "foundation/groupfinance/money_step.h"
+#include "foundation/groupfinance/money_step_intent.h"
+#include "foundation/wallet/wallet_provider.h"
+#include "client/core/wallet_exception.h"
 #include "foundation/auth/auth_provider.h"
 #include "platform/secret_clipboard.h"
 #include "client/core/http_client.h"
@@ -76,10 +79,13 @@ GiftCardDetailScreenState::GiftCardDetailScreenState(GiftContext context, QObjec
     , context_(std::move(context))
 {
     guard_ = new GroupFinanceGuard([this] { load(); }, [this] { clearPrivate(); }, this);
-    review_ = new GiftReviewState(context_, this);
-    receipt_ = new GiftReceiptState(context_, this);
     qr_ = new GiftQrState(context_, this);
-    flow_ = std::make_unique<GiftFlow>(context_, review_, receipt_, guard_, this);
+    // Its steps take the shared review: the flow only asks the PIN of a
+    // refusal and of a reauthorization.
+    flow_ = std::make_unique<GiftFlow>(context_, nullptr, nullptr, guard_, this);
+    outcome_ = new MoneyStepOutcome(this);
+    outcome_->setContext(context_);
+    connect(outcome_, &MoneyStepOutcome::changed, this, &GiftCardDetailScreenState::changed);
     if (context_.client)
         service_ = std::make_unique<GiftCardService>(*context_.client);
     connect(guard_, &GroupFinanceGuard::changed, this, &GiftCardDetailScreenState::changed);
@@ -165,8 +171,12 @@ QVariantList GiftCardDetailScreenState::requestCards() const
                     + QStringLiteral(" (Kinshasa)");
         if (row.contains(u"operation_id") && !row.value(u"operation_id").isNull())
             lines << QStringLiteral("Référence : ") + ConfirmedReceipt::readableReference(text(row, u"operation_id"));
+        const bool told = outcome_->shown()
+            && (outcome_->stepName() == MoneyStepNames::giftPayment || outcome_->stepName() == refusalName)
+            && text(row, u"request_id") == paidRequest_;
         cards.append(QVariantMap{{QStringLiteral("title"), merchant.isEmpty() ? giftMerchant : merchant},
                                  {QStringLiteral("lines"), lines},
+                                 {QStringLiteral("told"), told},
                                  {QStringLiteral("pending"), row.value(u"status").isString()
                                                                  && row.value(u"status").toString() == u"pending"}});
     }
@@ -193,9 +203,14 @@ QVariantList GiftCardDetailScreenState::movementCards() const
     return cards;
 }
 
+bool GiftCardDetailScreenState::returnTold() const
+{
+    return outcome_->shown() && outcome_->stepName() == MoneyStepNames::giftReturn;
+}
+
 bool GiftCardDetailScreenState::canAct() const
 {
-    return guard_->signedIn() && !guard_->loading() && !guard_->busy();
+    return guard_->signedIn() && !guard_->loading() && !guard_->busy() && !outcome_->busy();
 }
 
 void GiftCardDetailScreenState::load()
@@ -332,101 +347,124 @@ void GiftCardDetailScreenState::reauthorize()
 
 QCoro::Task<> GiftCardDetailScreenState::quoted(std::optional<OrderedJson> request)
 {
-    QPointer<GiftCardDetailScreenState> self(this);
+    using GiftTexts::text;
     const qint64 generation = guard_->generation();
     const std::optional<GiftSession> captured = capture();
-    if (!captured)
+    if (!captured || !service_ || outcome_->busy() || !detail_)
         co_return;
     const GiftSession session = *captured;
     const GiftFlow::Check still = contextTest(generation, session);
     const bool paying = request.has_value();
     const QString giftId = giftId_;
-    guard_->setBusy(true);
+    const QString requestId = paying ? text(*request, u"request_id") : QString();
+    const OrderedJson gift = *detail_;
+    if (paying)
+        paidRequest_ = requestId;
+    const QPointer<GiftCardDetailScreenState> page(this);
+    const std::function<bool()> holds = [page, still] { return page && still(); };
     guard_->setError(std::nullopt);
-    try {
-        using GiftTexts::text;
-        QCoro::Task<OrderedJson> quoting = paying ? service_->redeemQuote(session.actorId, giftId, text(*request, u"request_id"))
-                                                  : service_->returnQuote(session.actorId, giftId);
-        const OrderedJson quote = co_await std::move(quoting);
-        if (still()) {
-            const QString currency = text(quote, u"currency");
-            const auto money = [&](QStringView key) { return GiftTexts::money(quote.value(key), currency); };
+
+    // The quote, read within the press: what the review states and what
+    // the step confirms. A request the reserved balance no longer covers,
+    // or a gift with nothing left to return, is refused there, before any
+    // PIN.
+    auto quote = std::make_shared<OrderedJson>();
+    MoneyStep step(paying ? MoneyStepNames::giftPayment : MoneyStepNames::giftReturn);
+    step.pinTitle = paying ? QStringLiteral("Confirmer mon paiement cadeau") : QStringLiteral("Retourner le solde restant");
+    step.pinNote = GroupFinanceGuard::pinSubtitle;
+    step.receiptTitle = paying ? QStringLiteral("Paiement cadeau confirmé") : QStringLiteral("Solde retourné au donateur");
+    const auto reading = [page, session, giftId, requestId, paying]() -> QCoro::Task<OrderedJson> {
+        if (!page || !page->service_)
+            throw WalletException(WriteOutcome::refusedText());
+        QCoro::Task<OrderedJson> quoting = paying ? page->service_->redeemQuote(session.actorId, giftId, requestId)
+                                                  : page->service_->returnQuote(session.actorId, giftId);
+        OrderedJson read = co_await std::move(quoting);
+        co_return read;
+    };
+    const auto filling = [quote, gift, paying](MoneyStep &prepared, const OrderedJson &q) {
+        *quote = q;
+        const QString currency = text(q, u"currency");
+        const auto money = [&q, &currency](QStringView key) { return GiftTexts::money(q.value(key), currency); };
+        const QString merchant = text(gift, u"merchant_name");
+        const QString debited = merchant.isEmpty() ? QStringLiteral("Bon cadeau") : QStringLiteral("Bon cadeau ") + merchant;
+        const QString validity = GiftTexts::date(q.value(u"expires_at")) + QStringLiteral(" (Kinshasa)");
+        MoneyStepReview review(paying ? QStringLiteral("Vérifier le paiement cadeau")
+                                      : QStringLiteral("Retourner le solde au donateur ?"));
+        if (paying) {
+            review.recipient(text(q, u"merchant_name"), QStringLiteral("Partenaire"))
+                .amount(text(q, u"amount"), currency, QStringLiteral("Montant à payer"))
+                .fee(text(q, u"fee_amount"))
+                .total(text(q, u"total_debited"), QStringLiteral("Total débité du bon"))
+                .line(QStringLiteral("Solde réservé après paiement"), money(u"remaining_balance"))
+                .debited(debited, QStringLiteral("Bon débité"))
+                .line(QStringLiteral("Devis valable jusqu’au"), validity)
+                .closing(QStringLiteral("Vous confirmez ce paiement sur votre appareil. Le commerçant ne peut pas le "
+                                        "déclencher seul."));
+        } else {
             // The donor's account a return goes back to, and its holder.
-            QString destination = text(quote, u"destination_account_number");
+            QString destination = text(q, u"destination_account_number");
             if (destination.isEmpty())
-                destination = text(quote, u"destination_account_masked");
-            QString holder = text(quote, u"destination_display_name");
+                destination = text(q, u"destination_account_masked");
+            QString holder = text(q, u"destination_display_name");
             if (holder.isEmpty())
                 holder = QStringLiteral("Titulaire non renseigné");
-            QString review;
-            if (paying) {
-                review = QStringLiteral("Partenaire : ") + text(quote, u"merchant_name")
-                    + QStringLiteral("\nMontant à payer : ") + money(u"amount") + QStringLiteral("\nFrais : ")
-                    + money(u"fee_amount") + QStringLiteral("\nTotal débité du bon : ") + money(u"total_debited")
-                    + QStringLiteral("\nSolde réservé après paiement : ") + money(u"remaining_balance")
-                    + QStringLiteral("\n\nVous confirmez ce paiement sur votre appareil. Le commerçant ne peut pas le "
-                                     "déclencher seul.");
-            } else {
-                review = QStringLiteral("Retour de tout le solde restant : ") + money(u"amount")
-                    + QStringLiteral("\nCompte d’origine du donateur : ") + destination
-                    + QStringLiteral("\nTitulaire (nom du profil) : ") + holder + u'\n'
-                    + accountAliasText(quote.value(u"destination_account_label"))
-                    + QStringLiteral("\nFrais : 0\n\nLe solde retourne uniquement au compte source du donateur, même "
-                                     "après une utilisation partielle. Aucun versement à un autre compte ni retrait en "
-                                     "espèces.");
-            }
-            review += QStringLiteral("\nDevis valable jusqu’au ") + GiftTexts::date(quote.value(u"expires_at"))
-                + QStringLiteral(" (Kinshasa).");
-            const QString title =
-                paying ? QStringLiteral("Vérifier le paiement cadeau") : QStringLiteral("Retourner le solde au donateur ?");
-            // What the PIN card restates of the review.
-            MoneyStepReview restated(title);
-            if (paying) {
-                restated.recipient(text(quote, u"merchant_name"), QStringLiteral("Partenaire"))
-                    .amount(text(quote, u"amount"), currency, QStringLiteral("Montant à payer"))
-                    .fee(text(quote, u"fee_amount"))
-                    .total(text(quote, u"total_debited"), QStringLiteral("Total débité du bon"));
-            } else {
-                restated.amount(text(quote, u"amount"), currency, QStringLiteral("Retour de tout le solde restant"))
-                    .fee(QStringLiteral("0"))
-                    .recipient(holder + u'\n' + destination, QStringLiteral("Compte d’origine du donateur"));
-            }
-            const QString expiresAt = text(quote, u"expires_at");
-            QCoro::Task<bool> confirming = flow_->confirm(session, title, review, expiresAt);
-            const bool confirmed = co_await std::move(confirming);
-            if (confirmed && still()) {
-                const QString pinTitle =
-                    paying ? QStringLiteral("Confirmer mon paiement cadeau") : QStringLiteral("Retourner le solde restant");
-                QCoro::Task<std::optional<QString>> pinning = flow_->pin(pinTitle, still, restated.pinSubtitle());
-                const std::optional<QString> pin = co_await std::move(pinning);
-                if (pin && still()) {
-                    GiftFlow::Operation operation = GiftFlow::operation(
-                        session, paying ? FinancialIntentKind::giftRedeem : FinancialIntentKind::giftReturn, *pin, still);
-                    operation.body.set(QStringLiteral("quote_id"), quote.value(u"quote_id"));
-                    operation.presentation.set(QStringLiteral("gift_id"), giftId);
-                    if (paying)
-                        operation.presentation.set(QStringLiteral("request_id"), request->value(u"request_id"));
-                    operation.presentation.set(QStringLiteral("title"), paying ? QStringLiteral("Paiement bon cadeau")
-                                                                               : QStringLiteral("Retour bon cadeau"));
-                    operation.presentation.set(QStringLiteral("amount"), quote.value(u"amount"));
-                    operation.presentation.set(QStringLiteral("currency"), quote.value(u"currency"));
-                    operation.receiptTitle =
-                        paying ? QStringLiteral("Paiement cadeau confirmé") : QStringLiteral("Solde retourné au donateur");
-                    QCoro::Task<std::optional<OrderedJson>> running = flow_->execute(operation);
-                    const std::optional<OrderedJson> result = co_await std::move(running);
-                    if (result && self && guard_->current(generation)) {
-                        QCoro::Task<> reloading = reload(session.actorId, giftId);
-                        co_await std::move(reloading);
-                    }
-                }
-            }
+            const QString alias = accountAliasText(q.value(u"destination_account_label"));
+            review.amount(text(q, u"amount"), currency, QStringLiteral("Retour de tout le solde restant"))
+                .line(QStringLiteral("Compte d’origine du donateur"), destination)
+                .recipient(holder, QStringLiteral("Titulaire (nom du profil)"))
+                .fee(QStringLiteral("0"))
+                .debited(debited, QStringLiteral("Bon débité"))
+                .line(QStringLiteral("Devis valable jusqu’au"), validity)
+                .closing((alias.isEmpty() ? QString() : alias + u'\n')
+                         + QStringLiteral("Le solde retourne uniquement au compte source du donateur, même après une "
+                                          "utilisation partielle. Aucun versement à un autre compte ni retrait en "
+                                          "espèces."));
         }
-    } catch (...) {
-        if (self && guard_->current(generation))
-            guard_->fail(std::current_exception());
-    }
-    if (self && !guard_->disposed())
-        guard_->setBusy(false);
+        review.confirmLabel(QStringLiteral("Confirmer et saisir mon PIN"));
+        prepared.review = review;
+        prepared.quoteExpiresAt = text(q, u"expires_at");
+        // The gift pays from its reserved balance, as the page read it.
+        if (gift.contains(u"balance") && !gift.value(u"balance").isNull()) {
+            prepared.facts.available = text(gift, u"balance");
+            prepared.facts.availableCurrency = text(gift, u"currency");
+        }
+    };
+    // (The road checks the page is still current after the quote.)
+    step.prepare = quotedMoneyStep(reading, [page] { return !page.isNull(); }, filling);
+    const QString receiptTitle = step.receiptTitle;
+    step.receiptOf = [receiptTitle, paying](const OrderedJson &answer) {
+        const QString status = text(answer, u"status");
+        return GiftTexts::confirmedReceipt(answer, paying ? status == u"paid" : status == u"returned", receiptTitle);
+    };
+    OrderedJson presentation = OrderedJson::object();
+    presentation.set(QStringLiteral("gift_id"), giftId);
+    if (paying)
+        presentation.set(QStringLiteral("request_id"), request->value(u"request_id"));
+    presentation.set(QStringLiteral("title"), paying ? QStringLiteral("Paiement bon cadeau") : QStringLiteral("Retour bon cadeau"));
+    const QPointer<FinancialIntentProvider> intents = context_.intents;
+    const QPointer<WalletProvider> wallet = context_.wallet;
+    const FinancialIntentProvider::SessionCheck check = [still] { return std::optional<bool>(still()); };
+    const FinancialIntentKind kind = paying ? FinancialIntentKind::giftRedeem : FinancialIntentKind::giftReturn;
+    const QString done = paying ? QStringLiteral("Paiement cadeau confirmé.") : QStringLiteral("Solde retourné au donateur.");
+    step.send = [quote, presentation, intents, wallet, check, holds, kind, done](QString pin) -> QCoro::Task<WriteOutcome> {
+        OrderedJson body = OrderedJson::object();
+        body.set(QStringLiteral("quote_id"), quote->value(u"quote_id"));
+        OrderedJson shown = presentation;
+        shown.set(QStringLiteral("amount"), quote->value(u"amount"));
+        shown.set(QStringLiteral("currency"), quote->value(u"currency"));
+        const MoneyStep::Send send = intentMoneyStepSend(kind, intents, wallet, body, shown, check, holds,
+                                                         [done](const OrderedJson &) { return done; });
+        QCoro::Task<WriteOutcome> sending = send(std::move(pin));
+        const WriteOutcome outcome = co_await std::move(sending);
+        co_return outcome;
+    };
+    step.appliedText = done;
+    closedFormMoneyStep(step, holds, [page] {
+        if (page)
+            page->load();
+    }, stepReview_, stepPin_);
+    QCoro::Task<MoneyStepOutcome::Result> running = outcome_->run(this, std::move(step));
+    co_await std::move(running);
 }
 
 QCoro::Task<> GiftCardDetailScreenState::cancel(OrderedJson request)
@@ -434,41 +472,57 @@ QCoro::Task<> GiftCardDetailScreenState::cancel(OrderedJson request)
     QPointer<GiftCardDetailScreenState> self(this);
     const qint64 generation = guard_->generation();
     const std::optional<GiftSession> captured = capture();
-    if (!captured)
+    if (!captured || outcome_->busy())
         co_return;
     const GiftSession session = *captured;
     const GiftFlow::Check still = contextTest(generation, session);
     const QString giftId = giftId_;
+    using GiftTexts::text;
+    QString merchant = text(request, u"merchant_name");
+    if (merchant.isEmpty() && detail_)
+        merchant = text(*detail_, u"merchant_name");
+    const QString said = merchant + QStringLiteral(" demande ")
+        + GiftTexts::money(request.value(u"amount"), text(request, u"currency"))
+        + QStringLiteral(". Refuser ne débite aucun fonds.");
+    // What is told of this refusal goes beside its request.
+    paidRequest_ = text(request, u"request_id");
+    outcome_->another(refusalName);
+    OperationReview review;
+    review.title = QStringLiteral("Refuser cette demande ?");
+    review.closing = said;
+    review.description = said;
+    review.confirmLabel = QStringLiteral("Confirmer et saisir mon PIN");
     bool started = false;
     try {
-        using GiftTexts::text;
-        QString merchant = text(request, u"merchant_name");
-        if (merchant.isEmpty() && detail_)
-            merchant = text(*detail_, u"merchant_name");
-        const QString review = merchant + QStringLiteral(" demande ")
-            + GiftTexts::money(request.value(u"amount"), text(request, u"currency"))
-            + QStringLiteral(". Refuser ne débite aucun fonds.");
-        QCoro::Task<bool> confirming = flow_->confirm(session, QStringLiteral("Refuser cette demande ?"), review);
+        QCoro::Task<bool> confirming = stepReview_ ? stepReview_(this, review, said) : showOperationReview(this, review);
         const bool confirmed = co_await std::move(confirming);
-        if (!confirmed || !still())
+        if (!self || !confirmed || !still())
             co_return;
-        QCoro::Task<std::optional<QString>> pinning =
-            flow_->pin(QStringLiteral("Refuser la demande commerçant"), still, review);
+        QCoro::Task<std::optional<QString>> pinning = flow_->pin(QStringLiteral("Refuser la demande commerçant"), still, said);
         const std::optional<QString> pin = co_await std::move(pinning);
-        if (!pin || !still())
+        if (!self || !pin || !still())
             co_return;
         started = true;
         guard_->setBusy(true);
         guard_->setError(std::nullopt);
-        GiftFlow::Operation operation = GiftFlow::operation(
-            session, FinancialIntentKind::giftRequestCancel, *pin, still);
-        operation.body.set(QStringLiteral("request_id"), request.value(u"request_id"));
-        operation.presentation.set(QStringLiteral("gift_id"), giftId);
-        operation.presentation.set(QStringLiteral("title"), QStringLiteral("Refus demande cadeau"));
-        operation.receiptTitle = QStringLiteral("Demande refusée");
-        QCoro::Task<std::optional<OrderedJson>> running = flow_->execute(operation);
-        const std::optional<OrderedJson> result = co_await std::move(running);
-        if (result && self && guard_->current(generation)) {
+        // A refusal moves no money: the door's outcome is told on the card,
+        // with no receipt.
+        OrderedJson body = OrderedJson::object();
+        body.set(QStringLiteral("request_id"), request.value(u"request_id"));
+        OrderedJson presentation = OrderedJson::object();
+        presentation.set(QStringLiteral("gift_id"), giftId);
+        presentation.set(QStringLiteral("title"), QStringLiteral("Refus demande cadeau"));
+        const MoneyStep::Send send = intentMoneyStepSend(FinancialIntentKind::giftRequestCancel, context_.intents,
+                                                         context_.wallet, body, presentation,
+                                                         [still] { return std::optional<bool>(still()); }, still, {});
+        QCoro::Task<WriteOutcome> sending = send(*pin);
+        const WriteOutcome outcome = co_await std::move(sending);
+        if (!self || !guard_->current(generation))
+            co_return;
+        guard_->setBusy(false);
+        started = false;
+        outcome_->tellWrite(refusalName, outcome, QStringLiteral("Demande refusée."));
+        if (outcome.isApplied() || outcome.isHeld()) {
             QCoro::Task<> reloading = reload(session.actorId, giftId);
             co_await std::move(reloading);
         }

@@ -10,6 +10,7 @@
 
 #include "personal/giftcards/gift_flow.h"
 #include "foundation/groupfinance/group_finance_guard.h"
+#include "foundation/groupfinance/money_step.h"
 
 #include "client/json/ordered_json.h"
 
@@ -76,9 +77,12 @@ class GiftCardDetailScreenState : public QObject
     QML_ELEMENT
     Q_PROPERTY(QString giftId READ giftId WRITE setGiftId NOTIFY changed)
     Q_PROPERTY(GroupFinanceGuard *guard READ guard CONSTANT)
-    Q_PROPERTY(GiftReviewState *review READ review CONSTANT)
-    Q_PROPERTY(GiftReceiptState *receipt READ receipt CONSTANT)
     Q_PROPERTY(GiftQrState *qr READ qr CONSTANT)
+    // The told outcome of a payment or a return, and its receipt.
+    Q_PROPERTY(MoneyStepOutcome *outcome READ outcome CONSTANT)
+    // The outcome is told beside the control that started its step: the
+    // return's button, or the card of the request paid (its `told`).
+    Q_PROPERTY(bool returnTold READ returnTold NOTIFY changed)
     Q_PROPERTY(bool hasDetail READ hasDetail NOTIFY changed)
     Q_PROPERTY(QVariantMap tile READ tile NOTIFY changed)
     Q_PROPERTY(bool isBeneficiary READ isBeneficiary NOTIFY changed)
@@ -95,6 +99,8 @@ class GiftCardDetailScreenState : public QObject
     Q_PROPERTY(bool canAct READ canAct NOTIFY changed)
 
 public:
+    // A request refused: a write of the page that moves no money.
+    static inline const QString refusalName = QStringLiteral("personal.gift.refusal");
     static inline const QString qrUnreadableText =
         QStringLiteral("Le QR privé ne peut pas être vérifié. Actualisez le bon.");
 
@@ -105,10 +111,17 @@ public:
     QString giftId() const { return giftId_; }
     void setGiftId(const QString &giftId);
     GroupFinanceGuard *guard() const { return guard_; }
-    GiftReviewState *review() const { return review_; }
-    GiftReceiptState *receipt() const { return receipt_; }
     GiftQrState *qr() const { return qr_; }
     GiftFlow &flow() const { return *flow_; }
+    MoneyStepOutcome *outcome() const { return outcome_; }
+    bool returnTold() const;
+    // The review and PIN of a payment or a return (a test's; the shared
+    // dialogs when empty).
+    void setStepDialogs(decltype(MoneyStep::askReview) review, decltype(MoneyStep::askPin) pin)
+    {
+        stepReview_ = std::move(review);
+        stepPin_ = std::move(pin);
+    }
 
     bool hasDetail() const { return detail_.has_value(); }
     const std::optional<OrderedJson> &detail() const { return detail_; }
@@ -159,9 +172,12 @@ private:
 
     GiftContext context_;
     GroupFinanceGuard *guard_ = nullptr;
-    GiftReviewState *review_ = nullptr;
-    GiftReceiptState *receipt_ = nullptr;
     GiftQrState *qr_ = nullptr;
+    MoneyStepOutcome *outcome_ = nullptr;
+    // The request paid or refused last.
+    QString paidRequest_;
+    decltype(MoneyStep::askReview) stepReview_;
+    decltype(MoneyStep::askPin) stepPin_;
     std::unique_ptr<GiftCardService> service_;
     std::unique_ptr<GiftFlow> flow_;
     QString giftId_;

@@ -1,10 +1,12 @@
 #pragma once
 
-// The one road of every gift money step (purchase, merchant request,
-// payment, return, refusal, cancellation), as foundation/groupfinance/money_step_flow.h
+// The road of the merchant's gift writes that move no money (a request
+// made after a scan, a request cancelled), as foundation/groupfinance/money_step_flow.h
 // draws it: the review of a quote, the transaction PIN, the financial
 // intent, the receipt, then the acknowledgement. An open review or receipt
-// turns into its "Session modifiée" form at once.
+// turns into its "Session modifiée" form at once. The gift's money steps
+// (purchase, payment, return) take the shared money step; a gift page asks
+// here only the PIN of a write that moves no money.
 
 #include "foundation/groupfinance/money_step_flow.h"
 

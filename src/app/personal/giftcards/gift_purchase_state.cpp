@@ -2,6 +2,9 @@
 
 #include "foundation/accounts/money_accounts_provider.h"
 #include "foundation/groupfinance/money_step.h"
+#include "foundation/groupfinance/money_step_intent.h"
+#include "foundation/wallet/wallet_provider.h"
+#include "client/core/wallet_exception.h"
 #include "foundation/auth/auth_provider.h"
 #include "personal/giftcards/gift_card_service.h"
 #include "personal/giftcards/gift_flow.h"
@@ -172,6 +175,9 @@ GiftPurchaseState::GiftPurchaseState(const GiftFlow *flow, const GiftCardService
         connect(context.auth, &AuthProvider::changed, this, &GiftPurchaseState::changed);
     if (context.accounts)
         connect(context.accounts, &MoneyAccountsProvider::changed, this, &GiftPurchaseState::changed);
+    outcome_ = new MoneyStepOutcome(this);
+    outcome_->setContext(context);
+    connect(outcome_, &MoneyStepOutcome::changed, this, &GiftPurchaseState::changed);
 }
 
 GiftPurchaseState::~GiftPurchaseState() = default;
@@ -199,6 +205,7 @@ void GiftPurchaseState::start(QString actorId, std::optional<QString> userType, 
     terms_ = false;
     busy_ = false;
     error_.clear();
+    outcome_->another(MoneyStepNames::giftPurchase);
     open_ = true;
     Q_EMIT changed();
 }
@@ -334,7 +341,7 @@ void GiftPurchaseState::setTermsAccepted(bool accepted)
 
 bool GiftPurchaseState::canSubmit() const
 {
-    return isCurrent() && !busy_ && terms_ && chosen_ && checked_ && chosenSource() && ticketPrice(amount_);
+    return isCurrent() && !busy() && terms_ && chosen_ && checked_ && chosenSource() && ticketPrice(amount_);
 }
 
 void GiftPurchaseState::fail(std::exception_ptr failure)
@@ -427,7 +434,6 @@ void GiftPurchaseState::close()
 
 QCoro::Task<> GiftPurchaseState::doSubmit()
 {
-    QPointer<GiftPurchaseState> self(this);
     if (!canSubmit())
         co_return;
     using GiftTexts::text;
@@ -444,103 +450,123 @@ QCoro::Task<> GiftPurchaseState::doSubmit()
     body.set(QStringLiteral("terms_version"), QStringLiteral("gift-cards-v1"));
     if (productMode_)
         body.set(QStringLiteral("product_id"), record.value(u"product_id"));
-    const GiftSession session{actorId_, userType_, *active_, revision_};
     const qint64 generation = generation_;
     const bool productMode = productMode_;
-    auto still = [self]() { return self && self->isCurrent(); };
-    busy_ = true;
+    const QString actor = actorId_;
+    const QPointer<GiftPurchaseState> page(this);
+    const std::function<bool()> holds = [page] { return page && page->isCurrent(); };
     error_.clear();
     Q_EMIT changed();
-    try {
-        QCoro::Task<OrderedJson> quoting = service_->purchaseQuote(actorId_, body);
-        const OrderedJson quote = co_await std::move(quoting);
-        if (!still())
-            co_return;
-        const QString currency = text(quote, u"currency");
+
+    // The quote, read within the press: what the review states and what
+    // the funding confirms. A product whose quote no longer matches what
+    // was chosen is refused there, before any PIN.
+    auto quote = std::make_shared<OrderedJson>();
+    auto funded = std::make_shared<QString>();
+    MoneyStep step(MoneyStepNames::giftPurchase);
+    step.pinTitle = QStringLiteral("Financer le bon cadeau");
+    step.pinNote = GroupFinanceGuard::pinSubtitle;
+    step.receiptTitle = QStringLiteral("Bon cadeau financé");
+    step.prepare = [page, actor, body, productMode, price, quote](MoneyStep &prepared)
+        -> QCoro::Task<std::optional<MoneyStepRefusal>> {
+        if (!page || !page->service_)
+            co_return std::nullopt;
+        OrderedJson read;
+        QCoro::Task<std::optional<MoneyStepRefusal>> reading =
+            moneyStepQuote(page->service_->purchaseQuote(actor, body), read);
+        std::optional<MoneyStepRefusal> refused = co_await std::move(reading);
+        if (!page || refused)
+            co_return refused;
         if (productMode) {
-            const OrderedJson product = quote.value(u"product");
-            const std::optional<QString> amount = ticketPrice(text(quote, u"amount"));
-            const std::optional<QString> total = ticketPrice(text(quote, u"total_debited"));
+            const OrderedJson product = read.value(u"product");
             const bool same = product.isObject() && product.value(u"product_id") == body.value(u"product_id")
-                && quote.value(u"merchant_id") == body.value(u"merchant_id")
-                && quote.value(u"beneficiary_account_id") == body.value(u"beneficiary_account_id")
-                && quote.value(u"source_account_id") == body.value(u"source_account_id")
-                && quote.value(u"currency") == body.value(u"currency") && amount == price && total == price;
+                && read.value(u"merchant_id") == body.value(u"merchant_id")
+                && read.value(u"beneficiary_account_id") == body.value(u"beneficiary_account_id")
+                && read.value(u"source_account_id") == body.value(u"source_account_id")
+                && read.value(u"currency") == body.value(u"currency") && ticketPrice(text(read, u"amount")) == price
+                && ticketPrice(text(read, u"total_debited")) == price;
             if (!same) {
-                error_ = changedProductText;
-                busy_ = false;
-                Q_EMIT changed();
-                co_return;
+                std::optional<MoneyStepRefusal> moved = MoneyStepRefusal();
+                moved->text = changedProductText;
+                co_return moved;
             }
         }
-        QStringList lines;
-        const OrderedJson product = quote.value(u"product");
-        if (product.isObject())
-            lines << text(product, u"name") << text(product, u"pickup_instructions");
-        lines << QStringLiteral("Partenaire : ") + text(quote, u"merchant_name")
-              << QStringLiteral("Bénéficiaire (nom du profil) : ") + text(quote, u"beneficiary_display_name")
-              << accountAliasText(quote.value(u"beneficiary_account_label"))
-              << QStringLiteral("Compte : ") + text(quote, u"beneficiary_account_masked")
-              << QStringLiteral("Compte source : ") + text(quote, u"source_account_number")
-              << QStringLiteral("Montant : ") + GiftTexts::money(quote.value(u"amount"), currency)
-              << QStringLiteral("Frais : ") + GiftTexts::money(quote.value(u"fee_amount"), currency)
-              << QStringLiteral("Total débité : ") + GiftTexts::money(quote.value(u"total_debited"), currency) << QString()
-              << (productMode ? GiftTexts::productTerms : GiftTexts::amountTerms)
-              << QStringLiteral("Devis valable jusqu’au ") + GiftTexts::date(quote.value(u"expires_at"))
-                     + QStringLiteral(" (Kinshasa).");
-        // A quote without expiry cannot be confirmed here: its expiry is
-        // an unreadable time then.
-        const QString expiresAt = text(quote, u"expires_at");
-        QCoro::Task<bool> confirming =
-            flow_->confirm(session, QStringLiteral("Vérifier le cadeau à financer"), lines.join(u'\n'), expiresAt);
-        const bool confirmed = co_await std::move(confirming);
-        if (!self || !confirmed || !still()) {
-            if (self && open_) {
-                busy_ = false;
-                Q_EMIT changed();
-            }
-            co_return;
-        }
-        // What the PIN card restates of the review.
-        MoneyStepReview restated(QStringLiteral("Vérifier le cadeau à financer"));
-        restated.amount(text(quote, u"amount"), currency, QStringLiteral("Montant"))
-            .fee(text(quote, u"fee_amount"))
-            .total(text(quote, u"total_debited"))
-            .recipient(text(quote, u"beneficiary_display_name"), QStringLiteral("Bénéficiaire (nom du profil)"))
-            .debited(text(quote, u"source_account_number"), QStringLiteral("Compte source"));
-        QCoro::Task<std::optional<QString>> pinning =
-            flow_->pin(QStringLiteral("Financer le bon cadeau"), still, restated.pinSubtitle());
-        const std::optional<QString> pin = co_await std::move(pinning);
-        if (!self || !pin || !still()) {
-            if (self && open_) {
-                busy_ = false;
-                Q_EMIT changed();
-            }
-            co_return;
-        }
-        GiftFlow::Operation operation = GiftFlow::operation(session, FinancialIntentKind::giftPurchase, *pin, still);
-        operation.body.set(QStringLiteral("quote_id"), quote.value(u"quote_id"));
-        operation.presentation.set(QStringLiteral("title"), QStringLiteral("Bon cadeau chez ") + text(quote, u"merchant_name"));
-        operation.presentation.set(QStringLiteral("amount"), quote.value(u"amount"));
-        operation.presentation.set(QStringLiteral("currency"), quote.value(u"currency"));
+        *quote = read;
+        page->review(prepared, read, productMode);
+        co_return std::nullopt;
+    };
+    const QString receiptTitle = step.receiptTitle;
+    step.receiptOf = [receiptTitle](const OrderedJson &answer) {
+        return GiftTexts::confirmedReceipt(answer, text(answer, u"status") == u"active", receiptTitle);
+    };
+    const QPointer<FinancialIntentProvider> intents = flow_->context().intents;
+    const QPointer<WalletProvider> wallet = flow_->context().wallet;
+    const FinancialIntentProvider::SessionCheck check = [holds] { return std::optional<bool>(holds()); };
+    const QString done = QStringLiteral("Bon cadeau financé.");
+    step.send = [quote, funded, intents, wallet, check, holds, productMode, body, done](QString pin)
+        -> QCoro::Task<WriteOutcome> {
+        OrderedJson sent = OrderedJson::object();
+        sent.set(QStringLiteral("quote_id"), quote->value(u"quote_id"));
+        OrderedJson shown = OrderedJson::object();
+        shown.set(QStringLiteral("title"), QStringLiteral("Bon cadeau chez ") + text(*quote, u"merchant_name"));
+        shown.set(QStringLiteral("amount"), quote->value(u"amount"));
+        shown.set(QStringLiteral("currency"), quote->value(u"currency"));
         if (productMode)
-            operation.presentation.set(QStringLiteral("product_id"), body.value(u"product_id"));
-        operation.receiptTitle = QStringLiteral("Bon cadeau financé");
-        QCoro::Task<std::optional<OrderedJson>> running = flow_->execute(operation);
-        const std::optional<OrderedJson> result = co_await std::move(running);
-        if (result && still()) {
-            busy_ = false;
-            open_ = false;
-            Q_EMIT changed();
-            Q_EMIT purchased(text(*result, u"gift_id"), generation);
-            co_return;
-        }
-    } catch (...) {
-        if (self)
-            fail(std::current_exception());
-    }
-    if (self && open_) {
-        busy_ = false;
-        Q_EMIT changed();
+            shown.set(QStringLiteral("product_id"), body.value(u"product_id"));
+        const MoneyStep::Send send = intentMoneyStepSend(FinancialIntentKind::giftPurchase, intents, wallet, sent, shown,
+                                                         check, holds, [done](const OrderedJson &) { return done; });
+        QCoro::Task<WriteOutcome> sending = send(std::move(pin));
+        const WriteOutcome outcome = co_await std::move(sending);
+        if (outcome.isApplied())
+            *funded = text(outcome.answer(), u"gift_id");
+        co_return outcome;
+    };
+    step.appliedText = done;
+    // The form closes on success and the gift's page opens: the success
+    // is told there, with its receipt.
+    step.closesOnSuccess = true;
+    step.clear = [page, funded, generation] {
+        if (!page)
+            return;
+        page->open_ = false;
+        Q_EMIT page->changed();
+        Q_EMIT page->purchased(*funded, generation);
+    };
+    step.current = holds;
+    step.askReview = stepReview_;
+    step.askPin = stepPin_;
+    QCoro::Task<MoneyStepOutcome::Result> running = outcome_->run(this, std::move(step));
+    co_await std::move(running);
+}
+
+void GiftPurchaseState::review(MoneyStep &step, const OrderedJson &quote, bool productMode) const
+{
+    using GiftTexts::text;
+    const QString currency = text(quote, u"currency");
+    MoneyStepReview review(QStringLiteral("Vérifier le cadeau à financer"));
+    const OrderedJson product = quote.value(u"product");
+    if (product.isObject())
+        review.line(QStringLiteral("Produit"), text(product, u"name"))
+            .line(QStringLiteral("Retrait"), text(product, u"pickup_instructions"));
+    const QString alias = accountAliasText(quote.value(u"beneficiary_account_label"));
+    review.line(QStringLiteral("Partenaire"), text(quote, u"merchant_name"))
+        .recipient(text(quote, u"beneficiary_display_name"), QStringLiteral("Bénéficiaire (nom du profil)"))
+        .line(QStringLiteral("Compte"), text(quote, u"beneficiary_account_masked"))
+        .debited(text(quote, u"source_account_number"), QStringLiteral("Compte source"))
+        .amount(text(quote, u"amount"), currency, QStringLiteral("Montant"))
+        .fee(text(quote, u"fee_amount"))
+        .total(text(quote, u"total_debited"))
+        .line(QStringLiteral("Devis valable jusqu’au"), GiftTexts::date(quote.value(u"expires_at")) + QStringLiteral(" (Kinshasa)"))
+        .closing((alias.isEmpty() ? QString() : alias + u'\n') + (productMode ? GiftTexts::productTerms : GiftTexts::amountTerms))
+        .confirmLabel(QStringLiteral("Confirmer et saisir mon PIN"));
+    step.review = review;
+    step.quoteExpiresAt = text(quote, u"expires_at");
+    // The balance the client holds answers for the source while it is the
+    // active account.
+    const GiftContext &context = flow_->context();
+    const std::optional<QString> source = chosenSource();
+    if (context.wallet && source && active_ && *source == *active_) {
+        step.facts.available = context.wallet->exactBalanceFor(currency);
+        step.facts.availableCurrency = currency;
     }
 }

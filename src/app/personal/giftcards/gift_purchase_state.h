@@ -9,6 +9,7 @@
 // under; the partner picker, to the signed-in user.
 
 #include "client/json/ordered_json.h"
+#include "foundation/groupfinance/money_step.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -101,6 +102,9 @@ class GiftPurchaseState : public QObject
     Q_PROPERTY(bool termsAccepted READ termsAccepted WRITE setTermsAccepted NOTIFY changed)
     Q_PROPERTY(bool busy READ busy NOTIFY changed)
     Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
+    // The funding's told outcome (a refusal keeps the form, its fields
+    // kept; a success closes it, told on the gift's page).
+    Q_PROPERTY(MoneyStepOutcome *outcome READ outcome CONSTANT)
     Q_PROPERTY(bool canSubmit READ canSubmit NOTIFY changed)
 
 public:
@@ -137,7 +141,15 @@ public:
     QString termsText() const;
     bool termsAccepted() const { return terms_; }
     void setTermsAccepted(bool accepted);
-    bool busy() const { return busy_; }
+    bool busy() const { return busy_ || outcome_->busy(); }
+    MoneyStepOutcome *outcome() const { return outcome_; }
+    // The review and PIN of the funding (a test's; the shared dialogs when
+    // empty).
+    void setStepDialogs(decltype(MoneyStep::askReview) review, decltype(MoneyStep::askPin) pin)
+    {
+        stepReview_ = std::move(review);
+        stepPin_ = std::move(pin);
+    }
     QString errorText() const { return error_; }
     bool canSubmit() const;
 
@@ -160,6 +172,8 @@ private:
     QList<OrderedJson> personalAccounts() const;
     std::optional<QString> chosenSource() const;
     void fail(std::exception_ptr failure);
+    // The review of the funding quote `quote`, into `step`.
+    void review(MoneyStep &step, const OrderedJson &quote, bool productMode) const;
 
     const GiftFlow *flow_;
     const GiftCardService *service_;
@@ -182,4 +196,7 @@ private:
     bool busy_ = false;
     bool open_ = false;
     QString error_;
+    MoneyStepOutcome *outcome_ = nullptr;
+    decltype(MoneyStep::askReview) stepReview_;
+    decltype(MoneyStep::askPin) stepPin_;
 };

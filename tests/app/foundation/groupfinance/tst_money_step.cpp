@@ -751,6 +751,55 @@ private Q_SLOTS:
         QVERIFY(!page.outcome.hasReceipt() || page.outcome.receiptView()->reference != first);
     }
 
+    // A page's write that moves no money is told from its door's outcome
+    // in a step's tones, at its place, with no receipt (not even an earlier
+    // step's): a write not confirmed is never told as refused.
+    void aWriteThatMovesNoMoneyIsToldFromItsOutcome_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("tone");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("place");
+        QTest::newRow("applied, in the page's words") << "applied" << int(OperationFeedbackTone::Success)
+                                                      << "Demande refusée." << int(StepPlace::Action);
+        QTest::newRow("held") << "held" << int(OperationFeedbackTone::Pending) << "Demande enregistrée."
+                              << int(StepPlace::Action);
+        QTest::newRow("refused, in the service's words") << "refused" << int(OperationFeedbackTone::Error)
+                                                         << "Cette demande n’est plus en attente." << int(StepPlace::Action);
+        QTest::newRow("refused at the amount") << "short" << int(OperationFeedbackTone::Error)
+                                               << "Solde insuffisant pour cette opération." << int(StepPlace::Amount);
+        QTest::newRow("not confirmed") << "unknown" << int(OperationFeedbackTone::Warning)
+                                       << "Résultat à vérifier dans le suivi." << int(StepPlace::Action);
+    }
+    void aWriteThatMovesNoMoneyIsToldFromItsOutcome()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, tone);
+        QFETCH(QString, text);
+        QFETCH(int, place);
+        StepPage page;
+        QCOMPARE(page.run(page.step()), MoneyStepOutcome::Result::Applied);
+        QVERIFY(page.outcome.hasReceipt());
+        const OrderedJson answer = OrderedJson::object({{QStringLiteral("request_id"), OrderedJson(QStringLiteral("r-1"))}});
+        WriteOutcome outcome;
+        if (kind == u"applied")
+            outcome = WriteOutcome::applied(answer, QString());
+        else if (kind == u"held")
+            outcome = WriteOutcome::held(answer, text);
+        else if (kind == u"refused")
+            outcome = WriteOutcome::refused(text, 409, QStringLiteral("gift_request_closed"), true);
+        else if (kind == u"short")
+            outcome = WriteOutcome::refused(text, 422, QStringLiteral("insufficient_funds"), true);
+        else
+            outcome = WriteOutcome::notConfirmed(text);
+        page.outcome.tellWrite(QStringLiteral("personal.gift.refusal"), outcome, QStringLiteral("Demande refusée."));
+        QCOMPARE(int(page.outcome.tone()), tone);
+        QCOMPARE(page.outcome.text(), text);
+        QCOMPARE(int(page.outcome.place()), place);
+        QCOMPARE(page.outcome.stepName(), QStringLiteral("personal.gift.refusal"));
+        QVERIFY(!page.outcome.hasReceipt());
+    }
+
     void everyNameIsListedOnce()
     {
         const QStringList names = MoneyStepNames::all();

@@ -12,6 +12,7 @@
 #include "foundation/accounts/money_accounts_provider.h"
 #include "client/intents/financial_intent_journal.h"
 #include "personal/giftcards/gift_flow.h"
+#include "foundation/groupfinance/money_step.h"
 #include "foundation/wallet/financial_intent_provider.h"
 #include "support/wait_budget.h"
 
@@ -244,6 +245,24 @@ struct Fixture {
                 whilePin();
             std::optional<QString> answer = pinAnswer;
             co_return answer;
+        };
+    }
+
+    // The shared review of a money step, answered as `answerDialogs` does:
+    // its title and its rows ("label : value", then its closing) noted.
+    decltype(MoneyStep::askReview) stepReview()
+    {
+        return [this](QObject *, OperationReview review, QString) -> QCoro::Task<bool> {
+            reviewTitles.append(review.title);
+            QStringList rows;
+            for (const auto &[label, value] : review.lines)
+                rows.append(label + QStringLiteral(" : ") + value);
+            if (!review.closing.isEmpty())
+                rows.append(review.closing);
+            reviewTexts.append(rows.join(u'\n'));
+            if (whileReview)
+                whileReview();
+            co_return confirmReviews;
         };
     }
 

@@ -16,6 +16,8 @@
 #include "personal/giftcards/gift_merchant_states.h"
 #include "personal/giftcards/gift_products_state.h"
 #include "personal/giftcards/gift_purchase_state.h"
+#include "foundation/groupfinance/money_step_intent.h"
+#include "foundation/receipts/confirmed_receipt.h"
 
 #include <QSignalSpy>
 
@@ -28,6 +30,7 @@ std::unique_ptr<GiftCardsScreenState> openList(Fixture &fx)
     auto state = std::make_unique<GiftCardsScreenState>(fx.context());
     state->flow().setPinAsk(fx.pinAsk());
     fx.answerDialogs(state->review(), state->receipt());
+    state->purchase()->setStepDialogs(fx.stepReview(), moneyStepPinOf(fx.pinAsk()));
     return state;
 }
 
@@ -36,7 +39,7 @@ std::unique_ptr<GiftCardDetailScreenState> openGift(Fixture &fx)
     auto state = std::make_unique<GiftCardDetailScreenState>(fx.context());
     state->setGiftId(giftId);
     state->flow().setPinAsk(fx.pinAsk());
-    fx.answerDialogs(state->review(), state->receipt());
+    state->setStepDialogs(fx.stepReview(), moneyStepPinOf(fx.pinAsk()));
     return state;
 }
 
@@ -127,16 +130,25 @@ private Q_SLOTS:
         QCOMPARE(fx.reviewTitles, QStringList{"Vérifier le cadeau à financer"});
         QVERIFY2(fx.reviewTexts.first().startsWith("Partenaire : Boutique Kivu\nBénéficiaire (nom du profil) : Bintou Kalala\n"),
                  qPrintable(fx.reviewTexts.first()));
-        QVERIFY(fx.reviewTexts.first().endsWith("\nDevis valable jusqu’au 01/03/2099 11:15 (Kinshasa)."));
+        QVERIFY2(fx.reviewTexts.first().contains("\nCompte source : 243 000000000101\nMontant : 10,50 USD\n"
+                                                  "Frais : 0,00 USD\nTotal débité : 10,50 USD\n"
+                                                  "Devis valable jusqu’au : 01/03/2099 11:15 (Kinshasa)\n"),
+                 qPrintable(fx.reviewTexts.first()));
         QCOMPARE(fx.pinTitles, QStringList{"Financer le bon cadeau"});
+        // The card keeps the screens' words, then restates the review.
+        QVERIFY(fx.pinSubtitles.first().startsWith(QStringLiteral("Confirmez cette action avec votre PIN de transaction.\n")));
+        QVERIFY(fx.pinSubtitles.first().contains(QStringLiteral("Bénéficiaire (nom du profil) Bintou Kalala")));
         // One operation: every submission under one key, carrying only the quote.
         QCOMPARE(fx.desk.executions.size(), 1);
         for (const RecordedRequest &sent : fx.desk.sent) {
             QCOMPARE(sent.path, QByteArray("/v1/gift-cards/purchase/confirm"));
             QCOMPARE(sent.json().value("quote_id").toString(), QStringLiteral("q-1"));
         }
-        QCOMPARE(fx.receiptTitles, QStringList{"Bon cadeau financé"});
-        QCOMPARE(fx.receiptHasActions, QList<bool>{true});
+        // Told once, with its receipt (by the page here: no shell carries it
+        // to the gift's page).
+        QCOMPARE(state->purchase()->outcome()->text(), QStringLiteral("Bon cadeau financé."));
+        QVERIFY(state->purchase()->outcome()->hasReceipt());
+        QCOMPARE(state->purchase()->outcome()->receipt().value<ConfirmedReceipt>().title(), QStringLiteral("Bon cadeau financé"));
         QVERIFY(!state->purchase()->isOpen());
     }
 
@@ -196,7 +208,10 @@ private Q_SLOTS:
         QCOMPARE(state->purchase()->amountText(), QStringLiteral("25.00"));
         state->purchase()->submit();
         QTRY_VERIFY(!state->purchase()->busy());
-        QCOMPARE(state->purchase()->errorText(), error);
+        // Refused before any review, the form kept.
+        QVERIFY(state->purchase()->outcome()->refused());
+        QCOMPARE(state->purchase()->outcome()->text(), error);
+        QVERIFY(state->purchase()->isOpen());
         QVERIFY(fx.reviewTitles.isEmpty());
         QVERIFY(fx.desk.sent.isEmpty());
         QCOMPARE(fx.service().requestsTo("POST", "/v1/gift-cards/purchase/quote").first().json().value("product_id").toString(),
@@ -243,9 +258,13 @@ private Q_SLOTS:
         QTRY_VERIFY(state->hasDetail() && !state->guard()->loading());
         fx.whileReview = [&] { fx.switchAccount(); };
         runTask(state->quoted(state->requestRecords().first()));
-        QCOMPARE(fx.reviewTitlesAfter, QStringList{"Session modifiée"});
+        // The account moved under the review: no PIN, nothing sent, nothing
+        // told.
+        QCOMPARE(fx.reviewTitles, QStringList{"Vérifier le paiement cadeau"});
         QCOMPARE(fx.pinAsked, 0);
         QVERIFY(fx.desk.sent.isEmpty());
+        QVERIFY(!state->outcome()->busy());
+        QVERIFY(!state->outcome()->shown());
         QVERIFY(!state->guard()->busy());
     }
 
@@ -272,20 +291,110 @@ private Q_SLOTS:
         QVERIFY(!movements.at(1).toMap().value("hasReceipt").toBool());
         runTask(state->quoted(state->requestRecords().first()));
         QCOMPARE(fx.reviewTitles, QStringList{"Vérifier le paiement cadeau"});
-        QVERIFY(fx.reviewTexts.first().contains("\nTotal débité du bon : "));
+        // The review in the gift's own words, whole.
+        QCOMPARE(fx.reviewTexts.first(),
+                 QStringLiteral("Partenaire : Boutique Kivu\nMontant à payer : 12,00 USD\nFrais : 0,00 USD\n"
+                                "Total débité du bon : 12,00 USD\nSolde réservé après paiement : 16,00 USD\n"
+                                "Bon débité : Bon cadeau Boutique Kivu\n"
+                                "Devis valable jusqu’au : 01/03/2099 11:15 (Kinshasa)\n"
+                                "Vous confirmez ce paiement sur votre appareil. Le commerçant ne peut pas le déclencher "
+                                "seul."));
         QCOMPARE(fx.pinTitles, QStringList{"Confirmer mon paiement cadeau"});
         // The card keeps the screens' words, then restates the review.
         QCOMPARE(fx.pinSubtitles, QStringList{QStringLiteral("Confirmez cette action avec votre PIN de transaction.\n"
                                                              "Montant à payer 12,00 USD · Frais 0,00 USD · Total débité "
-                                                             "du bon 12,00 USD · Partenaire Boutique Kivu")});
+                                                             "du bon 12,00 USD · Partenaire Boutique Kivu · Bon débité "
+                                                             "Bon cadeau Boutique Kivu")});
         QCOMPARE(fx.desk.sent.size(), 1);
         QCOMPARE(fx.desk.sent.first().path, "/v1/gift-cards/" + giftId.toUtf8() + "/requests/" + requestId.toUtf8() + "/confirm");
         QCOMPARE(fx.desk.sent.first().json().value("quote_id").toString(), QStringLiteral("q-7"));
-        QCOMPARE(fx.receiptTitles, QStringList{"Paiement cadeau confirmé"});
-        QCOMPARE(fx.receiptHasActions, QList<bool>{true});
+        // Told once by the page, with its receipt.
+        QCOMPARE(state->outcome()->tone(), OperationFeedbackTone::Success);
+        QCOMPARE(state->outcome()->text(), QStringLiteral("Paiement cadeau confirmé."));
+        QVERIFY(state->outcome()->hasReceipt());
+        QCOMPARE(state->outcome()->receipt().value<ConfirmedReceipt>().title(), QStringLiteral("Paiement cadeau confirmé"));
         // Reloaded after the payment.
         QTRY_VERIFY(!state->guard()->loading());
-        QCOMPARE(fx.service().countOf("GET", "/v1/gift-cards/" + giftId.toUtf8()), 2);
+        QTRY_COMPARE(fx.service().countOf("GET", "/v1/gift-cards/" + giftId.toUtf8()), 2);
+    }
+
+    // The whole balance back to the donor: the review names his account
+    // and its holder; a refusal of the quote is told before any review.
+    void beneficiaryReturnsTheBalance_data()
+    {
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("returned") << false;
+        QTest::newRow("nothing left to return") << true;
+    }
+
+    void beneficiaryReturnsTheBalance()
+    {
+        QFETCH(bool, refused);
+        Fixture fx;
+        QVERIFY(fx.started);
+        fx.serveGift(gift());
+        const QByteArray quotePath = "/v1/gift-cards/" + giftId.toUtf8() + "/return/quote";
+        if (refused)
+            fx.service().on("POST", quotePath,
+                            FakeResponse::json(409, {{"success", false},
+                                                     {"error", "Ce bon cadeau n’a plus de solde à retourner."},
+                                                     {"error_code", "gift_not_active"}}));
+        else
+            fx.service().on("POST", quotePath,
+                            ok(QJsonObject{{"quote_id", "q-r"}, {"expires_at", "2099-03-01T10:15:00Z"},
+                                           {"amount", "28.00"}, {"currency", "USD"},
+                                           {"destination_account_number", "243000000000101"},
+                                           {"destination_display_name", "Amani Mukendi"}}));
+        auto state = openGift(fx);
+        QTRY_VERIFY(state->hasDetail() && !state->guard()->loading());
+        runTask(state->quoted(std::nullopt));
+        if (refused) {
+            QVERIFY(fx.reviewTitles.isEmpty());
+            QCOMPARE(fx.pinAsked, 0);
+            QVERIFY(state->outcome()->refused());
+            QCOMPARE(state->outcome()->text(), QStringLiteral("Ce bon cadeau n’a plus de solde à retourner."));
+            QVERIFY(fx.desk.sent.isEmpty());
+            return;
+        }
+        QCOMPARE(fx.reviewTitles, QStringList{"Retourner le solde au donateur ?"});
+        QVERIFY2(fx.reviewTexts.first().startsWith(
+                     QStringLiteral("Retour de tout le solde restant : 28,00 USD\nCompte d’origine du donateur : "
+                                    "243 000000000101\nTitulaire (nom du profil) : Amani Mukendi\nFrais : 0,00 USD\n"
+                                    "Total débité : 28,00 USD\nBon débité : Bon cadeau Boutique Kivu")),
+                 qPrintable(fx.reviewTexts.first()));
+        QCOMPARE(fx.pinTitles, QStringList{"Retourner le solde restant"});
+        QVERIFY(fx.pinSubtitles.first().startsWith(QStringLiteral("Confirmez cette action avec votre PIN de transaction.\n")));
+        QVERIFY(fx.pinSubtitles.first().contains(QStringLiteral("Titulaire (nom du profil) Amani Mukendi")));
+        QCOMPARE(fx.desk.sent.size(), 1);
+        QCOMPARE(fx.desk.sent.first().path, "/v1/gift-cards/" + giftId.toUtf8() + "/return/confirm");
+        QCOMPARE(state->outcome()->text(), QStringLiteral("Solde retourné au donateur."));
+        QVERIFY(state->outcome()->hasReceipt());
+    }
+
+    // Refusing a request moves no money: the review says so, the PIN card
+    // restates it, and the door's outcome is told on the request's card
+    // with no receipt.
+    void beneficiaryRefusesARequest()
+    {
+        Fixture fx;
+        QVERIFY(fx.started);
+        fx.serveGift(gift(), QJsonArray{request()});
+        auto state = openGift(fx);
+        QTRY_VERIFY(state->hasDetail() && !state->guard()->loading());
+        runTask(state->cancel(state->requestRecords().first()));
+        QCOMPARE(fx.reviewTitles, QStringList{"Refuser cette demande ?"});
+        QCOMPARE(fx.reviewTexts.first(), QStringLiteral("Boutique Kivu demande 12,00 USD. Refuser ne débite aucun fonds."));
+        QCOMPARE(fx.pinTitles, QStringList{"Refuser la demande commerçant"});
+        QCOMPARE(fx.pinSubtitles.first(), QStringLiteral("Confirmez cette action avec votre PIN de transaction.\n"
+                                                         "Boutique Kivu demande 12,00 USD. Refuser ne débite aucun fonds."));
+        QCOMPARE(fx.desk.sent.size(), 1);
+        QVERIFY(fx.desk.sent.first().path.endsWith("/cancel"));
+        QCOMPARE(state->outcome()->tone(), OperationFeedbackTone::Success);
+        QCOMPARE(state->outcome()->text(), QStringLiteral("Demande refusée."));
+        QVERIFY(!state->outcome()->hasReceipt());
+        QVERIFY(state->requestCards().first().toMap().value("told").toBool());
+        QVERIFY(!state->returnTold());
+        QVERIFY(!state->guard()->busy());
     }
 
     void donorActsOnNothing()
@@ -357,11 +466,13 @@ private Q_SLOTS:
         QVERIFY(!state->qr()->isOpen());
         QCOMPARE(fx.service().countOf("POST", "/v1/gift-cards/" + giftId.toUtf8() + "/requests/" + requestId.toUtf8() + "/quote"), 0);
         state->returnBalance();
-        QTRY_COMPARE(fx.reviewTitles, QStringList{"Retourner le solde au donateur ?"});
-        // A quote that came without its expiry can never be confirmed.
-        QVERIFY(fx.reviewTexts.first().startsWith("Retour de tout le solde restant : "));
-        QCOMPARE(fx.reviewFresh, QList<bool>{false});
-        QTRY_VERIFY(!state->guard()->busy());
+        // A quote that came without its expiry can never be confirmed: it
+        // is refused before any review.
+        QTRY_VERIFY(state->outcome()->refused());
+        QCOMPARE(state->outcome()->text(), MoneyStepOutcome::expiredText);
+        QVERIFY(fx.reviewTitles.isEmpty());
+        QCOMPARE(fx.pinAsked, 0);
+        QTRY_VERIFY(!state->outcome()->busy());
         QVERIFY(fx.desk.sent.isEmpty());
     }
 
