@@ -135,6 +135,13 @@ bool DebtScreenState::submitAmount(const QString &text)
         Q_EMIT changed();
         return false;
     }
+    // More than what is left to repay is refused here, beside the amount,
+    // before any quote: the dialog stays with what was typed.
+    if (!amountRemaining_.isEmpty() && !subtractExactDecimals(amountRemaining_, *exact)) {
+        amountError_ = remainingExceededText(amountRemaining_, amountCurrency_);
+        Q_EMIT changed();
+        return false;
+    }
     Q_EMIT amountAnswered(*exact);
     return true;
 }
@@ -426,6 +433,12 @@ QCoro::Task<void> DebtScreenState::pay(QVariantMap agreement, bool fund, std::fu
         setNotice(QStringLiteral("Configurez votre PIN de transaction dans les réglages de sécurité."));
         co_return;
     }
+    // A repayment refused after its amount was given (its quote, its PIN)
+    // is told by the page; the amount dialog opened again takes that reason
+    // beside the amount kept, and the page's line goes: told once, where
+    // the amount is corrected.
+    const QString refusal =
+        !fund && outcome_->refused() && outcome_->stepName() == name ? outcome_->text() : QString();
     outcome_->dismiss();
     OrderedJson quoteBody = OrderedJson::object();
     if (!fund) {
@@ -433,7 +446,9 @@ QCoro::Task<void> DebtScreenState::pay(QVariantMap agreement, bool fund, std::fu
         const QString remaining = shown(agreement.value(QStringLiteral("remaining_amount")));
         amountLabel_ = QStringLiteral("Montant en ") + currency;
         amountPrefill_ = keptAmount_.isEmpty() ? amountForField(remaining, currency) : keptAmount_;
-        amountError_.clear();
+        amountError_ = refusal;
+        amountRemaining_ = remaining;
+        amountCurrency_ = currency;
         amountOpen_ = true;
         Q_EMIT changed();
         const QString exact = co_await qCoro(this, &DebtScreenState::amountAnswered);
@@ -444,11 +459,6 @@ QCoro::Task<void> DebtScreenState::pay(QVariantMap agreement, bool fund, std::fu
         if (exact.isEmpty() || !check())
             co_return;
         keptAmount_ = amountForField(exact, currency);
-        // More than what is left to repay is refused before any quote.
-        if (!remaining.isEmpty() && !subtractExactDecimals(remaining, exact)) {
-            outcome_->refuse(name, PageToldOutcome::Place::Amount, remainingExceededText(remaining, currency));
-            co_return;
-        }
         quoteBody.set(QStringLiteral("amount"), OrderedJson(exact));
     }
     OrderedJson quote;

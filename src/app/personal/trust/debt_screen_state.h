@@ -234,6 +234,10 @@ private:
     QString amountLabel_;
     QString amountPrefill_;
     QString amountError_;
+    // What the open amount dialog holds the amount to: the rest to repay
+    // and its currency ("" when the agreement states none).
+    QString amountRemaining_;
+    QString amountCurrency_;
     MoneyStepOutcome *outcome_ = nullptr;
     QString keptAmount_;
     decltype(MoneyStep::askReview) stepReview_;
