@@ -565,6 +565,25 @@ private Q_SLOTS:
         QVERIFY(harness.render(440, 700));
         QML_VERIFY_NO_WARNINGS(harness);
         QVERIFY(!harness.saveScreenshot(QStringLiteral("debts-repay-amount") + suffix).isEmpty());
+        // The keys are in the amount, also when the dialog opens again after
+        // it was left from its buttons (as after a refusal).
+        QObject *amountDialog = page->findChild<QObject *>(QStringLiteral("debt-amount-dialog"));
+        QVERIFY(amountDialog);
+        auto *dialogContent = amountDialog->property("contentItem").value<QQuickItem *>();
+        QVERIFY(dialogContent);
+        auto *amountField = dialogContent->findChild<QQuickItem *>(QStringLiteral("debt-amount-field"));
+        auto *check = dialogContent->findChild<QQuickItem *>(QStringLiteral("debt-amount-check"));
+        QVERIFY(amountField && check);
+        QTRY_VERIFY(amountField->hasActiveFocus());
+        check->forceActiveFocus(Qt::TabFocusReason);
+        QVERIFY(check->hasActiveFocus());
+        QVERIFY(!state->submitAmount(QStringLiteral("500")));
+        QCOMPARE(state->amountError(), QStringLiteral("Ce montant dépasse le reste à rembourser (137,50 USD)."));
+        state->dismissAmount();
+        QTRY_VERIFY(!state->amountOpen());
+        state->act(QStringLiteral("repay"));
+        QTRY_VERIFY(state->amountOpen());
+        QTRY_VERIFY(amountField->hasActiveFocus());
         QVERIFY(state->submitAmount(state->amountPrefill()));
         // The shared review: the lender who receives, the amount, its fee
         // and total, the account debited.
