@@ -130,15 +130,21 @@ bool DebtScreenState::submitAmount(const QString &text)
     // At most two significant decimals, sent with four.
     const std::optional<QString> cents = financialAmountInput(text, 2);
     const std::optional<QString> exact = cents ? financialAmountInput(text, 4) : std::nullopt;
+    // What was told of an earlier amount goes with the next one.
+    if (outcome_->refused())
+        outcome_->dismiss();
     if (!exact) {
         amountError_ = QStringLiteral("Saisissez un montant valide.");
         Q_EMIT changed();
         return false;
     }
-    // More than what is left to repay is refused here, beside the amount,
-    // before any quote: the dialog stays with what was typed.
+    amountError_.clear();
+    // More than what is left to repay is the step's refusal before any
+    // quote, told beside the amount in the dialog, which stays open with
+    // what was typed.
     if (!amountRemaining_.isEmpty() && !subtractExactDecimals(amountRemaining_, *exact)) {
-        amountError_ = remainingExceededText(amountRemaining_, amountCurrency_);
+        outcome_->refuse(MoneyStepNames::loanRepayment, PageToldOutcome::Place::Amount,
+                         remainingExceededText(amountRemaining_, amountCurrency_));
         Q_EMIT changed();
         return false;
     }
@@ -146,10 +152,20 @@ bool DebtScreenState::submitAmount(const QString &text)
     return true;
 }
 
+QString DebtScreenState::amountError() const
+{
+    // The dialog's own check, else the step's refusal of the amount.
+    return amountError_.isEmpty() && amountOpen_ ? outcome_->amountText() : amountError_;
+}
+
 void DebtScreenState::dismissAmount()
 {
-    if (amountOpen_)
-        Q_EMIT amountAnswered(QString());
+    if (!amountOpen_)
+        return;
+    // Left without an amount: what was told of the one refused goes too.
+    if (outcome_->refused())
+        outcome_->dismiss();
+    Q_EMIT amountAnswered(QString());
 }
 
 // ---- what the detail page shows

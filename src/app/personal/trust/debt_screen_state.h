@@ -127,7 +127,7 @@ public:
     bool amountOpen() const { return amountOpen_; }
     QString amountLabel() const { return amountLabel_; }
     QString amountPrefill() const { return amountPrefill_; }
-    QString amountError() const { return amountError_; }
+    QString amountError() const;
     MoneyStepOutcome *outcome() const { return outcome_; }
     // The repayment amount kept after a refusal (empty after success).
     QString keptAmount() const { return keptAmount_; }

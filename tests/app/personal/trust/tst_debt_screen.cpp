@@ -396,15 +396,17 @@ private Q_SLOTS:
                                FakeResponse::json({{"quote_id", "q-repay"}, {"amount", "150.5000"}, {"fee", "0"},
                                                    {"total_debited", "150.5000"}, {"commission_amount", "0.7500"}}));
         fixture.f.service().on("POST", "/v1/debts/" DEBT_UUID "/repay/confirm", FakeResponse::dropped());
-        // More than what is left: refused at once, beside the amount in the
-        // dialog, which stays open; no quote asked, nothing told on the page.
+        // More than what is left: the step's refusal at once, told beside
+        // the amount in the dialog, which stays open; no quote asked.
         state.act(QStringLiteral("repay"));
         QTRY_VERIFY(state.amountOpen());
         QVERIFY(!state.outcome()->shown());
         QVERIFY(!state.submitAmount(QStringLiteral("200")));
         QVERIFY(state.amountOpen());
-        QCOMPARE(state.amountError(), QStringLiteral("Ce montant dépasse le reste à rembourser (150,50 USD)."));
-        QVERIFY(!state.outcome()->shown());
+        const QString beyond = QStringLiteral("Ce montant dépasse le reste à rembourser (150,50 USD).");
+        QCOMPARE(state.amountError(), beyond);
+        QVERIFY(state.outcome()->refused());
+        QCOMPARE(state.outcome()->amountText(), beyond);
         QCOMPARE(fixture.f.service().countOf("POST", "/v1/debts/" DEBT_UUID "/repay/quote"), 0);
         QCOMPARE(reviewed.size(), 1);
         QCOMPARE(state.amountLabel(), QStringLiteral("Montant en USD"));
