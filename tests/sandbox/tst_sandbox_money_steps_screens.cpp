@@ -4417,7 +4417,8 @@ class TestSandboxMoneyStepsScreens : public QObject
                 if (!*debt || screens_.location() != loan)
                     *debt = screens_.open<DebtScreenState>(loan);
                 QPointer<DebtScreenState> page = *debt;
-                if (!page || !QTest::qWaitFor([&] { return page && page->paymentsAvailable() && !page->busy(); }, zorvane::testing::waitBudget(15000)))
+                // The amount dialog stays open on an amount it refused.
+                if (!page || !QTest::qWaitFor([&] { return page && page->paymentsAvailable() && (!page->busy() || page->amountOpen()); }, zorvane::testing::waitBudget(15000)))
                     return QStringLiteral("the loan's page does not offer its repayment");
                 *amount = typed;
                 return QString();
@@ -4426,13 +4427,16 @@ class TestSandboxMoneyStepsScreens : public QObject
             step.fillRight = [fill] { return fill(QStringLiteral("5000")); };
             step.press = [this, debt, amount]() -> QString {
                 QPointer<DebtScreenState> page = *debt;
-                if (!page || !QTest::qWaitFor([&] { return page && !page->busy(); }, zorvane::testing::waitBudget(15000)))
+                if (!page || !QTest::qWaitFor([&] { return page && (!page->busy() || page->amountOpen()); }, zorvane::testing::waitBudget(15000)))
                     return QStringLiteral("the loan's page went");
-                if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Rembourser")); }, zorvane::testing::waitBudget(5000)))
+                if (!page->amountOpen()
+                    && !QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Rembourser")); }, zorvane::testing::waitBudget(5000)))
                     return QStringLiteral("no \"Rembourser\" to press: ") + screens_.screenText();
                 if (!QTest::qWaitFor([&] { return page && page->amountOpen(); }, zorvane::testing::waitBudget(15000)))
                     return QStringLiteral("the amount is not asked");
-                if (!page->submitAmount(*amount))
+                // An amount beyond what is left is refused in the dialog,
+                // which stays open with it.
+                if (!page->submitAmount(*amount) && page->outcome()->amountText().isEmpty())
                     return QStringLiteral("the amount was not taken: ") + page->amountError();
                 return QString();
             };

@@ -29,6 +29,9 @@ Dialog {
     enter: Transition {}
     exit: Transition {}
     onAboutToShow: amountField.text = root.screenState ? root.screenState.amountPrefill : ""
+    // Opened again after a refusal, the keys go to the amount (the reason is
+    // beside it), never to the button that closed the dialog last time.
+    onOpened: amountField.forceActiveFocus(Qt.PopupFocusReason)
     onClosed: if (root.shown) root.screenState.dismissAmount()
     background: Rectangle {
         radius: 16
@@ -52,6 +55,7 @@ Dialog {
             objectName: "debt-amount-field"
             label: root.screenState ? root.screenState.amountLabel : ""
             amount: true
+            focus: true
             errorText: root.screenState ? root.screenState.amountError : ""
             onAccepted: root.screenState.submitAmount(text)
             Layout.fillWidth: true

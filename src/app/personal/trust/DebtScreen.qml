@@ -269,7 +269,9 @@ FocusedFlowScaffold {
                 // made it, with its receipt.
                 OperationStatusBanner {
                     objectName: "debt-payment-outcome"
-                    visible: root.screenState.outcome.shown
+                    // While the amount is asked, its refusal is told in
+                    // the dialog, beside the amount.
+                    visible: root.screenState.outcome.shown && !root.screenState.amountOpen
                     title: root.screenState.outcome.title
                     message: root.screenState.outcome.text
                     tone: root.screenState.outcome.tone

@@ -130,8 +130,21 @@ bool DebtScreenState::submitAmount(const QString &text)
     // At most two significant decimals, sent with four.
     const std::optional<QString> cents = financialAmountInput(text, 2);
     const std::optional<QString> exact = cents ? financialAmountInput(text, 4) : std::nullopt;
+    // What was told of an earlier amount goes with the next one.
+    if (outcome_->refused())
+        outcome_->dismiss();
     if (!exact) {
         amountError_ = QStringLiteral("Saisissez un montant valide.");
+        Q_EMIT changed();
+        return false;
+    }
+    amountError_.clear();
+    // More than what is left to repay is the step's refusal before any
+    // quote, told beside the amount in the dialog, which stays open with
+    // what was typed.
+    if (!amountRemaining_.isEmpty() && !subtractExactDecimals(amountRemaining_, *exact)) {
+        outcome_->refuse(MoneyStepNames::loanRepayment, PageToldOutcome::Place::Amount,
+                         remainingExceededText(amountRemaining_, amountCurrency_));
         Q_EMIT changed();
         return false;
     }
@@ -139,10 +152,20 @@ bool DebtScreenState::submitAmount(const QString &text)
     return true;
 }
 
+QString DebtScreenState::amountError() const
+{
+    // The dialog's own check, else the step's refusal of the amount.
+    return amountError_.isEmpty() && amountOpen_ ? outcome_->amountText() : amountError_;
+}
+
 void DebtScreenState::dismissAmount()
 {
-    if (amountOpen_)
-        Q_EMIT amountAnswered(QString());
+    if (!amountOpen_)
+        return;
+    // Left without an amount: what was told of the one refused goes too.
+    if (outcome_->refused())
+        outcome_->dismiss();
+    Q_EMIT amountAnswered(QString());
 }
 
 // ---- what the detail page shows
@@ -426,6 +449,12 @@ QCoro::Task<void> DebtScreenState::pay(QVariantMap agreement, bool fund, std::fu
         setNotice(QStringLiteral("Configurez votre PIN de transaction dans les réglages de sécurité."));
         co_return;
     }
+    // A repayment refused after its amount was given (its quote, its PIN)
+    // is told by the page; the amount dialog opened again takes that reason
+    // beside the amount kept, and the page's line goes: told once, where
+    // the amount is corrected.
+    const QString refusal =
+        !fund && outcome_->refused() && outcome_->stepName() == name ? outcome_->text() : QString();
     outcome_->dismiss();
     OrderedJson quoteBody = OrderedJson::object();
     if (!fund) {
@@ -433,7 +462,9 @@ QCoro::Task<void> DebtScreenState::pay(QVariantMap agreement, bool fund, std::fu
         const QString remaining = shown(agreement.value(QStringLiteral("remaining_amount")));
         amountLabel_ = QStringLiteral("Montant en ") + currency;
         amountPrefill_ = keptAmount_.isEmpty() ? amountForField(remaining, currency) : keptAmount_;
-        amountError_.clear();
+        amountError_ = refusal;
+        amountRemaining_ = remaining;
+        amountCurrency_ = currency;
         amountOpen_ = true;
         Q_EMIT changed();
         const QString exact = co_await qCoro(this, &DebtScreenState::amountAnswered);
@@ -444,11 +475,6 @@ QCoro::Task<void> DebtScreenState::pay(QVariantMap agreement, bool fund, std::fu
         if (exact.isEmpty() || !check())
             co_return;
         keptAmount_ = amountForField(exact, currency);
-        // More than what is left to repay is refused before any quote.
-        if (!remaining.isEmpty() && !subtractExactDecimals(remaining, exact)) {
-            outcome_->refuse(name, PageToldOutcome::Place::Amount, remainingExceededText(remaining, currency));
-            co_return;
-        }
         quoteBody.set(QStringLiteral("amount"), OrderedJson(exact));
     }
     OrderedJson quote;

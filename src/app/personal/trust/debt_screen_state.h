@@ -127,7 +127,7 @@ public:
     bool amountOpen() const { return amountOpen_; }
     QString amountLabel() const { return amountLabel_; }
     QString amountPrefill() const { return amountPrefill_; }
-    QString amountError() const { return amountError_; }
+    QString amountError() const;
     MoneyStepOutcome *outcome() const { return outcome_; }
     // The repayment amount kept after a refusal (empty after success).
     QString keptAmount() const { return keptAmount_; }
@@ -234,6 +234,10 @@ private:
     QString amountLabel_;
     QString amountPrefill_;
     QString amountError_;
+    // What the open amount dialog holds the amount to: the rest to repay
+    // and its currency ("" when the agreement states none).
+    QString amountRemaining_;
+    QString amountCurrency_;
     MoneyStepOutcome *outcome_ = nullptr;
     QString keptAmount_;
     decltype(MoneyStep::askReview) stepReview_;

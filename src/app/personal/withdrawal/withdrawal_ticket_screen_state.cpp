@@ -5,6 +5,7 @@
 #include "personal/withdrawal/withdrawal_records.h"
 #include "client/core/wallet_exception.h"
 #include "foundation/shell/exact_money.h"
+#include "widgets/page_told_outcome.h"
 
 #include <QPointer>
 
@@ -207,9 +208,25 @@ QCoro::Task<> WithdrawalTicketScreenState::cancel(qint64 generation, QString own
             Q_EMIT changed();
             co_return;
         }
-        QCoro::Task<OrderedJson> sending = source_->cancel(id, *answer.pin);
+        // The card's band tells what the cancellation freed, or the page's
+        // error line why it failed: the shell's notice of the same write
+        // would say it a second time.
+        const QString told = PageToldOutcome::newKey(u"withdrawal-ticket-cancel");
+        QString pin = *answer.pin;
         answer.clear();
-        const OrderedJson reply = co_await std::move(sending);
+        QCoro::Task<OrderedJson> sending =
+            PageToldOutcome::under(told, [&] { return source_->cancel(id, pin); });
+        pin.fill(u'0');
+        std::exception_ptr refused;
+        OrderedJson reply;
+        try {
+            reply = co_await std::move(sending);
+        } catch (...) {
+            refused = std::current_exception();
+        }
+        PageToldOutcome::toldByPage(told);
+        if (refused)
+            std::rethrow_exception(refused);
         if (!self || !current(generation, owner))
             co_return;
         show(member(reply, u"ticket"), id, generation);

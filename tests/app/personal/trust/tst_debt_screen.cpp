@@ -396,20 +396,19 @@ private Q_SLOTS:
                                FakeResponse::json({{"quote_id", "q-repay"}, {"amount", "150.5000"}, {"fee", "0"},
                                                    {"total_debited", "150.5000"}, {"commission_amount", "0.7500"}}));
         fixture.f.service().on("POST", "/v1/debts/" DEBT_UUID "/repay/confirm", FakeResponse::dropped());
-        // More than what is left: refused at once, no quote asked.
+        // More than what is left: the step's refusal at once, told beside
+        // the amount in the dialog, which stays open; no quote asked.
         state.act(QStringLiteral("repay"));
         QTRY_VERIFY(state.amountOpen());
         QVERIFY(!state.outcome()->shown());
-        QVERIFY(state.submitAmount(QStringLiteral("200")));
-        QTRY_VERIFY(!state.busy());
-        QCOMPARE(state.outcome()->amountText(), QStringLiteral("Ce montant dépasse le reste à rembourser (150,50 USD)."));
+        QVERIFY(!state.submitAmount(QStringLiteral("200")));
+        QVERIFY(state.amountOpen());
+        const QString beyond = QStringLiteral("Ce montant dépasse le reste à rembourser (150,50 USD).");
+        QCOMPARE(state.amountError(), beyond);
         QVERIFY(state.outcome()->refused());
+        QCOMPARE(state.outcome()->amountText(), beyond);
         QCOMPARE(fixture.f.service().countOf("POST", "/v1/debts/" DEBT_UUID "/repay/quote"), 0);
         QCOMPARE(reviewed.size(), 1);
-        // The amount typed comes back in the field.
-        state.act(QStringLiteral("repay"));
-        QTRY_VERIFY(state.amountOpen());
-        QCOMPARE(state.amountPrefill(), QStringLiteral("200"));
         QCOMPARE(state.amountLabel(), QStringLiteral("Montant en USD"));
         QVERIFY(!state.submitAmount(QStringLiteral("10,555")));
         QCOMPARE(state.amountError(), QStringLiteral("Saisissez un montant valide."));
@@ -434,6 +433,49 @@ private Q_SLOTS:
         for (const FinancialIntent &intent : fixture.f.intents->intents())
             kept = kept || intent.kind() == FinancialIntentKind::debtRepay;
         QVERIFY(kept);
+    }
+
+    // A repayment the service refuses after its amount (a wrong PIN): told
+    // once by the page; the amount dialog opened again holds the amount
+    // typed with that reason beside it, and the page's line goes.
+    void repaymentRefusedKeepsItsAmount()
+    {
+        TrustAppFixture fixture;
+        QVERIFY(fixture.f.started);
+        QJsonObject active = agreement(QStringLiteral(DEBT_UUID), "active", "borrower");
+        active.insert("remaining_amount", "150.5000");
+        fixture.f.service().on("GET", "/v1/debts/capabilities", capabilities(true));
+        fixture.f.service().on("GET", "/v1/debts/" DEBT_UUID "", FakeResponse::json({{"agreement", active}}));
+        fixture.f.service().on("POST", "/v1/debts/" DEBT_UUID "/repay/quote",
+                               FakeResponse::json({{"quote_id", "q-repay"}, {"amount", "40.2500"}, {"fee", "0"},
+                                                   {"total_debited", "40.2500"}}));
+        const QString wrongPin = QStringLiteral("PIN de transaction incorrect.");
+        fixture.f.service().on("POST", "/v1/debts/" DEBT_UUID "/repay/confirm",
+                               FakeResponse::json(403, {{"success", false}, {"error", wrongPin},
+                                                        {"code", "invalid_pin"}}));
+        PinScript *script = &fixture.f.pin;
+        DebtScreenState state(&fixture.f.session.client, fixture.f.session.auth.get(), nullptr,
+                              [script](QString title) { return scriptedPin(script, title, QString()); });
+        state.setStepDialogs([](QObject *, OperationReview, QString) -> QCoro::Task<bool> { co_return true; }, {});
+        state.setDebtId(QStringLiteral(DEBT_UUID));
+        QTRY_VERIFY(state.paymentsAvailable() && !state.detailActions().isEmpty());
+        state.act(QStringLiteral("repay"));
+        QTRY_VERIFY(state.amountOpen());
+        QVERIFY(state.submitAmount(QStringLiteral("40,25")));
+        QTRY_VERIFY(!state.busy() && state.outcome()->shown());
+        QCOMPARE(fixture.f.service().countOf("POST", "/v1/debts/" DEBT_UUID "/repay/confirm"), 1);
+        QVERIFY(state.outcome()->refused());
+        const QString reason = state.outcome()->text();
+        QVERIFY2(reason.contains(wrongPin), qPrintable(reason));
+        QVERIFY(state.amountError().isEmpty());
+
+        state.act(QStringLiteral("repay"));
+        QTRY_VERIFY(state.amountOpen());
+        QCOMPARE(state.amountPrefill(), QStringLiteral("40,25"));
+        QCOMPARE(state.amountError(), reason);
+        QVERIFY(!state.outcome()->shown());
+        state.dismissAmount();
+        QTRY_VERIFY(!state.amountOpen());
     }
 
     // Switching the money account while the terms are reviewed turns the
@@ -525,6 +567,25 @@ private Q_SLOTS:
         QVERIFY(harness.render(440, 700));
         QML_VERIFY_NO_WARNINGS(harness);
         QVERIFY(!harness.saveScreenshot(QStringLiteral("debts-repay-amount") + suffix).isEmpty());
+        // The keys are in the amount, also when the dialog opens again after
+        // it was left from its buttons (as after a refusal).
+        QObject *amountDialog = page->findChild<QObject *>(QStringLiteral("debt-amount-dialog"));
+        QVERIFY(amountDialog);
+        auto *dialogContent = amountDialog->property("contentItem").value<QQuickItem *>();
+        QVERIFY(dialogContent);
+        auto *amountField = dialogContent->findChild<QQuickItem *>(QStringLiteral("debt-amount-field"));
+        auto *check = dialogContent->findChild<QQuickItem *>(QStringLiteral("debt-amount-check"));
+        QVERIFY(amountField && check);
+        QTRY_VERIFY(amountField->hasActiveFocus());
+        check->forceActiveFocus(Qt::TabFocusReason);
+        QVERIFY(check->hasActiveFocus());
+        QVERIFY(!state->submitAmount(QStringLiteral("500")));
+        QCOMPARE(state->amountError(), QStringLiteral("Ce montant dépasse le reste à rembourser (137,50 USD)."));
+        state->dismissAmount();
+        QTRY_VERIFY(!state->amountOpen());
+        state->act(QStringLiteral("repay"));
+        QTRY_VERIFY(state->amountOpen());
+        QTRY_VERIFY(amountField->hasActiveFocus());
         QVERIFY(state->submitAmount(state->amountPrefill()));
         // The shared review: the lender who receives, the amount, its fee
         // and total, the account debited.

@@ -14,6 +14,9 @@
 #include "personal/withdrawal/withdrawal_tickets_screen_state.h"
 #include "foundation/receipts/cash_operation_receipt.h"
 #include "widgets/operation_feedback_notice.h"
+#include "widgets/operation_feedback_host.h"
+#include "client/outcomes/operation_outcomes.h"
+#include "client/outcomes/operation_outcome.h"
 
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -315,10 +318,28 @@ private Q_SLOTS:
         state.continueCancel(false);
         QVERIFY(!state.cancelling());
         QCOMPARE(f.service().countOf("POST", cancelPath), 0);
+        // The shell's notice of the cancellation is the page's to tell (the
+        // card's band says what was freed): it never comes on top.
+        OperationOutcomes outcomes;
+        f.session.client.setOperationOutcomeHooks(&outcomes);
+        QSignalSpy published(&outcomes, &OperationOutcomes::operationOutcomes);
+        OperationFeedbackHost host;
+        FeedbackSession feedbackSession;
+        feedbackSession.userId = QStringLiteral("user-1");
+        feedbackSession.role = feedbackSession.userType = QStringLiteral("individual");
+        feedbackSession.authenticated = true;
+        feedbackSession.sourceAccountId = QStringLiteral("acc-1");
+        host.updateSession(feedbackSession);
         state.requestCancel();
         state.reload(); // refused while cancelling
         state.continueCancel(true);
         QTRY_VERIFY(!state.cancelling());
+        QTRY_COMPARE(published.size(), 1);
+        f.session.client.setOperationOutcomeHooks(nullptr);
+        const QString told = published.first().first().value<OperationOutcome>().presentationKey().value_or(QString());
+        QVERIFY2(told.startsWith(u"withdrawal-ticket-cancel:"), qPrintable(told));
+        QVERIFY(!host.controller()->post(QStringLiteral("Ticket annulé."), OperationFeedbackTone::Success, true, told));
+        QVERIFY(host.controller()->notices().isEmpty());
         QCOMPARE(f.service().requestsTo("POST", cancelPath).value(0).json(), (QJsonObject{{"pin", "9173"}}));
         // The PIN card says what it confirms: the ticket and what it frees.
         QCOMPARE(f.pin.subtitle, QStringLiteral("Autorisez cette opération sur votre ticket.\nAnnulation du ticket RT-7Q4K"

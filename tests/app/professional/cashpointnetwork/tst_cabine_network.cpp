@@ -585,6 +585,47 @@ private Q_SLOTS:
         QVERIFY(!state->busy());
     }
 
+    // A pick-up refused after its PIN: the evidence dialog was closed
+    // before the PIN, so the refusal is told once, by the page, and the
+    // dialog opened again holds the document and the code typed, the
+    // statement ticked; the page's line goes while it is open.
+    void pickupRefusedAfterThePinKeepsWhatWasTyped()
+    {
+        NetworkPage page;
+        page.network.transfers = {transferRow("T1", "destination", "funded")};
+        const QString wrongPin = QStringLiteral("PIN incorrect.");
+        page.f.service().on("POST", actionPath,
+                            FakeResponse::json(403, {{"success", false}, {"error", wrongPin}, {"code", "invalid_pin"}}));
+        page.f.service().on("POST", networkLookupPath, FakeResponse::json({{"success", true}}));
+        auto state = page.open();
+        QStringList reopened;
+        answerDialogs(*state, [&reopened](CabineNetworkScreenState &s) {
+            if (reopened.isEmpty()) {
+                reopened << QString();
+                s.answerEvidence(QVariantMap{{"document_type", "passport"}, {"document_number", "AB12"},
+                                             {"pickup_code", "483920"}});
+                return;
+            }
+            reopened << s.keptDocumentType() + u'|' + s.keptDocumentNumber() + u'|' + s.keptPickupCode() + u'|'
+                    + (s.keptStatement() ? QStringLiteral("ticked") : QStringLiteral("unticked")) + u'|' + s.pickupOutcome()->text() + u'|'
+                    + s.evidenceError();
+            s.answerEvidence(QVariantMap{});
+        });
+        runTask(state->transferActionTask(state->transferRows().at(0), QStringLiteral("claim")));
+        QCOMPARE(page.f.pin.asked, 1);
+        QCOMPARE(page.f.service().countOf("POST", actionPath), 1);
+        QVERIFY(state->dialog().isEmpty());
+        QVERIFY(state->pickupOutcome()->refused());
+        QVERIFY2(state->pickupOutcome()->text().contains(wrongPin), qPrintable(state->pickupOutcome()->text()));
+        QCOMPARE(state->message(), QString());
+        QCOMPARE(state->evidenceError(), QString());
+
+        QCoro::Task<void> again = state->transferActionTask(state->transferRows().at(0), QStringLiteral("claim"));
+        QTRY_COMPARE(reopened.size(), 2);
+        QCOMPARE(reopened.at(1), QStringLiteral("passport|AB12|483920|ticked||"));
+        runTask(std::move(again));
+    }
+
     void transferStepsSendTheirAttestationAndPin_data()
     {
         QTest::addColumn<QJsonObject>("row");
