@@ -80,7 +80,7 @@ private Q_SLOTS:
         // review or PIN.
         page->setAmountText(QStringLiteral("100000"));
         QVERIFY(screens_.click(QStringLiteral("Valider le dépôt")));
-        QVERIFY2(screens_.waitForText(QStringLiteral("Solde de la cabine insuffisant pour ce dépôt.")),
+        QVERIFY2(screens_.waitForText(QStringLiteral("Solde de la cabine insuffisant pour ce dépôt")),
                  qPrintable(screens_.screenText()));
         QVERIFY(QTest::qWaitFor([&] { return !page->busy(); }, zorvane::testing::waitBudget(10000)));
         QVERIFY(!screens_.showsText(QStringLiteral("Confirmer le dépôt cash")));

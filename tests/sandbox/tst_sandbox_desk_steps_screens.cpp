@@ -11,6 +11,7 @@
 // deposit, a refused dossier under "Envoyer le dossier". The scanner opened
 // from "Ajouter un agent" moves its page under the wheel.
 
+#include "foundation/shell/exact_money.h"
 #include "sandbox/sandbox_screens.h"
 
 #include "foundation/auth/auth_provider.h"
@@ -451,16 +452,20 @@ private Q_SLOTS:
         deposit->takeCustomer(bintouQr());
         deposit->setAmountText(QStringLiteral("100000"));
         QVERIFY(screens_.click(QStringLiteral("Valider le dépôt")));
-        const QString short_ = QStringLiteral("Solde de la cabine insuffisant pour ce dépôt.");
+        // Told in the service's words, or in the desk's own, which name the
+        // amount asked and what the cash point's account holds.
+        const QString short_ = QStringLiteral("Solde de la cabine insuffisant pour ce dépôt");
         QVERIFY(QTest::qWaitFor([&] { return !deposit->busy() && screens_.showsText(short_); }, zorvane::testing::waitBudget(15000)));
         QTest::qWait(600);
         QQuickItem *amount = item(QStringLiteral("cabine-deposit-amount"));
-        QCOMPARE(amount->property("errorText").toString(), short_);
+        const QString told = amount->property("errorText").toString();
+        QVERIFY2(told == short_ + u'.' || told.startsWith(short_ + QStringLiteral(" : ") + financialMoneyText(QStringLiteral("100000"), u"USD") + QStringLiteral(" demandés, ")),
+                 qPrintable(told));
         QCOMPARE(deskStepsCount(screens_.screenText(), short_), 1);
         // Next to it: no farther from the field than the field's own height.
         QQuickItem *amountLine = nullptr;
         for (QQuickItem *text : amount->findChildren<QQuickItem *>())
-            if (text->isVisible() && text->property("text").toString() == short_)
+            if (text->isVisible() && text->property("text").toString() == told)
                 amountLine = text;
         QVERIFY(amountLine);
         const qreal below = amountLine->mapToScene(QPointF()).y() - amount->mapToScene(QPointF()).y();

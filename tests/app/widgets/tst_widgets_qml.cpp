@@ -479,6 +479,100 @@ private Q_SLOTS:
         QML_VERIFY_NO_WARNINGS(harness);
     }
 
+    // What a page tells in its flow (a refusal, a step's outcome and its
+    // "Reçu") has its place kept beforehand: the controls under it stay
+    // where they are when a message comes, when a longer one replaces it,
+    // and when it goes. A place that keeps nothing holds only what shows.
+    void toldPlaceKeepsTheControlsUnderIt_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<bool>("receipt");
+        QTest::newRow("refusal") << QStringLiteral("PIN incorrect.") << QString() << false;
+        QTest::newRow("title alone") << QString() << QString() << false;
+        QTest::newRow("refusal then a longer one")
+            << QStringLiteral("PIN incorrect.")
+            << QStringLiteral("Le compte de paie du personnel ne couvre pas ce salaire (1 000,00 USD disponibles). "
+                              "Alimentez-le avant de verser ce salaire, puis recommencez.")
+            << false;
+        QTest::newRow("success and its receipt") << QStringLiteral("Demande envoyée.") << QString() << true;
+    }
+    void toldPlaceKeepsTheControlsUnderIt()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QFETCH(bool, receipt);
+        Harness harness;
+        QQuickItem *root = harness.loadInline(wrap(R"(
+  id: page
+  property string notice: ""
+  property bool shown: false
+  property bool receipt: false
+  property bool keeps: true
+  ColumnLayout {
+    width: parent.width
+    spacing: 10
+    Label { text: "Paie du personnel" }
+    ToldPlace {
+      objectName: "place"
+      keeps: page.keeps
+      withReceipt: page.receipt
+      OperationStatusBanner {
+        objectName: "banner"
+        visible: page.shown
+        title: "Opération refusée"
+        message: page.notice
+        tone: OperationFeedbackTone.Error
+        Layout.fillWidth: true
+      }
+      ReceiptOfferButton { objectName: "offer"; offered: page.shown && page.receipt }
+    }
+    ZorvaneButton { objectName: "send"; text: "Verser le salaire" }
+  })"));
+        QVERIFY2(root, qPrintable(harness.warnings().join(QLatin1Char('\n'))));
+        root->setProperty("receipt", receipt);
+        QVERIFY(harness.render(420, 600));
+        QQuickItem *content = harness.window().contentItem();
+        QQuickItem *send = findNamed(content, "send");
+        QQuickItem *banner = findNamed(content, "banner");
+        QQuickItem *place = findNamed(content, "place");
+        QVERIFY(send && banner && place);
+        const qreal before = QmlHarness::sceneRect(send).top();
+        QVERIFY2(place->height() > 0, "no place kept beforehand");
+
+        root->setProperty("notice", first);
+        root->setProperty("shown", true);
+        QTRY_VERIFY(banner->isVisible() && banner->height() > 0);
+        QVERIFY(harness.render(420, 600));
+        // The message shows whole, above the control, and did not move it.
+        QVERIFY(QmlHarness::sceneRect(banner).bottom() <= QmlHarness::sceneRect(send).top());
+        QCOMPARE(QmlHarness::sceneRect(send).top(), before);
+        qreal now = before;
+        if (!second.isEmpty()) {
+            // Longer than one place: the place widens once...
+            root->setProperty("notice", second);
+            QVERIFY(harness.render(420, 600));
+            QVERIFY(QmlHarness::sceneRect(banner).bottom() <= QmlHarness::sceneRect(send).top());
+            now = QmlHarness::sceneRect(send).top();
+            // ... and stays that wide when a shorter one replaces it.
+            root->setProperty("notice", first);
+            QVERIFY(harness.render(420, 600));
+            QCOMPARE(QmlHarness::sceneRect(send).top(), now);
+        }
+        // Gone: nothing comes back up under the pointer.
+        root->setProperty("shown", false);
+        QTRY_VERIFY(!banner->isVisible());
+        QVERIFY(harness.render(420, 600));
+        QCOMPARE(QmlHarness::sceneRect(send).top(), now);
+
+        // A place that keeps nothing takes no room while nothing shows.
+        QVERIFY(root->setProperty("keeps", false));
+        QVERIFY2(!place->property("keeps").toBool(), "keeps");
+        QTRY_COMPARE(place->implicitHeight(), 0.0);
+        QTRY_COMPARE(place->height(), 0.0);
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
     // A page's floating action never hides the end of its list: scrolled to
     // its end, the last row lies whole above the action; hidden, the action
     // leaves no room behind.

@@ -154,75 +154,82 @@ ZorvaneSliverScaffold {
         anchors.horizontalCenter: parent ? parent.horizontalCenter : undefined
         spacing: 14
 
-        // A result to acknowledge, or the PIN to set first: it stays until
-        // its action or its close is pressed.
-        Rectangle {
-            objectName: "tontine-detail-sticky"
-            visible: root.screenState.stickyNotice.length > 0
-            radius: 14
-            // A result reads on the card's colour with a success edge, so
-            // that its text and its "OK" stay readable in both themes.
-            readonly property bool result: root.screenState.stickyAction === "OK"
-            color: result ? ZorvaneTheme.palette.card : ZorvaneTheme.palette.danger
-            border.width: result ? 2 : 0
-            border.color: ZorvaneTheme.palette.success
-            implicitHeight: stickyRow.implicitHeight + 16
-            Layout.fillWidth: true
-            RowLayout {
-                id: stickyRow
-                anchors.fill: parent
-                anchors.margins: 8
-                anchors.leftMargin: 14
-                spacing: 8
-                Label {
-                    text: root.screenState.stickyNotice
-                    textFormat: Text.PlainText
-                    wrapMode: Text.WordWrap
-                    color: parent.parent.result ? ZorvaneTheme.palette.textPrimary : ZorvaneTheme.palette.onBrand
-                    Layout.fillWidth: true
-                }
-                ZorvaneButton {
-                    objectName: "tontine-detail-sticky-action"
-                    variant: ZorvaneButton.Text
-                    text: root.screenState.stickyAction
-                    onClicked: root.screenState.pressStickyAction()
-                }
-                ZorvaneToolButton {
-                    contentItem: ZorvaneIcon {
-                        name: "close"
-                        size: 16
-                        color: stickyRow.parent.result ? ZorvaneTheme.palette.textPrimary : ZorvaneTheme.palette.onBrand
+        // What the page tells at its top (a request sent, a failure, its
+        // reading) has its place kept beforehand: the tontine under it never
+        // moves when a message comes or goes.
+        ToldPlace {
+            objectName: "tontine-detail-told"
+            spacing: 14
+            // A result to acknowledge, or the PIN to set first: it stays until
+            // its action or its close is pressed.
+            Rectangle {
+                objectName: "tontine-detail-sticky"
+                visible: root.screenState.stickyNotice.length > 0
+                radius: 14
+                // A result reads on the card's colour with a success edge, so
+                // that its text and its "OK" stay readable in both themes.
+                readonly property bool result: root.screenState.stickyAction === "OK"
+                color: result ? ZorvaneTheme.palette.card : ZorvaneTheme.palette.danger
+                border.width: result ? 2 : 0
+                border.color: ZorvaneTheme.palette.success
+                implicitHeight: stickyRow.implicitHeight + 16
+                Layout.fillWidth: true
+                RowLayout {
+                    id: stickyRow
+                    anchors.fill: parent
+                    anchors.margins: 8
+                    anchors.leftMargin: 14
+                    spacing: 8
+                    Label {
+                        text: root.screenState.stickyNotice
+                        textFormat: Text.PlainText
+                        wrapMode: Text.WordWrap
+                        color: parent.parent.result ? ZorvaneTheme.palette.textPrimary : ZorvaneTheme.palette.onBrand
+                        Layout.fillWidth: true
                     }
-                    Accessible.name: "Fermer le message"
-                    onClicked: root.screenState.dismissSticky()
+                    ZorvaneButton {
+                        objectName: "tontine-detail-sticky-action"
+                        variant: ZorvaneButton.Text
+                        text: root.screenState.stickyAction
+                        onClicked: root.screenState.pressStickyAction()
+                    }
+                    ZorvaneToolButton {
+                        contentItem: ZorvaneIcon {
+                            name: "close"
+                            size: 16
+                            color: stickyRow.parent.result ? ZorvaneTheme.palette.textPrimary : ZorvaneTheme.palette.onBrand
+                        }
+                        Accessible.name: "Fermer le message"
+                        onClicked: root.screenState.dismissSticky()
+                    }
                 }
             }
-        }
-        OperationStatusBanner {
-            objectName: "tontine-detail-error"
-            visible: root.screenState.errorText.length > 0
-            title: "Erreur"
-            message: root.screenState.errorText
-            tone: OperationFeedbackTone.Error
-            retryable: true
-            onRetry: root.screenState.refresh()
-            Layout.fillWidth: true
-        }
-        OperationStatusBanner {
-            objectName: "tontine-detail-loading"
-            visible: root.screenState.showLoading
-            title: "Chargement"
-            message: "Ouverture de la tontine..."
-            tone: OperationFeedbackTone.Pending
-            Layout.fillWidth: true
-        }
-        OperationStatusBanner {
-            objectName: "tontine-detail-missing"
-            visible: root.screenState.showNotFound
-            title: "Introuvable"
-            message: "Cette tontine est indisponible."
-            tone: OperationFeedbackTone.Warning
-            Layout.fillWidth: true
+            OperationStatusBanner {
+                objectName: "tontine-detail-error"
+                visible: root.screenState.errorText.length > 0
+                title: "Erreur"
+                message: root.screenState.errorText
+                tone: OperationFeedbackTone.Error
+                retryable: true
+                onRetry: root.screenState.refresh()
+                Layout.fillWidth: true
+            }
+            OperationStatusBanner {
+                objectName: "tontine-detail-loading"
+                visible: root.screenState.showLoading
+                title: "Chargement"
+                message: "Ouverture de la tontine..."
+                tone: OperationFeedbackTone.Pending
+                Layout.fillWidth: true
+            }
+            OperationStatusBanner {
+                objectName: "tontine-detail-missing"
+                visible: root.screenState.showNotFound
+                title: "Introuvable"
+                message: "Cette tontine est indisponible."
+                tone: OperationFeedbackTone.Warning
+                Layout.fillWidth: true
+            }
         }
         TontineSummaryCard {
             objectName: "tontine-detail-summary"
@@ -237,21 +244,27 @@ ZorvaneSliverScaffold {
             onTriggered: key => root.screenState.panelAction(key)
             Layout.fillWidth: true
         }
-        // The outcome of the page's last money step, told once under the
-        // actions that start them, and its receipt.
-        OperationStatusBanner {
-            objectName: "tontine-detail-outcome"
-            visible: root.screenState.outcome.actionText.length > 0
-            title: root.screenState.outcome.title
-            message: root.screenState.outcome.actionText
-            tone: root.screenState.outcome.tone
-            retryable: false
-            Layout.fillWidth: true
-        }
-        ReceiptOfferButton {
-            objectName: "tontine-detail-receipt"
-            offered: root.screenState.outcome.hasReceipt
-            onClicked: root.screenState.outcome.openReceipt()
+        // In a place kept for it: the sections under it stay where they are.
+        ToldPlace {
+            objectName: "tontine-detail-outcome-place"
+            keeps: root.screenState.hasRecord
+            withReceipt: true
+            // The outcome of the page's last money step, told once under the
+            // actions that start them, and its receipt.
+            OperationStatusBanner {
+                objectName: "tontine-detail-outcome"
+                visible: root.screenState.outcome.actionText.length > 0
+                title: root.screenState.outcome.title
+                message: root.screenState.outcome.actionText
+                tone: root.screenState.outcome.tone
+                retryable: false
+                Layout.fillWidth: true
+            }
+            ReceiptOfferButton {
+                objectName: "tontine-detail-receipt"
+                offered: root.screenState.outcome.hasReceipt
+                onClicked: root.screenState.outcome.openReceipt()
+            }
         }
 
         ColumnLayout {

@@ -51,15 +51,22 @@ FocusedFlowScaffold {
             width: flick.width - 32
             spacing: 10
 
-            ProgressBar { visible: root.s.busy; indeterminate: true; Layout.fillWidth: true }
-            Label {
-                objectName: "vouchers-error"
-                visible: text.length > 0
-                text: root.s.errorText
-                textFormat: Text.PlainText
-                wrapMode: Text.Wrap
-                color: ZorvaneTheme.palette.danger
-                Layout.fillWidth: true
+            // The page's reading and its failures, in a place kept for them: the
+            // controls under them never move when they come or go.
+            ToldPlace {
+                objectName: "vouchers-told"
+                framed: false
+                lines: 2
+                ProgressBar { visible: root.s.busy; indeterminate: true; Layout.fillWidth: true }
+                Label {
+                    objectName: "vouchers-error"
+                    visible: text.length > 0
+                    text: root.s.errorText
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    color: ZorvaneTheme.palette.danger
+                    Layout.fillWidth: true
+                }
             }
 
             // ---- issuer: one batch ----
@@ -248,23 +255,29 @@ FocusedFlowScaffold {
                         ZorvaneTextField { visible: root.s.canRelease; label: "Motif de clôture par le responsable"; text: root.s.reason; enabled: !root.s.busy; onTextEdited: root.s.reason = text; Layout.fillWidth: true }
                         ZorvaneCheckBox { visible: root.s.canRelease; text: "J’ai vérifié qu’aucun article n’a été remis."; checked: root.s.nothingChecked; enabled: !root.s.busy; onToggled: root.s.nothingChecked = checked; Layout.fillWidth: true }
                         ZorvaneButton { visible: root.s.canRelease; text: "Clôturer et restituer"; variant: ZorvaneButton.Outlined; enabled: root.s.nothingChecked && !root.s.busy; busy: root.s.outcome.busy; onClicked: root.s.release() }
-                        // The kit handed over or the claim closed: its
-                        // outcome told once, beside its action, with its
-                        // receipt.
-                        OperationStatusBanner {
-                            objectName: "vouchers-merchant-outcome"
-                            visible: root.s.outcome.text.length > 0
-                            title: root.s.outcome.title
-                            message: root.s.outcome.text
-                            tone: root.s.outcome.tone
-                            retryable: false
-                            Layout.fillWidth: true
-                        }
-                        ReceiptOfferButton {
-                            objectName: "vouchers-merchant-receipt"
-                            offered: root.s.outcome.hasReceipt
-                            about: "Ouvrir le reçu du bon réglé"
-                            onClicked: root.s.outcome.openReceipt()
+                        // In a place kept for it while a voucher is shown: the list of
+                        // claims under the card stays under the pointer.
+                        ToldPlace {
+                            objectName: "vouchers-merchant-told"
+                            withReceipt: true
+                            // The kit handed over or the claim closed: its
+                            // outcome told once, beside its action, with its
+                            // receipt.
+                            OperationStatusBanner {
+                                objectName: "vouchers-merchant-outcome"
+                                visible: root.s.outcome.text.length > 0
+                                title: root.s.outcome.title
+                                message: root.s.outcome.text
+                                tone: root.s.outcome.tone
+                                retryable: false
+                                Layout.fillWidth: true
+                            }
+                            ReceiptOfferButton {
+                                objectName: "vouchers-merchant-receipt"
+                                offered: root.s.outcome.hasReceipt
+                                about: "Ouvrir le reçu du bon réglé"
+                                onClicked: root.s.outcome.openReceipt()
+                            }
                         }
                     }
                 }

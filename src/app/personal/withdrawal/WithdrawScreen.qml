@@ -124,28 +124,34 @@ ZorvaneSliverScaffold {
 
         FinancialIntentBanner { Layout.fillWidth: true }
 
-        OperationStatusBanner {
-            objectName: "withdraw-error"
-            visible: root.screenState.errorText.length > 0
-            title: "Demande à vérifier"
-            message: root.screenState.errorText
-            tone: OperationFeedbackTone.Error
-            Layout.fillWidth: true
-        }
+        // What the page tells of the request (a failure, a PIN to set) has its
+        // place kept beforehand: the form under it never moves.
+        ToldPlace {
+            objectName: "withdraw-told"
+            keeps: !root.ticketPhase
+            OperationStatusBanner {
+                objectName: "withdraw-error"
+                visible: root.screenState.errorText.length > 0
+                title: "Demande à vérifier"
+                message: root.screenState.errorText
+                tone: OperationFeedbackTone.Error
+                Layout.fillWidth: true
+            }
 
-        OperationStatusBanner {
-            objectName: "withdraw-pin-missing"
-            visible: root.screenState.pinMissing
-            title: "PIN requis"
-            message: "Définissez votre PIN avant de confirmer un retrait."
-            tone: OperationFeedbackTone.Warning
-            Layout.fillWidth: true
-        }
-        ZorvaneButton {
-            variant: ZorvaneButton.Outlined
-            visible: root.screenState.pinMissing
-            text: "Configurer"
-            onClicked: { root.screenState.dismissPinMissing(); WidgetNavigator.push("/change-pin") }
+            OperationStatusBanner {
+                objectName: "withdraw-pin-missing"
+                visible: root.screenState.pinMissing
+                title: "PIN requis"
+                message: "Définissez votre PIN avant de confirmer un retrait."
+                tone: OperationFeedbackTone.Warning
+                Layout.fillWidth: true
+            }
+            ZorvaneButton {
+                variant: ZorvaneButton.Outlined
+                visible: root.screenState.pinMissing
+                text: "Configurer"
+                onClicked: { root.screenState.dismissPinMissing(); WidgetNavigator.push("/change-pin") }
+            }
         }
 
         // ---- form ----
@@ -302,13 +308,25 @@ ZorvaneSliverScaffold {
                 }
             }
 
+            // The hint under the points, or in its place the refusal of a
+            // withdrawal with no point chosen: told beside its cause,
+            // moving nothing.
             Label {
-                visible: root.screenState.hintText.length > 0
+                id: pointHint
+                objectName: "withdraw-point-hint"
+                readonly property bool refusal: root.screenState.pointError.length > 0
+                visible: text.length > 0
                 textFormat: Text.PlainText
-                text: root.screenState.hintText
-                color: ZorvaneTheme.palette.textSecondary
+                text: refusal ? root.screenState.pointError : root.screenState.hintText
+                color: refusal ? ZorvaneTheme.palette.danger : ZorvaneTheme.palette.textSecondary
                 wrapMode: Text.WordWrap
                 Layout.fillWidth: true
+                Accessible.role: refusal ? Accessible.AlertMessage : Accessible.StaticText
+                Accessible.name: text
+                readonly property ZorvaneAlertTeller teller: ZorvaneAlertTeller {
+                    item: pointHint
+                    text: pointHint.refusal ? pointHint.text : ""
+                }
             }
 
             ColumnLayout {
@@ -395,31 +413,35 @@ ZorvaneSliverScaffold {
                     }
                 }
             }
-            // The confirmation's outcome, told once under the quote it is
-            // about (the form's fields are not shown while it is reviewed).
-            OperationStatusBanner {
-                objectName: "withdraw-outcome"
-                visible: root.screenState.outcome.shown
-                title: root.screenState.outcome.title
-                message: root.screenState.outcome.text
-                tone: root.screenState.outcome.tone
-                retryable: false
-                Layout.fillWidth: true
-            }
-            OperationStatusBanner {
-                objectName: "withdraw-recovery"
-                visible: root.screenState.recovery && !root.screenState.outcome.shown
-                title: "Confirmation à retrouver"
-                message: "La réponse du serveur peut avoir été interrompue. Réessayez la même confirmation ou consultez vos tickets : aucun nouveau devis ne sera créé."
-                tone: OperationFeedbackTone.Warning
-                Layout.fillWidth: true
-            }
-            Label {
-                visible: root.screenState.expiredNotice
-                text: "Ce devis a expiré. Préparez un nouveau devis avant de confirmer."
-                color: ZorvaneTheme.palette.warning
-                wrapMode: Text.WordWrap
-                Layout.fillWidth: true
+            // In a place kept for it: a wrong PIN moves none of the buttons.
+            ToldPlace {
+                objectName: "withdraw-review-told"
+                // The confirmation's outcome, told once under the quote it is
+                // about (the form's fields are not shown while it is reviewed).
+                OperationStatusBanner {
+                    objectName: "withdraw-outcome"
+                    visible: root.screenState.outcome.shown
+                    title: root.screenState.outcome.title
+                    message: root.screenState.outcome.text
+                    tone: root.screenState.outcome.tone
+                    retryable: false
+                    Layout.fillWidth: true
+                }
+                OperationStatusBanner {
+                    objectName: "withdraw-recovery"
+                    visible: root.screenState.recovery && !root.screenState.outcome.shown
+                    title: "Confirmation à retrouver"
+                    message: "La réponse du serveur peut avoir été interrompue. Réessayez la même confirmation ou consultez vos tickets : aucun nouveau devis ne sera créé."
+                    tone: OperationFeedbackTone.Warning
+                    Layout.fillWidth: true
+                }
+                Label {
+                    visible: root.screenState.expiredNotice
+                    text: "Ce devis a expiré. Préparez un nouveau devis avant de confirmer."
+                    color: ZorvaneTheme.palette.warning
+                    wrapMode: Text.WordWrap
+                    Layout.fillWidth: true
+                }
             }
             ZorvaneButton {
                 objectName: "withdraw-edit"

@@ -61,6 +61,9 @@ class WithdrawScreenState : public QObject, private WithdrawalPageParts
     Q_PROPERTY(QVariantList branches READ branches NOTIFY changed)
     Q_PROPERTY(QString branchId READ branchId NOTIFY changed)
     Q_PROPERTY(QString hintText READ hintText NOTIFY changed)
+    // The form's refusal of a withdrawal with no point chosen, told beside
+    // the list of points (never in the page's error banner).
+    Q_PROPERTY(QString pointError READ pointError NOTIFY changed)
     Q_PROPERTY(QString amountText READ amountText WRITE setAmountText NOTIFY changed)
     Q_PROPERTY(QString amountError READ amountError NOTIFY changed)
     Q_PROPERTY(QString amountLabel READ amountLabel NOTIFY changed)
@@ -111,7 +114,8 @@ public:
     QString historyRoute() const;
     bool busy() const { return busy_; }
     bool scanning() const { return scanning_; }
-    QString errorText() const { return error_.value_or(QString()); }
+    QString errorText() const { return error_ && *error_ != choosePointText ? *error_ : QString(); }
+    QString pointError() const { return error_ && *error_ == choosePointText ? *error_ : QString(); }
     bool pinMissing() const { return pinMissing_; }
     QString accountLine() const;
     bool qrConfirmed() const { return qrConfirmed_; }

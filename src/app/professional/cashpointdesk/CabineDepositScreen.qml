@@ -73,10 +73,19 @@ ZorvaneSliverScaffold {
             Layout.fillWidth: true
             onClicked: deposit.openRequests()
         }
-        CabineDepositLine {
-            objectName: "cabine-deposit-request-error"
-            text: deposit.requestError
-            unsettled: deposit.requestUnsettled
+        // The control of a customer's request refused (a wrong PIN, the
+        // cash point's account short): said in a place kept for it, so
+        // that the form under it stays under the pointer.
+        ToldPlace {
+            objectName: "cabine-deposit-request-told"
+            keeps: deposit.hasScope
+            framed: false
+            lines: 2
+            CabineDepositLine {
+                objectName: "cabine-deposit-request-error"
+                text: deposit.requestError
+                unsettled: deposit.requestUnsettled
+            }
         }
 
         OperationStatusBanner {

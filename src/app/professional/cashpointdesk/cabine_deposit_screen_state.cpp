@@ -28,7 +28,18 @@ using outcome_members::textOf;
 
 // The PIN card's own words for every deposit, above what it restates.
 const QString depositPinNote = QStringLiteral("Confirmez ce dépôt cash par votre code PIN.");
-const QString cabineShortText = QStringLiteral("Solde de la cabine insuffisant pour ce dépôt.");
+const QString cabineShortText = QStringLiteral("Solde de la cabine insuffisant pour ce dépôt");
+
+// The cash point's account short of a deposit: the refusal names the
+// amount asked and what the account holds (the service's own refusal is
+// told in its words).
+QString cabineShortOf(const QString &asked, const QString &available, const QString &currency)
+{
+    if (asked.isEmpty())
+        return cabineShortText + u'.';
+    return cabineShortText + QStringLiteral(" : ") + financialMoneyText(asked, currency) + QStringLiteral(" demandés, ")
+        + financialMoneyText(available, currency) + QStringLiteral(" disponibles.");
+}
 const QString cabineAccountText = QStringLiteral("Compte de la cabine");
 
 // A deposit's answer completed by what the service wrote in its receipt
@@ -78,7 +89,7 @@ QCoro::Task<void> cabineAccountIntoStep(QPointer<WalletProvider> wallet, QString
             && !textOf(balance, u"balance").isEmpty()) {
             step.facts.available = textOf(balance, u"balance");
             step.facts.availableCurrency = currency;
-            step.facts.shortBalanceText = cabineShortText;
+            step.facts.shortBalanceText = cabineShortOf(step.review.totalValue(), *step.facts.available, currency);
         }
     }
 }

@@ -39,31 +39,39 @@ ColumnLayout {
             onClicked: panel.s.reload()
         }
     }
-    ProgressBar { visible: panel.s.busy; indeterminate: true; Layout.fillWidth: true }
-    // A salary paid, a proposal held for another root: told once, in its
-    // tone (never red), with no retry; the payment's receipt beside it.
-    OperationStatusBanner {
-        objectName: "personnel-salary-notice"
-        visible: panel.s.notice.length > 0
-        title: panel.s.outcome.shown ? panel.s.outcome.title : panel.s.noticeTone === OperationFeedbackTone.Pending ? "Demande enregistrée" : ""
-        message: panel.s.notice
-        tone: panel.s.noticeTone
-        retryable: false
-        Layout.fillWidth: true
-    }
-    ReceiptOfferButton {
-        objectName: "personnel-salary-receipt"
-        offered: panel.s.outcome.hasReceipt
-        onClicked: panel.s.outcome.openReceipt()
-    }
-    Label {
-        objectName: "personnel-salary-error"
-        visible: text.length > 0
-        text: panel.s.errorText
-        textFormat: Text.PlainText
-        wrapMode: Text.Wrap
-        color: ZorvaneTheme.palette.danger
-        Layout.fillWidth: true
+    // What the panel tells (its reading, a salary paid, a proposal held, a
+    // refusal) has its place kept beforehand: the dossier under it never
+    // moves.
+    ToldPlace {
+        objectName: "personnel-salary-told"
+        keeps: panel.s.hasScope
+        withReceipt: true
+        ProgressBar { visible: panel.s.busy; indeterminate: true; Layout.fillWidth: true }
+        // A salary paid, a proposal held for another root: told once, in its
+        // tone (never red), with no retry; the payment's receipt beside it.
+        OperationStatusBanner {
+            objectName: "personnel-salary-notice"
+            visible: panel.s.notice.length > 0
+            title: panel.s.outcome.shown ? panel.s.outcome.title : panel.s.noticeTone === OperationFeedbackTone.Pending ? "Demande enregistrée" : ""
+            message: panel.s.notice
+            tone: panel.s.noticeTone
+            retryable: false
+            Layout.fillWidth: true
+        }
+        ReceiptOfferButton {
+            objectName: "personnel-salary-receipt"
+            offered: panel.s.outcome.hasReceipt
+            onClicked: panel.s.outcome.openReceipt()
+        }
+        Label {
+            objectName: "personnel-salary-error"
+            visible: text.length > 0
+            text: panel.s.errorText
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            color: ZorvaneTheme.palette.danger
+            Layout.fillWidth: true
+        }
     }
 
     ColumnLayout {

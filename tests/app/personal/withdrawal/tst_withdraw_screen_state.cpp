@@ -653,7 +653,8 @@ private Q_SLOTS:
         QVERIFY(page.state.pointId().isEmpty());
         page.state.setAmountText(QStringLiteral("1000"));
         page.state.prepare();
-        QCOMPARE(page.state.errorText(), WithdrawScreenState::choosePointText);
+        QCOMPARE(page.state.pointError(), WithdrawScreenState::choosePointText);
+        QVERIFY(page.state.errorText().isEmpty());
         QCOMPARE(f.service().countOf("POST", quotePath), 0);
     }
 

@@ -282,6 +282,36 @@ private Q_SLOTS:
         QML_VERIFY_NO_WARNINGS(harness);
     }
 
+    // A withdrawal asked with no point chosen is refused beside the list of
+    // points, in the hint's place, and nowhere else: the form's controls
+    // under it stay where they were.
+    void aMissingPointIsRefusedBesideThePoints()
+    {
+        AppFixture fixture;
+        QVERIFY(fixture.f.started);
+        TicketDesk desk;
+        serveQuotes(fixture, desk);
+        QmlHarness harness;
+        WithdrawScreenState *state = listedWithdrawScreen(harness);
+        QVERIFY2(state, qPrintable(harness.warnings().join(u'\n')));
+        state->setAmountText(QStringLiteral("12,5"));
+        QVERIFY(harness.render(440, 900));
+        QQuickItem *content = harness.window().contentItem();
+        QQuickItem *hint = QmlHarness::findNamed(content, QStringLiteral("withdraw-point-hint"));
+        QQuickItem *currency = QmlHarness::findNamed(content, QStringLiteral("withdraw-currency"));
+        QQuickItem *banner = QmlHarness::findNamed(content, QStringLiteral("withdraw-error"));
+        QVERIFY(hint && currency && banner);
+        QTRY_VERIFY(hint->isVisible());
+        const QRectF before = QmlHarness::sceneRect(currency);
+        state->prepare();
+        QTRY_COMPARE(hint->property("text").toString(), WithdrawScreenState::choosePointText);
+        QVERIFY(harness.render(440, 900));
+        QVERIFY(!banner->isVisible());
+        QCOMPARE(QmlHarness::sceneRect(currency), before);
+        QVERIFY(desk.bodies.isEmpty());
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
     void ticketScreens_data() { withdrawScreen_data(); }
     void ticketScreens()
     {

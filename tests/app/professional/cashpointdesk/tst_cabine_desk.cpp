@@ -828,7 +828,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("told");
         QTest::addColumn<int>("pins");
         QTest::newRow("beyond the cash point's 80 USD")
-            << "100.0000" << false << "Solde de la cabine insuffisant pour ce dépôt." << 0;
+            << "100.0000" << false
+            << QString(QStringLiteral("Solde de la cabine insuffisant pour ce dépôt : ") + financialMoneyText(QStringLiteral("100"), u"USD")
+                       + QStringLiteral(" demandés, ") + financialMoneyText(QStringLiteral("80"), u"USD")
+                       + QStringLiteral(" disponibles."))
+            << 0;
         QTest::newRow("refused after the PIN") << "20.0000" << true << "Cette demande n’attend pas de validation." << 1;
     }
     void approvalRefusals()

@@ -7,6 +7,7 @@
 // the release statement, the manager's review, a restored handover under
 // way, the completion) and the printed receipt of a paid withdrawal.
 
+#include "foundation/shell/exact_money.h"
 #include "cabine_fixture.h"
 #include "../structures/closure_picker_check.h"
 
@@ -393,6 +394,34 @@ private Q_SLOTS:
         QVERIFY(QMetaObject::invokeMethod(shared, "answer", Q_ARG(QVariant, false)));
         QTRY_VERIFY(!state->busy());
         QCOMPARE(fixture.f.service().countOf("POST", "/v1/cabine/cash-deposit"), 0);
+
+        // A customer's request beyond what the cash point's account holds:
+        // refused before any review, naming the amount asked and the
+        // balance, in the place kept for it at the top: the place does not
+        // grow, nothing under it moves.
+        {
+            QQuickItem *place = QmlHarness::findNamed(harness.window().contentItem(), QStringLiteral("cabine-deposit-request-told"));
+            QQuickItem *told = QmlHarness::findNamed(harness.window().contentItem(), QStringLiteral("cabine-deposit-request-error"));
+            QVERIFY(place && told);
+            QVERIFY(harness.render(600, 1000));
+            const QRectF placeBefore = QmlHarness::sceneRect(place);
+            QVERIFY(placeBefore.height() > 0);
+            const QJsonObject beyond{{"request_id", "r-8"}, {"agency_id", matonge}, {"currency", "USD"},
+                                     {"amount", "100000.0000"}, {"target_label", "Bintou Kalala"},
+                                     {"target_account_number", "243000000000025"}, {"can_approve", true}};
+            runTask(state->requestChosenTask(OrderedJson::fromQJson(beyond), *state->scope()));
+            QTRY_VERIFY(told->isVisible());
+            const QString refusal = state->requestError();
+            QVERIFY2(refusal.startsWith(QStringLiteral("Solde de la cabine insuffisant pour ce dépôt : ")
+                                        + financialMoneyText(QStringLiteral("100000"), u"USD") + QStringLiteral(" demandés, "))
+                         && refusal.endsWith(QStringLiteral(" disponibles.")),
+                     qPrintable(refusal));
+            QVERIFY(harness.render(600, 1000));
+            QCOMPARE(QmlHarness::sceneRect(place), placeBefore);
+            QVERIFY(QmlHarness::sceneRect(told).bottom() <= placeBefore.bottom() + 0.5);
+            QCOMPARE(fixture.f.service().countOf("POST", "/v1/cabine/cash-deposit"), 0);
+            QVERIFY(!harness.saveScreenshot(QStringLiteral("cabine-deposit-request-short") + suffix).isEmpty());
+        }
 
         // A customer's request under the manager's review.
         const QJsonObject row{{"request_id", "r-9"}, {"agency_id", matonge}, {"currency", "USD"},

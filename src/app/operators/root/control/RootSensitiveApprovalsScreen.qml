@@ -32,13 +32,18 @@ RootDataScreen {
                 onTabSelected: value => approvals.tab = value
                 Layout.fillWidth: true
             }
-            // The last decision's outcome, once, above the list it changed.
-            OperationStatusBanner {
-                objectName: "sensitive-approvals-outcome"
-                visible: approvals.notice.length > 0
-                title: approvals.notice
-                tone: approvals.noticeTone
-                Layout.fillWidth: true
+            // The last decision's outcome (a wrong PIN), once, above the
+            // list it changed, in a place kept for it: the list's buttons
+            // stay under the pointer.
+            ToldPlace {
+                objectName: "sensitive-approvals-told"
+                OperationStatusBanner {
+                    objectName: "sensitive-approvals-outcome"
+                    visible: approvals.notice.length > 0
+                    title: approvals.notice
+                    tone: approvals.noticeTone
+                    Layout.fillWidth: true
+                }
             }
         }
     }
