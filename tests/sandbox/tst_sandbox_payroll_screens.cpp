@@ -220,6 +220,42 @@ private Q_SLOTS:
         QVERIFY2(screens_.waitForText(QStringLiteral("Du ") + month.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" au ")
                                       + last.toString(QStringLiteral("dd/MM/yyyy"))),
                  qPrintable(screens_.screenText()));
+        // A wrong PIN: the form comes back as it was typed, the refusal told
+        // once under its amount (not on the panel's line), and closed, the
+        // keys go back to "Préparer un salaire".
+        QVERIFY(screens_.typePin(QStringLiteral("9999")));
+        QObject *input = nullptr;
+        for (QObject *child : panelItem->findChildren<QObject *>())
+            if (child->objectName() == u"personnel-salary-input")
+                input = child;
+        QVERIFY(input);
+        QVERIFY2(QTest::qWaitFor([&] { return panel && !panel->busy() && input->property("opened").toBool(); },
+                                 zorvane::testing::waitBudget(15000)),
+                 qPrintable(screens_.screenText()));
+        QVERIFY2(!panel->salaryRefusal().isEmpty(), qPrintable(screens_.screenText()));
+        QCOMPARE(panel->errorText(), QString());
+        QCOMPARE(input->property("error").toString(), panel->salaryRefusal());
+        amount = SandboxScreens::itemNamed(screens_.window()->contentItem(), QStringLiteral("personnel-salary-amount"));
+        QVERIFY(amount);
+        QCOMPARE(amount->property("text").toString(), QStringLiteral("450"));
+        QVERIFY(screens_.showsText(QStringLiteral("Premier jour : ") + month.toString(QStringLiteral("dd/MM/yyyy"))));
+        screens_.screenshot(QStringLiteral("salary-dialog-refused"));
+        QVERIFY(QMetaObject::invokeMethod(input, "close"));
+        QVERIFY2(QTest::qWaitFor([&] {
+            QQuickItem *focused = screens_.window()->activeFocusItem();
+            return focused && focused->objectName() == u"personnel-salary-prepare";
+        }, zorvane::testing::waitBudget(5000)),
+                 qPrintable(screens_.window()->activeFocusItem() ? screens_.window()->activeFocusItem()->objectName() : QString()));
+        QVERIFY(screens_.click(QStringLiteral("Préparer un salaire")));
+        QVERIFY(QTest::qWaitFor([&] { return input->property("opened").toBool(); }, zorvane::testing::waitBudget(5000)));
+        panel->chooseDay(true, month.year(), month.month(), month.day());
+        panel->chooseDay(false, last.year(), last.month(), last.day());
+        amount = SandboxScreens::itemNamed(screens_.window()->contentItem(), QStringLiteral("personnel-salary-amount"));
+        QVERIFY(amount && amount->setProperty("text", QStringLiteral("450")));
+        QVERIFY(screens_.click(QStringLiteral("Continuer")));
+        QVERIFY2(screens_.waitForText(QStringLiteral("Du ") + month.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" au ")
+                                      + last.toString(QStringLiteral("dd/MM/yyyy"))),
+                 qPrintable(screens_.screenText()));
         QVERIFY(screens_.typePin(pin));
         QVERIFY2(QTest::qWaitFor([&] { return panel && !panel->busy() && !panel->notice().isEmpty(); }, zorvane::testing::waitBudget(15000)),
                  qPrintable(panel ? panel->errorText() : QString()));

@@ -341,6 +341,16 @@ QString MoneyStepReview::pinSubtitle() const
     return parts.join(QStringLiteral(" · "));
 }
 
+QString MoneyStep::pinSubtitle() const
+{
+    const QString restated = review.pinSubtitle();
+    if (pinNote.isEmpty())
+        return restated;
+    if (restated.isEmpty())
+        return pinNote;
+    return pinNote + u'\n' + restated;
+}
+
 QString MoneyStepReview::summary() const
 {
     QStringList parts;
@@ -940,10 +950,7 @@ QCoro::Task<MoneyStepOutcome::Result> MoneyStepOutcome::run(QObject *where, Mone
         co_return finish(Result::Refused);
     }
 
-    const QString restated = step.review.pinSubtitle();
-    QString subtitle = restated;
-    if (!step.pinNote.isEmpty())
-        subtitle = step.pinNote + u'\n' + restated;
+    const QString subtitle = step.pinSubtitle();
     std::optional<QString> pin;
     if (!step.asksPin) {
         // Confirmed at the review: the service asks no PIN for it.

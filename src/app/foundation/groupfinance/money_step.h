@@ -410,6 +410,10 @@ struct MoneyStep {
     // The page's own words on the PIN card, above what it restates of the
     // review (which it always does).
     QString pinNote;
+    // The PIN card's subtitle: the page's words, then the review restated.
+    // A PIN asked outside the step (a desk's verification ahead of it)
+    // shows its card from the same text.
+    QString pinSubtitle() const;
     // Sends the write once through the door under the typed PIN. A write
     // through the financial intents: WriteOutcome::of(intents->execute(…)).
     Send send;

@@ -361,16 +361,37 @@ ZorvaneSliverScaffold {
                     }
                     Repeater {
                         model: desk.pendingTickets
-                        delegate: BankPendingTicketItem {
+                        delegate: ColumnLayout {
                             required property var modelData
-                            title: modelData.title
-                            customer: modelData.customer
-                            amount: modelData.amount
-                            creator: modelData.creator
-                            urgent: modelData.urgent
+                            spacing: 6
                             Layout.fillWidth: true
-                            rowKey: modelData.key
-                            onTapped: (key) => root.openTicket(key)
+                            BankPendingTicketItem {
+                                title: modelData.title
+                                customer: modelData.customer
+                                amount: modelData.amount
+                                creator: modelData.creator
+                                urgent: modelData.urgent
+                                Layout.fillWidth: true
+                                rowKey: modelData.key
+                                onTapped: (key) => root.openTicket(key)
+                            }
+                            // The verification this row asked for, refused:
+                            // told here, beside its ticket.
+                            OperationStatusBanner {
+                                id: rowRefusal
+                                objectName: "bank-pending-ticket-refusal"
+                                visible: root.processing.ticketRefusal.length > 0
+                                         && root.processing.refusedTicketId === modelData.ticketId
+                                title: "Vérification refusée"
+                                message: root.processing.ticketRefusal
+                                tone: OperationFeedbackTone.Error
+                                Layout.fillWidth: true
+                                readonly property ZorvaneScrollIntoView reveal: ZorvaneScrollIntoView {
+                                    target: rowRefusal
+                                    shown: rowRefusal.visible
+                                    margin: 96
+                                }
+                            }
                         }
                     }
                 }

@@ -92,6 +92,8 @@ Dialog {
     }
 
     contentItem: ZorvaneDialogScroll {
+        // Its refusal, below the fields, is brought into sight.
+        refusal: proofError
         // Its scroll bar in a margin of its own, beside the fields.
         implicitHeight: body.implicitHeight
 
@@ -256,6 +258,7 @@ Dialog {
             }
 
             Label {
+                id: proofError
                 objectName: "withdrawal-proof-error"
                 visible: !proof.sessionLost && proof.errorText.length > 0
                 text: proof.errorText

@@ -539,6 +539,7 @@ QVariantList BankTellerScreenState::pendingTickets() const
         list.append(QVariantMap{
             {QStringLiteral("index"), int(i)},
             {QStringLiteral("key"), rowKey(ticket)},
+            {QStringLiteral("ticketId"), ticket.ticketId()},
             {QStringLiteral("title"),
              ticket.isDeposit() ? QStringLiteral("Dépôt à contrôler") : QStringLiteral("Retrait à vérifier")},
             {QStringLiteral("customer"), age.isEmpty() ? customer : customer + QStringLiteral(" • ") + age},

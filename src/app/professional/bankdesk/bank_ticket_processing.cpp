@@ -25,7 +25,6 @@ using outcome_members::textOf;
 namespace {
 
 const QString cashierPin = QStringLiteral("PIN Caissier");
-const QString pinSubtitle = QStringLiteral("Saisissez votre PIN à 4 chiffres");
 const QString complementPending = QStringLiteral("Le complément attend la décision d’un gérant.");
 const QString uploadFailedText = QStringLiteral("Le ticket bancaire ne peut pas être envoyé. Le retrait n’est pas confirmé.");
 // What the desk tells of a payout or a credit done, and of one refused
@@ -38,6 +37,21 @@ const QString listDoneText = QStringLiteral("Ticket traité");
 const QString listRefusedText = QStringLiteral("Traitement impossible");
 // The receipt of an operation the service had already recorded.
 const QString alreadyRecordedTitle = QStringLiteral("Opération déjà enregistrée");
+
+// What a withdrawal's payout states: the amount handed over, its fee, the
+// holder it is handed to and his account. The verification's PIN card
+// restates it for a ticket opened from the list; the payout's review adds
+// its exit reference.
+MoneyStepReview payoutReview(const QString &title, const QString &amount, const QString &currency, const QString &fee,
+                             const QString &holder, const QString &account)
+{
+    return MoneyStepReview(title)
+        .amount(amount, currency, QStringLiteral("Montant à remettre"))
+        .fee(fee.isEmpty() ? QStringLiteral("0") : fee)
+        .recipient(holder, QStringLiteral("Remis à"))
+        .payer(holder, QStringLiteral("Client"))
+        .debited(account.isEmpty() ? QString() : QStringLiteral("Compte Zorvane · ") + ZorvaneAccountNumber::format(account));
+}
 
 QString trimmedPrefixless(const QString &raw)
 {
@@ -222,6 +236,22 @@ void BankTicketProcessing::refuseCode(const QString &text)
     Q_EMIT codeRefused();
 }
 
+void BankTicketProcessing::refuseTicket(const QString &ticketId, const QString &text)
+{
+    refusedTicketId_ = ticketId;
+    ticketRefusal_ = serviceMessageMoney(text);
+    Q_EMIT changed();
+}
+
+void BankTicketProcessing::forgetTicketRefusal()
+{
+    if (ticketRefusal_.isEmpty() && refusedTicketId_.isEmpty())
+        return;
+    refusedTicketId_.clear();
+    ticketRefusal_.clear();
+    Q_EMIT changed();
+}
+
 void BankTicketProcessing::start(QCoro::Task<void> task)
 {
     Q_UNUSED(task);
@@ -231,6 +261,8 @@ void BankTicketProcessing::reset()
 {
     code_.clear();
     codeError_.clear();
+    refusedTicketId_.clear();
+    ticketRefusal_.clear();
     kept_.reset();
     if (!outcome_->busy())
         outcome_->dismiss();
@@ -248,6 +280,8 @@ void BankTicketProcessing::setCodeText(const QString &text)
         return;
     code_ = text;
     codeError_.clear();
+    refusedTicketId_.clear();
+    ticketRefusal_.clear();
     kept_.reset();
     if (!outcome_->busy())
         outcome_->dismiss();
@@ -348,6 +382,8 @@ void BankTicketProcessing::finishDialog()
 
 QCoro::Task<void> BankTicketProcessing::verifyTask(QString codeOverride)
 {
+    // The ticket of the list row that asked for this verification, if any.
+    const std::optional<Payment> row = std::exchange(verifiedRow_, std::nullopt);
     try {
         const QString actor = actorId();
         const qint64 e = epoch();
@@ -372,8 +408,19 @@ QCoro::Task<void> BankTicketProcessing::verifyTask(QString codeOverride)
         const int generation = generation_;
         validating_ = true;
         codeError_.clear();
+        refusedTicketId_.clear();
+        ticketRefusal_.clear();
         Q_EMIT changed();
         QPointer<BankTicketProcessing> self(this);
+        // Asked from a row of the list, its refusal is told beside that row,
+        // on the tab it was opened from; a typed or scanned code's, at the
+        // code's field.
+        const auto refuse = [this, row](const QString &text) {
+            if (row)
+                refuseTicket(row->ticketId, text);
+            else
+                refuseCode(text);
+        };
         const std::shared_ptr<bool> alive = alive_;
         const Guard guard = [this, alive, e, reset, generation]() {
             return *alive && actorCurrent(e) && resetEpoch() == reset && generation_ == generation;
@@ -403,7 +450,14 @@ QCoro::Task<void> BankTicketProcessing::verifyTask(QString codeOverride)
                 co_return;
             }
         }
-        QCoro::Task<std::optional<QString>> asking = askPin_(cashierPin, pinSubtitle);
+        // The PIN card restates what the cashier confirms: the ticket, and
+        // for a row of the list the payout it names.
+        MoneyStep restating(MoneyStepNames::bankTicket);
+        restating.pinNote = QStringLiteral("Votre PIN de caissier vérifie le ticket ") + code + u'.';
+        if (row)
+            restating.review = payoutReview(QStringLiteral("Vérifier le retrait"), row->exactAmount, row->currency,
+                                            row->fee, row->holderName, row->holderAccount);
+        QCoro::Task<std::optional<QString>> asking = askPin_(cashierPin, restating.pinSubtitle());
         std::optional<QString> pin = co_await std::move(asking);
         if (!self)
             co_return;
@@ -425,7 +479,7 @@ QCoro::Task<void> BankTicketProcessing::verifyTask(QString codeOverride)
         if (!answer) {
             const QString error = wallet ? wallet->errorText() : QString();
             if (!error.isEmpty())
-                refuseCode(error);
+                refuse(error);
             co_return;
         }
         const OrderedJson ticket = ticketOf(*answer);
@@ -435,8 +489,8 @@ QCoro::Task<void> BankTicketProcessing::verifyTask(QString codeOverride)
         if (!holder || !holder->isValid()) {
             code_.clear();
             Q_EMIT changed();
-            refuseCode(QStringLiteral("Le titulaire actuel de ce ticket ne peut pas être confirmé. Faites contrôler le "
-                                      "compte avant toute remise."));
+            refuse(QStringLiteral("Le titulaire actuel de ce ticket ne peut pas être confirmé. Faites contrôler le "
+                                  "compte avant toute remise."));
             co_return;
         }
         identifiedCode_ = code;
@@ -618,6 +672,8 @@ QCoro::Task<void> BankTicketProcessing::openTask(OrderedJson ticket)
     const bool mayProcess = this->mayProcess(record);
     const bool list = style_ == Style::List;
     opening_ = true;
+    refusedTicketId_.clear();
+    ticketRefusal_.clear();
     Q_EMIT changed();
     try {
         const QString review = textIfString(ticket, u"cash_review_status");
@@ -652,6 +708,7 @@ QCoro::Task<void> BankTicketProcessing::openTask(OrderedJson ticket)
                         co_await std::move(paying);
                     } else {
                         // The cashier PIN and the holder check come first.
+                        verifiedRow_ = paymentOf(ticket);
                         QCoro::Task<void> verifying = verifyTask(record.ticketCode());
                         co_await std::move(verifying);
                     }
@@ -781,13 +838,8 @@ QCoro::Task<void> BankTicketProcessing::payWithdrawal(Payment payment, BankWithd
             account = holder_.accountNumber();
     }
     MoneyStep step(MoneyStepNames::bankTicket);
-    step.review = MoneyStepReview(QStringLiteral("Payer le retrait"))
-                      .amount(payment.exactAmount, payment.currency, QStringLiteral("Montant à remettre"))
-                      .fee(payment.fee.isEmpty() ? QStringLiteral("0") : payment.fee)
-                      .recipient(holder, QStringLiteral("Remis à"))
-                      .payer(holder, QStringLiteral("Client"))
-                      .debited(account.isEmpty() ? QString()
-                                                 : QStringLiteral("Compte Zorvane · ") + ZorvaneAccountNumber::format(account))
+    step.review = payoutReview(QStringLiteral("Payer le retrait"), payment.exactAmount, payment.currency, payment.fee,
+                               holder, account)
                       .line(QStringLiteral("Référence bancaire"), proof.bankReference())
                       .closing(QStringLiteral("Remettez le montant exact une seule fois, contre la sortie de caisse "
                                               "de la banque."))

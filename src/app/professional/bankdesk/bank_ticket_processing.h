@@ -71,6 +71,10 @@ class BankTicketProcessing : public QObject
     // The desk's verification refused, said once on the code field's line
     // (the ticket the code names), not as a notice.
     Q_PROPERTY(QString codeError READ codeError NOTIFY changed)
+    // The verification of a ticket opened from the list refused: said once
+    // beside that ticket's row (its id), on the tab it was opened from.
+    Q_PROPERTY(QString refusedTicketId READ refusedTicketId NOTIFY changed)
+    Q_PROPERTY(QString ticketRefusal READ ticketRefusal NOTIFY changed)
     Q_PROPERTY(QString identifiedCode READ identifiedCode NOTIFY changed)
     Q_PROPERTY(bool identified READ identified NOTIFY changed)
     Q_PROPERTY(ZorvaneQrIdentity identifiedHolder READ identifiedHolder NOTIFY changed)
@@ -169,6 +173,10 @@ public:
     bool opening() const { return opening_; }
     const QString &codeText() const { return code_; }
     QString codeError() const { return codeError_.isEmpty() ? outcome_->codeText() : codeError_; }
+    const QString &refusedTicketId() const { return refusedTicketId_; }
+    const QString &ticketRefusal() const { return ticketRefusal_; }
+    // The row's refusal read: it goes (the page's "Fermer" of its line).
+    Q_INVOKABLE void forgetTicketRefusal();
     MoneyStepOutcome *outcome() const { return outcome_; }
     bool hasKeptPayment() const;
     QString keptPaymentText() const;
@@ -215,6 +223,8 @@ private:
     void say(const QString &text, int tone, const QString &key = QString());
     // A refusal of the code typed or scanned, on the code's line.
     void refuseCode(const QString &text);
+    // A refusal of the verification asked from a row, beside that row.
+    void refuseTicket(const QString &ticketId, const QString &text);
     void start(QCoro::Task<void> task);
     // The photo's evidence id; a failure is said as a notice, or, given
     // `failure`, written there.
@@ -242,6 +252,10 @@ private:
     bool opening_ = false;
     QString code_;
     QString codeError_;
+    QString refusedTicketId_;
+    QString ticketRefusal_;
+    // Set by a row's "Vérifier le retrait" for the verification it starts.
+    std::optional<Payment> verifiedRow_;
     QString identifiedCode_;
     ZorvaneQrIdentity holder_;
     int generation_ = 0;

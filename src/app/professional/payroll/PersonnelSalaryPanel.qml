@@ -153,6 +153,7 @@ ColumnLayout {
                 onClicked: panel.s.proposeUnlink()
             }
             ZorvaneButton {
+                id: prepareButton
                 objectName: "personnel-salary-prepare"
                 visible: panel.s.linkActive
                 text: "Préparer un salaire"
@@ -289,6 +290,20 @@ ColumnLayout {
             panel.s.resetPeriod()
             open()
         }
+        // A salary refused after its PIN: the form again, as it was typed
+        // (its period still chosen), the refusal under its amount; closed,
+        // the keys go back to "Préparer un salaire".
+        function reopenRefused() {
+            mode = "amount"
+            periodError = ""
+            first.text = panel.s.salaryAmount
+            const at = currency.find(panel.s.salaryCurrency)
+            currency.currentIndex = at >= 0 ? at : 0
+            error = panel.s.salaryRefusal
+            open()
+            if (prepareButton.visible)
+                access.opener = prepareButton
+        }
         function submit() {
             if (!panel.s.hasScope)
                 return
@@ -394,6 +409,7 @@ ColumnLayout {
     }
     Connections {
         target: panel.s
+        function onSalaryRefused() { inputDialog.reopenRefused() }
         function onPeriodChanged() {
             if (inputDialog.periodError.length > 0)
                 inputDialog.periodError = panel.s.periodError(panel.s.periodStart, panel.s.periodEnd)

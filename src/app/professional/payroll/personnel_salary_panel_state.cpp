@@ -176,12 +176,16 @@ QString PersonnelSalaryPanelState::failureText(std::exception_ptr failure)
 
 void PersonnelSalaryPanelState::run(std::function<QCoro::Task<void>(Scope)> action)
 {
-    if (busy_ || !scope_ || !current(*scope_) || outcome_->busy())
+    if (busy_ || !scope_ || !current(*scope_) || outcome_->busy()) {
+        if (!busy_)
+            salaryDraft_ = false;
         return;
+    }
     outcome_->dismiss();
     busy_ = true;
     error_.reset();
     notice_.reset();
+    salaryRefusal_.clear();
     Q_EMIT changed();
     guarded(std::move(action), *scope_);
 }
@@ -198,10 +202,16 @@ QCoro::Task<void> PersonnelSalaryPanelState::guarded(std::function<QCoro::Task<v
     }
     if (!self || !current(scope))
         co_return;
-    if (failure)
+    // A salary's refusal goes back into its form, reopened as it was typed.
+    const bool salary = std::exchange(salaryDraft_, false);
+    if (failure && salary)
+        salaryRefusal_ = failureText(failure);
+    else if (failure)
         error_ = failureText(failure);
     busy_ = false;
     Q_EMIT changed();
+    if (failure && salary)
+        Q_EMIT salaryRefused();
 }
 
 QCoro::Task<void> PersonnelSalaryPanelState::readPage(Scope scope, int offset)
@@ -373,6 +383,11 @@ void PersonnelSalaryPanelState::proposeSalary(const QString &start, const QStrin
                     + ZorvaneAccountNumber::format(beneficiaryNumber());
     if (!credited.isEmpty())
         subtitle += QStringLiteral("\nCrédité à ") + credited;
+    if (!scope_ || busy_)
+        return;
+    salaryDraft_ = true;
+    salaryAmount_ = amount.trimmed();
+    salaryCurrency_ = currency;
     run([this, fields, subtitle](Scope s) { return propose(s, fields, subtitle); });
 }
 

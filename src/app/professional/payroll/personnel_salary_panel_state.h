@@ -46,6 +46,12 @@ class PersonnelSalaryPanelState : public QObject
     Q_PROPERTY(bool hasScope READ hasScope NOTIFY changed)
     Q_PROPERTY(bool busy READ busy NOTIFY changed)
     Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
+    // A salary proposal refused after its PIN: told once, in its form
+    // reopened with what was typed (`salaryAmount`, `salaryCurrency`; the
+    // period stays chosen), not on the panel's line.
+    Q_PROPERTY(QString salaryRefusal READ salaryRefusal NOTIFY changed)
+    Q_PROPERTY(QString salaryAmount READ salaryAmount NOTIFY changed)
+    Q_PROPERTY(QString salaryCurrency READ salaryCurrency NOTIFY changed)
     Q_PROPERTY(QString notice READ notice NOTIFY changed)
     // OperationFeedbackTone of the notice: a payment confirmed, a proposal
     // held for another root.
@@ -153,6 +159,9 @@ public:
     bool busy() const { return busy_; }
     // The panel's lines, a payment's outcome among them (told once).
     QString errorText() const;
+    const QString &salaryRefusal() const { return salaryRefusal_; }
+    const QString &salaryAmount() const { return salaryAmount_; }
+    const QString &salaryCurrency() const { return salaryCurrency_; }
     QString notice() const;
     int noticeTone() const;
     bool hasDossier() const { return dossier_.has_value(); }
@@ -222,6 +231,8 @@ Q_SIGNALS:
     void changed();
     void summaryAnswered(bool confirmed);
     void periodChanged();
+    // The salary form is to open again with its draft and its refusal.
+    void salaryRefused();
 
 private:
     void applyScope();
@@ -270,4 +281,9 @@ private:
     QString summaryNote_;
     QString periodStart_;
     QString periodEnd_;
+    // The salary proposal under way (its form closed before the PIN).
+    bool salaryDraft_ = false;
+    QString salaryAmount_;
+    QString salaryCurrency_;
+    QString salaryRefusal_;
 };

@@ -19,6 +19,7 @@
 #include "foundation/theme/theme_provider.h"
 
 #include "support/qml_harness.h"
+#include "support/wait_budget.h"
 
 #include <QQmlEngine>
 #include <QSignalSpy>
@@ -54,6 +55,33 @@ QJsonObject deskStaff()
             {"bank_id", "bk-raw"},    {"bank_name", "Rawbank"},  {"branch_id", "br-gombe"},
             {"branch_name", "Gombe"}, {"branch_qr", "ZORVANE:BANK_BRANCH:br-gombe"},
             {"configuration_provisional", true}};
+}
+
+// The withdrawal proof dialog of 250 USD at Rawbank Gombe, opened in a
+// window 520 wide and `height` tall; null when it does not load or open.
+QObject *openWithdrawalProof(QmlHarness &harness, int height)
+{
+    QQuickItem *host = harness.loadInline(R"(
+import QtQuick
+import QtQuick.Controls
+import Zorvane.Theme
+import Zorvane.BankDesk
+Rectangle {
+    color: ZorvaneTheme.palette.appBackground
+    property alias dialog: dialog
+    BankWithdrawalProofDialog { id: dialog; reviewOffered: true }
+}
+)");
+    if (!host || !harness.render(520, height))
+        return nullptr;
+    auto *dialog = host->property("dialog").value<QObject *>();
+    QMetaObject::invokeMethod(dialog, "showBankWithdrawalProofDialog", Q_ARG(QVariant, QStringLiteral("250.0000")),
+                              Q_ARG(QVariant, QStringLiteral("Rawbank")), Q_ARG(QVariant, QStringLiteral("Gombe")),
+                              Q_ARG(QVariant, QStringLiteral("USD")), Q_ARG(QVariant, QStringLiteral("2.5000")));
+    if (!QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }, zorvane::testing::waitBudget(5000))
+        || !harness.render(520, height))
+        return nullptr;
+    return dialog;
 }
 
 } // namespace
@@ -371,25 +399,8 @@ Rectangle {
         const QString suffix = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
         QmlHarness harness;
         setTheme(harness, dark);
-        QQuickItem *host = harness.loadInline(R"(
-import QtQuick
-import QtQuick.Controls
-import Zorvane.Theme
-import Zorvane.BankDesk
-Rectangle {
-    color: ZorvaneTheme.palette.appBackground
-    property alias dialog: dialog
-    BankWithdrawalProofDialog { id: dialog; reviewOffered: true }
-}
-)");
-        QVERIFY2(host, qPrintable(harness.warnings().join(u'\n')));
-        QVERIFY(harness.render(520, 1000));
-        auto *dialog = host->property("dialog").value<QObject *>();
-        QMetaObject::invokeMethod(dialog, "showBankWithdrawalProofDialog", Q_ARG(QVariant, QStringLiteral("250.0000")),
-                                  Q_ARG(QVariant, QStringLiteral("Rawbank")), Q_ARG(QVariant, QStringLiteral("Gombe")),
-                                  Q_ARG(QVariant, QStringLiteral("USD")), Q_ARG(QVariant, QStringLiteral("2.5000")));
-        QTRY_VERIFY(dialog->property("opened").toBool());
-        QVERIFY(harness.render(520, 1000));
+        QObject *dialog = openWithdrawalProof(harness, 1000);
+        QVERIFY2(dialog, qPrintable(harness.warnings().join(u'\n')));
         QML_VERIFY_NO_WARNINGS(harness);
         QVERIFY(!harness.saveScreenshot(QStringLiteral("bank-withdrawal-proof") + suffix).isEmpty());
 
@@ -430,6 +441,32 @@ Rectangle {
         QVERIFY(harness.render(520, 1000));
         QML_VERIFY_NO_WARNINGS(harness);
         QVERIFY(!harness.saveScreenshot(QStringLiteral("bank-withdrawal-proof-summary") + suffix).isEmpty());
+    }
+
+    // On a short window the refusal told below the fields is scrolled into
+    // sight as it shows: a press on "Vérifier les informations" is never
+    // answered below the fold.
+    void withdrawalProofRefusalInSight()
+    {
+        QmlHarness harness;
+        QObject *dialog = openWithdrawalProof(harness, 560);
+        QVERIFY2(dialog, qPrintable(harness.warnings().join(u'\n')));
+        auto *scroll = dialog->property("contentItem").value<QQuickItem *>();
+        QVERIFY(scroll);
+        auto *proof = dialog->property("proofState").value<BankWithdrawalProofState *>();
+        proof->setReference(QStringLiteral("SORT-2026-0042"));
+        QVERIFY(!proof->verify());
+        QCOMPARE(proof->errorText(), QStringLiteral("Joignez le ticket bancaire et confirmez son contrôle."));
+        QQuickItem *error = QmlHarness::findNamed(harness.window().contentItem(), QStringLiteral("withdrawal-proof-error"));
+        QVERIFY(error);
+        const auto inSight = [&]() {
+            harness.render(520, 560);
+            const QRectF seen = scroll->mapRectToScene(QRectF(0, 0, scroll->width(), scroll->height()));
+            const QRectF line = error->mapRectToScene(QRectF(0, 0, error->width(), error->height()));
+            return error->isVisible() && line.height() > 0 && seen.contains(line);
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(inSight(), zorvane::testing::waitBudget(5000));
+        QML_VERIFY_NO_WARNINGS(harness);
     }
 };
 

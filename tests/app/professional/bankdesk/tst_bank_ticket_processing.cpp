@@ -8,6 +8,7 @@
 
 #include "professional/bankdesk/bank_teller_screen_state.h"
 #include "professional/bankdesk/bank_ticket_processing.h"
+#include "professional/bankdesk/bank_ticket_actions_state.h"
 #include "foundation/groupfinance/money_step.h"
 #include "foundation/wallet/wallet_desk.h"
 
@@ -387,6 +388,42 @@ private Q_SLOTS:
         QCOMPARE(d.last("/v1/bank/pay").json().value("bank_reference").toString(), QStringLiteral("RAW-EXIT-1"));
         QCOMPARE(d.p->outcome()->tone(), OperationFeedbackTone::Success);
         QVERIFY(!d.p->hasKeptPayment());
+    }
+
+    // "Vérifier le retrait" on a pending row: the cashier's PIN card
+    // restates the payout the ticket names, and a refused verification is
+    // told once beside that row, on the tickets tab it was opened from; not
+    // at the search tab's code field, which holds no code.
+    void aRowsVerificationIsToldBesideItsRow()
+    {
+        TicketDesk d;
+        QVERIFY(d.ok);
+        d.f.service().on("POST", "/v1/bank/validate-ticket",
+                         FakeResponse::json(403, {{"success", false}, {"error", "PIN caissier incorrect."},
+                                                  {"error_code", "invalid_pin"}}));
+        d.state->setTab(BankTellerScreenState::TicketsTab);
+        QObject::connect(d.p, &BankTicketProcessing::actionsRequested, d.p, [&d]() {
+            QTimer::singleShot(0, d.p, [&d]() { d.p->answerAction(int(BankTicketActionsState::Action::Process)); });
+        });
+        const QJsonObject pending = verifiedTicket().value("ticket").toObject();
+        runTask(d.p->openTask(OrderedJson::fromQJson(pending)));
+        QVERIFY2(d.count("/v1/bank/validate-ticket") == 1, qPrintable(d.notices.join(u'\n') + u'|' + d.f.pin.title));
+        QCOMPARE(d.f.pin.title, QStringLiteral("PIN Caissier"));
+        for (const QString &restated : {QStringLiteral("WD-7"), QStringLiteral("250,00"), QStringLiteral("Bintou Diallo"),
+                                        QStringLiteral("Compte Zorvane")})
+            QVERIFY2(d.f.pin.subtitle.contains(restated), qPrintable(d.f.pin.subtitle));
+        QCOMPARE(d.p->refusedTicketId(), QStringLiteral("bt-7"));
+        QCOMPARE(d.p->ticketRefusal(), QStringLiteral("PIN caissier incorrect."));
+        QCOMPARE(d.p->codeError(), QString());
+        QVERIFY(d.notices.isEmpty());
+        QCOMPARE(d.state->tab(), int(BankTellerScreenState::TicketsTab));
+        QVERIFY(!d.p->validating());
+        QVERIFY(!d.p->opening());
+        // Opening the ticket again forgets the refusal told of the last try.
+        d.f.service().on("POST", "/v1/bank/validate-ticket", FakeResponse::json(verifiedTicket()));
+        d.giveProof = false;
+        runTask(d.p->openTask(OrderedJson::fromQJson(pending)));
+        QCOMPARE(d.p->ticketRefusal(), QString());
     }
 
     // No code, or one the desk does not list (the payout's refusal at the
