@@ -344,15 +344,19 @@ class TestDrivenProgram : public QObject
             }
             if (outside)
                 return false;
-            // Where a person presses it: once it stays in place (a notice
-            // or a page sliding in, a page scrolling to what took the keys,
-            // moves it between the reading and the press).
+            // Where a person presses it: the pointer goes onto it as soon
+            // as it is seen (a notice holds while the pointer is over it),
+            // and presses once it stays in place (a notice or a page
+            // sliding in, a page scrolling to what took the keys, moves it
+            // between the reading and the press).
+            const QPoint global = s.origin + at.toPoint();
             if (!stillAt || *stillAt != at) {
                 stillAt = at;
+                xdo({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(global.x()),
+                     QString::number(global.y())});
                 QTest::qWait(150);
                 continue;
             }
-            const QPoint global = s.origin + at.toPoint();
             return xdo({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(global.x()),
                         QString::number(global.y()), QStringLiteral("click"), QStringLiteral("1")});
         }
@@ -397,7 +401,14 @@ class TestDrivenProgram : public QObject
     QByteArray failureText(const QString &step)
     {
         readProgram();
+        // What the program's notices did last (ZORVANE's trace of them).
+        QStringList notices;
+        for (const QString &line : programOutput_.split(u'\n')) {
+            if (line.startsWith(QLatin1String("notice ")))
+                notices.append(line);
+        }
         return (step + QStringLiteral("\nshown: ") + describe(snapshot())
+                + QStringLiteral("\nnotices (last): ") + notices.mid(std::max(0, int(notices.size()) - 12)).join(u'\n')
                 + QStringLiteral("\nprogram console (end): ") + programOutput_.right(1500))
             .toUtf8();
     }
@@ -539,6 +550,8 @@ private Q_SLOTS:
         environment.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
         environment.insert(QStringLiteral("ZORVANE_INSPECT_SOCKET"), socketPath_);
         environment.insert(QStringLiteral("ZORVANE_INACTIVITY_TIMEOUT_SECONDS"), QString::number(inactivitySeconds));
+        // The notices' trace, told when a step fails.
+        environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("zorvane.notices.info=true"));
         environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
         program_ = std::make_unique<QProcess>();
         endWithTheTest(*program_);

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import QtQuick.Window
 import Zorvane.Theme
 import Zorvane.Widgets
 
@@ -13,6 +14,8 @@ Rectangle {
     // controller may drop a notice (a settled operation's) under a card.
     required property OperationFeedbackNotice notice
     property real maxHeight: 300
+    // The queue the notice belongs to: told while the person is on the card.
+    property OperationFeedbackController controller: null
     signal dismissed()
     signal actionPressed()
     // Gives the keyboard to the action ("Reçu").
@@ -39,6 +42,40 @@ Rectangle {
         default: return "help"
         }
     }
+
+    // The person is on the card: the pointer over it (its buttons too) or
+    // the keyboard in it. The notice's display time holds meanwhile, so
+    // that it never goes from under the pointer on its way to the action,
+    // nor while the keys are on its buttons; it starts afresh once she
+    // leaves. A card shows another notice at times (the one above went):
+    // the hold follows what the card shows.
+    readonly property bool focusInside: {
+        for (let item = root.Window.activeFocusItem; item; item = item.parent) {
+            if (item === root)
+                return true
+        }
+        return false
+    }
+    readonly property bool personOn: hover.hovered || focusInside
+    property OperationFeedbackNotice heldNotice: null
+    function syncHold() {
+        const wanted = root.personOn ? root.notice : null
+        if (root.heldNotice === wanted)
+            return
+        if (root.heldNotice && root.controller)
+            root.controller.hold(root.heldNotice, false)
+        root.heldNotice = wanted
+        if (wanted && root.controller)
+            root.controller.hold(wanted, true)
+    }
+    onPersonOnChanged: syncHold()
+    onNoticeChanged: syncHold()
+    onControllerChanged: syncHold()
+    Component.onDestruction: {
+        if (root.heldNotice && root.controller)
+            root.controller.hold(root.heldNotice, false)
+    }
+    HoverHandler { id: hover }
 
     radius: 14
     color: WidgetStyle.tint(toneColor, 0.10, ZorvaneTheme.palette.surface)

@@ -324,6 +324,7 @@ Item {
                 id: card
                 required property int index
                 notice: index < root.shownNotices.length ? root.shownNotices[index] : null
+                controller: root.controller
                 width: stack.width
                 maxHeight: FlowRules.feedbackCardMaxHeight(root.room, root.shownNotices.length)
                 onDismissed: if (root.controller) root.controller.remove(notice)

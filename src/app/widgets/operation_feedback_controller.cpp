@@ -4,8 +4,13 @@
 #include <QDeadlineTimer>
 
 #include <QElapsedTimer>
+#include <QLoggingCategory>
 
 #include <algorithm>
+
+// What comes and goes, and why: off unless asked for
+// (QT_LOGGING_RULES="zorvane.notices.info=true").
+Q_LOGGING_CATEGORY(lcNotices, "zorvane.notices", QtWarningMsg)
 
 namespace {
 
@@ -95,6 +100,7 @@ bool OperationFeedbackController::show(OperationFeedbackNotice *n)
         return false;
     n->setParent(this);
     auto drop = [this, n] {
+        qCInfo(lcNotices).noquote() << "notice dropped:" << n->message();
         release(n);
         return false;
     };
@@ -142,6 +148,7 @@ bool OperationFeedbackController::show(OperationFeedbackNotice *n)
         if (settlesResult(n))
             markSettled(key);
         if (queuedAt >= 0) {
+            qCInfo(lcNotices).noquote() << "notice in the place of" << existing->message() << ":" << n->message();
             remember(key, n);
             notices_[queuedAt] = n;
             pageOf_.remove(existing);
@@ -155,6 +162,7 @@ bool OperationFeedbackController::show(OperationFeedbackNotice *n)
         remember(key, n);
     }
 
+    qCInfo(lcNotices).noquote() << "notice queued:" << n->message();
     notices_.append(n);
     pageOf_.insert(n, pageSerial_);
     if (notices_.size() - 1 < capacity_)
@@ -173,7 +181,7 @@ void OperationFeedbackController::enterPage(QObject *page)
         if (carried_.removeAll(n) > 0)
             pageOf_.insert(n, pageSerial_);
         else if (pageOf_.value(n) != pageSerial_)
-            remove(n);
+            removeAs(n, "page left");
     }
 }
 
@@ -221,18 +229,26 @@ void OperationFeedbackController::release(OperationFeedbackNotice *n)
     }
     shown_.remove(n);
     seen_.removeAll(n);
+    held_.removeAll(n);
     n->deleteLater();
 }
 
 void OperationFeedbackController::remove(OperationFeedbackNotice *n, bool notify)
 {
+    removeAs(n, "removed", notify);
+}
+
+void OperationFeedbackController::removeAs(OperationFeedbackNotice *n, const char *why, bool notify)
+{
     const int at = notices_.indexOf(n);
     if (at < 0)
         return;
+    qCInfo(lcNotices).noquote() << QStringLiteral("notice gone (%1): %2").arg(QLatin1String(why), n->message());
     notices_.removeAt(at);
     pageOf_.remove(n);
     carried_.removeAll(n);
     seen_.removeAll(n);
+    held_.removeAll(n);
     if (at < capacity_ || shown_.contains(n))
         syncVisible(notify);
     release(n);
@@ -246,7 +262,7 @@ void OperationFeedbackController::settle(const QString &key)
     const QList<OperationFeedbackNotice *> queued = notices_;
     for (OperationFeedbackNotice *n : queued) {
         if (n->key() == key && opensResult(n->tone()))
-            remove(n);
+            removeAs(n, "settled");
     }
 }
 
@@ -272,7 +288,7 @@ void OperationFeedbackController::withdraw(const QString &key, OperationFeedback
     const QList<OperationFeedbackNotice *> queued = notices_;
     for (OperationFeedbackNotice *n : queued) {
         if (n->key() == key && n->tone() == tone)
-            remove(n);
+            removeAs(n, "told by its page");
     }
 }
 
@@ -289,8 +305,31 @@ void OperationFeedbackController::pressAction(OperationFeedbackNotice *n)
 {
     if (!n)
         return;
-    remove(n);
+    removeAs(n, "action pressed");
     Q_EMIT n->actionPressed();
+}
+
+void OperationFeedbackController::hold(OperationFeedbackNotice *n, bool held)
+{
+    if (!n || !notices_.contains(n) || held_.contains(n) == held)
+        return;
+    qCInfo(lcNotices).noquote() << (held ? "notice held:" : "notice let go:") << n->message();
+    if (held)
+        held_.append(n);
+    else
+        held_.removeAll(n);
+    const auto it = shown_.find(n);
+    if (it == shown_.end())
+        return;
+    it->deadline = deadlineFrom(n, now());
+    scheduleTimer();
+}
+
+qint64 OperationFeedbackController::deadlineFrom(OperationFeedbackNotice *n, qint64 from) const
+{
+    if (n->untilDismissed() || (accessible_ && n->hasAction()) || held_.contains(n))
+        return -1;
+    return from + OperationFeedbackNotice::displayTimeMs(n->tone());
 }
 
 void OperationFeedbackController::syncVisible(bool notify)
@@ -308,8 +347,7 @@ void OperationFeedbackController::syncVisible(bool notify)
             continue;
         Shown entry;
         entry.started = t;
-        if (!v->untilDismissed() && !(accessible_ && v->hasAction()))
-            entry.deadline = t + OperationFeedbackNotice::displayTimeMs(v->tone());
+        entry.deadline = deadlineFrom(v, t);
         shown_.insert(v, entry);
     }
     scheduleTimer();
@@ -341,7 +379,7 @@ void OperationFeedbackController::advance()
             due.append(v);
     }
     for (auto *d : std::as_const(due))
-        remove(d);
+        removeAs(d, "display time over");
     scheduleTimer();
 }
 
@@ -405,7 +443,7 @@ void OperationFeedbackController::dropSeen()
 {
     const QList<OperationFeedbackNotice *> told = seen_;
     for (OperationFeedbackNotice *n : told)
-        remove(n);
+        removeAs(n, "seen before a dialog");
     seen_.clear();
 }
 
@@ -433,6 +471,7 @@ void OperationFeedbackController::reset()
     pageOf_.clear();
     carried_.clear();
     seen_.clear();
+    held_.clear();
     std::sort(all.begin(), all.end());
     all.erase(std::unique(all.begin(), all.end()), all.end());
     for (auto *n : std::as_const(all))

@@ -57,6 +57,12 @@ public:
     Q_INVOKABLE void remove(OperationFeedbackNotice *notice, bool notify = true);
     // The card's action: removes the notice first, then tells its listeners.
     Q_INVOKABLE void pressAction(OperationFeedbackNotice *notice);
+    // The person is on the notice (the pointer over its card, the keyboard
+    // in it): its display time holds and it does not go while she reaches
+    // its action or reads it. Let go, it starts a fresh display time, the
+    // whole of it, as if it had just come.
+    Q_INVOKABLE void hold(OperationFeedbackNotice *notice, bool held);
+    bool isHeld(OperationFeedbackNotice *notice) const { return held_.contains(notice); }
     // The page that sent the operation of `key` shows its known result
     // itself: the notices of that key that leave the result open (pending,
     // to verify) go, and later ones are dropped.
@@ -125,6 +131,10 @@ private:
     };
 
     qint64 now() const;
+    void removeAs(OperationFeedbackNotice *notice, const char *why, bool notify = true);
+    // When a notice shown from `from` on is due, or -1 when it has no timer
+    // (kept until dismissed, waiting for the person, held).
+    qint64 deadlineFrom(OperationFeedbackNotice *notice, qint64 from) const;
     void syncVisible(bool notify = true);
     void remember(const QString &key, OperationFeedbackNotice *notice);
     OperationFeedbackNotice *latestFor(const QString &key) const;
@@ -145,6 +155,7 @@ private:
     QHash<OperationFeedbackNotice *, quint64> pageOf_;
     QList<OperationFeedbackNotice *> carried_;
     QList<OperationFeedbackNotice *> seen_;
+    QList<OperationFeedbackNotice *> held_;
     QPointer<QObject> page_;
     quint64 pageSerial_ = 0;
     int capacity_ = 2;

@@ -405,6 +405,93 @@ private Q_SLOTS:
         QVERIFY(c.notices().contains(w));
     }
 
+    // While the person is on a notice (the pointer over it, the keys in it)
+    // it does not go; let go, it has its whole display time again. A notice
+    // without timer keeps none once let go.
+    void heldNoticeStaysThenHasItsFullTime_data()
+    {
+        QTest::addColumn<int>("tone");
+        QTest::addColumn<bool>("untilDismissed");
+        QTest::addColumn<qint64>("timeAfter"); // -1: none
+        QTest::newRow("success") << int(OperationFeedbackTone::Success) << false << qint64(4000);
+        QTest::newRow("info") << int(OperationFeedbackTone::Info) << false << qint64(4000);
+        QTest::newRow("error") << int(OperationFeedbackTone::Error) << false << qint64(6000);
+        QTest::newRow("until dismissed") << int(OperationFeedbackTone::Success) << true << qint64(-1);
+    }
+    void heldNoticeStaysThenHasItsFullTime()
+    {
+        QFETCH(int, tone);
+        QFETCH(bool, untilDismissed);
+        QFETCH(qint64, timeAfter);
+        FakeClock clock;
+        OperationFeedbackController c;
+        c.setClock(clock.fn());
+        auto *n = c.post(QStringLiteral("Transfert confirmé."), Tone(tone), true, QStringLiteral("k"),
+                         QStringLiteral("Reçu"), untilDismissed);
+        auto *other = c.post(QStringLiteral("Paramètres enregistrés."), OperationFeedbackTone::Success, true,
+                             QStringLiteral("settings"));
+        QVERIFY(n && other);
+        clock.now += 1000;
+        c.hold(n, true);
+        QVERIFY(c.isHeld(n));
+        QCOMPARE(c.deadlineOf(n), -1);
+        // Held well past every display time: it stays, the other goes.
+        clock.now += 20000;
+        c.advance();
+        QVERIFY(c.notices().contains(n));
+        QVERIFY(!c.notices().contains(other));
+        // Told again that it is held changes nothing; let go, it has a
+        // whole display time from now.
+        c.hold(n, true);
+        QCOMPARE(c.deadlineOf(n), -1);
+        c.hold(n, false);
+        QVERIFY(!c.isHeld(n));
+        QCOMPARE(c.deadlineOf(n), timeAfter < 0 ? -1 : clock.now + timeAfter);
+        if (timeAfter < 0) {
+            clock.now += 60000;
+            c.advance();
+            QVERIFY(c.notices().contains(n));
+            return;
+        }
+        clock.now += timeAfter - 1;
+        c.advance();
+        QVERIFY(c.notices().contains(n));
+        // Back on it a moment before its end: held again, then a full time.
+        c.hold(n, true);
+        clock.now += 5000;
+        c.advance();
+        QVERIFY(c.notices().contains(n));
+        c.hold(n, false);
+        clock.now += timeAfter;
+        c.advance();
+        QVERIFY(!c.notices().contains(n));
+        // A notice gone is held no more, and a hold on it changes nothing.
+        QVERIFY(!c.isHeld(n));
+        c.hold(n, true);
+        QVERIFY(!c.isHeld(n));
+    }
+
+    // A held notice keeps its hold when the display times start again (the
+    // accessible-navigation setting changes), and one removed while held
+    // leaves no hold behind.
+    void holdOutlivesATimingChange()
+    {
+        FakeClock clock;
+        OperationFeedbackController c;
+        c.setClock(clock.fn());
+        auto *n = c.post(QStringLiteral("Enregistré."), OperationFeedbackTone::Success);
+        QVERIFY(n);
+        c.hold(n, true);
+        c.updateViewport(2, true);
+        c.updateViewport(2, false);
+        QCOMPARE(c.deadlineOf(n), -1);
+        c.hold(n, false);
+        QCOMPARE(c.deadlineOf(n), clock.now + 4000);
+        c.hold(n, true);
+        c.remove(n);
+        QVERIFY(!c.isHeld(n));
+    }
+
     // A notice kept until dismissed outlives every display time, and still
     // goes when closed or when its page goes.
     void untilDismissedStaysUntilClosedOrPageLeft()

@@ -762,6 +762,83 @@ private Q_SLOTS:
         QML_VERIFY_NO_WARNINGS(harness);
     }
 
+    // A notice the person is on stays: the pointer over its card (on its
+    // action, on its way to press it) or the keys on its action hold its
+    // display time however long; once she leaves it, it has its whole
+    // display time again, then goes.
+    void noticeStaysWhilePointedOrFocused_data()
+    {
+        QTest::addColumn<bool>("keys");
+        QTest::newRow("pointer on its action") << false;
+        QTest::newRow("keys on its action") << true;
+    }
+    void noticeStaysWhilePointedOrFocused()
+    {
+        QFETCH(bool, keys);
+        OperationFeedbackHost host;
+        host.updateSession(signedInSession());
+        qint64 now = 100000;
+        OperationFeedbackController *controller = host.controller();
+        controller->setClock([&now] { return now; });
+        OperationFeedbackNotice *notice = controller->post(QStringLiteral("Paiement confirmé."), OperationFeedbackTone::Success,
+                                                           true, QStringLiteral("pay-1"), QStringLiteral("Suivi"));
+        QVERIFY(notice);
+
+        Harness harness;
+        QQuickItem *root = harness.loadInline(wrap(R"(
+  FeedbackScaffold {
+    anchors.fill: parent
+    header: ToolBar {}
+    Button { objectName: "elsewhere"; text: "Autre"; anchors.bottom: parent.bottom; anchors.left: parent.left }
+  })"));
+        QVERIFY2(root, qPrintable(harness.warnings().join(QLatin1Char('\n'))));
+        QVERIFY(harness.render(400, 600));
+        harness.window().requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(&harness.window()));
+        QQuickItem *content = harness.window().contentItem();
+        QTRY_VERIFY(findNamed(content, "operation-feedback-action") && findNamed(content, "operation-feedback-action")->isVisible());
+        QQuickItem *action = findNamed(content, "operation-feedback-action");
+        QQuickItem *elsewhere = findNamed(content, "elsewhere");
+        QVERIFY(elsewhere);
+        const auto shown = [&] {
+            QQuickItem *message = findNamed(content, "operation-feedback-message");
+            return message && message->isVisible() && message->property("text").toString() == notice->message();
+        };
+        QTRY_VERIFY(shown());
+        QCOMPARE(controller->deadlineOf(notice), now + OperationFeedbackNotice::displayTimeMs(OperationFeedbackTone::Success));
+
+        const QPoint away = elsewhere->mapToScene(QPointF(elsewhere->width() / 2, elsewhere->height() / 2)).toPoint();
+        if (keys) {
+            action->forceActiveFocus(Qt::TabFocusReason);
+        } else {
+            QTest::mouseMove(&harness.window(), away);
+            QTest::mouseMove(&harness.window(), action->mapToScene(QPointF(action->width() / 2, action->height() / 2)).toPoint());
+        }
+        QTRY_VERIFY(controller->isHeld(notice));
+        QCOMPARE(controller->deadlineOf(notice), -1);
+        // Far past its display time, it is still there with its action.
+        now += 5 * OperationFeedbackNotice::displayTimeMs(OperationFeedbackTone::Success);
+        controller->advance();
+        QVERIFY(controller->notices().contains(notice));
+        QVERIFY(shown());
+        QVERIFY(action->isVisible());
+
+        // Left: a whole display time from now, then it goes.
+        if (keys)
+            elsewhere->forceActiveFocus(Qt::TabFocusReason);
+        else
+            QTest::mouseMove(&harness.window(), away);
+        QTRY_VERIFY(!controller->isHeld(notice));
+        QCOMPARE(controller->deadlineOf(notice), now + OperationFeedbackNotice::displayTimeMs(OperationFeedbackTone::Success));
+        now += OperationFeedbackNotice::displayTimeMs(OperationFeedbackTone::Success) - 1;
+        controller->advance();
+        QVERIFY(shown());
+        now += 1;
+        controller->advance();
+        QTRY_VERIFY(!shown());
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
     // A confirmed result with its receipt stays past the display time of
     // the others, its "Reçu" still offered; a click on the card, late or
     // not, stays on it and never reaches the page beneath (the account
