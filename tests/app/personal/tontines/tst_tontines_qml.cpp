@@ -1036,6 +1036,8 @@ Item {
         QQuickItem *close = named("tontine-sheet-close");
         QTRY_VERIFY_WITH_TIMEOUT(close->hasActiveFocus(), zorvane::testing::waitBudget(5000));
         QVERIFY(framed(close));
+        QVERIFY(harness.render(440, 900));
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("tontine-amount-close-focused")).isEmpty());
         QTest::keyClick(window, Qt::Key_Tab);
         QTRY_VERIFY_WITH_TIMEOUT(field->hasActiveFocus(), zorvane::testing::waitBudget(5000));
         QML_VERIFY_NO_WARNINGS(harness);
