@@ -59,10 +59,49 @@ RootScaffold {
         root.decidedIndex = -1
         const reason = KeyboardUse.active ? Qt.TabFocusReason : Qt.OtherFocusReason
         const card = index >= 0 ? cardsRepeater.itemAt(index) : null
-        if (card && card.decideButton.enabled)
-            card.decideButton.forceActiveFocus(reason)
-        else
-            pendingTotal.forceActiveFocus(reason)
+        root.keptTarget = card && card.decideButton.enabled ? card.decideButton : pendingTotal
+        root.keptAgency = root.keptTarget === pendingTotal ? "" : card.modelData.agencyId
+        root.keptInputs = KeyboardUse.inputCount()
+        root.keptUntil = Date.now() + 5000
+        root.keptTarget.forceActiveFocus(reason)
+    }
+    // For a moment the keys stay there against a focus nobody moved (the
+    // menu's return, waiting for the card it was opened from, hands them
+    // to the page's first control once that card has gone).
+    property Item keptTarget: null
+    property int keptInputs: 0
+    property real keptUntil: 0
+    // The structure whose button it is: the list read again makes its
+    // cards anew, and the button with them.
+    property string keptAgency: ""
+    function keptButton() {
+        if (root.keptAgency.length === 0)
+            return pendingTotal
+        const index = root.indexOf(root.keptAgency)
+        const card = index >= 0 && index < cardsRepeater.count ? cardsRepeater.itemAt(index) : null
+        return card ? card.decideButton : null
+    }
+    function keepKeys() {
+        if (typeof root === "undefined" || !root || root.keptUntil <= 0)
+            return
+        const win = root.Window.window
+        const target = root.keptButton()
+        if (!win || Date.now() > root.keptUntil || KeyboardUse.inputCount() !== root.keptInputs || !target || !target.visible) {
+            root.keptUntil = 0
+            root.keptTarget = null
+            return
+        }
+        const focused = win.activeFocusItem
+        for (let up = focused; up; up = up.parent) {
+            if (up === root.Overlay.overlay)
+                return
+        }
+        if (focused !== target)
+            target.forceActiveFocus(KeyboardUse.active ? Qt.TabFocusReason : Qt.OtherFocusReason)
+    }
+    Connections {
+        target: root.keptUntil > 0 ? root.Window.window : null
+        function onActiveFocusItemChanged() { Later.invoke(root, "keepKeys") }
     }
     // Two turns later: a closing dialog gives the keys back first (to the
     // card gone, then to the page's first control).
@@ -104,6 +143,9 @@ RootScaffold {
             Accessible.role: Accessible.Heading
             Accessible.name: text
             Accessible.focusable: true
+            // A Tab stop of its own, so that what hands the keys back once
+            // a popup closed sees a control there and leaves them.
+            activeFocusOnTab: true
             visible: !root.screenState.loading
             text: root.screenState.totalText
             textFormat: Text.PlainText
