@@ -13,7 +13,11 @@ reader follows (the focus events, the alerts shown), not only the states
 of the tree. It fails on an interactive element without a name, on a
 secret field whose text can be read, on an action Tab never reaches, on a
 focus that moves with no focus event or to a control that is not shown in
-the window, and on a status shown but never told (or told twice).
+the window, and on a status shown but never told (or told twice);
+on a receipt that, closed, leaves the keys on a page rather than on a
+named control (its "Reçu", else what started the step), on a drop-down
+of the savings form that tells no value, and on a control that has the
+keys but shows no focus frame (read on the screen's pixels around it).
 
 The program speaks to the service address it was built with: the sandbox
 listens on that port (80 for the development address), so atspi_walk.sh
@@ -691,6 +695,153 @@ def menu_opens_and_gives_back(where, opener):
     return back
 
 
+# The colours of the keyboard's focus frame (the theme's primary, light and
+# dark, and its light shade on dark pages).
+FRAME_COLOURS = ((0x8B, 0x5C, 0xF6), (0x6D, 0x28, 0xD9), (0xC4, 0xA6, 0xFF))
+
+
+def frame_pixels(box):
+    """How many pixels of a focus frame's colour the screen shows in the band
+    around `box` (a few pixels outside its edges to a few inside), read
+    from the display itself: what a sighted person on the keyboard sees."""
+    x, y = max(0, box.x - 5), max(0, box.y - 5)
+    w, h = box.width + 10, box.height + 10
+    try:
+        raw = subprocess.run(["import", "-window", "root", "-crop", "%dx%d+%d+%d" % (w, h, x, y), "ppm:-"],
+                             env=env, capture_output=True, timeout=20 * TIME_FACTOR).stdout
+    except Exception:
+        return None
+    header = re.match(rb"P6\s+(\d+)\s+(\d+)\s+(\d+)\s", raw or b"")
+    if not header:
+        return None
+    width, height, data = int(header.group(1)), int(header.group(2)), raw[header.end():]
+    inner = (box.x - x + 4, box.y - y + 4, box.x - x + box.width - 4, box.y - y + box.height - 4)
+    count = 0
+    for row in range(height):
+        for col in range(width):
+            if inner[0] <= col < inner[2] and inner[1] <= row < inner[3]:
+                continue
+            i = 3 * (row * width + col)
+            pixel = data[i:i + 3]
+            if len(pixel) < 3:
+                continue
+            if any(abs(pixel[0] - c[0]) + abs(pixel[1] - c[1]) + abs(pixel[2] - c[2]) < 60 for c in FRAME_COLOURS):
+                count += 1
+    return count
+
+
+def check_frame(where, acc):
+    """The control that has the keys shows a frame around it: the band
+    around it holds the frame's colour while it has them, and loses it
+    once Tab has moved them on (Shift+Tab brings them back). Read on the
+    screen's pixels, not on a property: a frame drawn where no one sees it
+    does not count."""
+    try:
+        box = acc.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    except Exception:
+        fault("%s: %s has no place on the screen" % (where, describe(acc)))
+        return
+    time.sleep(0.5)
+    framed = frame_pixels(box)
+    key("Tab")
+    pump(0.8)
+    unframed = frame_pixels(box)
+    key("shift+Tab")
+    pump(0.8)
+    if framed is None or unframed is None:
+        fault("%s: the screen could not be read around %s" % (where, describe(acc)))
+    elif framed - unframed < 8:
+        fault("%s: %s has the keys but shows no focus frame (%d pixels of its colour around it, %d once the keys left)"
+              % (where, describe(acc), framed, unframed))
+    if not same(focused(), acc):
+        fault("%s: Shift+Tab does not bring the keys back to %s (they are on %s)" % (where, describe(acc), describe(focused())))
+
+
+def page_container(acc):
+    """Whether `acc` is a page or a pane around controls (a page is told as
+    a page tab named by its title), not a control: the keys do nothing
+    there."""
+    try:
+        role = acc.getRole()
+    except Exception:
+        return False
+    if role in (pyatspi.ROLE_PANEL, pyatspi.ROLE_FILLER, pyatspi.ROLE_SCROLL_PANE, pyatspi.ROLE_FRAME,
+                pyatspi.ROLE_WINDOW, pyatspi.ROLE_APPLICATION):
+        return True
+    if role != pyatspi.ROLE_PAGE_TAB:
+        return False
+    inner = []
+    walk(acc, inner)
+    return any(a.getRole() in INTERACTIVE for a in inner[1:60])
+
+
+def check_back_from_receipt(where, wanted=()):
+    """Once a receipt closed: the keys are on a named control, never on a
+    page container; on one of `wanted` (its "Reçu", the control that
+    started the step) where one of them is still shown."""
+    back = focused()
+    if back is None or back.getRole() not in INTERACTIVE or not (back.name or "").strip() or page_container(back):
+        fault("%s: closing the receipt leaves the focus on %s, not on a named control" % (where, describe(back)))
+        return None
+    present = [name for name in wanted if named(name, {pyatspi.ROLE_PUSH_BUTTON})()]
+    if present and back.name not in present:
+        fault("%s: closing the receipt gives the keys to %s, not back to %s" % (where, describe(back), " or ".join(present)))
+    return back
+
+
+def savings_walk():
+    """amani@ opens "Tirelire" from home and its creation form from the
+    keyboard: the form opens on its first field, its drop-downs are reached
+    with Tab and tell what they set and their value; Escape closes it back
+    on "Nouvelle tirelire"."""
+    where = "savings"
+    if not tab_to(where, "Tirelire", limit=80, roles={pyatspi.ROLE_PUSH_BUTTON}):
+        return
+    key("Return")
+    create = wait_for(named("Nouvelle tirelire", {pyatspi.ROLE_PUSH_BUTTON}), 20)
+    if not create:
+        fault("%s: Return on “Tirelire” shows no “Nouvelle tirelire” (the focus is on %s)" % (where, describe(focused())))
+        return
+    time.sleep(1.0)
+    check_screen(where)
+    create = tab_to(where, "Nouvelle tirelire", limit=40, roles={pyatspi.ROLE_PUSH_BUTTON})
+    if not create:
+        return
+    key("Return")
+    inside = focused_in_dialog(5)
+    if not inside:
+        fault("%s: the creation form does not take the keys (they are on %s)" % (where, describe(focused())))
+        return
+    if inside.getRole() not in INTERACTIVE - {pyatspi.ROLE_PUSH_BUTTON}:
+        fault("%s: the creation form opens on %s, not on its first field" % (where, describe(inside)))
+    time.sleep(0.8)
+    check_screen("savings form")
+    check_modals("savings form")
+    # Its stops, walked once with Tab: each drop-down tells its value.
+    combos = []
+    for _ in range(16):
+        acc = focused()
+        in_sight("savings form", acc)
+        if acc is None or any(same(acc, seen) for seen in combos):
+            break
+        if acc.getRole() == pyatspi.ROLE_COMBO_BOX:
+            combos.append(acc)
+            if not (acc.description or "").strip():
+                fault("savings form: the drop-down “%s” tells no value" % acc.name)
+        key("Tab")
+    if not combos:
+        fault("savings form: Tab reaches none of its drop-downs")
+    else:
+        say("savings form: %s" % ", ".join("“%s” tells “%s”" % (c.name, c.description) for c in combos))
+    # Back on its first field for Escape.
+    focused_in_dialog(3)
+    closes_back("savings form", create)
+    key("Escape")
+    if not wait_for(named("Transférer", {pyatspi.ROLE_PUSH_BUTTON}), 10):
+        fault("%s: Escape does not lead back home (the focus is on %s)" % (where, describe(focused())))
+    time.sleep(1.0)
+
+
 def contact_sheet_walk():
     """amani@ opens her contacts from home and a contact's sheet from the
     keyboard: the sheet is named, takes the focus, told, and Escape closes
@@ -861,11 +1012,8 @@ def cash_deposit_walk():
                     if not wait_for(lambda: not dialog_named()(), 10):
                         fault("cash deposit: the receipt does not close with Escape")
                     time.sleep(0.8)
-                    back = focused()
-                    if back is None or back.getRole() not in INTERACTIVE:
-                        fault("cash deposit: closing the receipt leaves the focus on %s, not on a control"
-                              % describe(back))
-                    else:
+                    back = check_back_from_receipt("cash deposit", ("Reçu",))
+                    if back is not None:
                         in_sight("cash deposit, receipt closed", back)
                 else:
                     fault("cash deposit: “Reçu” opens no receipt")
@@ -1401,6 +1549,8 @@ def main():
             moved = [e for e in focus_events_since(since) if e[3] != "Reçu"]
             if moved or not same(focused(), given):
                 fault("outcome: “Reçu” loses the focus to %s" % (moved[0][3] if moved else describe(focused())))
+            else:
+                check_frame("outcome", given)
         if tab_to("outcome", "Reçu", roles={pyatspi.ROLE_PUSH_BUTTON}):
             key("Return")
         receipt = wait_for(lambda: next((a for a in elements() if a.getRole() == pyatspi.ROLE_DIALOG
@@ -1414,8 +1564,7 @@ def main():
                 fault("receipt: its body (the reference %s) is not in the tree" % reference.group(1))
             key("Escape")
             time.sleep(0.8)
-            if focused() is None or focused().getRole() not in INTERACTIVE:
-                fault("receipt: closing it leaves the focus on %s, not on a control" % describe(focused()))
+            check_back_from_receipt("receipt", ("Reçu", "Envoyer", "Continuer", "Transférer"))
 
         # An exchange: its quote is told as it comes, once; then back.
         start_exchange = keys_pressed
@@ -1468,6 +1617,9 @@ def main():
 
         # A contact's sheet, from home's "Contacts".
         contact_sheet_walk()
+
+        # A savings goal's creation form, from home's "Tirelire".
+        savings_walk()
 
         # History and settings, reached by their tabs.
         # History by its tab of the bar; the settings through the account

@@ -20,8 +20,13 @@ Rectangle {
     signal actionPressed()
     // Gives the keyboard to the action ("Reçu").
     function focusAction() {
-        if (action.visible)
-            action.forceActiveFocus(KeyboardUse.active ? Qt.TabFocusReason : Qt.OtherFocusReason)
+        if (!action.visible)
+            return
+        // Where the keys were (the control that started the step): the
+        // receipt it opens gives them back there once the notice has gone.
+        const win = root.Window.window
+        KeyboardUse.handedOn(win ? win.activeFocusItem : null, action)
+        action.forceActiveFocus(KeyboardUse.active ? Qt.TabFocusReason : Qt.OtherFocusReason)
     }
 
     readonly property color toneColor: {

@@ -191,8 +191,9 @@ Item {
             return
         const back = root.opener
         root.opener = null
+        // From the keyboard, it shows its focus frame again.
         if (back && back.visible && back.enabled && back.Window.window === win)
-            back.forceActiveFocus(Qt.OtherFocusReason)
+            back.forceActiveFocus(KeyboardUse.active ? Qt.TabFocusReason : Qt.OtherFocusReason)
     }
     Connections {
         target: root.Window.window

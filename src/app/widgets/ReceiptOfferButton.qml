@@ -70,6 +70,9 @@ ZorvaneButton {
         if (root.veiled)
             return
         root.waiting = false
+        // The control that started the step: the receipt's dialog gives
+        // the keys back there once this button has gone.
+        KeyboardUse.handedOn(root.Window.window.activeFocusItem, root)
         root.takenAt = Date.now()
         root.inputsAtTaking = KeyboardUse.inputCount()
         root.hold()

@@ -29,6 +29,8 @@ QtObject {
     property Item opener: null
     // What had the focus when it opened, when that was another control.
     property Item focusedAtOpening: null
+    // The control that started the step whose follow-up opened it.
+    property Item stepStart: null
     // The opener's parents when it opened, nearest first: the page to look
     // in when the opener has gone.
     property var openerParents: []
@@ -141,7 +143,10 @@ QtObject {
             const control = focused && focused !== win.contentItem && focused.activeFocusOnTab
                     && !access.isInside(focused) ? focused : null
             const pressed = win ? PressedControl.lastIn(win) : null
-            access.openedByKeys = control !== null && pressed === null && KeyboardUse.active
+            // A follow-up of a step opened it (a "Reçu", maybe gone with
+            // its notice already): the control that started the step.
+            access.stepStart = KeyboardUse.takeHandedFrom(control ? control : pressed)
+            access.openedByKeys = (control !== null || access.stepStart !== null) && pressed === null && KeyboardUse.active
             // Opened by the pointer (its last input a press, whether or
             // not the control pressed is still there).
             if (!KeyboardUse.active)
@@ -158,8 +163,17 @@ QtObject {
         }
         function onOpened() { Later.invoke(access, "takeFocus") }
         function onClosed() {
-            const back = access.usable(access.opener) ? access.opener
+            // The opener, when it is a control still there; else what had
+            // the keys, else the control that started the step the opener
+            // followed; a page that held them (its control gone) is the
+            // last of all.
+            const start = access.stepStart
+            access.stepStart = null
+            const openerControl = access.usable(access.opener) && access.opener.activeFocusOnTab
+            const back = openerControl ? access.opener
                        : access.usable(access.focusedAtOpening) ? access.focusedAtOpening
+                       : access.usable(start) && start.activeFocusOnTab ? start
+                       : access.usable(access.opener) && !access.holdsControls(access.opener) ? access.opener
                        : null
             const busy = !back && access.awaitable(access.opener) ? access.opener : null
             access.opener = null
@@ -406,6 +420,17 @@ QtObject {
         item.forceActiveFocus(access.openedByKeys ? Qt.TabFocusReason : Qt.PopupFocusReason)
     }
 
+    // Whether `item` holds a Tab stop shown: a page or a pane, not a
+    // control (a text the keys can select).
+    function holdsControls(item) {
+        const children = item ? item.children : []
+        for (let i = 0; i < children.length; ++i) {
+            const child = children[i]
+            if (child.visible && (child.activeFocusOnTab || access.holdsControls(child)))
+                return true
+        }
+        return false
+    }
     // Whether `item` is still there to take the focus.
     function usable(item) {
         return item && item.visible && item.enabled && item.Window.window === access.window

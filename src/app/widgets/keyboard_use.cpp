@@ -30,6 +30,26 @@ void KeyboardUse::setActive(bool active)
     Q_EMIT activeChanged();
 }
 
+void KeyboardUse::handedOn(QQuickItem *from, QQuickItem *to)
+{
+    const bool control = from && from != to && from->activeFocusOnTab();
+    handedFrom_ = control ? from : nullptr;
+    handedTo_ = control ? to : nullptr;
+}
+
+QQuickItem *KeyboardUse::takeHandedFrom(QQuickItem *to)
+{
+    // Asked from another control still there, nothing was handed on to it.
+    if (to && handedTo_ && to != handedTo_.data())
+        return nullptr;
+    if (!to && handedTo_ && handedTo_->isVisible())
+        return nullptr;
+    QQuickItem *from = handedFrom_.data();
+    handedFrom_ = nullptr;
+    handedTo_ = nullptr;
+    return from;
+}
+
 bool KeyboardUse::eventFilter(QObject *watched, QEvent *event)
 {
     // Counted once, where the window receives it.

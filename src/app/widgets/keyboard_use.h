@@ -6,7 +6,10 @@
 // then offered to the keyboard too.
 
 #include <QObject>
+#include <QPointer>
 #include <QtQml/qqmlregistration.h>
+
+class QQuickItem;
 
 class KeyboardUse : public QObject
 {
@@ -24,6 +27,15 @@ public:
     // program's windows so far: a focus that moved with no new one was
     // moved by no one (a page or a popup settling).
     Q_INVOKABLE int inputCount() const { return inputs_; }
+    // What follows a step and takes the keys on its own (a "Reçu") tells
+    // where it took them from: the control that started the step. A
+    // dialog that follow-up opens gives the keys back there once the
+    // follow-up itself has gone (a notice's "Reçu" goes with its notice as
+    // it opens the receipt), never to the page around.
+    Q_INVOKABLE void handedOn(QQuickItem *from, QQuickItem *to);
+    // The control `to` took the keys from, once: asked when a dialog opens
+    // from `to`, or from nothing left of it (`to` already gone).
+    Q_INVOKABLE QQuickItem *takeHandedFrom(QQuickItem *to);
 
 Q_SIGNALS:
     void activeChanged();
@@ -36,4 +48,6 @@ private:
 
     bool active_ = false;
     int inputs_ = 0;
+    QPointer<QQuickItem> handedFrom_;
+    QPointer<QQuickItem> handedTo_;
 };

@@ -2,6 +2,7 @@
 // QML warning fails. Frames and bars are saved as screenshots, light and dark.
 
 #include "support/qml_harness.h"
+#include "support/wait_budget.h"
 #include "foundation/theme/theme_provider.h"
 #include "widgets/operation_feedback_host.h"
 #include "widgets/shell_slots.h"
@@ -1277,6 +1278,82 @@ private Q_SLOTS:
         QTRY_VERIFY(action() && action()->isVisible());
         QTest::qWait(100);
         QVERIFY(raiser->hasActiveFocus());
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
+    // A receipt opened from a step's "Reçu" that went meanwhile (the
+    // notice's goes as it is pressed; the page's offer once the form is
+    // emptied) gives the keys back, once closed, to the control that
+    // started the step, never to the page container around it ("Accueil",
+    // a focus scope that a reader reads as a page, where the keys do
+    // nothing).
+    void receiptClosedGivesTheKeysToTheStepsStart_data()
+    {
+        QTest::addColumn<bool>("fromNotice");
+        QTest::newRow("notice's Reçu") << true;
+        QTest::newRow("page's Reçu") << false;
+    }
+    void receiptClosedGivesTheKeysToTheStepsStart()
+    {
+        QFETCH(bool, fromNotice);
+        OperationFeedbackHost host;
+        host.updateSession(signedInSession());
+        Harness harness;
+        QQuickItem *root = harness.loadInline(wrap(R"(
+  id: top
+  property bool done: false
+  FeedbackScaffold {
+    anchors.fill: parent
+    header: ToolBar {}
+    FocusScope {
+      objectName: "home"
+      width: parent.width
+      height: 500
+      focus: true
+      Accessible.role: Accessible.Pane
+      Accessible.name: "Accueil"
+      Column {
+        width: parent.width
+        Button { objectName: "first"; text: "Compte courant"; focusPolicy: Qt.StrongFocus }
+        Button { objectName: "raiser"; text: "Envoyer"; focusPolicy: Qt.StrongFocus }
+        ReceiptOfferButton {
+          objectName: "offer"
+          offered: top.done
+          onClicked: { top.done = false; receipt.open() }
+        }
+      }
+    }
+  }
+  FeedbackReceiptDialog { id: receipt; objectName: "dialog"; opensOnRequest: true })"));
+        QVERIFY2(root, qPrintable(harness.warnings().join(QLatin1Char('\n'))));
+        QVERIFY(harness.render(400, 700));
+        harness.window().requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(&harness.window()));
+        QQuickWindow *window = &harness.window();
+        QQuickItem *content = window->contentItem();
+        QQuickItem *raiser = findNamed(root, "raiser");
+        QObject *dialog = root->findChild<QObject *>(QStringLiteral("dialog"));
+        QVERIFY(raiser && dialog);
+        raiser->forceActiveFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(raiser->hasActiveFocus());
+        QTest::keyClick(window, Qt::Key_Space);
+        QQuickItem *offer = nullptr;
+        if (fromNotice) {
+            host.acceptIntentFeedback(confirmedTransferWithReceipt(), true, true);
+            QTRY_VERIFY_WITH_TIMEOUT((offer = findNamed(content, "operation-feedback-action")) && offer->hasActiveFocus(),
+                                     zorvane::testing::waitBudget(5000));
+        } else {
+            root->setProperty("done", true);
+            offer = findNamed(root, "offer");
+            QTRY_VERIFY_WITH_TIMEOUT(offer->hasActiveFocus(), zorvane::testing::waitBudget(5000));
+        }
+        QTest::keyClick(window, Qt::Key_Space);
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->property("opened").toBool(), zorvane::testing::waitBudget(5000));
+        QTest::keyClick(window, Qt::Key_Escape);
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog->property("visible").toBool(), zorvane::testing::waitBudget(5000));
+        QTRY_VERIFY_WITH_TIMEOUT(raiser->hasActiveFocus(), zorvane::testing::waitBudget(5000));
+        // From the keyboard, shown with its frame.
+        QVERIFY(raiser->property("visualFocus").toBool());
         QML_VERIFY_NO_WARNINGS(harness);
     }
 

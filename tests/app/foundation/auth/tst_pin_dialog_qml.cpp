@@ -282,19 +282,24 @@ Item {
     // step the PIN was for (disabled while its write runs) takes them once
     // enabled again: they never fall meanwhile on the window's first
     // control (a page's account banner, where Return opens the switcher).
+    // Hidden once its step is done, with the next step's control shown in
+    // its place (still disabled a moment, its page reading), it passes them
+    // on to that one ("Prendre en charge" followed by the hand-over's box).
     void focusGoesBackToTheOpener_data()
     {
         QTest::addColumn<QString>("how");
         QTest::addColumn<bool>("openerGone");
         QTest::addColumn<bool>("answered");
         QTest::addColumn<bool>("openerBusy");
-        QTest::newRow("PIN typed") << "pin" << false << true << false;
-        QTest::newRow("Annuler") << "cancel" << false << false << false;
-        QTest::newRow("Escape") << "escape" << false << false << false;
-        QTest::newRow("PIN typed, opener gone") << "pin" << true << true << false;
-        QTest::newRow("Escape, opener gone") << "escape" << true << false << false;
-        QTest::newRow("PIN typed, opener busy") << "pin" << false << true << true;
-        QTest::newRow("Escape, opener busy") << "escape" << false << false << true;
+        QTest::addColumn<bool>("openerReplaced");
+        QTest::newRow("PIN typed") << "pin" << false << true << false << false;
+        QTest::newRow("Annuler") << "cancel" << false << false << false << false;
+        QTest::newRow("Escape") << "escape" << false << false << false << false;
+        QTest::newRow("PIN typed, opener gone") << "pin" << true << true << false << false;
+        QTest::newRow("Escape, opener gone") << "escape" << true << false << false << false;
+        QTest::newRow("PIN typed, opener busy") << "pin" << false << true << true << false;
+        QTest::newRow("Escape, opener busy") << "escape" << false << false << true << false;
+        QTest::newRow("PIN typed, opener busy then replaced") << "pin" << false << true << true << true;
     }
     void focusGoesBackToTheOpener()
     {
@@ -302,6 +307,7 @@ Item {
         QFETCH(bool, openerGone);
         QFETCH(bool, answered);
         QFETCH(bool, openerBusy);
+        QFETCH(bool, openerReplaced);
         QmlHarness harness;
         QQuickItem *page = harness.loadInline(R"(
 import QtQuick
@@ -309,8 +315,12 @@ import QtQuick.Controls
 Column {
     property alias first: first
     property alias opener: opener
+    property alias next: next
     Button { id: first; text: "Historique"; focusPolicy: Qt.StrongFocus }
     Button { id: opener; text: "Envoyer"; focusPolicy: Qt.StrongFocus }
+    Button { text: "Plus tard"; visible: false; focusPolicy: Qt.StrongFocus }
+    CheckBox { id: next; text: "Remis"; visible: false; enabled: false; focusPolicy: Qt.StrongFocus }
+    Button { text: "Aide"; focusPolicy: Qt.StrongFocus }
 })");
         QVERIFY2(page, qPrintable(harness.warnings().join(QLatin1Char('\n'))));
         QVERIFY(harness.render(440, 800));
@@ -353,12 +363,21 @@ Column {
         QTRY_VERIFY(finished);
         QVERIFY(outcome.has_value());
         QCOMPARE(outcome->has_value(), answered);
+        auto *next = page->property("next").value<QQuickItem *>();
         if (openerBusy) {
             QTest::qWait(200);
             QVERIFY(window->activeFocusItem() != first);
-            opener->setEnabled(true);
+            if (openerReplaced) {
+                opener->setVisible(false);
+                next->setVisible(true);
+                QTest::qWait(200);
+                QVERIFY(window->activeFocusItem() != first);
+                next->setEnabled(true);
+            } else {
+                opener->setEnabled(true);
+            }
         }
-        QTRY_COMPARE(window->activeFocusItem(), openerGone ? first : opener);
+        QTRY_COMPARE(window->activeFocusItem(), openerGone ? first : openerReplaced ? next : opener);
         // The keys reach it: Space presses the control that has the focus.
         QSignalSpy pressed(window->activeFocusItem(), SIGNAL(clicked()));
         QTest::keyClick(window, Qt::Key_Space);

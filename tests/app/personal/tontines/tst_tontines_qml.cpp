@@ -8,6 +8,7 @@
 
 #include "foundation/shell/wallet_app.h"
 #include "support/qml_harness.h"
+#include "support/wait_budget.h"
 #include "foundation/auth/auth_provider.h"
 #include "foundation/theme/theme_provider.h"
 #include "personal/tontines/tontine_detail_screen_state.h"
@@ -22,6 +23,7 @@
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QTest>
 
 namespace {
 
@@ -982,6 +984,65 @@ Item {
 
     // A sheet taller than the window scrolls its close button away with
     // its heading: it never floats over the first field.
+    // "Cotiser" from the keyboard alone: the sheet opens in its amount;
+    // 25 typed, Tab goes on to the sheet's main button (its "×" is before
+    // the amount, as it is drawn above it), and every stop Tab reaches
+    // shows its focus frame.
+    void amountSheetFromTheKeyboard()
+    {
+        AppFixture fixture;
+        QVERIFY(fixture.f.started);
+        QmlHarness harness;
+        QQuickItem *root = harness.loadInline(R"(
+import QtQuick
+import QtQuick.Controls
+import Zorvane.Tontines
+Item {
+    property alias contribution: contribution
+    TontineContributionSheet { id: contribution; parent: Overlay.overlay }
+}
+)");
+        QVERIFY2(root, qPrintable(harness.warnings().join(u'\n')));
+        QVERIFY(harness.render(440, 900));
+        QQuickWindow *window = &harness.window();
+        window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        auto named = [window](const char *name) { return QmlHarness::findNamed(window->contentItem(), QString::fromLatin1(name)); };
+        // The frame a control shows while it has the keys from the keyboard.
+        auto framed = [](QQuickItem *control) {
+            for (QQuickItem *ring : control->findChildren<QQuickItem *>()) {
+                const QString name = ring->objectName();
+                if ((name == u"zorvane-focus-ring" || name == u"zorvane-button-focus-ring") && ring->isVisible()
+                    && ring->width() > 0 && ring->opacity() > 0)
+                    return true;
+            }
+            return false;
+        };
+        QObject *contribution = root->property("contribution").value<QObject *>();
+        QMetaObject::invokeMethod(contribution, "openWith", Q_ARG(QVariant, QVariantMap{}), Q_ARG(QVariant, false));
+        QTRY_VERIFY_WITH_TIMEOUT(contribution->property("opened").toBool(), zorvane::testing::waitBudget(5000));
+        QQuickItem *field = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((field = named("tontine-amount-field")) && field->hasActiveFocus(),
+                                 zorvane::testing::waitBudget(5000));
+        QTest::keyClick(window, Qt::Key_2);
+        QTest::keyClick(window, Qt::Key_5);
+        QCOMPARE(field->property("text").toString(), QStringLiteral("25"));
+        QTest::keyClick(window, Qt::Key_Tab);
+        QQuickItem *submit = named("tontine-amount-submit");
+        QTRY_VERIFY_WITH_TIMEOUT(submit->hasActiveFocus(), zorvane::testing::waitBudget(5000));
+        QVERIFY(framed(submit));
+        // On round: the "×", framed too, then back to the amount.
+        QTest::keyClick(window, Qt::Key_Tab);
+        QQuickItem *close = named("tontine-sheet-close");
+        QTRY_VERIFY_WITH_TIMEOUT(close->hasActiveFocus(), zorvane::testing::waitBudget(5000));
+        QVERIFY(framed(close));
+        QVERIFY(harness.render(440, 900));
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("tontine-amount-close-focused")).isEmpty());
+        QTest::keyClick(window, Qt::Key_Tab);
+        QTRY_VERIFY_WITH_TIMEOUT(field->hasActiveFocus(), zorvane::testing::waitBudget(5000));
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
     void aScrolledSheetTakesItsCloseButtonAlong()
     {
         QmlHarness harness;

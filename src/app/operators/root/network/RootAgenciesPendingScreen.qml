@@ -31,8 +31,94 @@ RootScaffold {
         }
     ]
 
+    // The place in the list of the structure just decided on: once its
+    // outcome is closed and the list read again, the keys go to the decide
+    // button of the structure now in its place (the next one), or to the
+    // list's heading when none is left; never to the sidebar, where a
+    // dialog's return would leave them with the card gone.
+    property int decidedIndex: -1
+    function indexOf(agencyId) {
+        const cards = root.screenState.cards
+        for (let i = 0; i < cards.length; ++i) {
+            if (cards[i].agencyId === agencyId)
+                return i
+        }
+        return -1
+    }
+    function keysAfterDecision() {
+        if (typeof root === "undefined" || !root || root.decidedIndex < 0)
+            return
+        const s = root.screenState
+        if (s.loading || s.dialog.title !== undefined || cardsRepeater.count !== s.cards.length)
+            return
+        for (let i = 0; i < s.cards.length; ++i) {
+            if (s.cards[i].deciding)
+                return
+        }
+        const index = Math.min(root.decidedIndex, cardsRepeater.count - 1)
+        root.decidedIndex = -1
+        const reason = KeyboardUse.active ? Qt.TabFocusReason : Qt.OtherFocusReason
+        const card = index >= 0 ? cardsRepeater.itemAt(index) : null
+        root.keptTarget = card && card.decideButton.enabled ? card.decideButton : pendingTotal
+        root.keptAgency = root.keptTarget === pendingTotal ? "" : card.modelData.agencyId
+        root.keptInputs = KeyboardUse.inputCount()
+        root.keptUntil = Date.now() + 5000
+        root.keptTarget.forceActiveFocus(reason)
+    }
+    // For a moment the keys stay there against a focus nobody moved (the
+    // menu's return, waiting for the card it was opened from, hands them
+    // to the page's first control once that card has gone).
+    property Item keptTarget: null
+    property int keptInputs: 0
+    property real keptUntil: 0
+    // The structure whose button it is: the list read again makes its
+    // cards anew, and the button with them.
+    property string keptAgency: ""
+    function keptButton() {
+        if (root.keptAgency.length === 0)
+            return pendingTotal
+        const index = root.indexOf(root.keptAgency)
+        const card = index >= 0 && index < cardsRepeater.count ? cardsRepeater.itemAt(index) : null
+        return card ? card.decideButton : null
+    }
+    function keepKeys() {
+        if (typeof root === "undefined" || !root || root.keptUntil <= 0)
+            return
+        const win = root.Window.window
+        const target = root.keptButton()
+        if (!win || Date.now() > root.keptUntil || KeyboardUse.inputCount() !== root.keptInputs || !target || !target.visible) {
+            root.keptUntil = 0
+            root.keptTarget = null
+            return
+        }
+        const focused = win.activeFocusItem
+        for (let up = focused; up; up = up.parent) {
+            if (up === root.Overlay.overlay)
+                return
+        }
+        if (focused !== target)
+            target.forceActiveFocus(KeyboardUse.active ? Qt.TabFocusReason : Qt.OtherFocusReason)
+    }
+    Connections {
+        target: root.keptUntil > 0 ? root.Window.window : null
+        function onActiveFocusItemChanged() { Later.invoke(root, "keepKeys") }
+    }
+    // Two turns later: a closing dialog gives the keys back first (to the
+    // card gone, then to the page's first control).
+    function keysAfterDecisionLater() {
+        Later.call(root, () => Later.invoke(root, "keysAfterDecision"))
+    }
+    Connections {
+        target: root.screenState
+        function onChanged() {
+            if (root.decidedIndex >= 0)
+                root.keysAfterDecisionLater()
+        }
+    }
+
     function decide(agencyId, approval) {
         root.fileId = ""
+        root.decidedIndex = root.indexOf(agencyId)
         if (approval)
             root.screenState.approve(agencyId)
         else
@@ -50,7 +136,16 @@ RootScaffold {
             BusyIndicator { anchors.centerIn: parent; running: parent.visible; Material.accent: ZorvaneTheme.palette.accent }
         }
         Label {
+            id: pendingTotal
             objectName: "pending-total"
+            // The list's heading: it takes the keys once the last
+            // structure was decided on.
+            Accessible.role: Accessible.Heading
+            Accessible.name: text
+            Accessible.focusable: true
+            // A Tab stop of its own, so that what hands the keys back once
+            // a popup closed sees a control there and leaves them.
+            activeFocusOnTab: true
             visible: !root.screenState.loading
             text: root.screenState.totalText
             textFormat: Text.PlainText
@@ -58,10 +153,12 @@ RootScaffold {
             color: ZorvaneTheme.palette.textSecondary
         }
         Repeater {
+            id: cardsRepeater
             model: root.screenState.loading ? [] : root.screenState.cards
             RootPanel {
                 id: card
                 required property var modelData
+                readonly property Item decideButton: decideButton
                 objectName: "pending-card-" + modelData.agencyId
                 Layout.fillWidth: true
                 implicitHeight: cardColumn.implicitHeight + 2 * padding
@@ -102,6 +199,7 @@ RootScaffold {
                             }
                         }
                         ZorvaneMenuButton {
+                            id: decideButton
                             objectName: "pending-decide-" + card.modelData.agencyId
                             iconName: "more_vert"
                             toolTipText: "Décider pour cette structure"
@@ -218,5 +316,8 @@ RootScaffold {
         iconName: root.screenState.dialog.icon !== undefined ? root.screenState.dialog.icon : "info"
         tone: root.screenState.dialog.tone !== undefined ? root.screenState.dialog.tone : "accent"
         onCloseRequested: root.screenState.closeDialog()
+        // Its own return of the keys (to a card since gone, then to the
+        // page's first control) comes first: a turn later.
+        onClosed: if (root.decidedIndex >= 0) root.keysAfterDecisionLater()
     }
 }
