@@ -843,6 +843,15 @@ QCoro::Task<MoneyStepOutcome::Result> MoneyStepOutcome::run(QObject *where, Mone
     }
     const std::function<bool()> current = step.current;
     const auto holds = [self, host, current] { return self && host && (!current || current()); };
+    // A refusal gives the keys back and brings what it told into view,
+    // unless the form that started the step is asked again over the page
+    // (a sheet): that one takes the keys and tells the refusal itself, and
+    // the page behind it does not move.
+    const bool formAskedAgain = step.formAskedAgain;
+    const auto refusedBack = [opener, window, formAskedAgain, this] {
+        if (!formAskedAgain)
+            focusBack(opener, window, text_);
+    };
 
     busy_ = true;
     stepName_ = step.name;
@@ -884,7 +893,7 @@ QCoro::Task<MoneyStepOutcome::Result> MoneyStepOutcome::run(QObject *where, Mone
     }
     if (refusal) {
         tell(refusal->place, refusal->text, OperationFeedbackTone::Error);
-        focusBack(opener, window, text_);
+        refusedBack();
         co_return finish(Result::Refused);
     }
 
@@ -910,7 +919,7 @@ QCoro::Task<MoneyStepOutcome::Result> MoneyStepOutcome::run(QObject *where, Mone
     }
     if (!moneyStepQuoteValid(step)) {
         tell(PageToldOutcome::Place::Action, expiredText, OperationFeedbackTone::Error);
-        focusBack(opener, window, text_);
+        refusedBack();
         co_return finish(Result::Refused);
     }
 
@@ -937,7 +946,7 @@ QCoro::Task<MoneyStepOutcome::Result> MoneyStepOutcome::run(QObject *where, Mone
     if (!moneyStepQuoteValid(step)) {
         pin.reset();
         tell(PageToldOutcome::Place::Action, expiredText, OperationFeedbackTone::Error);
-        focusBack(opener, window, text_);
+        refusedBack();
         co_return finish(Result::Refused);
     }
 
