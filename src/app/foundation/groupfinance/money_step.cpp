@@ -843,15 +843,6 @@ QCoro::Task<MoneyStepOutcome::Result> MoneyStepOutcome::run(QObject *where, Mone
     }
     const std::function<bool()> current = step.current;
     const auto holds = [self, host, current] { return self && host && (!current || current()); };
-    // A refusal gives the keys back and brings what it told into view,
-    // unless the form that started the step is asked again over the page
-    // (a sheet): that one takes the keys and tells the refusal itself, and
-    // the page behind it does not move.
-    const bool formAskedAgain = step.formAskedAgain;
-    const auto refusedBack = [opener, window, formAskedAgain, this] {
-        if (!formAskedAgain)
-            focusBack(opener, window, text_);
-    };
 
     busy_ = true;
     stepName_ = step.name;
@@ -893,7 +884,7 @@ QCoro::Task<MoneyStepOutcome::Result> MoneyStepOutcome::run(QObject *where, Mone
     }
     if (refusal) {
         tell(refusal->place, refusal->text, OperationFeedbackTone::Error);
-        refusedBack();
+        focusBack(opener, window, text_);
         co_return finish(Result::Refused);
     }
 
@@ -919,7 +910,7 @@ QCoro::Task<MoneyStepOutcome::Result> MoneyStepOutcome::run(QObject *where, Mone
     }
     if (!moneyStepQuoteValid(step)) {
         tell(PageToldOutcome::Place::Action, expiredText, OperationFeedbackTone::Error);
-        refusedBack();
+        focusBack(opener, window, text_);
         co_return finish(Result::Refused);
     }
 
@@ -946,7 +937,7 @@ QCoro::Task<MoneyStepOutcome::Result> MoneyStepOutcome::run(QObject *where, Mone
     if (!moneyStepQuoteValid(step)) {
         pin.reset();
         tell(PageToldOutcome::Place::Action, expiredText, OperationFeedbackTone::Error);
-        refusedBack();
+        focusBack(opener, window, text_);
         co_return finish(Result::Refused);
     }
 

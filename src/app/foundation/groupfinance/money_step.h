@@ -431,11 +431,6 @@ struct MoneyStep {
     // The hold itself debits (a reservation the service settles later): a
     // held outcome offers the receipt of what was debited too.
     bool receiptWhenHeld = false;
-    // The form that started the step (a sheet over the page) is asked again
-    // after a refusal and tells it itself, its field taking the keys: the
-    // road neither gives them back to the page nor scrolls it to the
-    // refusal.
-    bool formAskedAgain = false;
     // The page closes on success (it goes back where it came from): the
     // success is told by one notice of the shell, with its "Reçu", on the
     // page that comes next, instead of by the page.

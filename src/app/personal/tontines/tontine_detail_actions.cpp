@@ -685,7 +685,6 @@ QCoro::Task<void> TontineDetailScreenState::doAmountWrite(QString kind, std::opt
             const QVariantMap sheet = *result;
             const QString exact = *amount;
             step.send = HolderMoneyStep::send(holder, [call, exact, sheet](QString pin) { return call(exact, std::move(pin), sheet); });
-            step.formAskedAgain = true;
             // What the step tells while the sheet is asked again is the
             // sheet's; the page tells only how it ended otherwise.
             outcomeInSheet_ = true;
