@@ -274,6 +274,8 @@ private Q_SLOTS:
         QQuickItem *amount = named("tontine-amount-field");
         QVERIFY(amount);
         QCOMPARE(amount->property("text").toString(), QStringLiteral("25"));
+        // The sheet opens with the keys in its amount field.
+        QVERIFY(QTest::qWaitFor([&] { return amount->hasActiveFocus(); }, zorvane::testing::waitBudget(15000)));
         screens_.screenshot(QStringLiteral("contribution-sheet"));
         QVERIFY(QMetaObject::invokeMethod(named("tontine-amount-submit"), "clicked"));
         // Every money step: its review first, the PIN only after "Continuer".
@@ -282,18 +284,54 @@ private Q_SLOTS:
              QStringLiteral("Bénéficiaire : Caisse de la tontine Likilimba Matonge"), QStringLiteral("Compte débité : ")});
         QVERIFY2(contributionReview.isEmpty(), qPrintable(contributionReview));
         // A wrong PIN: refused by the service, the sheet comes back with the
-        // amount typed; the refusal is told once, on the page's line.
+        // amount typed, the keys in its field; the refusal is told once, in
+        // the sheet beside its button, never on the page behind it.
         QVERIFY(screens_.typePin(QStringLiteral("0000")));
         QVERIFY2(QTest::qWaitFor([&] {
             QQuickItem *field = named("tontine-amount-field");
-            return field && detail->outcome()->refused() && field->property("text").toString() == u"25";
+            QQuickItem *refusal = named("tontine-amount-refusal");
+            return field && refusal && detail->outcome()->refused() && field->property("text").toString() == u"25"
+                   && field->hasActiveFocus();
         }, zorvane::testing::waitBudget(15000)), qPrintable(detail->outcome()->text() + u' ' + screens_.screenText()));
-        QVERIFY(!detail->outcome()->actionText().isEmpty());
+        const QString wrongPin = detail->outcome()->text();
+        QVERIFY(!wrongPin.isEmpty());
+        QCOMPARE(named("tontine-amount-refusal")->property("message").toString(), wrongPin);
+        QCOMPARE(screens_.timesShown(wrongPin), 1);
+        QVERIFY(!named("tontine-detail-outcome"));
         QVERIFY(named("tontine-amount-field")->property("errorText").toString().isEmpty());
         QVERIFY(holder()->errorText().isEmpty());
         QVERIFY(notices.isEmpty());
         QTest::qWait(500); // the sheet slides in
+        QCOMPARE(screens_.timesShown(wrongPin), 1);
         screens_.screenshot(QStringLiteral("contribution-wrong-pin"));
+        // More than is due: refused under the field before any review, the
+        // sheet asked again at once stays a modal sheet that the person's
+        // clicks in it never close, with the keys in its field.
+        named("tontine-amount-field")->setProperty("text", QStringLiteral("30"));
+        QVERIFY(screens_.clickNamed(QStringLiteral("tontine-amount-submit")));
+        const QString overDue = QStringLiteral("Le montant dépasse le reste à payer de la cotisation (25,00 USD).");
+        QVERIFY2(QTest::qWaitFor([&] {
+            QQuickItem *field = named("tontine-amount-field");
+            return field && field->property("errorText").toString() == overDue && field->hasActiveFocus()
+                   && field->property("text").toString() == u"30";
+        }, zorvane::testing::waitBudget(15000)), qPrintable(detail->outcome()->text() + u' ' + screens_.screenText()));
+        QCOMPARE(screens_.timesShown(overDue), 1);
+        QVERIFY(!named("tontine-amount-refusal"));
+        QVERIFY(!screens_.showsText(wrongPin));
+        QVERIFY(screens_.clickNamed(QStringLiteral("tontine-amount-field")));
+        QVERIFY(named("tontine-amount-field"));
+        named("tontine-amount-field")->setProperty("text", QStringLiteral("25"));
+        QVERIFY(screens_.clickNamed(QStringLiteral("tontine-amount-submit")));
+        const QString afterOver = screens_.continueReview({QStringLiteral("Montant : 25,00 USD")});
+        QVERIFY2(afterOver.isEmpty(), qPrintable(afterOver));
+        // The wrong PIN once more: told once again in the sheet, its field
+        // as typed.
+        QVERIFY(screens_.typePin(QStringLiteral("0000")));
+        QVERIFY2(QTest::qWaitFor([&] {
+            QQuickItem *field = named("tontine-amount-field");
+            return field && named("tontine-amount-refusal") && field->hasActiveFocus();
+        }, zorvane::testing::waitBudget(15000)), qPrintable(detail->outcome()->text() + u' ' + screens_.screenText()));
+        QCOMPARE(screens_.timesShown(wrongPin), 1);
         // Return in the amount field pays, as its button does.
         {
             QQuickItem *field = named("tontine-amount-field");

@@ -181,6 +181,30 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor(
             [&] { return cardOf(page->cards(), QStringLiteral("escrowId"), created).value("showReceipt").toBool(); }, zorvane::testing::waitBudget(15000)));
         QVERIFY(QTest::qWaitFor([&] { return !page->busy(); }, zorvane::testing::waitBudget(15000)));
+        const auto focusedText = [&] {
+            QQuickItem *focused = screens_.window()->activeFocusItem();
+            return focused ? focused->property("text").toString() : QString();
+        };
+        // A wrong PIN: told once, in the escrow's own card, and the keys go
+        // back to the card's button.
+        QVERIFY(screens_.click(QStringLiteral("Accepter la réception")));
+        const QString wrongReview = screens_.continueReview({QStringLiteral("Montant libéré")});
+        QVERIFY2(wrongReview.isEmpty(), qPrintable(wrongReview));
+        QVERIFY(screens_.typePin(QStringLiteral("9999")));
+        QVERIFY2(QTest::qWaitFor([&] {
+            return page->cardOutcome()->refused()
+                   && !cardOf(page->cards(), QStringLiteral("escrowId"), created).value("toldText").toString().isEmpty();
+        }, zorvane::testing::waitBudget(15000)), qPrintable(page->cardOutcome()->text() + u' ' + screens_.screenText()));
+        const QString wrongPin = page->cardOutcome()->text();
+        QVERIFY2(QTest::qWaitFor([&] { return focusedText() == u"Accepter la réception"; }, zorvane::testing::waitBudget(15000)),
+                 qPrintable(focusedText()));
+        QCOMPARE(screens_.timesShown(wrongPin), 1);
+        QVERIFY(!screens_.showsText(QStringLiteral("Erreur")));
+        QVERIFY(page->holderError().isEmpty());
+        QVERIFY2(screens_.gapBetween(wrongPin, QStringLiteral("Accepter la réception")) >= 0
+                     && screens_.gapBetween(wrongPin, QStringLiteral("Accepter la réception")) < 120,
+                 qPrintable(screens_.screenText()));
+        screens_.screenshot(QStringLiteral("escrow-wrong-pin"));
         QVERIFY(screens_.click(QStringLiteral("Accepter la réception")));
         // The shared review says what goes to whom, from the held funds.
         const QString released = screens_.continueReview(
@@ -193,6 +217,14 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor(
             [&] { return cardOf(page->cards(), QStringLiteral("escrowId"), created).value("statusLabel").toString() == QStringLiteral("Libere"); },
             zorvane::testing::waitBudget(15000)));
+        // After success the keys are on the card's "Reçu"; the wrong PIN is
+        // not told any more.
+        QVERIFY2(QTest::qWaitFor([&] {
+            QQuickItem *focused = screens_.window()->activeFocusItem();
+            return focused && focused->objectName() == u"escrow-card-told-receipt";
+        }, zorvane::testing::waitBudget(15000)), qPrintable(focusedText()));
+        QVERIFY(!screens_.showsText(wrongPin));
+        QCOMPARE(screens_.timesShown(QStringLiteral("Réception confirmée. Les fonds ont été transférés au vendeur.")), 1);
         screens_.screenshot(QStringLiteral("escrow-released"));
         QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
     }

@@ -24,6 +24,9 @@ TontineSheetFrame {
     // under its field.
     property string typedAmount: ""
     property string refusalText: ""
+    // Any other refusal of the step (the PIN, the service's reason), told
+    // beside the button that sent it.
+    property string noticeText: ""
     // The tontine's currency: its step is checked before the amount.
     property string currency: ""
     signal submitted(var result)
@@ -33,12 +36,15 @@ TontineSheetFrame {
     function openWith(entry, hasEntry) {
         record = hasEntry ? entry : ({})
         withRecord = hasEntry
-        open()
+        openAgain()
     }
+    // Every opening puts the keys in the amount field.
+    onOpened: if (bodyItem && bodyItem.takeFocus) bodyItem.takeFocus()
 
     body: Component {
         ColumnLayout {
             spacing: 12
+            function takeFocus() { amountField.forceActiveFocus(Qt.PopupFocusReason) }
             OperationStatusBanner {
                 objectName: "tontine-amount-banner"
                 visible: root.bannerTitle.length > 0
@@ -55,9 +61,19 @@ TontineSheetFrame {
                 amount: true
                 text: root.typedAmount.length > 0 ? root.typedAmount : root.startAmount
                 errorText: root.refusalText
-                onTextEdited: errorText = ""
+                onTextEdited: { errorText = ""; refusalBanner.dismissed = true }
                 // Return in the field pays, as the button does.
                 onAccepted: submitButton.clicked()
+                Layout.fillWidth: true
+            }
+            OperationStatusBanner {
+                id: refusalBanner
+                objectName: "tontine-amount-refusal"
+                property bool dismissed: false
+                visible: root.noticeText.length > 0 && !dismissed
+                title: "Opération refusée"
+                message: root.noticeText
+                tone: OperationFeedbackTone.Error
                 Layout.fillWidth: true
             }
             ZorvaneButton {

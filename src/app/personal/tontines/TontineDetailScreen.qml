@@ -24,26 +24,30 @@ ZorvaneSliverScaffold {
     }
 
     function openSheet(kind, record, withRecord) {
-        if (kind === "contribution") {
-            contributionSheet.typedAmount = root.screenState.sheetAmount
-            contributionSheet.refusalText = root.screenState.sheetRefusal
-            contributionSheet.openWith(record, withRecord)
+        const sheets = { contribution: contributionSheet, member: memberSheet, activate: activateSheet,
+                         qr: qrSheet, request: requestSheet, repay: repaySheet, bid: bidSheet }
+        const sheet = sheets[kind]
+        if (!sheet) {
+            root.screenState.dismissSheet()
+            return
+        }
+        sheet.askSerial = root.screenState.sheetSerial
+        if (kind === "contribution" || kind === "repay") {
+            sheet.typedAmount = root.screenState.sheetAmount
+            sheet.refusalText = root.screenState.sheetRefusal
+            sheet.noticeText = root.screenState.sheetNotice
+            sheet.openWith(record, kind === "repay" ? true : withRecord)
         }
         else if (kind === "member") memberSheet.open()
-        else if (kind === "activate") { activateSheet.tontine = record; activateSheet.open() }
-        else if (kind === "qr") { qrSheet.tontine = record; qrSheet.open() }
-        else if (kind === "request") { requestSheet.tontine = record; requestSheet.open() }
-        else if (kind === "repay") {
-            repaySheet.typedAmount = root.screenState.sheetAmount
-            repaySheet.refusalText = root.screenState.sheetRefusal
-            repaySheet.openWith(record, true)
-        }
         else if (kind === "bid") bidSheet.openWith(record, withRecord)
-        else root.screenState.dismissSheet()
+        else { sheet.tontine = record; sheet.open() }
     }
     // A sheet hands its result before it has closed; its closing without
-    // one ends the wait afterwards.
-    function sheetClosed() { Later.invoke(root.screenState, "dismissSheet") }
+    // one ends, afterwards, the wait it was opened for (never a later one).
+    function sheetClosed(sheet) {
+        const serial = sheet.closingSerial
+        Later.call(root.screenState, function() { root.screenState.dismissSheetOf(serial) })
+    }
 
     // A notice through the feedback host, else the page's message bar
     // (the scope's own fallback, whose name its `present` flag hides); a
@@ -98,27 +102,27 @@ ZorvaneSliverScaffold {
         currency: root.screenState.record.currency ?? ""
         onSubmitted: result => root.screenState.finishSheet(result)
         onRefused: message => root.screenState.sheetRefused(message)
-        onClosed: root.sheetClosed()
+        onClosed: root.sheetClosed(contributionSheet)
     }
     TontineMemberSheet {
         id: memberSheet
         parent: Overlay.overlay
         onSubmitted: result => root.screenState.finishSheet(result)
         onRefused: message => root.screenState.sheetRefused(message)
-        onClosed: root.sheetClosed()
+        onClosed: root.sheetClosed(memberSheet)
     }
     TontineActivateSheet {
         id: activateSheet
         parent: Overlay.overlay
         onSubmitted: result => root.screenState.finishSheet(result)
-        onClosed: root.sheetClosed()
+        onClosed: root.sheetClosed(activateSheet)
     }
     TontineRequestSheet {
         id: requestSheet
         parent: Overlay.overlay
         onSubmitted: result => root.screenState.finishSheet(result)
         onRefused: message => root.screenState.sheetRefused(message)
-        onClosed: root.sheetClosed()
+        onClosed: root.sheetClosed(requestSheet)
     }
     TontineRepaySheet {
         id: repaySheet
@@ -126,7 +130,7 @@ ZorvaneSliverScaffold {
         currency: root.screenState.record.currency ?? ""
         onSubmitted: result => root.screenState.finishSheet(result)
         onRefused: message => root.screenState.sheetRefused(message)
-        onClosed: root.sheetClosed()
+        onClosed: root.sheetClosed(repaySheet)
     }
     TontineBidSheet {
         id: bidSheet
@@ -134,12 +138,12 @@ ZorvaneSliverScaffold {
         currency: root.screenState.record.currency ?? ""
         onSubmitted: result => root.screenState.finishSheet(result)
         onRefused: message => root.screenState.sheetRefused(message)
-        onClosed: root.sheetClosed()
+        onClosed: root.sheetClosed(bidSheet)
     }
     TontineQrSheet {
         id: qrSheet
         parent: Overlay.overlay
-        onClosed: root.sheetClosed()
+        onClosed: root.sheetClosed(qrSheet)
     }
     FundingProofPreview { previewState: root.screenState.preview }
     TontineReportSheet {
@@ -253,7 +257,7 @@ ZorvaneSliverScaffold {
             // actions that start them, and its receipt.
             OperationStatusBanner {
                 objectName: "tontine-detail-outcome"
-                visible: root.screenState.outcome.actionText.length > 0
+                visible: root.screenState.outcome.actionText.length > 0 && !root.screenState.outcomeInSheet
                 title: root.screenState.outcome.title
                 message: root.screenState.outcome.actionText
                 tone: root.screenState.outcome.tone

@@ -14,7 +14,24 @@ BottomSheet {
     readonly property TontineSheetState sheetState: TontineSheetState {}
     readonly property bool stale: sheetState.stale
     maxHeightRatio: 0.94
+    // The page's ask this opening answers, and the one a closing ends: a
+    // sheet asked again while it closes is the next ask's, its closing
+    // still the last one's.
+    property int askSerial: -1
+    property int closingSerial: -1
+    // The body shown (null while closed).
+    readonly property Item bodyItem: bodyLoader.item
+    property bool openOnceClosed: false
     onAboutToShow: sheetState.arm()
+    onAboutToHide: closingSerial = askSerial
+    // Opened again while it still closes, the sheet opens once it has
+    // closed: opened over its own closing it would lose its dim and then
+    // close under the person's next click.
+    function openAgain() {
+        if (visible) openOnceClosed = true
+        else open()
+    }
+    onClosed: if (openOnceClosed) { openOnceClosed = false; open() }
 
     ZorvaneToolButton {
         objectName: "tontine-sheet-close"
@@ -54,6 +71,7 @@ BottomSheet {
         }
     }
     Loader {
+        id: bodyLoader
         objectName: "tontine-sheet-body"
         width: parent ? parent.width - 32 : 0
         x: 16

@@ -439,6 +439,7 @@ QCoro::Task<std::optional<QVariantMap>> TontineDetailScreenState::askSheet(qint6
     sheetOpen_ = true;
     sheetDone_ = false;
     sheetResult_.reset();
+    ++sheetSerial_;
     Q_EMIT sheetRequested(kind, record, withRecord);
     if (self && !sheetDone_)
         co_await qCoro(this, &TontineDetailScreenState::sheetFinished);
@@ -468,6 +469,12 @@ void TontineDetailScreenState::dismissSheet()
     sheetDone_ = true;
     sheetResult_.reset();
     Q_EMIT sheetFinished();
+}
+
+void TontineDetailScreenState::dismissSheetOf(int serial)
+{
+    if (serial == sheetSerial_)
+        dismissSheet();
 }
 
 void TontineDetailScreenState::sheetRefused(const QString &message)
@@ -646,17 +653,28 @@ QCoro::Task<void> TontineDetailScreenState::doAmountWrite(QString kind, std::opt
         const bool withRecord = record.has_value();
         QString typed;
         QString told;
+        QString toldElse;
         // Until the step ends otherwise than refused, or the sheet closes.
         for (;;) {
             sheetAmount_ = typed;
             sheetRefusal_ = told;
+            sheetNotice_ = toldElse;
             const std::optional<QVariantMap> result = co_await askSheet(*g, kind, shown, withRecord);
             if (!self)
                 co_return;
             sheetAmount_.clear();
             sheetRefusal_.clear();
-            if (!result)
+            sheetNotice_.clear();
+            if (!result) {
+                // Closed after a refusal the sheet told: it is not told
+                // again on the page.
+                if (outcomeInSheet_) {
+                    outcomeInSheet_ = false;
+                    outcome_->dismiss();
+                    Q_EMIT changed();
+                }
                 co_return;
+            }
             const std::optional<QString> amount = financialAmountInput(result->value(QStringLiteral("amount")).toString());
             if (!amount || !holder_)
                 co_return;
@@ -667,16 +685,28 @@ QCoro::Task<void> TontineDetailScreenState::doAmountWrite(QString kind, std::opt
             const QVariantMap sheet = *result;
             const QString exact = *amount;
             step.send = HolderMoneyStep::send(holder, [call, exact, sheet](QString pin) { return call(exact, std::move(pin), sheet); });
+            // What the step tells while the sheet is asked again is the
+            // sheet's; the page tells only how it ended otherwise.
+            outcomeInSheet_ = true;
+            Q_EMIT changed();
             QCoro::Task<MoneyStepOutcome::Result> running = runStep(*g, std::move(step));
             const MoneyStepOutcome::Result ended = co_await std::move(running);
-            if (!self || ended != MoneyStepOutcome::Result::Refused || !flowHolds(*g))
+            if (!self)
                 co_return;
+            if (ended != MoneyStepOutcome::Result::Refused || !flowHolds(*g)) {
+                outcomeInSheet_ = false;
+                Q_EMIT changed();
+                co_return;
+            }
             // Refused, before or after the PIN: the sheet again, with the
             // amount typed; a refusal of the amount is told under its field,
-            // any other on the page's line (told once, where it belongs).
+            // any other beside the sheet's button (told once, in the sheet).
             told = outcome_->amountText();
+            toldElse = told.isEmpty() ? outcome_->text() : QString();
         }
     } catch (...) {
+        if (self)
+            outcomeInSheet_ = false;
         // Nothing the step told: what went wrong before it sent.
         if (self && flowHolds(*g))
             Q_EMIT notice(errorText().isEmpty() ? QStringLiteral("Echec.") : errorText(), true);

@@ -81,6 +81,14 @@ class TontineDetailScreenState : public QObject
     // the refusal told under its field.
     Q_PROPERTY(QString sheetAmount READ sheetAmount NOTIFY changed)
     Q_PROPERTY(QString sheetRefusal READ sheetRefusal NOTIFY changed)
+    // Any other refusal of its step (the PIN, the service's reason), told in
+    // the sheet beside its button; while the sheet tells it, the page does
+    // not (told once).
+    Q_PROPERTY(QString sheetNotice READ sheetNotice NOTIFY changed)
+    Q_PROPERTY(bool outcomeInSheet READ outcomeInSheet NOTIFY changed)
+    // The number of the sheet asked last: a sheet's closing ends only the
+    // ask it was opened for (dismissSheetOf), never the one after it.
+    Q_PROPERTY(int sheetSerial READ sheetSerial NOTIFY changed)
 
 public:
     // The transaction PIN asked under a title: the typed PIN, or nothing.
@@ -202,6 +210,9 @@ public:
     MoneyStepOutcome *outcome() const { return outcome_; }
     QString sheetAmount() const { return sheetAmount_; }
     QString sheetRefusal() const { return sheetRefusal_; }
+    QString sheetNotice() const { return sheetNotice_; }
+    bool outcomeInSheet() const { return outcomeInSheet_; }
+    int sheetSerial() const { return sheetSerial_; }
     Q_INVOKABLE void createBid();
     Q_INVOKABLE void resolveBid(const QVariantMap &bid);
 
@@ -209,6 +220,8 @@ public:
     // or with its closing without one.
     Q_INVOKABLE void finishSheet(const QVariantMap &result);
     Q_INVOKABLE void dismissSheet();
+    // The sheet opened for ask `serial` has closed without a result.
+    Q_INVOKABLE void dismissSheetOf(int serial);
     // A refusal the sheet showed itself (it stays open).
     Q_INVOKABLE void sheetRefused(const QString &message);
 
@@ -298,6 +311,9 @@ private:
     MoneyStepOutcome *outcome_ = nullptr;
     QString sheetAmount_;
     QString sheetRefusal_;
+    QString sheetNotice_;
+    bool outcomeInSheet_ = false;
+    int sheetSerial_ = 0;
     bool sheetOpen_ = false;
     bool sheetDone_ = false;
     std::optional<QVariantMap> sheetResult_;

@@ -13,6 +13,27 @@ OperationSectionCard {
     property var card: ({})
     signal action(string kind)
     signal dispute()
+    signal receiptAsked()
+    // The control that started the card's last step.
+    property Item started: null
+
+    // After the card's step: the keys to its "Reçu" after a success that
+    // offers one, else to the control that started it (or the card's first
+    // action still shown).
+    function takeFocus(applied) {
+        if (applied && toldReceipt.visible) {
+            toldReceipt.forceActiveFocus(Qt.OtherFocusReason)
+            return
+        }
+        const controls = [root.started, deliveryButton, receiptButton, cancelButton, disputeButton]
+        for (const control of controls) {
+            if (control && control.visible && control.enabled) {
+                control.forceActiveFocus(Qt.OtherFocusReason)
+                return
+            }
+        }
+        toldBanner.forceActiveFocus(Qt.OtherFocusReason)
+    }
 
     component ConfirmationChip: RowLayout {
         id: chip
@@ -98,43 +119,64 @@ OperationSectionCard {
             color: ZorvaneTheme.palette.textSecondary
             Layout.fillWidth: true
         }
+        // The last outcome of this escrow's own actions, told here once.
+        OperationStatusBanner {
+            id: toldBanner
+            objectName: "escrow-card-told"
+            visible: (root.card.toldText || "").length > 0
+            title: root.card.toldTitle || ""
+            message: root.card.toldText || ""
+            tone: root.card.toldTone ?? OperationFeedbackTone.Info
+            retryable: false
+            Layout.fillWidth: true
+        }
+        ReceiptOfferButton {
+            id: toldReceipt
+            objectName: "escrow-card-told-receipt"
+            offered: root.card.toldReceipt === true
+            onClicked: root.receiptAsked()
+        }
         Flow {
             visible: root.card.pending === true
             spacing: 8
             Layout.fillWidth: true
             ZorvaneButton {
+                id: deliveryButton
                 objectName: "escrow-delivery"
                 visible: root.card.showDelivery === true
                 text: "Déclarer l’envoi ou la remise"
                 iconName: "local_shipping"
                 enabled: root.card.actionsEnabled === true
-                onClicked: root.action("delivery")
+                onClicked: { root.started = deliveryButton; root.action("delivery") }
             }
             ZorvaneButton {
+                id: receiptButton
                 objectName: "escrow-receipt"
                 visible: root.card.showReceipt === true
                 text: "Accepter la réception"
                 iconName: "inventory_2"
                 enabled: root.card.actionsEnabled === true
-                onClicked: root.action("receipt")
+                onClicked: { root.started = receiptButton; root.action("receipt") }
             }
             ZorvaneButton {
+                id: cancelButton
                 objectName: "escrow-cancel"
                 visible: root.card.showCancel === true
                 text: "Annuler"
                 iconName: "undo"
                 variant: ZorvaneButton.Outlined
                 enabled: root.card.actionsEnabled === true
-                onClicked: root.action("cancel")
+                onClicked: { root.started = cancelButton; root.action("cancel") }
             }
             ZorvaneButton {
+                id: disputeButton
                 objectName: "escrow-dispute"
                 text: "Litige"
                 iconName: "warning"
                 variant: ZorvaneButton.Outlined
                 danger: true
                 enabled: root.card.actionsEnabled === true
-                onClicked: root.dispute()
+                onClicked: { root.started = disputeButton; root.dispute() }
             }
         }
     }

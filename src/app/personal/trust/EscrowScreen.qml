@@ -21,6 +21,17 @@ FocusedFlowScaffold {
             disputeDialog.escrowId = escrowId
             disputeDialog.open()
         }
+        // The keys go back to the card's control (or its "Reçu"), once the
+        // dialogs of the step have given theirs back.
+        onCardStepEnded: (escrowId, applied) => Later.call(root, function() {
+            for (let i = 0; i < cardRepeater.count; ++i) {
+                const item = cardRepeater.itemAt(i)
+                if (item && item.card.escrowId === escrowId) {
+                    item.takeFocus(applied)
+                    return
+                }
+            }
+        })
     }
 
     title: "Sequestre"
@@ -76,7 +87,7 @@ FocusedFlowScaffold {
             Item { implicitHeight: 4 }
             OperationStatusBanner {
                 objectName: "escrow-feedback"
-                visible: root.screenState.feedback.length > 0
+                visible: root.screenState.feedback.length > 0 && root.screenState.toldEscrow.length === 0
                 title: root.screenState.feedbackTitle
                 message: root.screenState.feedback
                 tone: root.screenState.feedbackTone
@@ -228,7 +239,7 @@ FocusedFlowScaffold {
             // receipt.
             OperationStatusBanner {
                 objectName: "escrow-card-outcome"
-                visible: root.screenState.cardOutcome.actionText.length > 0
+                visible: root.screenState.cardOutcome.actionText.length > 0 && root.screenState.toldEscrow.length === 0
                 title: root.screenState.cardOutcome.title
                 message: root.screenState.cardOutcome.actionText
                 tone: root.screenState.cardOutcome.tone
@@ -237,7 +248,7 @@ FocusedFlowScaffold {
             }
             ReceiptOfferButton {
                 objectName: "escrow-card-receipt"
-                offered: root.screenState.cardOutcome.hasReceipt
+                offered: root.screenState.cardOutcome.hasReceipt && root.screenState.toldEscrow.length === 0
                 onClicked: root.screenState.cardOutcome.openReceipt()
             }
             OperationStatusBanner {
@@ -256,14 +267,18 @@ FocusedFlowScaffold {
                 tone: OperationFeedbackTone.Info
                 Layout.fillWidth: true
             }
+            // By count: a new reading of the list updates the cards in
+            // place, so the control that has the keys stays where it is.
             Repeater {
-                model: root.screenState.cards
+                id: cardRepeater
+                model: root.screenState.cards.length
                 delegate: EscrowCard {
-                    required property var modelData
-                    card: modelData
+                    required property int index
+                    card: root.screenState.cards[index] ?? ({})
                     Layout.fillWidth: true
-                    onAction: kind => root.screenState.runAction(modelData.escrow, kind)
-                    onDispute: root.screenState.dispute(modelData.escrow)
+                    onAction: kind => root.screenState.runAction(card.escrow, kind)
+                    onDispute: root.screenState.dispute(card.escrow)
+                    onReceiptAsked: root.screenState.cardOutcome.openReceipt()
                 }
             }
             Item { implicitHeight: 16 }

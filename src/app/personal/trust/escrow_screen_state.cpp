@@ -89,6 +89,8 @@ EscrowScreenState::EscrowScreenState(TrustPaymentProvider *holder, AuthProvider 
     }
     if (auth_)
         connect(auth_, &AuthProvider::changed, this, &EscrowScreenState::sessionChanged);
+    // The card that tells the money step reads it from its card.
+    connect(cardOutcome_, &MoneyStepOutcome::changed, this, &EscrowScreenState::changed);
     // After the first frame, once the route's inputs are set.
     QTimer::singleShot(0, this, &EscrowScreenState::start);
 }
@@ -159,8 +161,17 @@ QVariantList EscrowScreenState::cards() const
         QVariantMap card = cardOf(entry.toMap());
         // A write whose outcome is unknown blocks its escrow until the list
         // shows what the service holds.
-        card.insert(QStringLiteral("actionsEnabled"),
-                    !holder_->isLoading() && !holder_->isPending(card.value(QStringLiteral("escrowId")).toString()));
+        const QString id = card.value(QStringLiteral("escrowId")).toString();
+        card.insert(QStringLiteral("actionsEnabled"), !holder_->isLoading() && !holder_->isPending(id));
+        // The last outcome of its own actions, told in the card: its money
+        // step's (with the receipt), else its feedback.
+        if (!toldEscrow_.isEmpty() && id == toldEscrow_) {
+            const bool step = cardOutcome_->shown() || cardOutcome_->hasReceipt();
+            card.insert(QStringLiteral("toldTitle"), step ? cardOutcome_->title() : feedback_.title);
+            card.insert(QStringLiteral("toldText"), step ? cardOutcome_->actionText() : feedback_.text);
+            card.insert(QStringLiteral("toldTone"), step ? int(cardOutcome_->tone()) : feedback_.tone);
+            card.insert(QStringLiteral("toldReceipt"), step && cardOutcome_->hasReceipt());
+        }
         out.append(card);
     }
     return out;
@@ -348,6 +359,9 @@ void EscrowScreenState::typeBeneficiary(const QString &text)
 
 void EscrowScreenState::setFeedback(const QString &message, bool error)
 {
+    // The form's own words, told on the page's line.
+    if (!message.isEmpty())
+        toldEscrow_.clear();
     setFeedback(HolderTold::plain(message, error));
 }
 
@@ -391,6 +405,7 @@ void EscrowScreenState::create()
 {
     if (!canCreate())
         return;
+    toldEscrow_.clear();
     formErrors_.clear();
     if (title_.trimmed().isEmpty())
         formErrors_.insert(QStringLiteral("title"), QStringLiteral("Objet requis"));
@@ -556,8 +571,8 @@ void EscrowScreenState::runAction(const QVariantMap &escrow, const QString &acti
     if (action == u"delivery" && card.value(QStringLiteral("showDelivery")).toBool()) {
         TrustPaymentProvider *holder = holder_;
         PinCall call = [holder, id](std::optional<QString> pin) { return holder->confirmEscrowDelivery(id, pin); };
-        QCoro::Task<void> running =
-            doAction(std::move(call), QStringLiteral("PIN envoi ou remise"), QStringLiteral("Envoi ou remise enregistré."));
+        QCoro::Task<void> running = doAction(std::move(call), QStringLiteral("PIN envoi ou remise"),
+                                             QStringLiteral("Envoi ou remise enregistré."), id);
         Q_UNUSED(running);
         return;
     }
@@ -582,6 +597,7 @@ QCoro::Task<void> EscrowScreenState::doSettle(QVariantMap escrow, bool release)
     const QString amount = shown(escrow.value(QStringLiteral("amount")));
     const QString currency = shown(escrow.value(QStringLiteral("currency")));
     outcome_->dismiss();
+    toldEscrow_ = id;
     setFeedback(QString(), false);
     MoneyStep step(release ? MoneyStepNames::escrowRelease : MoneyStepNames::escrowCancel);
     // Released, the money goes to the beneficiary; cancelled, back to the
@@ -638,18 +654,23 @@ QCoro::Task<void> EscrowScreenState::doSettle(QVariantMap escrow, bool release)
     // it again.
     if (self && holder_ && (result == MoneyStepOutcome::Result::Refused || result == MoneyStepOutcome::Result::NotConfirmed))
         holder_->writeFailureTold();
-    if (self)
-        Q_EMIT changed();
+    if (!self)
+        co_return;
+    Q_EMIT changed();
+    if (result != MoneyStepOutcome::Result::Busy)
+        Q_EMIT cardStepEnded(id, result == MoneyStepOutcome::Result::Applied);
 }
 
-QCoro::Task<void> EscrowScreenState::doAction(PinCall call, QString pinTitle, QString success)
+QCoro::Task<void> EscrowScreenState::doAction(PinCall call, QString pinTitle, QString success, QString escrowId)
 {
     const std::optional<Session> now = session();
     if (!now)
         co_return;
-    // What was told of an earlier step goes: the feedback tells this one.
+    // What was told of an earlier step goes: the feedback tells this one,
+    // in the escrow's card.
     outcome_->dismiss();
-    cardOutcome_->dismiss();
+    cardOutcome_->another(QString());
+    toldEscrow_ = escrowId;
     const QPointer<EscrowScreenState> self(this);
     const Session held = *now;
     const std::function<bool()> still = [self, held] { return self && self->holds(held); };
@@ -663,7 +684,10 @@ QCoro::Task<void> EscrowScreenState::doAction(PinCall call, QString pinTitle, QS
     const HolderTold told =
         holderTold(holder_->lastOutcome(), success, error.isEmpty() ? QStringLiteral("Operation impossible.") : error);
     if (!told.applied) {
+        // Told once, in the card: the holder's error does not say it again.
+        holder_->writeFailureTold();
         setFeedback(told);
+        Q_EMIT cardStepEnded(escrowId, false);
         co_return;
     }
     if (wallet_) {
@@ -672,8 +696,10 @@ QCoro::Task<void> EscrowScreenState::doAction(PinCall call, QString pinTitle, QS
         } catch (...) {
         }
     }
-    if (self && holds(*now))
+    if (self && holds(*now)) {
         setFeedback(told);
+        Q_EMIT cardStepEnded(escrowId, true);
+    }
 }
 
 void EscrowScreenState::dispute(const QVariantMap &escrow)
@@ -712,6 +738,12 @@ QCoro::Task<void> EscrowScreenState::doDispute(Session session, QString escrowId
     if (!self || !holder || !holds(session))
         co_return;
     const QString error = holderError();
-    setFeedback(holderTold(holder->lastOutcome(), QStringLiteral("Litige transmis à Zorvane."),
-                           error.isEmpty() ? QStringLiteral("Litige impossible.") : error));
+    const HolderTold told = holderTold(holder->lastOutcome(), QStringLiteral("Litige transmis à Zorvane."),
+                                       error.isEmpty() ? QStringLiteral("Litige impossible.") : error);
+    // Told once, in the escrow's card.
+    if (!told.applied)
+        holder->writeFailureTold();
+    toldEscrow_ = escrowId;
+    setFeedback(told);
+    Q_EMIT cardStepEnded(escrowId, told.applied);
 }

@@ -47,6 +47,10 @@ class EscrowScreenState : public QObject
     // is told from its outcome (applied, held, refused, not confirmed).
     Q_PROPERTY(int feedbackTone READ feedbackTone NOTIFY changed)
     Q_PROPERTY(QString feedbackTitle READ feedbackTitle NOTIFY changed)
+    // The escrow whose card tells the last outcome of one of its actions
+    // (its feedback or its money step's, with the receipt): "" when the
+    // page's line tells the feedback.
+    Q_PROPERTY(QString toldEscrow READ toldEscrow NOTIFY changed)
 
     // The form.
     Q_PROPERTY(QString title READ title WRITE setTitle NOTIFY changed)
@@ -97,6 +101,7 @@ public:
     QString feedback() const { return feedback_.text; }
     bool feedbackError() const { return feedback_.refused(); }
     int feedbackTone() const { return feedback_.tone; }
+    QString toldEscrow() const { return toldEscrow_; }
     QString feedbackTitle() const { return feedback_.title; }
 
     QString title() const { return title_; }
@@ -137,6 +142,9 @@ Q_SIGNALS:
     void inputsChanged();
     void changed();
     void disputeRequested(const QString &escrowId);
+    // A card's action has ended and its card tells it: the keys go back to
+    // the card's control that started it, or to its "Reçu" after success.
+    void cardStepEnded(const QString &escrowId, bool applied);
 
 private:
     using Session = ContactSessionKey;
@@ -160,7 +168,7 @@ private:
     // The beneficiary's declaration: a PIN that moves no money (the funds
     // stay held).
     using PinCall = TrustFlow::PinCall;
-    QCoro::Task<void> doAction(PinCall call, QString pinTitle, QString success);
+    QCoro::Task<void> doAction(PinCall call, QString pinTitle, QString success, QString escrowId);
     // The held money released to the beneficiary (`release`) or given back
     // to the payer, as a money step: the escrow read again before the
     // review, refused with no PIN when it no longer offers that action.
@@ -184,6 +192,7 @@ private:
     std::optional<ZorvaneQrPayload> scanned_;
     std::optional<Session> disputeSession_;
     HolderTold feedback_;
+    QString toldEscrow_;
     QString title_;
     QString beneficiary_;
     QString amount_;

@@ -505,8 +505,11 @@ private Q_SLOTS:
         if (QTest::currentTestFailed())
             return;
         QVERIFY(harness.render(440, 1500));
-        QQuickItem *banner = QmlHarness::findNamed(page, QStringLiteral("escrow-feedback"));
+        // Told in the escrow's own card, never again on the page's line.
+        QQuickItem *banner = QmlHarness::findNamed(page, QStringLiteral("escrow-card-told"));
         QVERIFY(banner && banner->isVisible());
+        QQuickItem *line = QmlHarness::findNamed(page, QStringLiteral("escrow-feedback"));
+        QVERIFY(!line || !line->isVisible());
         QCOMPARE(banner->property("message").toString(), refusal);
         QCOMPARE(banner->property("title").toString(), QStringLiteral("Attention"));
         QCOMPARE(banner->property("tone").toInt(), int(OperationFeedbackTone::Error));
