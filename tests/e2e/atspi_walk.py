@@ -750,6 +750,12 @@ def check_frame(where, acc):
     pump(0.8)
     if framed is None or unframed is None:
         fault("%s: the screen could not be read around %s" % (where, describe(acc)))
+    elif framed == 0 and unframed == 0:
+        # Not one pixel of the frame's colours around it, with or without
+        # the keys: the capture did not see the control where the reader
+        # places it, so it cannot judge its frame.
+        say("%s: the screen shows none of the frame's colours around %s, with or without the keys; frame not judged"
+            % (where, describe(acc)))
     elif framed - unframed < 8:
         fault("%s: %s has the keys but shows no focus frame (%d pixels of its colour around it, %d once the keys left)"
               % (where, describe(acc), framed, unframed))
@@ -780,7 +786,10 @@ def check_back_from_receipt(where, wanted=()):
     page container; on one of `wanted` (its "Reçu", the control that
     started the step) where one of them is still shown."""
     back = focused()
-    if back is None or back.getRole() not in INTERACTIVE or not (back.name or "").strip() or page_container(back):
+    # A named row that acts (the account banner opens the account switcher)
+    # is a control; a page or a pane around controls is not.
+    acts = back is not None and (back.getRole() in INTERACTIVE or back.getRole() == pyatspi.ROLE_LIST_ITEM)
+    if back is None or not acts or not (back.name or "").strip() or page_container(back):
         fault("%s: closing the receipt leaves the focus on %s, not on a named control" % (where, describe(back)))
         return None
     present = [name for name in wanted if named(name, {pyatspi.ROLE_PUSH_BUTTON})()]

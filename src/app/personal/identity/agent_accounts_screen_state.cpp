@@ -1,5 +1,6 @@
 #include "agent_accounts_screen_state.h"
 
+#include "client/core/identifiers.h"
 #include "foundation/accounts/money_accounts_provider.h"
 #include "foundation/auth/app_permissions.h"
 #include "foundation/auth/auth_provider.h"
@@ -112,7 +113,8 @@ QVariantList AgentAccountsScreenState::cards() const
             {QStringLiteral("accountId"), id},
             {QStringLiteral("title"), label.isUndefined() || label.isNull() ? QStringLiteral("Compte Zorvane")
                                                                             : label.toVariant().toString()},
-            {QStringLiteral("number"), row.value(QStringLiteral("zorvane_account_number")).toVariant().toString()},
+            {QStringLiteral("number"),
+             ZorvaneAccountNumber::format(row.value(QStringLiteral("zorvane_account_number")).toVariant().toString())},
             {QStringLiteral("kind"), founder       ? QStringLiteral("Compte personnel du fondateur conservé")
                                      : ownCabine ? QStringLiteral("Compte de la cabine")
                                                  : QStringLiteral("Compte de l’entreprise Zorvane")},

@@ -283,7 +283,7 @@ QString WithdrawScreenState::accountLine() const
 {
     if (!source_ || !scope_ || !scope_->account)
         return {};
-    return QStringLiteral("Compte débité : ") + source_->sourceAccountLabel();
+    return QStringLiteral("Compte débité : ") + ZorvaneAccountNumber::format(source_->sourceAccountLabel());
 }
 
 void WithdrawScreenState::clearDestinationSelection()
