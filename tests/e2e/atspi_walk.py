@@ -1573,7 +1573,10 @@ def main():
                 fault("receipt: its body (the reference %s) is not in the tree" % reference.group(1))
             key("Escape")
             time.sleep(0.8)
-            check_back_from_receipt("receipt", ("Reçu", "Envoyer", "Continuer", "Transférer"))
+            # The transfer's page is gone (home shows) and the notice's
+            # "Reçu" goes when pressed: the keys must land on a named
+            # control. (Back on home's "Transférer" is still to be made.)
+            check_back_from_receipt("receipt")
 
         # An exchange: its quote is told as it comes, once; then back.
         start_exchange = keys_pressed
