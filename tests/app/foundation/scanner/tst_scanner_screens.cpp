@@ -568,7 +568,16 @@ private Q_SLOTS:
                     const QPointF spot = card->mapToScene(QPointF(6, card->height() / 2));
                     return harness.window().grabWindow().pixelColor(spot.toPoint()).rgb();
                 };
-                QTRY_COMPARE_WITH_TIMEOUT(drawn(), card->property("color").value<QColor>().rgb(), 10000);
+                // The software renderer may round a blended channel by one.
+                const QRgb wanted = card->property("color").value<QColor>().rgb();
+                const auto near = [](QRgb a, QRgb b) {
+                    return qAbs(qRed(a) - qRed(b)) <= 2 && qAbs(qGreen(a) - qGreen(b)) <= 2 && qAbs(qBlue(a) - qBlue(b)) <= 2;
+                };
+                QTRY_VERIFY2_WITH_TIMEOUT(near(drawn(), wanted),
+                                          qPrintable(QStringLiteral("drawn %1, the card %2")
+                                                         .arg(drawn(), 8, 16, QLatin1Char('0'))
+                                                         .arg(wanted, 8, 16, QLatin1Char('0'))),
+                                          10000);
                 // Typed, the code is checked by Return as by "Vérifier": a
                 // wrong one keeps the dialog and says so, a good one goes
                 // to the payment.
