@@ -61,9 +61,11 @@ const QString bintouAccount = QStringLiteral("243000000000025");
 const QString bintouQrText
     = QStringLiteral("ZORVANE:USER:V3:5a1c0d2e-0002-4a00-8000-000000000002:243000000000025:3");
 // Short enough for a test, long enough that the walk's own pauses between
-// two inputs never reach it: 25 s on a quiet machine (the run's factor of
-// wait budgets 2), longer on a busy one, whose steps take longer.
-const int inactivitySeconds = 25 * std::max(1, zorvane::testing::waitFactor() / 2);
+// two inputs never reach it: 40 s on a quiet machine (the run's factor of
+// wait budgets 2), longer on a busy one, whose steps take longer. (At 25 s,
+// a machine whose load grew after the factor was taken locked the program
+// between two readings of the screen.)
+const int inactivitySeconds = 40 * std::max(1, zorvane::testing::waitFactor() / 2);
 
 bool privateNetwork = false;
 
