@@ -351,16 +351,17 @@ class TestDrivenProgram : public QObject
             // and presses once it stays in place (a notice or a page
             // sliding in, a page scrolling to what took the keys, moves it
             // between the reading and the press).
+            // (No --sync: xdotool then waits for a motion, which never
+            // comes when the pointer is already where it is sent.)
             const QPoint global = s.origin + at.toPoint();
             if (!stillAt || *stillAt != at) {
                 stillAt = at;
-                xdo({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(global.x()),
-                     QString::number(global.y())});
+                xdo({QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y())});
                 QTest::qWait(150);
                 continue;
             }
-            return xdo({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(global.x()),
-                        QString::number(global.y()), QStringLiteral("click"), QStringLiteral("1")});
+            return xdo({QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y()),
+                        QStringLiteral("click"), QStringLiteral("1")});
         }
         return false;
     }
