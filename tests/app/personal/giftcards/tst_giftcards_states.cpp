@@ -341,7 +341,7 @@ private Q_SLOTS:
                                                      {"error_code", "gift_not_active"}}));
         else
             fx.service().on("POST", quotePath,
-                            ok(QJsonObject{{"quote_id", "q-r"}, {"expires_at", "2099-03-01T10:15:00Z"},
+                            ok(QJsonObject{{"quote_id", "q-r"}, {"expires_at", QDateTime::currentDateTimeUtc().addSecs(900).toString(Qt::ISODate)},
                                            {"amount", "28.00"}, {"currency", "USD"},
                                            {"destination_account_number", "243000000000101"},
                                            {"destination_display_name", "Amani Mukendi"}}));

@@ -13,6 +13,7 @@
 #include "personal/tontines/tontine_provider.h"
 #include "personal/trust/trust_payment_provider.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -144,7 +145,12 @@ QList<std::pair<QString, Site>> sites()
             return h.reorder(tontineId, QStringList{QStringLiteral("m2"), QStringLiteral("m1")});
         }));
     row("TontineProvider::activate",
-        tontineSite([](N &h) { return h.activate(tontineId, body(R"({"start_date":"2030-01-01"})")); }));
+        tontineSite([](N &h) {
+            // A start a month from the day the test runs.
+            const QString start = QDate::currentDate().addMonths(1).toString(Qt::ISODate);
+            const QByteArray json = QStringLiteral(R"({"start_date":"%1"})").arg(start).toUtf8();
+            return h.activate(tontineId, body(json.constData()));
+        }));
     row("TontineProvider::pause", tontineSite([](N &h) { return h.pause(tontineId); }));
     row("TontineProvider::resume", tontineSite([](N &h) { return h.resume(tontineId); }));
     row("TontineProvider::cancel", tontineSite([](N &h) { return h.cancel(tontineId, pin); }));

@@ -13,6 +13,7 @@
 #include "professional/payroll/personnel_salary_payment.h"
 #include "platform/memory_secure_store.h"
 
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -361,8 +362,11 @@ private Q_SLOTS:
         QVERIFY(panel->outcome()->hasReceipt());
         QCOMPARE(panel->outcome()->receiptView()->reference, paidOperation);
 
-        panel->proposeSalary(QStringLiteral("2026-12-01"), QStringLiteral("2026-12-31"), QStringLiteral("450"),
-                             QStringLiteral("USD"));
+        // This month, whatever the day the test runs.
+        const QDate today = QDate::currentDate();
+        const QDate monthStart(today.year(), today.month(), 1);
+        panel->proposeSalary(monthStart.toString(Qt::ISODate), monthStart.addMonths(1).addDays(-1).toString(Qt::ISODate),
+                             QStringLiteral("450"), QStringLiteral("USD"));
         QVERIFY(QTest::qWaitFor([&] { return !panel->busy() && panel->notice() == PersonnelSalaryPanelState::proposedText; },
                                 zorvane::testing::waitBudget(15000)));
         QCOMPARE(panel->noticeTone(), int(OperationFeedbackTone::Pending));
