@@ -321,11 +321,17 @@ class TestDrivenProgram : public QObject
     {
         std::optional<double> lastY;
         std::optional<QPointF> stillAt;
+        QElapsedTimer lost;
+        lost.start();
         for (int turn = 0; turn < 20; ++turn) {
             const Snapshot s = snapshot();
             if (!s.valid) {
-                // A reading lost on a busy machine: read again.
-                QTest::qWait(200);
+                // A reading lost on a busy machine: read again, within the
+                // run's scaled budget rather than a count of turns.
+                if (lost.elapsed() > zorvane::testing::waitBudget(15000))
+                    return false;
+                --turn;
+                readProgram();
                 continue;
             }
             const std::optional<Item> item = find(s);

@@ -79,7 +79,7 @@ private Q_SLOTS:
         QVERIFY(screens_.click(QStringLiteral("Vérifier et soumettre le dépôt")));
         const QString reference = QStringLiteral("Une référence de réception et un justificatif sont requis pour ce dépôt.");
         QVERIFY2(screens_.waitForText(reference), qPrintable(screens_.screenText()));
-        QTest::qWait(500);
+        zorvane::testing::drainEvents();
         QCOMPARE(screens_.saidOnceAtField(QStringLiteral("bank-deposit-reference"), reference), QString());
         screens_.screenshot(QStringLiteral("reference-invalid"));
         d->setBankReference(QStringLiteral("000977-RAW"));

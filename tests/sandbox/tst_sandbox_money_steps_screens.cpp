@@ -511,7 +511,7 @@ class TestSandboxMoneyStepsScreens : public QObject
             const QString before = field->property("text").toString();
             typeOver(field, typed);
             // What the page does meanwhile is done: a quote dropped, a read.
-            QTest::qWait(600);
+            zorvane::testing::drainEvents();
             QTest::qWaitFor([&] {
                 MoneyStepOutcome *now = outcomeOf(name);
                 return !now || !now->busy();
@@ -669,7 +669,6 @@ class TestSandboxMoneyStepsScreens : public QObject
             return QStringLiteral("no success told: ") + screens_.screenText();
         // The page settles (the form emptied, the refusal gone) however
         // long a busy machine takes to read the result again.
-        QTest::qWait(600);
         QTest::qWaitFor([&] { return !screens_.showsText(refusal) && !step.formFilled(); },
                         zorvane::testing::waitBudget(5000));
         if (screens_.showsText(refusal))

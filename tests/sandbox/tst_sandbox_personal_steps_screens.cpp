@@ -215,7 +215,8 @@ private Q_SLOTS:
                  qPrintable(screens_.screenText()));
         QVERIFY2(!pinShown() && !reviewShown(), "the founder's short balance reached the review or the PIN");
         QVERIFY2(page->outcome()->text().startsWith(QStringLiteral("Solde insuffisant")), qPrintable(page->outcome()->text()));
-        QTest::qWait(500);
+        QTest::qWaitFor([&] { return !page->outcome()->busy(); }, zorvane::testing::waitBudget(5000));
+        zorvane::testing::drainEvents();
         QVERIFY(!pinShown() && !reviewShown());
         QVERIFY(!page->recovery());
         QVERIFY2(screens_.showsText(QStringLiteral("Modifier le montant")), qPrintable(screens_.screenText()));

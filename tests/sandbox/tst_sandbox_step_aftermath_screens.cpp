@@ -101,8 +101,10 @@ private Q_SLOTS:
         QVERIFY2(signInAs(agence, QStringLiteral("/agency")), qPrintable(screens_.location()));
         QPointer<AgencyIntlScreenState> intl = screens_.open<AgencyIntlScreenState>(QStringLiteral("/agency/intl-transfer"));
         QVERIFY(intl);
-        // The agency the desk works for is read after the page opens.
-        QTest::qWait(1500);
+        // The agency the desk works for is read after the page opens: the
+        // desk names it once it is known.
+        QTest::qWaitFor([&] { return intl && !intl->busy() && screens_.showsText(QStringLiteral("Agence Gombe")); },
+                        zorvane::testing::waitBudget(5000));
         const QString raw = QStringLiteral("ZORVANE:USER:V3:") + agence.id + u':' + agence.accountNumber + QStringLiteral(":3");
         const std::optional<ZorvaneQrIdentity> holder = ZorvaneQrIdentity::fromJson(QJsonValue(
             QJsonObject{{"display_name", "Agent Gombe"}, {"zorvane_account_number", agence.accountNumber}}));
@@ -164,8 +166,9 @@ private Q_SLOTS:
         screens_.router()->push(QStringLiteral("/transfer"));
         QPointer<TransferScreenState> transfer = screens_.waitForShown<TransferScreenState>();
         QVERIFY(transfer);
-        // The money accounts read after the page opened settle first.
-        QTest::qWait(1500);
+        // The money accounts read after the page opened settle first: the
+        // account the transfer debits is shown.
+        QVERIFY2(screens_.waitForText(QStringLiteral("Compte actif")), qPrintable(screens_.screenText()));
         transfer->chooseEntryMode(TransferScreenState::Code);
         transfer->setRecipientText(bintou.accountNumber);
         transfer->setAmountText(QStringLiteral("5"));

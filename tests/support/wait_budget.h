@@ -25,6 +25,9 @@
 #include <algorithm>
 #include <climits>
 
+#include <QCoreApplication>
+#include <QEventLoop>
+
 namespace zorvane::testing {
 
 inline int waitFactor()
@@ -42,6 +45,18 @@ constexpr int waitBudgetLimit = INT_MAX / 4;
 inline int waitBudget(int ms)
 {
     return int(std::clamp<qint64>(qint64(ms) * waitFactor(), 0, waitBudgetLimit));
+}
+
+// What the event loop holds now is done: posted events, deferred calls of
+// QML (Qt.callLater) and zero timers, a few rounds deep. For a check that
+// nothing happens meanwhile (the keys stay where they are), in place of a
+// fixed sleep, which a busy machine outlasts.
+inline void drainEvents()
+{
+    for (int round = 0; round < 5; ++round) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
 }
 
 } // namespace zorvane::testing

@@ -408,7 +408,7 @@ private Q_SLOTS:
         for (OperationFeedbackNotice *notice : host.controller()->visibleNotices())
             host.controller()->remove(notice);
         QTRY_VERIFY(stackRect().isEmpty());
-        QTest::qWait(250);
+        zorvane::testing::drainEvents();
         QCOMPARE(sceneRect(tabs), tabsBefore);
         QCOMPARE(sceneRect(raiser), raiserBefore);
 
@@ -425,7 +425,7 @@ private Q_SLOTS:
         for (OperationFeedbackNotice *notice : host.controller()->visibleNotices())
             host.controller()->remove(notice);
         QTRY_VERIFY(stackRect().isEmpty());
-        QTest::qWait(250);
+        zorvane::testing::drainEvents();
         QCOMPARE(sceneRect(tabs), tabsWithTwo);
         QML_VERIFY_NO_WARNINGS(harness);
     }
@@ -1883,7 +1883,7 @@ private Q_SLOTS:
             QQuickItem *focused = nullptr;
             if (opening == QLatin1String("step")) {
                 // While the step runs, no other control took the keys.
-                QTest::qWait(100);
+                zorvane::testing::drainEvents();
                 focused = harness.window().activeFocusItem();
                 QVERIFY(!focused || focused->objectName() != QLatin1String("refresh"));
             }

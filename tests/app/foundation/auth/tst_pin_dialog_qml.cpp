@@ -365,12 +365,12 @@ Column {
         QCOMPARE(outcome->has_value(), answered);
         auto *next = page->property("next").value<QQuickItem *>();
         if (openerBusy) {
-            QTest::qWait(200);
+            zorvane::testing::drainEvents();
             QVERIFY(window->activeFocusItem() != first);
             if (openerReplaced) {
                 opener->setVisible(false);
                 next->setVisible(true);
-                QTest::qWait(200);
+                zorvane::testing::drainEvents();
                 QVERIFY(window->activeFocusItem() != first);
                 next->setEnabled(true);
             } else {
