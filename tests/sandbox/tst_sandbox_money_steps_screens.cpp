@@ -512,10 +512,11 @@ class TestSandboxMoneyStepsScreens : public QObject
             typeOver(field, typed);
             // What the page does meanwhile is done: a quote dropped, a read.
             zorvane::testing::drainEvents();
-            QTest::qWaitFor([&] {
-                MoneyStepOutcome *now = outcomeOf(name);
-                return !now || !now->busy();
-            }, zorvane::testing::waitBudget(10000));
+            if (!QTest::qWaitFor([&] {
+                    MoneyStepOutcome *now = outcomeOf(name);
+                    return !now || !now->busy();
+                }, zorvane::testing::waitBudget(10000)))
+                return QStringLiteral("the step is still busy after “%1” was typed in “%2”").arg(typed, label);
             const QString shown = field ? field->property("text").toString() : QString();
             if (shown != typed)
                 return QStringLiteral("“%1” typed in “%2” after a refusal shows “%3”").arg(typed, label, shown);
@@ -669,8 +670,8 @@ class TestSandboxMoneyStepsScreens : public QObject
             return QStringLiteral("no success told: ") + screens_.screenText();
         // The page settles (the form emptied, the refusal gone) however
         // long a busy machine takes to read the result again.
-        QTest::qWaitFor([&] { return !screens_.showsText(refusal) && !step.formFilled(); },
-                        zorvane::testing::waitBudget(5000));
+        (void)QTest::qWaitFor([&] { return !screens_.showsText(refusal) && !step.formFilled(); },
+                              zorvane::testing::waitBudget(5000));
         if (screens_.showsText(refusal))
             return QStringLiteral("the refusal is still shown after the success");
         if (step.formFilled())

@@ -215,7 +215,7 @@ private Q_SLOTS:
                  qPrintable(screens_.screenText()));
         QVERIFY2(!pinShown() && !reviewShown(), "the founder's short balance reached the review or the PIN");
         QVERIFY2(page->outcome()->text().startsWith(QStringLiteral("Solde insuffisant")), qPrintable(page->outcome()->text()));
-        QTest::qWaitFor([&] { return !page->outcome()->busy(); }, zorvane::testing::waitBudget(5000));
+        QVERIFY(QTest::qWaitFor([&] { return !page->outcome()->busy(); }, zorvane::testing::waitBudget(5000)));
         zorvane::testing::drainEvents();
         QVERIFY(!pinShown() && !reviewShown());
         QVERIFY(!page->recovery());

@@ -103,8 +103,9 @@ private Q_SLOTS:
         QVERIFY(intl);
         // The agency the desk works for is read after the page opens: the
         // desk names it once it is known.
-        QTest::qWaitFor([&] { return intl && !intl->busy() && screens_.showsText(QStringLiteral("Agence Gombe")); },
-                        zorvane::testing::waitBudget(5000));
+        QVERIFY2(QTest::qWaitFor([&] { return intl && !intl->busy() && screens_.showsText(QStringLiteral("Agence Gombe")); },
+                                 zorvane::testing::waitBudget(5000)),
+                 qPrintable(screens_.screenText()));
         const QString raw = QStringLiteral("ZORVANE:USER:V3:") + agence.id + u':' + agence.accountNumber + QStringLiteral(":3");
         const std::optional<ZorvaneQrIdentity> holder = ZorvaneQrIdentity::fromJson(QJsonValue(
             QJsonObject{{"display_name", "Agent Gombe"}, {"zorvane_account_number", agence.accountNumber}}));

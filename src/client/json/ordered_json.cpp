@@ -368,6 +368,34 @@ bool isJsonNumberLiteral(QStringView t)
     return i == n;
 }
 
+OrderedJson &OrderedJson::operator=(const OrderedJson &other)
+{
+    if (this != &other) {
+        OrderedJson taken(other);
+        swap(taken);
+    }
+    return *this;
+}
+
+OrderedJson &OrderedJson::operator=(OrderedJson &&other) noexcept
+{
+    if (this != &other) {
+        OrderedJson taken(std::move(other));
+        swap(taken);
+    }
+    return *this;
+}
+
+void OrderedJson::swap(OrderedJson &other) noexcept
+{
+    std::swap(type_, other.type_);
+    std::swap(bool_, other.bool_);
+    text_.swap(other.text_);
+    elements_.swap(other.elements_);
+    members_.swap(other.members_);
+    index_.swap(other.index_);
+}
+
 OrderedJson::OrderedJson(bool value)
     : type_(Type::Bool)
     , bool_(value)

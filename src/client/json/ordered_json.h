@@ -24,6 +24,15 @@ public:
     using Member = std::pair<QString, OrderedJson>;
 
     OrderedJson() = default;
+    OrderedJson(const OrderedJson &) = default;
+    OrderedJson(OrderedJson &&) noexcept = default;
+    // A value may be given one of its own members or elements
+    // (`result = *result.find(u"data")`): each assignment takes its source
+    // whole before it lets the old value go, so the source is never read
+    // after the old value, which holds it, is destroyed.
+    OrderedJson &operator=(const OrderedJson &other);
+    OrderedJson &operator=(OrderedJson &&other) noexcept;
+    ~OrderedJson() = default;
     OrderedJson(bool value);
     OrderedJson(const QString &value);
     OrderedJson(const char *) = delete; // say QStringLiteral: no accidental bool
@@ -95,6 +104,7 @@ public:
     friend bool operator!=(const OrderedJson &a, const OrderedJson &b) { return !(a == b); }
 
 private:
+    void swap(OrderedJson &other) noexcept;
     void write(QByteArray &out) const;
     // The place of `key` among the members, or -1.
     qsizetype indexOf(QStringView key) const;

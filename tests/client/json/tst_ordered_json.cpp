@@ -175,6 +175,52 @@ private Q_SLOTS:
         QVERIFY(!parsed->value(last).toBool(true));
     }
 
+    // An answer's envelope is unwrapped in place (`result = *result.find(u"data")`):
+    // the value given is one the target holds, and must be read whole before
+    // the target lets its old value go. Under the sanitizers the old way read
+    // freed memory; here the unwrapped value must be the inner one, intact.
+    void aValueTakesOneOfItsOwnParts_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("moved");
+        QTest::newRow("small object, copied") << 3 << false;
+        QTest::newRow("small object, moved") << 3 << true;
+        QTest::newRow("indexed object, copied") << 200 << false;
+        QTest::newRow("indexed object, moved") << 200 << true;
+    }
+    void aValueTakesOneOfItsOwnParts()
+    {
+        QFETCH(int, count);
+        QFETCH(bool, moved);
+        const QByteArray inner = largeJsonObject(count);
+        std::optional<OrderedJson> envelope =
+            OrderedJson::parse("{\"success\":true,\"data\":" + inner + ",\"list\":[" + inner + "]}");
+        QVERIFY(envelope);
+        OrderedJson result = *envelope;
+        const QString last = QStringLiteral("k%1").arg(count - 1);
+
+        // Taken through find(), which leaves the large object its index.
+        const OrderedJson *data = result.find(u"data");
+        QVERIFY(data);
+        if (moved)
+            result = std::move(*const_cast<OrderedJson *>(data));
+        else
+            result = *data;
+        QCOMPARE(result.serialize(), inner);
+        QCOMPARE(result.value(last).numberText(), QString::number(count - 1));
+        QVERIFY(!result.contains(u"data"));
+
+        OrderedJson list = envelope->value(u"list");
+        if (moved)
+            list = std::move(list.elements().front());
+        else
+            list = list.elements().front();
+        QCOMPARE(list.serialize(), inner);
+        QCOMPARE(list.value(last).numberText(), QString::number(count - 1));
+        list = list;
+        QCOMPARE(list.serialize(), inner);
+    }
+
     void fromQtJsonWritesExactDecimals_data()
     {
         QTest::addColumn<QByteArray>("qtJson");
