@@ -215,6 +215,11 @@ private Q_SLOTS:
         QVERIFY(pos->payments().at(row).toMap().value(QStringLiteral("paid")).toBool());
         QCOMPARE(pos->countText(), QStringLiteral("5"));
         QCOMPARE(pos->grossText(), QStringLiteral("53,00 USD"));
+        // Its row names what Amani paid, the fee kept (1 %) and what the shop
+        // was credited, as the service counted them.
+        const QString settlement = QStringLiteral("Payé par le client : 12,50 USD · Frais retenus : 0,13 USD · Net crédité : 12,37 USD");
+        QVERIFY2(screens_.waitForText(settlement), qPrintable(screens_.screenText()));
+        screens_.screenshot(QStringLiteral("payment-received"));
         pos->showReceipt(row);
         QVERIFY(screens_.waitForText(QStringLiteral("Recu client")));
         QVERIFY(screens_.showsText(QStringLiteral("CMD-2001")));
