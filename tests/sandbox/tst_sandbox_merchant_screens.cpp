@@ -229,11 +229,13 @@ private Q_SLOTS:
         screens_.screenshot(QStringLiteral("receipt"));
         pos->closeReceipt();
 
-        // The shop's history: who paid, for which order, what it received
-        // and the fee kept from it (1 % of 12,50 USD).
+        // The shop's history: who paid, for which order, what the customer
+        // paid, what the shop received and the fee kept from it (1 % of
+        // 12,50 USD).
         TransactionsScreenState *history = historyDetailOf(screens_, QStringLiteral("merchant_payment"));
         QVERIFY2(history, qPrintable(screens_.screenText()));
         for (const QString &shown : {QStringLiteral("Payé par Amani Mukendi"), QStringLiteral("Référence commande CMD-2001"),
+                                     QStringLiteral("Montant payé par le client 12,50 USD"),
                                      QStringLiteral("Montant reçu 12,37 USD"), QStringLiteral("Frais retenus 0,13 USD")})
             QVERIFY2(screens_.waitForText(shown), qPrintable(shown + u'\n' + screens_.screenText()));
         screens_.screenshot(QStringLiteral("history-payment-received"));
