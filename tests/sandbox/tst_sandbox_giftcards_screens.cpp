@@ -93,9 +93,6 @@ private Q_SLOTS:
         form->setTermsAccepted(true);
         QVERIFY(form->canSubmit());
         QVERIFY(screens_.waitForText(QStringLiteral("Titulaire bénéficiaire (nom du profil) : Bintou Kalala")));
-        // The terms write the fee of nothing as every fee is written.
-        QVERIFY2(screens_.showsText(QStringLiteral("Frais Zorvane : 0,00 USD. Le bon est attribué")), qPrintable(screens_.screenText()));
-        QVERIFY(!screens_.showsText(QStringLiteral("Frais Zorvane : 0. ")));
         screens_.screenshot(QStringLiteral("purchase"));
         screens_.proxy().dropAnswerOnce("/gift-cards/purchase/confirm");
         form->submit();

@@ -15,11 +15,6 @@ QString money(const OrderedJson &value, const QString &currency)
     return financialMoneyText(value.scalarText(), currency);
 }
 
-QString noFee(const QString &currency)
-{
-    return financialMoneyText(QStringLiteral("0"), currency).trimmed();
-}
-
 QString text(const OrderedJson &object, QStringView key)
 {
     return object.value(key).scalarText();

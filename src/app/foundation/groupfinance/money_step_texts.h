@@ -13,9 +13,6 @@ namespace MoneyStepTexts {
 QString date(const OrderedJson &value);
 // The value as an exact money text in `currency`.
 QString money(const OrderedJson &value, const QString &currency);
-// A fee of nothing, written as every other fee is: "0,00 USD", never a bare
-// "0".
-QString noFee(const QString &currency);
 // A value as text (empty for null, lists and maps).
 QString text(const OrderedJson &object, QStringView key);
 bool isTrue(const OrderedJson &object, QStringView key);

@@ -149,9 +149,7 @@ bool GiftCardDetailScreenState::active() const
 
 QString GiftCardDetailScreenState::explanation() const
 {
-    const QString currency = detail_ ? GiftTexts::text(*detail_, u"currency") : QString();
-    return detail_ && detail_->value(u"product").isObject() ? GiftTexts::productTerms(currency)
-                                                            : GiftTexts::amountTerms(currency);
+    return detail_ && detail_->value(u"product").isObject() ? GiftTexts::productTerms : GiftTexts::amountTerms;
 }
 
 QString GiftCardDetailScreenState::fundingReference() const
@@ -189,18 +187,16 @@ QVariantList GiftCardDetailScreenState::movementCards() const
 {
     using GiftTexts::text;
     QVariantList cards;
-    const QString giftCurrency = detail_ ? text(*detail_, u"currency") : QString();
     for (const OrderedJson &row : movements_) {
         const QString title = GiftTexts::movementTitle(row.value(u"kind"));
-        const QString currency = text(row, u"currency").isEmpty() ? giftCurrency : text(row, u"currency");
         const std::optional<ConfirmedReceipt> receipt = GiftTexts::confirmedReceipt(row, true, title);
         cards.append(QVariantMap{
-            {QStringLiteral("title"), title + QStringLiteral(" · ") + GiftTexts::money(row.value(u"amount"), currency)},
+            {QStringLiteral("title"), title + QStringLiteral(" · ") + GiftTexts::money(row.value(u"amount"), text(row, u"currency"))},
             {QStringLiteral("lines"), QStringList{GiftTexts::date(row.value(u"created_at")) + QStringLiteral(" (Kinshasa)")}
                                           + ConfirmedReceipt::partyLines(ConfirmedReceipt::payerOf(row), ConfirmedReceipt::payeeOf(row))
                                           + QStringList{QStringLiteral("Référence : ")
                                                             + ConfirmedReceipt::readableReference(text(row, u"operation_id")),
-                                                        GiftTexts::feeLine(QStringLiteral("Frais"), currency)}},
+                                                        QStringLiteral("Frais : 0")}},
             {QStringLiteral("hasReceipt"), receipt.has_value()},
             {QStringLiteral("receipt"), receipt ? QVariant::fromValue(*receipt) : QVariant()}});
     }

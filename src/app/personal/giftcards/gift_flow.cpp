@@ -38,7 +38,7 @@ QStringList GiftReceiptState::resultLines() const
     if (result.contains(u"amount"))
         lines << GiftTexts::money(result.value(u"amount"), currency);
     lines << ConfirmedReceipt::partyLines(ConfirmedReceipt::payerOf(result), ConfirmedReceipt::payeeOf(result));
-    lines << GiftTexts::feeLine(QStringLiteral("Frais Zorvane"), currency);
+    lines << QStringLiteral("Frais Zorvane : 0");
     if (result.contains(u"remaining_balance"))
         lines << QStringLiteral("Solde réservé restant : ") + GiftTexts::money(result.value(u"remaining_balance"), currency);
     if (result.contains(u"operation_id"))

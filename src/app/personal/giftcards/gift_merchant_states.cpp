@@ -153,8 +153,7 @@ QCoro::Task<> GiftMerchantRequestState::doSubmit()
                 + (merchant.isEmpty() ? text(preview, u"merchant_name") : merchant) + u'\n'
                 + beneficiaryLines(quote, preview, QString()) + QStringLiteral("\nMontant demandé : ")
                 + GiftTexts::money(quote.value(u"amount"), text(quote, u"currency"))
-                + u'\n' + GiftTexts::feeLine(QStringLiteral("Frais"), text(quote, u"currency"))
-                + QStringLiteral("\n\nCréer cette demande ne débite aucun fonds. Le bénéficiaire devra la "
+                + QStringLiteral("\nFrais : 0\n\nCréer cette demande ne débite aucun fonds. Le bénéficiaire devra la "
                                  "confirmer avec son PIN sur son appareil. La demande reste valable 15 minutes.\n"
                                  "Devis valable jusqu’au ")
                 + GiftTexts::date(quote.value(u"expires_at")) + QStringLiteral(" (Kinshasa).");

@@ -328,7 +328,7 @@ void GiftPurchaseState::setMessage(const QString &message)
 
 QString GiftPurchaseState::termsText() const
 {
-    return productMode_ ? GiftTexts::productTerms(currency_) : GiftTexts::amountTerms(currency_);
+    return productMode_ ? GiftTexts::productTerms : GiftTexts::amountTerms;
 }
 
 void GiftPurchaseState::setTermsAccepted(bool accepted)
@@ -557,7 +557,7 @@ void GiftPurchaseState::review(MoneyStep &step, const OrderedJson &quote, bool p
         .fee(text(quote, u"fee_amount"))
         .total(text(quote, u"total_debited"))
         .line(QStringLiteral("Devis valable jusqu’au"), GiftTexts::date(quote.value(u"expires_at")) + QStringLiteral(" (Kinshasa)"))
-        .closing((alias.isEmpty() ? QString() : alias + u'\n') + (productMode ? GiftTexts::productTerms(currency) : GiftTexts::amountTerms(currency)))
+        .closing((alias.isEmpty() ? QString() : alias + u'\n') + (productMode ? GiftTexts::productTerms : GiftTexts::amountTerms))
         .confirmLabel(QStringLiteral("Confirmer et saisir mon PIN"));
     step.review = review;
     step.quoteExpiresAt = text(quote, u"expires_at");

@@ -9,29 +9,6 @@
 
 namespace GiftTexts {
 
-QString amountTerms(const QString &currency)
-{
-    return feeLine(QStringLiteral("Frais Zorvane"), currency)
-        + QStringLiteral(". Le bon est attribué au bénéficiaire dès son financement. Il s’utilise uniquement chez le "
-                         "partenaire choisi, en une ou plusieurs fois. Son solde est réservé hors du solde Money "
-                         "disponible. Aucun transfert, retrait en espèces ou délai d’expiration. Le donateur ne peut "
-                         "pas reprendre le cadeau. Seul le bénéficiaire peut retourner le solde restant au compte "
-                         "d’origine du donateur.");
-}
-
-QString productTerms(const QString &currency)
-{
-    return QStringLiteral("Le paiement réserve un produit chez le commerçant. Le bénéficiaire présente son QR privé au "
-                          "retrait et confirme le règlement avec son PIN. Avant le retrait, seul le bénéficiaire peut "
-                          "retourner le montant intégral au compte d’origine du donateur. ")
-        + feeLine(QStringLiteral("Frais Zorvane"), currency) + u'.';
-}
-
-QString feeLine(const QString &label, const QString &currency)
-{
-    return label + QStringLiteral(" : ") + MoneyStepTexts::noFee(currency);
-}
-
 QString status(const OrderedJson &word)
 {
     static const QHash<QString, QString> labels{

@@ -17,12 +17,15 @@ class ConfirmedReceipt;
 
 namespace GiftTexts {
 
-// The terms of a gift of an amount and of a product, their fee of nothing
-// written in the gift's currency ("Frais Zorvane : 0,00 USD").
-QString amountTerms(const QString &currency);
-QString productTerms(const QString &currency);
-// The zero fee line of a gift's result, movement or request.
-QString feeLine(const QString &label, const QString &currency);
+inline const QString amountTerms = QStringLiteral(
+    "Frais Zorvane : 0. Le bon est attribué au bénéficiaire dès son financement. Il s’utilise uniquement chez le "
+    "partenaire choisi, en une ou plusieurs fois. Son solde est réservé hors du solde Money disponible. Aucun "
+    "transfert, retrait en espèces ou délai d’expiration. Le donateur ne peut pas reprendre le cadeau. Seul le "
+    "bénéficiaire peut retourner le solde restant au compte d’origine du donateur.");
+inline const QString productTerms = QStringLiteral(
+    "Le paiement réserve un produit chez le commerçant. Le bénéficiaire présente son QR privé au retrait et confirme "
+    "le règlement avec son PIN. Avant le retrait, seul le bénéficiaire peut retourner le montant intégral au compte "
+    "d’origine du donateur. Frais Zorvane de 0.");
 inline const QString connectionText = QStringLiteral("Connexion impossible. Réessayez après vérification.");
 inline const QString sessionChangedTitle = QStringLiteral("Session modifiée");
 inline const QString accountChangedTitle = QStringLiteral("Session ou compte modifié");

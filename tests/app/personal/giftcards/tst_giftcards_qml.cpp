@@ -13,7 +13,6 @@
 #include "foundation/theme/theme_provider.h"
 
 #include <QQuickItem>
-#include <QRegularExpression>
 #include <QStandardPaths>
 
 using namespace GiftFixture;
@@ -42,31 +41,6 @@ bool shoot(QmlHarness &harness, const QString &name, int height = 1100)
     if (!harness.render(460, height))
         return false;
     return !harness.saveScreenshot(name).isEmpty();
-}
-
-// Every text the page shows; a fee of zero among them is written as an
-// amount with its currency, never a bare "0".
-QStringList shownTexts(QQuickItem *item)
-{
-    QStringList texts;
-    if (!item || !item->isVisible())
-        return texts;
-    const QString text = item->property("text").toString();
-    if (!text.isEmpty())
-        texts << text;
-    for (QQuickItem *child : item->childItems())
-        texts << shownTexts(child);
-    return texts;
-}
-
-QString bareZeroFee(const QStringList &texts)
-{
-    static const QRegularExpression bare(QStringLiteral("Frais[^:\n]*(?: :| de) 0(?![,0-9])"));
-    for (const QString &text : texts) {
-        if (bare.match(text).hasMatch())
-            return text;
-    }
-    return QString();
 }
 
 bool opened(QQuickItem *page, const char *name)
@@ -138,15 +112,6 @@ private Q_SLOTS:
         QVERIFY(opened(page, "gift-purchase-dialog"));
         QVERIFY(shoot(harness, QStringLiteral("giftcards-purchase") + suffix, 1500));
         QML_VERIFY_NO_WARNINGS(harness);
-        // The terms name the fee of nothing in the gift's currency.
-        const QStringList purchaseTexts = shownTexts(harness.window().contentItem());
-        QVERIFY2(bareZeroFee(purchaseTexts).isEmpty(), qPrintable(bareZeroFee(purchaseTexts)));
-        QVERIFY(purchaseTexts.contains(form->termsText()));
-        QVERIFY2(form->termsText().startsWith(QStringLiteral("Frais Zorvane : 0,00 USD. Le bon est attribué")),
-                 qPrintable(form->termsText()));
-        form->setCurrency(QStringLiteral("CDF"));
-        QVERIFY2(form->termsText().startsWith(QStringLiteral("Frais Zorvane : 0,00 CDF. ")), qPrintable(form->termsText()));
-        form->setCurrency(QStringLiteral("USD"));
         fixture.f.switchAccount();
         QVERIFY(!form->isCurrent());
         QVERIFY(shoot(harness, QStringLiteral("giftcards-purchase-stale") + suffix));
@@ -183,11 +148,6 @@ private Q_SLOTS:
         QTRY_VERIFY(state->hasDetail() && !state->guard()->loading());
         QVERIFY(shoot(harness, QStringLiteral("giftcards-gift") + suffix, 1500));
         QML_VERIFY_NO_WARNINGS(harness);
-        // The terms and each movement write their fee of nothing as an amount.
-        const QStringList giftTexts = shownTexts(harness.window().contentItem());
-        QVERIFY2(bareZeroFee(giftTexts).isEmpty(), qPrintable(bareZeroFee(giftTexts)));
-        QVERIFY(giftTexts.contains(QStringLiteral("Frais : 0,00 USD")));
-        QVERIFY(state->explanation().startsWith(QStringLiteral("Frais Zorvane : 0,00 USD. ")));
         if (!beneficiary)
             return;
         state->showQr();
