@@ -5,7 +5,7 @@
 // limit reserves no money; zero stops the payments it covers. The form is
 // bound to the signed-in user it opened under and answers once.
 
-#include "personal/family/family_flow.h"
+#include "personal/family/family_context.h"
 
 #include "client/json/ordered_json.h"
 

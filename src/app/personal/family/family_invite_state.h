@@ -5,7 +5,7 @@
 // an identified participant can go on to the invitation. Bound to the
 // signed-in user and the session epoch it opened under; answers once.
 
-#include "personal/family/family_flow.h"
+#include "personal/family/family_context.h"
 
 #include "client/json/ordered_json.h"
 
