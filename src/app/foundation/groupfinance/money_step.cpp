@@ -978,8 +978,8 @@ QCoro::Task<MoneyStepOutcome::Result> MoneyStepOutcome::run(QObject *where, Mone
     }
     // A write that moves no money says before its review that the PIN
     // it asks is not set.
-    if (!refusal && !step.movesMoney && step.asksPin
-        && (!context.auth || context.auth->transactionPinStatus() != TransactionPinStatus::present))
+    if (!refusal && !step.movesMoney && step.asksPin && context.auth
+        && context.auth->transactionPinStatus() != TransactionPinStatus::present)
         refusal = MoneyStepRefusal{PageToldOutcome::Place::Action, GroupFinanceGuard::pinMissingText};
     if (refusal) {
         tell(refusal->place, refusal->text, OperationFeedbackTone::Error);

@@ -520,6 +520,8 @@ private Q_SLOTS:
         QTest::newRow("answer lost") << "lost" << OperationFeedbackTone::Warning
                                      << "Vérification en cours. Zorvane consultera le résultat de cette demande." << false;
         QTest::newRow("quote refused") << "quote" << OperationFeedbackTone::Error << "Bon cadeau épuisé." << false;
+        QTest::newRow("no transaction PIN") << "nopin" << OperationFeedbackTone::Error
+                                            << QString(GroupFinanceGuard::pinMissingText) << false;
     }
 
     void merchantRequestOutcomes()
@@ -551,6 +553,10 @@ private Q_SLOTS:
             fx.desk.drops = 1;
             fx.desk.unknown = true;
         }
+        if (answer == u"nopin") {
+            fx.service().on("GET", "/auth/pin/status", FakeResponse::json({{"success", true}, {"has_pin", false}}));
+            runTask(fx.session.auth->refreshTransactionPinStatus());
+        }
         auto state = openList(fx);
         QTRY_VERIFY(!state->guard()->loading());
         QVERIFY(state->beginScan());
@@ -567,7 +573,7 @@ private Q_SLOTS:
         QCOMPARE(state->outcome()->text(), told);
         QVERIFY(!state->outcome()->hasReceipt());
         QCOMPARE(form->isOpen(), !closed);
-        if (answer == u"quote") {
+        if (answer == u"quote" || answer == u"nopin") {
             // Refused before any review: nothing asked, nothing sent.
             QVERIFY(fx.reviewTitles.isEmpty());
             QCOMPARE(fx.pinAsked, 0);
