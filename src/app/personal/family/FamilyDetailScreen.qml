@@ -308,6 +308,7 @@ FocusedFlowScaffold {
                 OperationStatusBanner {
                     objectName: "family-detail-outcome"
                     visible: root.screenState.outcome.shown && !root.screenState.fundsRequest.open
+                             && !root.screenState.budgetForm.open && !root.screenState.invitation.open
                     title: root.screenState.outcome.title
                     message: root.screenState.outcome.text
                     tone: root.screenState.outcome.tone

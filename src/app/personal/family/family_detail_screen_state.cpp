@@ -408,11 +408,12 @@ void FamilyDetailScreenState::readAgainAfter(MoneyStep &write, std::function<boo
     }, stepReview_, stepPin_);
 }
 
-QCoro::Task<> FamilyDetailScreenState::action(OrderedJson body, QString title, QString message, bool leaving)
+QCoro::Task<MoneyStepOutcome::Result> FamilyDetailScreenState::action(OrderedJson body, QString title, QString message,
+                                                                        bool leaving)
 {
     const std::optional<FamilyStep> step = FamilyStep::begin(this, guard_, context_);
     if (!step || outcome_->busy())
-        co_return;
+        co_return MoneyStepOutcome::Result::Abandoned;
     const QString familyId = familyId_;
     const OrderedJson name = detail_ ? detail_->value(u"name") : OrderedJson();
     MoneyStep write(changeName);
@@ -435,7 +436,8 @@ QCoro::Task<> FamilyDetailScreenState::action(OrderedJson body, QString title, Q
         };
     }
     QCoro::Task<MoneyStepOutcome::Result> running = outcome_->run(this, std::move(write));
-    co_await std::move(running);
+    const MoneyStepOutcome::Result result = co_await std::move(running);
+    co_return result;
 }
 
 void FamilyDetailScreenState::pay(int index)
@@ -647,40 +649,49 @@ QCoro::Task<> FamilyDetailScreenState::askBudgets()
     }
     const QString money = currency();
     try {
-        QCoro::Task<std::optional<OrderedJson>> asking = budgetForm_->ask(ask);
-        const std::optional<OrderedJson> result = co_await std::move(asking);
-        if (!result || !self || !guard_->current(generation))
-            co_return;
-        QStringList categoryLines;
-        const OrderedJson categories = result->value(u"categories");
-        for (const OrderedJson &line : categories.elements()) {
-            categoryLines.append(FamilyTexts::category(line.value(u"category")) + QStringLiteral(" : ")
-                                 + FamilyTexts::money(line.value(u"amount"), money));
-        }
-        QStringList memberLines;
-        const OrderedJson limits = result->value(u"members");
-        for (const OrderedJson &line : limits.elements()) {
-            QString name = QStringLiteral("Membre");
-            for (const OrderedJson &member : members) {
-                if (text(member, u"membership_id") == text(line, u"membership_id")) {
-                    name = text(member, u"display_name");
-                    break;
-                }
+        // Limits the service refuses open their form again, as they were
+        // typed, with the refusal told there once.
+        for (;;) {
+            QCoro::Task<std::optional<OrderedJson>> asking = budgetForm_->ask(ask);
+            const std::optional<OrderedJson> result = co_await std::move(asking);
+            if (!result || !self || !guard_->current(generation))
+                co_return;
+            QStringList categoryLines;
+            const OrderedJson categories = result->value(u"categories");
+            for (const OrderedJson &line : categories.elements()) {
+                categoryLines.append(FamilyTexts::category(line.value(u"category")) + QStringLiteral(" : ")
+                                     + FamilyTexts::money(line.value(u"amount"), money));
             }
-            memberLines.append(name + QStringLiteral(" : ") + FamilyTexts::money(line.value(u"amount"), money));
+            QStringList memberLines;
+            const OrderedJson limits = result->value(u"members");
+            for (const OrderedJson &line : limits.elements()) {
+                QString name = QStringLiteral("Membre");
+                for (const OrderedJson &member : members) {
+                    if (text(member, u"membership_id") == text(line, u"membership_id")) {
+                        name = text(member, u"display_name");
+                        break;
+                    }
+                }
+                memberLines.append(name + QStringLiteral(" : ") + FamilyTexts::money(line.value(u"amount"), money));
+            }
+            OrderedJson body = OrderedJson::object();
+            body.set(QStringLiteral("action"), QStringLiteral("set_budgets"));
+            body.set(QStringLiteral("period_key"), result->value(u"period_key"));
+            body.set(QStringLiteral("categories"), categories);
+            body.set(QStringLiteral("members"), limits);
+            const QString message = QStringLiteral("Mois : ") + text(*result, u"period_key") + QStringLiteral(" (Kinshasa)\n\n")
+                + categoryLines.join(u'\n') + QStringLiteral("\n\n") + memberLines.join(u'\n')
+                + QStringLiteral("\n\nCes plafonds limitent uniquement les montants versés avec Famille. Un plafond à 0 "
+                                 "désactive les versements concernés. Ils ne réservent aucun fonds. Chaque versement "
+                                 "demandera encore votre devis et votre PIN.");
+            QCoro::Task<MoneyStepOutcome::Result> acting =
+                action(body, QStringLiteral("Confirmer les plafonds mensuels ?"), message, false);
+            const MoneyStepOutcome::Result done = co_await std::move(acting);
+            if (!self || done != MoneyStepOutcome::Result::Refused || !guard_->current(generation))
+                co_return;
+            ask.refusal = outcome_->text();
+            outcome_->dismiss();
         }
-        OrderedJson body = OrderedJson::object();
-        body.set(QStringLiteral("action"), QStringLiteral("set_budgets"));
-        body.set(QStringLiteral("period_key"), result->value(u"period_key"));
-        body.set(QStringLiteral("categories"), categories);
-        body.set(QStringLiteral("members"), limits);
-        const QString message = QStringLiteral("Mois : ") + text(*result, u"period_key") + QStringLiteral(" (Kinshasa)\n\n")
-            + categoryLines.join(u'\n') + QStringLiteral("\n\n") + memberLines.join(u'\n')
-            + QStringLiteral("\n\nCes plafonds limitent uniquement les montants versés avec Famille. Un plafond à 0 "
-                             "désactive les versements concernés. Ils ne réservent aucun fonds. Chaque versement "
-                             "demandera encore votre devis et votre PIN.");
-        QCoro::Task<> acting = action(body, QStringLiteral("Confirmer les plafonds mensuels ?"), message, false);
-        co_await std::move(acting);
     } catch (...) {
         if (self && guard_->current(generation))
             guard_->fail(std::current_exception());
@@ -705,18 +716,26 @@ QCoro::Task<> FamilyDetailScreenState::askInvitation()
     ask.currency = currency();
     ask.initialReference = contactReference();
     try {
-        QCoro::Task<std::optional<OrderedJson>> asking = invitation_->ask(ask);
-        const std::optional<OrderedJson> participant = co_await std::move(asking);
-        if (!participant || !self || !guard_->current(generation))
-            co_return;
-        OrderedJson body = OrderedJson::object();
-        body.set(QStringLiteral("action"), QStringLiteral("invite"));
-        body.set(QStringLiteral("account_id"), participant->value(u"account_id"));
-        const QString message = familyParticipantText(*participant)
-            + QStringLiteral("\nCette personne doit accepter avec son PIN avant d’accéder au foyer. Elle ne pourra pas "
-                             "débiter votre compte.");
-        QCoro::Task<> acting = action(body, QStringLiteral("Inviter ce membre ?"), message, false);
-        co_await std::move(acting);
+        // An invitation the service refuses opens its dialog again, the
+        // person identified, with the refusal told there once.
+        for (;;) {
+            QCoro::Task<std::optional<OrderedJson>> asking = invitation_->ask(ask);
+            const std::optional<OrderedJson> participant = co_await std::move(asking);
+            if (!participant || !self || !guard_->current(generation))
+                co_return;
+            OrderedJson body = OrderedJson::object();
+            body.set(QStringLiteral("action"), QStringLiteral("invite"));
+            body.set(QStringLiteral("account_id"), participant->value(u"account_id"));
+            const QString message = familyParticipantText(*participant)
+                + QStringLiteral("\nCette personne doit accepter avec son PIN avant d’accéder au foyer. Elle ne pourra pas "
+                                 "débiter votre compte.");
+            QCoro::Task<MoneyStepOutcome::Result> acting = action(body, QStringLiteral("Inviter ce membre ?"), message, false);
+            const MoneyStepOutcome::Result done = co_await std::move(acting);
+            if (!self || done != MoneyStepOutcome::Result::Refused || !guard_->current(generation))
+                co_return;
+            ask.refusal = outcome_->text();
+            outcome_->dismiss();
+        }
     } catch (...) {
         if (self && guard_->current(generation))
             guard_->fail(std::current_exception());

@@ -131,7 +131,7 @@ public:
     Q_INVOKABLE void invite();
 
     // `body` holds `action` and the decision's keys.
-    QCoro::Task<> action(OrderedJson body, QString title, QString message, bool leaving);
+    QCoro::Task<MoneyStepOutcome::Result> action(OrderedJson body, QString title, QString message, bool leaving);
     QCoro::Task<> payRequest(OrderedJson request);
     QCoro::Task<> askFunds();
     QCoro::Task<> askBudgets();

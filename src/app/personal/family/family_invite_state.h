@@ -43,6 +43,9 @@ public:
         QString currency;
         // The contact's reference, empty without a usable contact.
         QString initialReference;
+        // The service refused the last invitation: the dialog opens again
+        // with the person identified, this refusal told in it.
+        QString refusal;
     };
 
     FamilyInviteState(FamilyContext context, const FamilyService *service, QObject *parent);

@@ -878,6 +878,8 @@ private Q_SLOTS:
         QTest::newRow("invitation answered") << "invitation";
         QTest::newRow("request declined") << "decision";
         QTest::newRow("funds asked") << "funds";
+        QTest::newRow("limits set") << "limits";
+        QTest::newRow("member invited") << "invite";
     }
 
     void writesRefused()
@@ -914,10 +916,50 @@ private Q_SLOTS:
                 runTask(list->invitation(list->items(1).first(), true));
             }
         } else {
-            serveHousehold(fx.service(), detail(write == u"decision"), QJsonArray{request()});
+            const bool owner = write == u"decision" || write == u"limits" || write == u"invite";
+            serveHousehold(fx.service(), detail(owner), QJsonArray{request()});
+            fx.service().on("GET", "/v1/families/participant",
+                            ok(QJsonObject{{"account_id", "acc-joel"}, {"account_number", "243000000000777"},
+                                           {"display_name", "Joël Tshimanga"}, {"account_masked", "243•••777"}}));
             page = openHousehold(fx);
             QTRY_VERIFY(!page->guard()->loading());
             outcome = page->outcome();
+            if (write == u"limits") {
+                FamilyBudgetState *form = page->budgetForm();
+                page->editBudgets();
+                QVERIFY(form->isOpen());
+                form->setFieldText(false, 1, QStringLiteral("40"));
+                form->submit();
+                // Refused: the limits open again as typed, the refusal told
+                // there once and not on the page behind them.
+                QTRY_VERIFY_WITH_TIMEOUT(form->isOpen() && !form->refusalText().isEmpty(), zorvane::testing::waitBudget(10000));
+                QCOMPARE(form->refusalText(), said);
+                QCOMPARE(form->categoryFields().at(1).toMap().value("text").toString(), QStringLiteral("40"));
+                QVERIFY(!outcome->shown());
+                form->close();
+                QTRY_VERIFY(!outcome->busy());
+                QCOMPARE(fx.desk.sent.size(), 1);
+                return;
+            }
+            if (write == u"invite") {
+                FamilyInviteState *form = page->invitation();
+                page->invite();
+                QVERIFY(form->isOpen());
+                form->setReference(QStringLiteral("243000000000777"));
+                form->lookup();
+                QTRY_VERIFY(form->identified());
+                form->submit();
+                // Refused: the dialog opens again with the person
+                // identified, the refusal told there once.
+                QTRY_VERIFY_WITH_TIMEOUT(form->isOpen() && form->errorText() == said, zorvane::testing::waitBudget(10000));
+                QVERIFY(form->identified());
+                QCOMPARE(form->reference(), QStringLiteral("243000000000777"));
+                QVERIFY(!outcome->shown());
+                form->close();
+                QTRY_VERIFY(!outcome->busy());
+                QCOMPARE(fx.desk.sent.size(), 1);
+                return;
+            }
             if (write == u"decision") {
                 page->decideRequest(0, QStringLiteral("decline_request"));
                 QTRY_VERIFY(outcome->shown() && !outcome->busy());
