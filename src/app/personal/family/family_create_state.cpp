@@ -26,12 +26,11 @@ void FamilyCreateState::start(QString actorId, std::optional<QString> userType, 
 {
     if (open_ || actorId.isEmpty())
         return;
-    const FamilyContext &context = context_;
     actorId_ = actorId;
     userType_ = userType;
     generation_ = generation;
-    revision_ = context.accounts ? context.accounts->generation() : 0;
-    active_ = context.accounts ? context.accounts->sourceAccountId() : std::nullopt;
+    revision_ = context_.accounts ? context_.accounts->generation() : 0;
+    active_ = context_.accounts ? context_.accounts->sourceAccountId() : std::nullopt;
     source_.reset();
     name_.clear();
     currency_ = QStringLiteral("USD");
@@ -45,8 +44,7 @@ bool FamilyCreateState::isCurrent() const
 {
     if (!open_ || !active_)
         return false;
-    const FamilyContext &context = context_;
-    return FamilySession{actorId_, userType_, *active_, revision_}.holds(context.auth, context.accounts);
+    return FamilySession{actorId_, userType_, *active_, revision_}.holds(context_.auth, context_.accounts);
 }
 
 QString FamilyCreateState::title() const

@@ -78,7 +78,8 @@ class GiftCardDetailScreenState : public QObject
     Q_PROPERTY(QString giftId READ giftId WRITE setGiftId NOTIFY changed)
     Q_PROPERTY(GroupFinanceGuard *guard READ guard CONSTANT)
     Q_PROPERTY(GiftQrState *qr READ qr CONSTANT)
-    // The told outcome of a payment or a return, and its receipt.
+    // The told outcome of a payment, a return or a refusal, and the receipt
+    // of a payment or a return.
     Q_PROPERTY(MoneyStepOutcome *outcome READ outcome CONSTANT)
     // The outcome is told beside the control that started its step: the
     // return's button, or the card of the request paid (its `told`).

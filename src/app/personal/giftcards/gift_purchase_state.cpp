@@ -185,14 +185,13 @@ void GiftPurchaseState::start(QString actorId, std::optional<QString> userType, 
 {
     if (open_ || actorId.isEmpty())
         return;
-    const GiftContext &context = context_;
     actorId_ = actorId;
     userType_ = userType;
     contact_ = contactNumber;
     productMode_ = productMode;
     generation_ = generation;
-    revision_ = context.accounts ? context.accounts->generation() : 0;
-    active_ = context.accounts ? context.accounts->sourceAccountId() : std::nullopt;
+    revision_ = context_.accounts ? context_.accounts->generation() : 0;
+    active_ = context_.accounts ? context_.accounts->sourceAccountId() : std::nullopt;
     source_.reset();
     chosen_.reset();
     checked_.reset();
@@ -212,8 +211,7 @@ bool GiftPurchaseState::isCurrent() const
 {
     if (!open_ || !active_)
         return false;
-    const GiftContext &context = context_;
-    return GiftSession{actorId_, userType_, *active_, revision_}.holds(context.auth, context.accounts);
+    return GiftSession{actorId_, userType_, *active_, revision_}.holds(context_.auth, context_.accounts);
 }
 
 QString GiftPurchaseState::title() const
@@ -561,10 +559,9 @@ void GiftPurchaseState::review(MoneyStep &step, const OrderedJson &quote, bool p
     step.quoteExpiresAt = text(quote, u"expires_at");
     // The balance the client holds answers for the source while it is the
     // active account.
-    const GiftContext &context = context_;
     const std::optional<QString> source = chosenSource();
-    if (context.wallet && source && active_ && *source == *active_) {
-        step.facts.available = context.wallet->exactBalanceFor(currency);
+    if (context_.wallet && source && active_ && *source == *active_) {
+        step.facts.available = context_.wallet->exactBalanceFor(currency);
         step.facts.availableCurrency = currency;
     }
 }

@@ -165,7 +165,7 @@ public:
 
 Q_SIGNALS:
     void changed();
-    // A gift was funded (its receipt closed).
+    // A gift was funded.
     void purchased(const QString &giftId, qint64 generation);
 
 private:
