@@ -250,9 +250,29 @@ private Q_SLOTS:
         QVERIFY(form->isOpen());
         QVERIFY(shoot(harness, QStringLiteral("family-request-invalid") + suffix));
         QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(fixture.f.desk.sent.isEmpty());
+
+        // Refused by the service: the form opens again as typed, the
+        // refusal told under it once, the page's banner behind it silent.
+        Fixture &f = fixture.f;
+        f.desk.refusal = qMakePair(422, QJsonObject{{"success", false}, {"error", "Plafond du mois atteint."},
+                                                    {"error_code", "family_limit"}});
+        state->setStepDialogs(f.stepReview(), f.stepPin());
+        form->setAmountText(QStringLiteral("12,5"));
+        form->setReason(QStringLiteral("Courses"));
+        form->submit();
+        QTRY_VERIFY_WITH_TIMEOUT(form->isOpen() && form->refusalText() == u"Plafond du mois atteint.",
+                                 zorvane::testing::waitBudget(10000));
+        QCOMPARE(form->amountText(), QStringLiteral("12,5"));
+        QQuickItem *refusal = QmlHarness::findNamed(harness.window().contentItem(), QStringLiteral("family-request-refusal"));
+        QVERIFY(refusal);
+        QTRY_VERIFY(refusal->isVisible());
+        QVERIFY(!QmlHarness::findNamed(page, QStringLiteral("family-detail-outcome"))->isVisible());
+        QVERIFY(shoot(harness, QStringLiteral("family-request-refused") + suffix));
+        QML_VERIFY_NO_WARNINGS(harness);
         form->close();
         QTRY_VERIFY(!form->isOpen());
-        QVERIFY(fixture.f.desk.sent.isEmpty());
+        QCOMPARE(f.desk.sent.size(), 1);
     }
 
     // The owner's two dialogs: the month's limits with an invalid field,
