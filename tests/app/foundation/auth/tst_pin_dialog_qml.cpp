@@ -76,7 +76,7 @@ private:
 QObject *openedDialog(QmlHarness &harness)
 {
     QObject *dialog = nullptr;
-    QTest::qWaitFor([&harness, &dialog] {
+    (void)QTest::qWaitFor([&harness, &dialog] {
         for (QObject *child : harness.window().contentItem()->children()) {
             if (child->inherits("QQuickPopup") && child->property("opened").toBool())
                 dialog = child;
