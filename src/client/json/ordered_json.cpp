@@ -283,11 +283,11 @@ private:
     std::optional<OrderedJson> object(int depth)
     {
         ++pos_;
-        OrderedJson result = OrderedJson::object();
+        std::vector<OrderedJson::Member> members;
         skipSpace();
         if (peek() == '}') {
             ++pos_;
-            return result;
+            return OrderedJson::object();
         }
         while (true) {
             skipSpace();
@@ -308,13 +308,14 @@ private:
             std::optional<OrderedJson> member = value(depth + 1);
             if (!member)
                 return std::nullopt;
-            // A repeated name keeps its first place and its last value.
-            result.set(*key, std::move(*member));
+            members.emplace_back(std::move(*key), std::move(*member));
             skipSpace();
             const char c = peek();
             ++pos_;
+            // The names are indexed once, all together: a repeated name
+            // keeps its first place and its last value.
             if (c == '}')
-                return result;
+                return OrderedJson::object(std::move(members));
             if (c != ',') {
                 --pos_;
                 fail("expected ',' or '}'");
@@ -438,8 +439,15 @@ OrderedJson OrderedJson::object(std::vector<Member> members)
 {
     OrderedJson result;
     result.type_ = Type::Object;
-    for (Member &m : members)
-        result.set(m.first, std::move(m.second));
+    result.members_ = std::move(members);
+    if (result.indexMembers()) {
+        // A repeated name keeps its first place and its last value.
+        std::vector<Member> given;
+        given.swap(result.members_);
+        result.index_.clear();
+        for (Member &m : given)
+            result.set(m.first, std::move(m.second));
+    }
     return result;
 }
 
@@ -612,14 +620,30 @@ qsizetype OrderedJson::indexOf(QStringView key) const
     return -1;
 }
 
-void OrderedJson::indexMembers()
+bool OrderedJson::indexMembers()
 {
     index_.clear();
-    if (members_.size() < indexedSize)
-        return;
-    index_.reserve(qsizetype(members_.size()));
-    for (size_t i = 0; i < members_.size(); ++i)
-        index_.insert(QStringView(members_[i].first), qsizetype(i + 1));
+    const size_t count = members_.size();
+    if (count < indexedSize) {
+        for (size_t i = 1; i < count; ++i) {
+            for (size_t j = 0; j < i; ++j) {
+                if (members_[j].first == members_[i].first)
+                    return true;
+            }
+        }
+        return false;
+    }
+    bool repeated = false;
+    index_.reserve(qsizetype(count));
+    for (size_t i = 0; i < count; ++i) {
+        // One look-up per name; a repeated one keeps its first place.
+        qsizetype &place = index_[QStringView(members_[i].first)];
+        if (place > 0)
+            repeated = true;
+        else
+            place = qsizetype(i + 1);
+    }
+    return repeated;
 }
 
 const OrderedJson *OrderedJson::find(QStringView key) const

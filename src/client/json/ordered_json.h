@@ -108,7 +108,9 @@ private:
     void write(QByteArray &out) const;
     // The place of `key` among the members, or -1.
     qsizetype indexOf(QStringView key) const;
-    void indexMembers();
+    // Indexes the names of a large object; whether a name is there twice
+    // (found at its first place).
+    bool indexMembers();
 
     // An object of many members (from indexedSize on) finds a name through
     // its index rather than by walking every member, so reading an answer

@@ -144,6 +144,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("count");
         QTest::newRow("few members") << 3;
+        // Read as 17 members, 15 once the repeated names are merged, and as
+        // 18 and 16: both sides of the size from which names are indexed.
+        QTest::newRow("just under the indexed size") << 15;
+        QTest::newRow("the indexed size") << 16;
         QTest::newRow("many members") << 1000;
     }
     void repeatedNamesAndEditsInLargeObjects()
@@ -173,6 +177,60 @@ private Q_SLOTS:
         parsed->set(last, OrderedJson(false));
         QCOMPARE(copy.value(last).numberText(), QString::number(count - 1));
         QVERIFY(!parsed->value(last).toBool(true));
+    }
+
+    // Members given as name and value pairs, read as an object and built
+    // as one: a repeated name keeps its first place and its last value, and
+    // every name is found with its last value, whatever the size.
+    void repeatedNamesKeepFirstPlaceLastValue_data()
+    {
+        QTest::addColumn<QByteArray>("pairs");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("twice") << QByteArray(R"([["k",1],["j",2],["k",3]])") << QByteArray(R"({"k":3,"j":2})");
+        QTest::newRow("three times") << QByteArray(R"([["a",1],["b",2],["a",3],["a",{"x":[1]}]])")
+                                     << QByteArray(R"({"a":{"x":[1]},"b":2})");
+        QTest::newRow("in nested objects") << QByteArray(R"([["o",{"a":1,"a":2}],["p",{"b":1,"c":2,"b":[3]}]])")
+                                           << QByteArray(R"({"o":{"a":2},"p":{"b":[3],"c":2}})");
+        QTest::newRow("empty name") << QByteArray(R"([["",1],["x",2],["",null]])") << QByteArray(R"({"":null,"x":2})");
+        QTest::newRow("names equal once unescaped") << QByteArray("[[\"\\u00e9\",1],[\"é\",2]]") << QByteArray(R"({"é":2})");
+        // Many names: the last one repeats the first and a middle one, twice.
+        QByteArray pairs = "[";
+        QByteArray expected = "{";
+        for (int i = 0; i < 40; ++i) {
+            const QByteArray name = "\"n" + QByteArray::number(i) + "\"";
+            const QByteArray value = i == 0 ? "\"last\"" : i == 20 ? "[20]" : QByteArray::number(i);
+            pairs += (i ? ",[" : "[") + name + "," + QByteArray::number(i) + "]";
+            expected += (i ? "," : "") + name + ":" + value;
+        }
+        pairs += R"(,["n20",true],["n0",false],["n20",[20]],["n0","last"]])";
+        expected += "}";
+        QTest::newRow("many names") << pairs << expected;
+    }
+    void repeatedNamesKeepFirstPlaceLastValue()
+    {
+        QFETCH(QByteArray, pairs);
+        QFETCH(QByteArray, expected);
+        const std::optional<OrderedJson> list = OrderedJson::parse(pairs);
+        QVERIFY(list && list->isArray());
+        std::vector<OrderedJson::Member> members;
+        QByteArray text = "{";
+        for (const OrderedJson &pair : list->elements()) {
+            QCOMPARE(pair.elements().size(), size_t(2));
+            text += (members.empty() ? "" : ",") + pair.elements()[0].serialize() + ":" + pair.elements()[1].serialize();
+            members.emplace_back(pair.elements()[0].toString(), pair.elements()[1]);
+        }
+        text += "}";
+        const std::optional<OrderedJson> read = OrderedJson::parse(text);
+        QVERIFY(read);
+        const OrderedJson built = OrderedJson::object(members);
+        QCOMPARE(read->serialize(), expected);
+        QCOMPARE(built.serialize(), expected);
+        const OrderedJson wanted = *OrderedJson::parse(expected);
+        for (const OrderedJson::Member &m : wanted.members()) {
+            QVERIFY2(read->find(m.first) && *read->find(m.first) == m.second, qPrintable(m.first));
+            QVERIFY2(built.find(m.first) && *built.find(m.first) == m.second, qPrintable(m.first));
+        }
+        QVERIFY(!read->contains(u"absent") && !built.contains(u"absent"));
     }
 
     // An answer's envelope is unwrapped in place (`result = *result.find(u"data")`):
