@@ -177,6 +177,23 @@ private Q_SLOTS:
         parsed->set(last, OrderedJson(false));
         QCOMPARE(copy.value(last).numberText(), QString::number(count - 1));
         QVERIFY(!parsed->value(last).toBool(true));
+
+        // Names added one by one, the object growing to four times its size
+        // and more: every name is found, old and new, in the object and in
+        // its copy, and a name set again keeps its place.
+        const size_t before = parsed->members().size();
+        for (int i = 0; i < 4 * count + 20; ++i)
+            parsed->set(QStringLiteral("added%1").arg(i), OrderedJson::integer(i));
+        parsed->set(QStringLiteral("added0"), OrderedJson(QStringLiteral("again")));
+        const OrderedJson grown = *parsed;
+        QCOMPARE(grown.members().size(), before + size_t(4 * count + 20));
+        QCOMPARE(grown.members()[before].first, QStringLiteral("added0"));
+        QCOMPARE(grown.value(u"added0").toString(), QStringLiteral("again"));
+        for (int i = 1; i < 4 * count + 20; ++i)
+            QCOMPARE(grown.value(QStringLiteral("added%1").arg(i)).numberText(), QString::number(i));
+        for (int i = 2; i < count; ++i)
+            QCOMPARE(grown.value(QStringLiteral("k%1").arg(i)), parsed->members()[size_t(i - 1)].second);
+        QVERIFY(grown.contains(u"renamed") && !grown.contains(u"k1"));
     }
 
     // Members given as name and value pairs, read as an object and built
@@ -192,6 +209,11 @@ private Q_SLOTS:
         QTest::newRow("in nested objects") << QByteArray(R"([["o",{"a":1,"a":2}],["p",{"b":1,"c":2,"b":[3]}]])")
                                            << QByteArray(R"({"o":{"a":2},"p":{"b":[3],"c":2}})");
         QTest::newRow("empty name") << QByteArray(R"([["",1],["x",2],["",null]])") << QByteArray(R"({"":null,"x":2})");
+        // Names read one after another share their text: an escape, a NUL
+        // inside a name and an object read between two names keep each its own.
+        QTest::newRow("escaped, NUL and nested names")
+            << QByteArray("[[\"a\\u0000b\",1],[\"n\",{\"\\\"q\\\"é\":{\"\":[{\"a\":0}]}}],[\"a\\u0000\",3],[\"\\n\",4],[\"a\\u0000b\",5]]")
+            << QByteArray("{\"a\\u0000b\":5,\"n\":{\"\\\"q\\\"é\":{\"\":[{\"a\":0}]}},\"a\\u0000\":3,\"\\n\":4}");
         QTest::newRow("names equal once unescaped") << QByteArray("[[\"\\u00e9\",1],[\"é\",2]]") << QByteArray(R"({"é":2})");
         // Many names: the last one repeats the first and a middle one, twice.
         QByteArray pairs = "[";
@@ -231,6 +253,28 @@ private Q_SLOTS:
             QVERIFY2(built.find(m.first) && *built.find(m.first) == m.second, qPrintable(m.first));
         }
         QVERIFY(!read->contains(u"absent") && !built.contains(u"absent"));
+    }
+
+    // An object's names share one block of text: each stays whole and ends
+    // at a NUL when the object and the other names are gone, and each
+    // changes alone.
+    void namesStandAlone()
+    {
+        std::optional<OrderedJson> parsed = OrderedJson::parse(R"({"ab":1,"cd":{"ef":2},"gh":3})");
+        QVERIFY(parsed);
+        QString first = parsed->members()[0].first;
+        const QString inner = parsed->value(u"cd").members()[0].first;
+        parsed->members()[2].first += QStringLiteral("!");
+        QCOMPARE(parsed->members()[1].first, QStringLiteral("cd"));
+        QCOMPARE(parsed->members()[2].first, QStringLiteral("gh!"));
+        QVERIFY(parsed->contains(u"gh!") && !parsed->contains(u"gh"));
+        parsed.reset();
+        QCOMPARE(first, QStringLiteral("ab"));
+        QCOMPARE(QStringView(first.utf16()), u"ab");
+        first += QStringLiteral("yz");
+        QCOMPARE(first, QStringLiteral("abyz"));
+        QCOMPARE(QStringView(first.utf16()), u"abyz");
+        QCOMPARE(inner, QStringLiteral("ef"));
     }
 
     // An answer's envelope is unwrapped in place (`result = *result.find(u"data")`):
