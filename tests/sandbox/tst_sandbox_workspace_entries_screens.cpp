@@ -93,25 +93,37 @@ class TestSandboxWorkspaceEntriesScreens : public QObject
 
     // Presses the shown page's back button until `path` is shown (a tool
     // may have opened pages of its own over it).
+    // The back control the person sees: the frame's own, or the one of a
+    // page that handles its back itself (a tool's pages stacked within one
+    // route go back one by one before the route does).
+    static QQuickItem *shownBack(QQuickItem *item)
+    {
+        if (!item || !item->isVisible())
+            return nullptr;
+        const QString name = item->objectName();
+        if ((name == u"header-back-button" || name == u"root-scaffold-back") && item->isEnabled())
+            return item;
+        for (QQuickItem *child : item->childItems())
+            if (QQuickItem *back = shownBack(child))
+                return back;
+        return nullptr;
+    }
+
     bool backTo(const QString &path)
     {
-        for (int step = 0; step < 5; ++step) {
+        for (int step = 0; step < 8; ++step) {
             if (pathOf(screens_.location()) == path)
                 return true;
-            // The frame's own back, or the one of a page that handles it.
-            QQuickItem *back = nullptr;
-            if (!QTest::qWaitFor([&] {
-                    for (const QString &name : {QStringLiteral("header-back-button"), QStringLiteral("root-scaffold-back")}) {
-                        back = SandboxScreens::itemNamed(screens_.window()->contentItem(), name);
-                        if (back && back->isEnabled())
-                            return true;
-                    }
-                    return false;
-                }, zorvane::testing::waitBudget(15000)))
+            QPointer<QQuickItem> back;
+            if (!QTest::qWaitFor([&] { return (back = shownBack(screens_.window()->contentItem())); },
+                                 zorvane::testing::waitBudget(15000)))
                 return false;
             const QString before = screens_.location();
             QMetaObject::invokeMethod(back, "clicked");
-            if (!QTest::qWaitFor([&] { return screens_.location() != before; }, zorvane::testing::waitBudget(15000)))
+            // Gone back: another route, or the page that showed this back
+            // gone from sight.
+            if (!QTest::qWaitFor([&] { return screens_.location() != before || !back || !back->isVisible(); },
+                                 zorvane::testing::waitBudget(15000)))
                 return false;
         }
         return pathOf(screens_.location()) == path;
