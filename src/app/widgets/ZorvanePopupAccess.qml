@@ -172,7 +172,7 @@ QtObject {
             const openerControl = access.usable(access.opener) && access.opener.activeFocusOnTab
             const back = openerControl ? access.opener
                        : access.usable(access.focusedAtOpening) ? access.focusedAtOpening
-                       : access.usable(start) && start.activeFocusOnTab ? start
+                       : access.usable(start) && start.activeFocusOnTab && !KeysLanding.passedOver(start) ? start
                        : access.usable(access.opener) && !access.holdsControls(access.opener) ? access.opener
                        : null
             const busy = !back && access.awaitable(access.opener) ? access.opener : null
@@ -333,20 +333,42 @@ QtObject {
         // the page behind it is veiled.
         const home = parents.length > 0 ? access.frameOf(parents[0]) : null
         const stays = home && home.visible ? home : null
+        // An opener that stood outside the page shown (a notice's "Reçu",
+        // a page gone home) leaves the keys to that page's own landing.
+        const page = stays ? null : KeysLanding.shownPage(win)
         for (let i = 0; i <= parents.length; ++i) {
             const from = i < parents.length ? parents[i] : win.contentItem
             if (!from || !from.visible || from.Window.window !== win)
                 continue
+            if (page && !access.holds(page, from))
+                break
             const next = from.nextItemInFocusChain(true)
             const fits = stays ? access.frameOf(next) === stays : !access.insideAnyPopup(next)
-            if (next && next !== win.contentItem && access.usable(next) && fits) {
+            // Past the shell's slots (the account banner, the back arrow),
+            // and never out of the page shown (to the sidebar).
+            const onPage = !page || access.holds(page, next)
+            if (next && next !== win.contentItem && access.usable(next) && fits && onPage
+                    && !KeysLanding.passedOver(next)) {
                 next.forceActiveFocus(Qt.TabFocusReason)
                 return
             }
         }
-        const first = stays ? access.firstControlIn(stays, false, null) : null
+        const first = stays ? access.firstControlIn(stays, false, null) : KeysLanding.landingIn(win)
+        if (first && !first.enabled) {
+            // Busy a moment longer: it takes them once enabled.
+            access.awaited = first
+            return
+        }
         if (first)
             first.forceActiveFocus(Qt.TabFocusReason)
+    }
+    // Whether `item` lies in `ancestor` (or is it).
+    function holds(ancestor, item) {
+        for (let up = item; up; up = up.parent) {
+            if (up === ancestor)
+                return true
+        }
+        return false
     }
 
     // The frame of the popup `item` lies in (a child of the window's

@@ -20,6 +20,9 @@ Item {
     visible: page !== null && page.pageState.shown
     // The control of this page that had the focus last.
     property Item lastFocused: null
+    // The control that had it when the page was last left (the one that
+    // opened the next page).
+    property Item leftFrom: null
     Connections {
         target: root.visible ? root.Window.window : null
         function onActiveFocusItemChanged() {
@@ -30,9 +33,11 @@ Item {
     }
     onVisibleChanged: {
         if (visible) {
+            KeysLanding.pageShown(root)
             focusing.begin()
             return
         }
+        root.leftFrom = root.lastFocused
         // Hidden, the page lets go of the focus it holds in its scopes: a
         // popup closing afterwards gives the focus back down that chain,
         // which would end on this page, out of sight (a reader then names
@@ -86,6 +91,19 @@ Item {
             return kept
         const named = root.screen && root.screen.initialFocus !== undefined ? root.screen.initialFocus : null
         return named && named.visible && named.enabled ? named : null
+    }
+    // The control the keys land on when what had them has gone (a notice's
+    // "Reçu" pressed, the receipt it opened closed): the one it had when
+    // it was left (the control that opened the page gone home), else the
+    // one the person brought them to last.
+    function keysReturnTo() {
+        const kept = root.leftFrom
+        if (kept && kept.visible && holds(kept, root) && !inNotice(kept))
+            return kept
+        const last = root.lastFocused
+        if (last && last.visible && last.enabled && holds(last, root) && !inNotice(last))
+            return last
+        return null
     }
     // True once the focus is on the page (or a popup over it).
     function focusFirstControl() {
@@ -151,6 +169,7 @@ Item {
         id: focusing
         property int left: 0
         function begin() {
+            KeysLanding.pageShown(root)
             left = 40
             if (!root.arriving)
                 root.keptOnLeaving = root.lastFocused
