@@ -6190,8 +6190,8 @@ private Q_SLOTS:
     // "Reçu" on home takes the keys and keeps them: home putting the keys
     // on its first control once it has come does not take them away. Once
     // the receipt it opens is closed (the notice gone with its press, the
-    // transfer's page gone home), the keys are on a control of home,
-    // never on the account banner or the header around it.
+    // transfer's page gone home), the keys are back on home's
+    // "Transférer", never on the account banner.
     void theReceiptKeepsTheKeysAfterATransfer()
     {
         QVERIFY(switchTo(amani, QStringLiteral("/dashboard")));
@@ -6239,18 +6239,18 @@ private Q_SLOTS:
         QVERIFY(screens_.waitForText(QStringLiteral("Reçu Zorvane"), 10000));
         QTRY_VERIFY_WITH_TIMEOUT(inAPopup(screens_.window()->activeFocusItem()), 5000);
         QTest::keyClick(screens_.window(), Qt::Key_Escape);
-        QQuickItem *home = named(QStringLiteral("dashboard-screen"));
-        QVERIFY(home);
-        const auto onHome = [&] {
+        const auto onTransfer = [&] {
             QQuickItem *focused = screens_.window()->activeFocusItem();
-            return focused && focused->isVisible() && focused->activeFocusOnTab() && home->isAncestorOf(focused)
+            return focused && focused == named(QStringLiteral("balance-action-transfer")) && focused->isVisible()
                 && !KeysLanding::passedOver(focused);
         };
-        QTRY_VERIFY2_WITH_TIMEOUT(onHome(), qPrintable(QStringLiteral("the keys are on ") + focusedName()), 5000);
-        // And stay there once what the closing left to do is done.
+        QTRY_VERIFY2_WITH_TIMEOUT(onTransfer(), qPrintable(QStringLiteral("the keys are on ") + focusedName()), 5000);
+        // And stay there once what the closing left to do is done, framed
+        // for the keyboard.
         QTRY_VERIFY_WITH_TIMEOUT(!reviewShown() && !pinShown(), 5000);
         zorvane::testing::drainEvents();
-        QVERIFY2(onHome(), qPrintable(QStringLiteral("the keys went on to ") + focusedName()));
+        QVERIFY2(onTransfer(), qPrintable(QStringLiteral("the keys went on to ") + focusedName()));
+        QVERIFY(screens_.window()->activeFocusItem()->property("visualFocus").toBool());
     }
 
     // The table and the program's list of money steps are the same.

@@ -18,6 +18,7 @@
 // the widgets, reads the same rule.
 
 #include <QJSValue>
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QQuickItem>
@@ -40,6 +41,18 @@ public:
         if (page && page->window())
             page->window()->setProperty(shownPageKey, QVariant::fromValue(QPointer<QQuickItem>(page)));
     }
+
+    // The control a screen was last left from, by its name: a screen shown
+    // afresh (home made anew once the transfer it opened went home) finds
+    // it again in its own controls.
+    Q_INVOKABLE void leftFrom(const QString &screen, const QString &controlName)
+    {
+        if (controlName.isEmpty())
+            leftFrom_.remove(screen);
+        else
+            leftFrom_.insert(screen, controlName);
+    }
+    Q_INVOKABLE QString leftFromName(const QString &screen) const { return leftFrom_.value(screen); }
 
     // The router's page shown in `window`, if any.
     Q_INVOKABLE static QQuickItem *shownPage(QQuickWindow *window)
@@ -106,6 +119,8 @@ public:
     }
 
 private:
+    // Read and written on the GUI thread only.
+    static inline QHash<QString, QString> leftFrom_;
     static constexpr const char *shownPageKey = "_zorvaneShownPage";
 
     static bool usable(const QQuickItem *item, const QQuickWindow *window)

@@ -38,6 +38,9 @@ Item {
             return
         }
         root.leftFrom = root.lastFocused
+        if (root.page)
+            KeysLanding.leftFrom(String(root.page.source), root.lastFocused && !root.inNotice(root.lastFocused)
+                                 ? root.lastFocused.objectName : "")
         // Hidden, the page lets go of the focus it holds in its scopes: a
         // popup closing afterwards gives the focus back down that chain,
         // which would end on this page, out of sight (a reader then names
@@ -53,9 +56,11 @@ Item {
         }
         return false
     }
+    // Whether `item` lies in a notice's card (not in the page its overlay
+    // wraps: a page frame holds its content inside the notices' overlay).
     function inNotice(item) {
         for (let up = item; up; up = up.parent) {
-            if (up.objectName === "operation-feedback-overlay")
+            if (up.objectName === "operation-feedback-banner")
                 return true
         }
         return false
@@ -100,9 +105,29 @@ Item {
         const kept = root.leftFrom
         if (kept && kept.visible && holds(kept, root) && !inNotice(kept))
             return kept
+        // A page made anew in place of the one left: its control of the
+        // same name.
+        const name = root.page ? KeysLanding.leftFromName(String(root.page.source)) : ""
+        const again = name.length > 0 ? controlNamed(root, name) : null
+        if (again)
+            return again
         const last = root.lastFocused
         if (last && last.visible && last.enabled && holds(last, root) && !inNotice(last))
             return last
+        return null
+    }
+    function controlNamed(item, name) {
+        const children = item.children
+        for (let i = 0; i < children.length; ++i) {
+            const child = children[i]
+            if (!child.visible)
+                continue
+            if (child.objectName === name && child.activeFocusOnTab)
+                return child
+            const inner = controlNamed(child, name)
+            if (inner)
+                return inner
+        }
         return null
     }
     // True once the focus is on the page (or a popup over it).
