@@ -248,6 +248,26 @@ QtObject {
             first.forceActiveFocus(access.openedByKeys ? Qt.TabFocusReason : Qt.PopupFocusReason)
     }
 
+    // The control with the keys inside the popup goes hidden (the popup
+    // shows its next step in place of the one it was on: a form read over
+    // before the PIN): the step now shown takes them, never a field hidden
+    // with the step that went, where the keys do nothing and Tab leaves.
+    property Item keysInside: null
+    readonly property Connections insideFocusWatcher: Connections {
+        target: access.popup && access.popup.visible ? access.window : null
+        function onActiveFocusItemChanged() {
+            const now = access.window ? access.window.activeFocusItem : null
+            access.keysInside = now && access.isInside(now) ? now : null
+        }
+    }
+    readonly property Connections hiddenWatcher: Connections {
+        target: access.keysInside
+        function onVisibleChanged() {
+            if (access.keysInside && !access.keysInside.visible)
+                Later.invoke(access, "takeFocus")
+        }
+    }
+
     // The index of a menu's first entry that takes the keys, or -1.
     function firstEntry() {
         for (let i = 0; i < popup.count; ++i) {
