@@ -84,6 +84,18 @@ Rectangle {
     return dialog;
 }
 
+// A bank's exit ticket as a photo (PNG).
+QByteArray exitTicketPng()
+{
+    QImage image(320, 200, QImage::Format_RGB32);
+    image.fill(QColor(0xf4, 0xe8, 0xc1));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
 } // namespace
 
 class TestBankQml : public QObject
@@ -425,12 +437,7 @@ Rectangle {
         QVERIFY(harness.render(520, 1000));
 
         auto *proof = dialog->property("proofState").value<BankWithdrawalProofState *>();
-        QImage image(320, 200, QImage::Format_RGB32);
-        image.fill(QColor(0xf4, 0xe8, 0xc1));
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG");
+        const QByteArray bytes = exitTicketPng();
         QQuickItem *field = QmlHarness::findNamed(harness.window().contentItem(), QStringLiteral("withdrawal-bank-reference"));
         QVERIFY(field);
         field->setProperty("text", QStringLiteral("SORT-2026-0042"));
@@ -479,12 +486,7 @@ Rectangle {
         QTRY_VERIFY2_WITH_TIMEOUT(reference->hasActiveFocus(), qPrintable(named()), 5000);
         if (reviewed) {
             auto *proof = dialog->property("proofState").value<BankWithdrawalProofState *>();
-            QImage image(320, 200, QImage::Format_RGB32);
-            image.fill(QColor(0xf4, 0xe8, 0xc1));
-            QByteArray bytes;
-            QBuffer buffer(&bytes);
-            buffer.open(QIODevice::WriteOnly);
-            image.save(&buffer, "PNG");
+            const QByteArray bytes = exitTicketPng();
             for (const char typed : QByteArrayLiteral("SORT-2026-0042"))
                 QTest::keyClick(window, typed);
             proof->setProof(FundingProofFile(QStringLiteral("ticket-sortie.png"), bytes));
