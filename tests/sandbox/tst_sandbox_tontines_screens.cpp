@@ -292,6 +292,9 @@ private Q_SLOTS:
         QQuickItem *payButton = named("tontine-panel-pay");
         QVERIFY(payButton);
         PlaceWatch pageStays(payButton);
+        // The person works from the keyboard: what takes the keys is
+        // brought into view.
+        QTest::keyClick(screens_.window(), Qt::Key_Shift);
         QVERIFY(screens_.typePin(QStringLiteral("0000")));
         QVERIFY2(QTest::qWaitFor([&] {
             QQuickItem *field = named("tontine-amount-field");
