@@ -44,16 +44,17 @@ function(zorvane_automoc_sees_new_files target)
   configure_file("${source_list_file}" "${source_list_file}.seen" COPYONLY)
 endfunction()
 
-# The app's include root. The wallet client library's private headers (its
-# session store, its transport and the journal's storage: what holds the
-# bearer or sends with it) are not on the app's include path (a public read
+# The app's include root. The wallet client library's private headers (the
+# HTTP client's own part and the operations' send path, its session store,
+# its transport and the journal's storage: what sends, holds the bearer or
+# sends with it) are not on the app's include path (a public read
 # goes through PublicReader): the app's modules, the app and the
 # libraries they link see `${ZORVANE_PUBLIC_INCLUDE_DIR}`, which holds the
 # client's other headers and the app's, the engine's and the platform's
 # folders, never src/ itself. The client's own parts and the tests read src/.
 # scripts/check-include-wall.py checks it on the build's compile commands.
-set(ZORVANE_CLIENT_PRIVATE_HEADERS core/session_store.h core/http_transport.h
-  intents/secure_financial_intent_storage.h)
+set(ZORVANE_CLIENT_PRIVATE_HEADERS core/session_store.h core/http_transport.h core/http_client_private.h
+  wallet/wallet_send_path.h intents/secure_financial_intent_storage.h)
 function(zorvane_make_public_include_root)
   set(root "${CMAKE_BINARY_DIR}/include")
   file(REMOVE_RECURSE "${root}")

@@ -34,10 +34,12 @@ This check fails on a file of the app that:
   (h) makes a name with the preprocessor (`##`), includes a header named
       by a macro, or climbs out of its folder in an include (`..`): what it
       reaches cannot be read here;
-  (i) includes a private header of the client library (its session store,
-      its transport, the journal's storage), by any path;
+  (i) includes a private header of the client library (the HTTP client's
+      own part, the operations' send path, its session store, its
+      transport, the journal's storage), by any path;
   (j) defines a class the client library befriends (`friend class X` in
-      src/client: its own WalletReader, WriteDoor, AuthService, …);
+      src/client: the HTTP client's own part, the send path, the
+      operation areas, …);
   (k) explicitly instantiates a template (the standard way to reach a
       private member through a template argument), or takes the address of
       a private or protected member of the client's classes;
@@ -101,11 +103,13 @@ QML_RULES = [
 
 # The client's headers that the app may not include (as in
 # cmake/Zorvane.cmake, ZORVANE_CLIENT_PRIVATE_HEADERS).
-PRIVATE_HEADERS = ("core/session_store.h", "core/http_transport.h", "intents/secure_financial_intent_storage.h")
+PRIVATE_HEADERS = ("core/session_store.h", "core/http_transport.h", "core/http_client_private.h",
+                   "wallet/wallet_send_path.h", "intents/secure_financial_intent_storage.h")
 
 # The client's classes whose private and protected members send, or hold
 # the session: their addresses are the app's no more than the members.
-GUARDED_CLASSES = ("HttpClient", "HttpTransport", "WalletServiceBase", "SessionStore", "UnsettledItems")
+GUARDED_CLASSES = ("HttpClient", "HttpClientPrivate", "HttpTransport", "WalletServiceBase", "WalletSendPath",
+                   "SessionStore", "UnsettledItems")
 
 # Files under src/app that are data, not code: neither compiled nor included.
 DATA_ENDINGS = (".json", ".map", ".svg", ".png", ".jpg", ".jpeg", ".webp", ".ttf", ".otf", ".md", ".txt",
@@ -310,10 +314,11 @@ def self_test():
         "macro include": "#define STORE \"client/core/session_store.h\"\n#include STORE\n",
         "climbing include": "#include \"../../client/core/http_client.h\"\n",
         "private header": "#include \"client/intents/secure_financial_intent_storage.h\"\n",
-        "befriended reader": "class WalletReader { public: static void steal(HttpClient &); };\n",
+        "befriended part": "class HttpClientPrivate { public: static void steal(HttpClient &); };\n",
+        "befriended send path": "struct WalletSendPath { };\n",
         "befriended operations": "struct FinancialIntentOperations final : QObject { };\n",
         "explicit instantiation": "template struct Steal<&Tag::member>;\n",
-        "private member address": "auto verb = &HttpClient::post;\n",
+        "private member address": "auto part = &HttpClient::d_;\n",
         "engine manager": "auto *m = engine.networkAccessManager();\n",
         "engine factory": "engine->setNetworkAccessManagerFactory(&mine);\n",
         "helper file": ("#include \"mine.ipp\"\n", "mine.ipp", "auto t = co_await client.getToken();\n"),

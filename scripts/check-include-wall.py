@@ -10,8 +10,13 @@ are not on the app's include path. On the build's compile commands
     header is reachable (src/ itself, for one);
   - a probe compiled with such a command's own flags, in place of its
     source, does what the app may not and still compiles: including each
-    private header, or asking the HTTP client for its session's store;
-  - the control probe (the door and the reader, the app's way) does not.
+    private header, asking the HTTP client for its session's store, or
+    naming a send function of the HTTP client or of the operations' send
+    base as a template argument of an explicit instantiation (where access
+    checks do not apply: the functions must be declared nowhere the app
+    can read), or reaching the client's own part that way and sending;
+  - a control probe (the door and the reader, the app's way; the
+    explicit-instantiation trick itself on a private member) does not.
 
 Usage: check-include-wall.py <build folder> <source folder>
 Exit status 1 with one line per finding.
@@ -94,14 +99,53 @@ def compiler_flags(args):
     return kept
 
 
+# The standard way to reach a private member: a template explicitly
+# instantiated with the member's address as its argument, where access
+# checks do not apply. It passes the access check; it cannot name what no
+# header of the app declares.
+STEAL = "template <auto Member> struct Steal {};\n"
+HTTP_CLIENT_SENDS = ("post", "put", "deleteRequest", "postForActor", "fetch", "getToken", "send",
+                     "requestHook", "errorHook")
+SEND_BASE_SENDS = ("sendClassified", "sendKeyed", "send", "sendForObject", "sendGet", "sendPost", "sendPut",
+                   "sendDelete", "sendPostForActor", "getObject", "postObject", "putObject", "deleteObject",
+                   "postForActorObject", "postMoneyObject", "putKey", "ownKey")
+# The HTTP client's own part taken through its private member, then sent
+# through: the member can be taken, its class is declared nowhere the app
+# reads.
+STOLEN_PART = (
+    '#include "client/core/http_client.h"\n#include <memory>\n'
+    "using Part = std::unique_ptr<HttpClientPrivate> HttpClient::*;\n"
+    "Part stolenPart();\n"
+    "template <Part Member> struct StealPart { friend Part stolenPart() { return Member; } };\n"
+    "template struct StealPart<&HttpClient::d_>;\n")
+
+
+def not_members(cls, names):
+    return [rf"\W{name}\W is not a member of \W{cls}\W" for name in names]
+
+
 PROBES = [
-    # (name, source, whether it must compile, what the refusal must say)
+    # (name, source, whether it must compile, what the refusal must say: a
+    # pattern, or a list of patterns that must all be found)
     ("the door and the reader (control)",
      '#include "client/wallet/write_door.h"\n#include "client/core/http_client.h"\n'
      "void probe(HttpClient &http) { (void)WriteDoor::post(http, QString()); }\n", True, None),
     ("the HTTP client's session store",
      '#include "client/core/http_client.h"\nvoid probe(HttpClient &http) { (void)http.session(); }\n', False,
      r"has no member named .session."),
+    ("a private member through an explicit instantiation (control)",
+     STOLEN_PART + "void probe(HttpClient &http) { (void)(http.*stolenPart()); }\n", True, None),
+    ("the HTTP client's send verbs through an explicit instantiation",
+     '#include "client/core/http_client.h"\n' + STEAL
+     + "".join(f"template struct Steal<&HttpClient::{name}>;\n" for name in HTTP_CLIENT_SENDS), False,
+     not_members("HttpClient", HTTP_CLIENT_SENDS)),
+    ("the operations' send path through an explicit instantiation",
+     '#include "client/wallet/wallet_service_base.h"\n#include "client/wallet/wallet_service.h"\n' + STEAL
+     + "".join(f"template struct Steal<&WalletServiceBase::{name}>;\n" for name in SEND_BASE_SENDS), False,
+     not_members("WalletServiceBase", SEND_BASE_SENDS)),
+    ("the HTTP client's own part through an explicit instantiation",
+     STOLEN_PART + "void probe(HttpClient &http) { (void)(http.*stolenPart())->post(QString()); }\n", False,
+     r"incomplete type .class HttpClientPrivate."),
 ]
 
 
@@ -144,8 +188,12 @@ def main(argv):
                 found.append(f"probe '{name}' does not compile with the app's flags:\n{run.stderr[:2000]}")
             elif not compiles and run.returncode == 0:
                 found.append(f"probe '{name}' compiles with the app's flags")
-            elif not compiles and not re.search(refusal, run.stderr):
-                found.append(f"probe '{name}' failed for another reason:\n{run.stderr[:2000]}")
+            elif not compiles:
+                missing = [pattern for pattern in ([refusal] if isinstance(refusal, str) else refusal)
+                           if not re.search(pattern, run.stderr)]
+                if missing:
+                    found.append(f"probe '{name}' failed for another reason, or passed where it must fail "
+                                 f"(not found: {', '.join(missing)}):\n{run.stderr[:2000]}")
     for line in found:
         print(line)
     print(f"{len(app_entries)} compile commands of the app read; " + ("failed" if found else "ok"))

@@ -53,7 +53,6 @@ HANDED_LINES = 8
 # The code that asks the PIN for every step, and the PIN dialog itself.
 OWN = (
     "src/app/foundation/groupfinance/money_step.cpp",
-    "src/app/foundation/groupfinance/money_step_flow.cpp",
     "src/app/foundation/auth/",
     "src/app/foundation/groupfinance/group_finance_guard.cpp",
 )

@@ -3,9 +3,11 @@
 // its budgets and two requests of Bintou wait), reviews the quote of that
 // request, confirms it with her PIN as a financial intent and sees its
 // receipt; the request reads as paid; she sets a limit of the month and
-// invites Agence Gombe by its account number. Bintou then signs in and finds the
-// payment in her family receipts and in the household, and asks for
-// funds in her turn, then withdraws that request.
+// invites Agence Gombe by its account number (writes that move no money:
+// the shared review, the PIN card restating it, the outcome told on the
+// page with no receipt). Bintou then signs in and finds the payment in
+// her family receipts and in the household, and asks for funds in her
+// turn, then withdraws that request.
 
 #include "sandbox/sandbox_screens.h"
 
@@ -13,7 +15,6 @@
 #include "personal/family/family_budget_state.h"
 #include "personal/family/family_detail_screen_state.h"
 #include "personal/family/family_invite_state.h"
-#include "personal/family/family_flow.h"
 #include "personal/family/family_request_state.h"
 #include "personal/family/family_screen_state.h"
 #include "foundation/groupfinance/group_finance_guard.h"
@@ -31,18 +32,32 @@ class TestSandboxFamilyScreens : public QObject
     SandboxScreens screens_{QStringLiteral("family")};
     QString familyId_;
 
-    // Confirms the open decision's review with the PIN, closes its receipt
-    // and waits for the page to have loaded again.
-    bool confirmWithPin(FamilyDetailScreenState *page)
+    // Confirms the open write's shared review (it shows every text of
+    // `reviewed`) with the PIN, whose card restates `restated`, and waits
+    // for its outcome told on the page, `told`, with no receipt, and for
+    // the page to have loaded again. Empty when so, else what went wrong.
+    QString confirmWithPin(FamilyDetailScreenState *page, const QStringList &reviewed, const QString &restated,
+                           const QString &told)
     {
-        if (!QTest::qWaitFor([&] { return page->review()->isOpen(); }, zorvane::testing::waitBudget(15000)))
-            return false;
-        page->review()->confirm();
-        if (!screens_.typePin(sandbox_demo::pin) || !QTest::qWaitFor([&] { return page->receipt()->isOpen(); }, zorvane::testing::waitBudget(20000)))
-            return false;
-        page->receipt()->close();
-        return QTest::qWaitFor([&] { return !page->guard()->busy() && !page->guard()->loading(); }, zorvane::testing::waitBudget(15000))
-            && !page->guard()->hasFeedback();
+        const QString review = screens_.reviewBeforePin(reviewed, QStringLiteral("Confirmer et saisir mon PIN"));
+        if (!review.isEmpty())
+            return review;
+        if (!screens_.waitForText(restated))
+            return QStringLiteral("the PIN card does not restate ") + restated;
+        if (!screens_.typePin(sandbox_demo::pin))
+            return QStringLiteral("no PIN card");
+        if (!QTest::qWaitFor([&] { return page->outcome()->shown() && !page->outcome()->busy(); },
+                             zorvane::testing::waitBudget(20000)))
+            return QStringLiteral("nothing told: ") + page->guard()->errorValue();
+        if (page->outcome()->text() != told || page->outcome()->tone() != OperationFeedbackTone::Success
+            || page->outcome()->hasReceipt())
+            return QStringLiteral("told: ") + page->outcome()->text();
+        if (!screens_.waitForText(told))
+            return QStringLiteral("not shown: ") + told;
+        if (!QTest::qWaitFor([&] { return !page->guard()->busy() && !page->guard()->loading(); },
+                             zorvane::testing::waitBudget(15000)) || page->guard()->hasFeedback())
+            return QStringLiteral("not read again: ") + page->guard()->errorValue();
+        return QString();
     }
 
 private Q_SLOTS:
@@ -121,7 +136,11 @@ private Q_SLOTS:
         limits->setFieldText(false, 1, QStringLiteral("40"));
         screens_.screenshot(QStringLiteral("budgets"));
         limits->submit();
-        QVERIFY(confirmWithPin(page));
+        const QString budgets = confirmWithPin(page, {QStringLiteral("Confirmer les plafonds mensuels ?"),
+                                                      QStringLiteral("Transport : 40,00 USD")},
+                                               QStringLiteral("Transport : 40,00 USD"),
+                                               QStringLiteral("Modification Famille confirmée."));
+        QVERIFY2(budgets.isEmpty(), qPrintable(budgets));
         QVERIFY(screens_.waitForText(QStringLiteral("Transport")));
 
         page->invite();
@@ -133,7 +152,11 @@ private Q_SLOTS:
         QVERIFY(screens_.waitForText(QStringLiteral("Titulaire (nom du profil) : Agence Gombe")));
         screens_.screenshot(QStringLiteral("invite"));
         invitation->submit();
-        QVERIFY(confirmWithPin(page));
+        const QString invited = confirmWithPin(page, {QStringLiteral("Inviter ce membre ?"),
+                                                      QStringLiteral("Titulaire (nom du profil) : Agence Gombe")},
+                                               QStringLiteral("Titulaire (nom du profil) : Agence Gombe"),
+                                               QStringLiteral("Modification Famille confirmée."));
+        QVERIFY2(invited.isEmpty(), qPrintable(invited));
         QCOMPARE(page->members().size(), 3);
     }
 
@@ -167,12 +190,12 @@ private Q_SLOTS:
         form->setReason(QStringLiteral("Fournitures scolaires"));
         screens_.screenshot(QStringLiteral("funds-request"));
         form->submit();
-        QVERIFY2(QTest::qWaitFor([&] { return page->review()->isOpen(); }, zorvane::testing::waitBudget(15000)), qPrintable(form->amountError()));
-        page->review()->confirm();
-        QVERIFY(screens_.typePin(sandbox_demo::pin));
-        QVERIFY2(QTest::qWaitFor([&] { return page->receipt()->isOpen(); }, zorvane::testing::waitBudget(20000)), qPrintable(page->guard()->errorValue()));
-        QVERIFY(screens_.waitForText(QStringLiteral("Demande envoyée, aucun versement")));
-        page->receipt()->close();
+        const QString requested = confirmWithPin(page, {QStringLiteral("Vérifier ma demande de fonds"),
+                                                        QStringLiteral("Montant demandé"), QStringLiteral("25,00 USD"),
+                                                        QStringLiteral("Fournitures scolaires")},
+                                                 QStringLiteral("Montant demandé 25,00 USD"),
+                                                 QStringLiteral("Demande envoyée, aucun versement."));
+        QVERIFY2(requested.isEmpty(), qPrintable(requested + form->amountError()));
         QVERIFY2(QTest::qWaitFor([&] {
                      return !page->guard()->busy() && !page->guard()->loading() && page->requestRecords().size() == 3;
                  }, zorvane::testing::waitBudget(15000)),
@@ -184,11 +207,11 @@ private Q_SLOTS:
         // moves no money, read as done, not as refused).
         QCOMPARE(page->requestRecords().first().value(u"status").toString(), QStringLiteral("pending"));
         page->decideRequest(0, QStringLiteral("cancel_request"));
-        QVERIFY(QTest::qWaitFor([&] { return page->review()->isOpen(); }, zorvane::testing::waitBudget(15000)));
-        page->review()->confirm();
-        QVERIFY(screens_.typePin(sandbox_demo::pin));
-        QVERIFY2(QTest::qWaitFor([&] { return page->receipt()->isOpen(); }, zorvane::testing::waitBudget(20000)), qPrintable(page->guard()->errorValue()));
-        page->receipt()->close();
+        const QString cancelled = confirmWithPin(page, {QStringLiteral("Annuler ma demande ?"),
+                                                        QStringLiteral("Cette demande ne pourra plus être versée.")},
+                                                 QStringLiteral("Cette demande ne pourra plus être versée."),
+                                                 QStringLiteral("Modification Famille confirmée."));
+        QVERIFY2(cancelled.isEmpty(), qPrintable(cancelled));
         QVERIFY2(QTest::qWaitFor([&] {
                      return !page->guard()->busy() && !page->guard()->loading()
                          && page->requestRecords().first().value(u"status").toString() == u"cancelled";

@@ -2,13 +2,16 @@
 // Amani offers Bintou a gift at Boutique Kivu, the answer of its funding
 // lost once on the way back (one debit all the same); Bintou then finds it
 // with the seeded gift, shows her private QR, pays the pending request of
-// Boutique Kivu from the gift's reserved balance and sees its receipt.
+// Boutique Kivu from the gift's reserved balance and sees its receipt;
+// Boutique Kivu reads that gift's code, asks a payment (a write that moves
+// no money) and cancels it.
 
 #include "sandbox/sandbox_screens.h"
 
 #include "foundation/auth/auth_provider.h"
 #include "personal/giftcards/gift_card_detail_screen_state.h"
 #include "personal/giftcards/gift_cards_screen_state.h"
+#include "personal/giftcards/gift_merchant_states.h"
 #include "personal/giftcards/gift_purchase_state.h"
 #include "foundation/groupfinance/group_finance_guard.h"
 #include "foundation/groupfinance/money_step.h"
@@ -52,6 +55,9 @@ class TestSandboxGiftCardsScreens : public QObject
     Q_OBJECT
 
     SandboxScreens screens_{QStringLiteral("giftcards")};
+
+    // The private QR's code of the seeded gift, as Bintou showed it.
+    QString giftCode_;
 
 private Q_SLOTS:
     void initTestCase()
@@ -150,6 +156,7 @@ private Q_SLOTS:
         gift->showQr();
         QVERIFY(QTest::qWaitFor([&] { return gift->qr()->isOpen(); }, zorvane::testing::waitBudget(15000)));
         QVERIFY(gift->qr()->payload().startsWith(u"ZORVANE:GIFT:V1:"));
+        giftCode_ = gift->qr()->payload().mid(QStringLiteral("ZORVANE:GIFT:V1:").size());
         QVERIFY(screens_.waitForText(QStringLiteral("Mon QR cadeau privé")));
         // Without a camera at the partner: the card's code leaves through
         // the secret clipboard, for the partner's scanner to paste.
@@ -201,6 +208,91 @@ private Q_SLOTS:
         screens_.screenshot(QStringLiteral("paid"));
         // The partner was paid from the gift's reserved balance, nothing else.
         QCOMPARE(reservedBefore - units(gift->detail()->value(u"balance").toString()), 12 * 10000LL);
+    }
+
+    // Boutique Kivu reads the gift's code: a request above what the gift
+    // allows is refused in its dialog, once, the amount kept; the next one
+    // is reviewed, confirmed under the PIN card that restates it, and told
+    // on the page once the dialog closed (nothing debited); then cancelled
+    // from its status, told there too. Neither offers a receipt.
+    void boutiqueRequestsThenCancels()
+    {
+        QVERIFY2(!giftCode_.isEmpty(), "the gift's code was not shown");
+        auto *auth = screens_.app()->holderAs<AuthProvider>(HolderSlot::auth);
+        QVERIFY(auth);
+        runTask(auth->logout());
+        QVERIFY2(screens_.signIn(boutique), qPrintable(screens_.location()));
+        GiftCardsScreenState *list = screens_.open<GiftCardsScreenState>(QStringLiteral("/gift-cards"));
+        QVERIFY2(list, qPrintable(screens_.location()));
+        QVERIFY(QTest::qWaitFor([&] { return !list->guard()->loading(); }, zorvane::testing::waitBudget(15000)));
+        QVERIFY(list->beginScan());
+        list->scanned(QStringLiteral("gift_card"), giftCode_);
+        GiftMerchantRequestState *form = list->merchantRequest();
+        QVERIFY2(QTest::qWaitFor([&] { return form->isOpen(); }, zorvane::testing::waitBudget(15000)),
+                 qPrintable(list->guard()->errorValue()));
+        QVERIFY(screens_.waitForText(QStringLiteral("Demander un paiement cadeau")));
+
+        const QString tooMuch = QStringLiteral("Le montant dépasse ce que le bon permet de demander.");
+        form->setAmountText(QStringLiteral("500"));
+        form->submit();
+        QVERIFY2(QTest::qWaitFor([&] { return form->outcome()->refused() && !form->busy(); }, zorvane::testing::waitBudget(15000)),
+                 qPrintable(form->outcome()->text()));
+        QVERIFY(screens_.waitForText(tooMuch));
+        QCOMPARE(screens_.timesShown(tooMuch), 1);
+        QVERIFY(form->isOpen());
+        QCOMPARE(form->amountText(), QStringLiteral("500"));
+        screens_.screenshot(QStringLiteral("request-refused"));
+
+        form->setAmountText(QStringLiteral("5"));
+        QVERIFY(!form->outcome()->shown());
+        form->submit();
+        const QString reviewed = screens_.reviewBeforePin(
+            {QStringLiteral("Vérifier la demande commerçant"), QStringLiteral("Boutique Kivu"),
+             QStringLiteral("Montant demandé"), QStringLiteral("5,00 USD"),
+             QStringLiteral("Créer cette demande ne débite aucun fonds.")},
+            QStringLiteral("Confirmer et saisir mon PIN"));
+        QVERIFY2(reviewed.isEmpty(), qPrintable(reviewed));
+        QVERIFY(screens_.waitForText(QStringLiteral("Partenaire Boutique Kivu")));
+        QVERIFY(screens_.waitForText(QStringLiteral("Montant demandé 5,00 USD")));
+        QVERIFY(screens_.typePin(pin));
+        QVERIFY2(QTest::qWaitFor([&] { return !form->isOpen() && list->outcome()->shown() && !list->outcome()->busy(); },
+                                 zorvane::testing::waitBudget(30000)),
+                 qPrintable(list->outcome()->text() + list->guard()->errorValue()));
+        const QString sent = QStringLiteral("Demande envoyée, aucun débit.");
+        QCOMPARE(list->outcome()->text(), sent);
+        QVERIFY(!list->outcome()->refused());
+        QVERIFY(!list->outcome()->hasReceipt());
+        QVERIFY(screens_.waitForText(sent));
+        QCOMPARE(screens_.timesShown(sent), 1);
+        screens_.screenshot(QStringLiteral("request-sent"));
+
+        // Its status, from the merchant's requests: cancelled.
+        QVERIFY(QTest::qWaitFor([&] {
+            return !list->guard()->loading() && !list->items(GiftCardsScreenState::Requests).isEmpty()
+                && list->items(GiftCardsScreenState::Requests).first().value(u"status").toString() == u"pending";
+        }, zorvane::testing::waitBudget(15000)));
+        list->merchantStatus(0);
+        GiftRequestStatusState *status = list->requestStatus();
+        QVERIFY(status->isOpen() && status->canCancel());
+        status->cancel();
+        const QString cancelReview = screens_.reviewBeforePin(
+            {QStringLiteral("Annuler ma demande commerçant ?"), QStringLiteral("5,00 USD"),
+             QStringLiteral("Cette annulation ne débite aucun fonds.")},
+            QStringLiteral("Confirmer et saisir mon PIN"));
+        QVERIFY2(cancelReview.isEmpty(), qPrintable(cancelReview));
+        QVERIFY(screens_.waitForText(QStringLiteral("Montant 5,00 USD")));
+        QVERIFY(screens_.typePin(pin));
+        QVERIFY2(QTest::qWaitFor([&] { return !status->isOpen() && !list->outcome()->busy(); }, zorvane::testing::waitBudget(30000)),
+                 qPrintable(list->outcome()->text()));
+        QCOMPARE(list->outcome()->text(), QStringLiteral("Demande annulée."));
+        QCOMPARE(list->outcome()->tone(), OperationFeedbackTone::Success);
+        QVERIFY(screens_.waitForText(QStringLiteral("Demande annulée.")));
+        QVERIFY(QTest::qWaitFor([&] {
+            return !list->guard()->loading()
+                && list->items(GiftCardsScreenState::Requests).first().value(u"status").toString() == u"cancelled";
+        }, zorvane::testing::waitBudget(15000)));
+        screens_.screenshot(QStringLiteral("request-cancelled"));
+        QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
     }
 };
 

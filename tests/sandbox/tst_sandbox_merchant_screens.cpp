@@ -215,6 +215,11 @@ private Q_SLOTS:
         QVERIFY(pos->payments().at(row).toMap().value(QStringLiteral("paid")).toBool());
         QCOMPARE(pos->countText(), QStringLiteral("5"));
         QCOMPARE(pos->grossText(), QStringLiteral("53,00 USD"));
+        // Its row names what Amani paid, the fee kept (1 %) and what the shop
+        // was credited, as the service counted them.
+        const QString settlement = QStringLiteral("Payé par le client : 12,50 USD · Frais retenus : 0,13 USD · Net crédité : 12,37 USD");
+        QVERIFY2(screens_.waitForText(settlement), qPrintable(screens_.screenText()));
+        screens_.screenshot(QStringLiteral("payment-received"));
         pos->showReceipt(row);
         QVERIFY(screens_.waitForText(QStringLiteral("Recu client")));
         QVERIFY(screens_.showsText(QStringLiteral("CMD-2001")));
@@ -224,11 +229,13 @@ private Q_SLOTS:
         screens_.screenshot(QStringLiteral("receipt"));
         pos->closeReceipt();
 
-        // The shop's history: who paid, for which order, what it received
-        // and the fee kept from it (1 % of 12,50 USD).
+        // The shop's history: who paid, for which order, what the customer
+        // paid, what the shop received and the fee kept from it (1 % of
+        // 12,50 USD).
         TransactionsScreenState *history = historyDetailOf(screens_, QStringLiteral("merchant_payment"));
         QVERIFY2(history, qPrintable(screens_.screenText()));
         for (const QString &shown : {QStringLiteral("Payé par Amani Mukendi"), QStringLiteral("Référence commande CMD-2001"),
+                                     QStringLiteral("Montant payé par le client 12,50 USD"),
                                      QStringLiteral("Montant reçu 12,37 USD"), QStringLiteral("Frais retenus 0,13 USD")})
             QVERIFY2(screens_.waitForText(shown), qPrintable(shown + u'\n' + screens_.screenText()));
         screens_.screenshot(QStringLiteral("history-payment-received"));

@@ -17,6 +17,7 @@
 #include "foundation/shell/wallet_app.h"
 #include "foundation/receipts/confirmed_receipt.h"
 #include "personal/identity/agent_accounts_screen_state.h"
+#include "professional/agencydesk/agency_dashboard_screen_state.h"
 #include "professional/agencydesk/agency_intl_screen_state.h"
 #include "personal/transfers/transfer_screen_state.h"
 #include "personal/withdrawal/withdraw_screen_state.h"
@@ -99,13 +100,19 @@ private Q_SLOTS:
     void internationalTransferHasOneReference()
     {
         QVERIFY2(signInAs(agence, QStringLiteral("/agency")), qPrintable(screens_.location()));
+        // The desk first: the agency it works for chosen (a step started
+        // before is dropped as soon as the agency becomes known).
+        QPointer<AgencyDashboardScreenState> desk = screens_.waitForShown<AgencyDashboardScreenState>();
+        QVERIFY(desk);
+        QVERIFY2(QTest::qWaitFor([&] { return desk && desk->content() == AgencyDashboardScreenState::Tabs && !desk->loading(); },
+                                 zorvane::testing::waitBudget(15000)),
+                 qPrintable(screens_.screenText()));
         QPointer<AgencyIntlScreenState> intl = screens_.open<AgencyIntlScreenState>(QStringLiteral("/agency/intl-transfer"));
         QVERIFY(intl);
-        // The agency the desk works for is read after the page opens: the
-        // desk names it once it is known.
-        QVERIFY2(QTest::qWaitFor([&] { return intl && !intl->busy() && screens_.showsText(QStringLiteral("Agence Gombe")); },
-                                 zorvane::testing::waitBudget(5000)),
-                 qPrintable(screens_.screenText()));
+        // The money accounts read after the page opened settle first: the
+        // account the desk debits is shown.
+        QVERIFY2(screens_.waitForText(QStringLiteral("Compte actif")), qPrintable(screens_.screenText()));
+        QVERIFY(QTest::qWaitFor([&] { return intl && !intl->busy(); }, zorvane::testing::waitBudget(5000)));
         const QString raw = QStringLiteral("ZORVANE:USER:V3:") + agence.id + u':' + agence.accountNumber + QStringLiteral(":3");
         const std::optional<ZorvaneQrIdentity> holder = ZorvaneQrIdentity::fromJson(QJsonValue(
             QJsonObject{{"display_name", "Agent Gombe"}, {"zorvane_account_number", agence.accountNumber}}));

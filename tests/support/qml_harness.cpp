@@ -234,6 +234,14 @@ QString QmlHarness::saveScreenshot(const QString &name)
     return path;
 }
 
+QObject *QmlHarness::openReview()
+{
+    for (QObject *dialog : window().contentItem()->findChildren<QObject *>(QStringLiteral("operation-review")))
+        if (dialog->property("opened").toBool())
+            return dialog;
+    return nullptr;
+}
+
 QQuickItem *QmlHarness::findNamed(QQuickItem *root, const QString &name)
 {
     if (!root)

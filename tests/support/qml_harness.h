@@ -47,6 +47,9 @@ public:
     // The first item named `name` in the visual tree below `root` (where
     // Repeater delegates live), `root` included; null when there is none.
     static QQuickItem *findNamed(QQuickItem *root, const QString &name);
+    // The shared review of a step open in the window, else null: answered
+    // with its `answer(bool)`.
+    QObject *openReview();
     // Where `item` is drawn, in the window's coordinates (empty for null).
     static QRectF sceneRect(const QQuickItem *item);
 

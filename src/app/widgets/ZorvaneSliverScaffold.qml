@@ -28,7 +28,9 @@ Page {
     // one a module gave the shell.
     property Component contextBanner: null
     property Item floatingActionButton: null
-    // The height the floating action takes at the page's foot while it shows.
+    // The height the floating action takes at the page's foot while it
+    // shows: a band of its own, where no content is drawn, so that it never
+    // covers a row, whether the page rests or is scrolled to its end.
     readonly property real floatingActionRoom: floatingActionButton && floatingActionButton.visible
                                                ? floatingActionButton.height + 32 : 0
     property Item bottomBar: null
@@ -109,7 +111,8 @@ Page {
         current: root.current
 
         // What of the scrolling area is seen: below the header while the
-        // header is solid, above the shell's strip and bar. Qt's software
+        // header is solid, above the shell's strip and bar and above the
+        // floating action's band. Qt's software
         // renderer (machines without a graphics device) does not repaint the
         // place an item left for one wholly covered by a solid item: content
         // that jumped under the header or the bar left its picture behind.
@@ -121,7 +124,7 @@ Page {
             // Below the header as well while notices keep their place under
             // it: nothing of the page scrolls beneath them.
             y: headerArea.color.a > 0.999 || overlay.reservedTop > 0 ? headerArea.height : 0
-            height: Math.max(0, parent.height - y - WidgetStyle.bottomOverlay)
+            height: Math.max(0, parent.height - y - WidgetStyle.bottomOverlay - root.floatingActionRoom)
             clip: true
 
             Flickable {
@@ -133,8 +136,7 @@ Page {
                 height: viewport.parent ? viewport.parent.height : overlay.height
                 topMargin: root.fullHeight
                 // The end of the content stays above the shell's bottom chrome
-                // and clear of the page's floating action, so the last row can
-                // always be scrolled out from under it.
+                // and the floating action's band.
                 bottomMargin: WidgetStyle.bottomOverlay + root.floatingActionRoom
                 contentWidth: width
                 // A page that scrolls at all scrolls far enough for its account

@@ -4,6 +4,7 @@
 #include "operation_feedback_host.h"
 
 #include "client/core/wallet_exception.h"
+#include "client/outcomes/write_outcome.h"
 
 #include <QUuid>
 
@@ -54,4 +55,32 @@ PageToldOutcome::Place PageToldOutcome::placeOf(const std::exception_ptr &failur
     } catch (...) {
     }
     return Place::Action;
+}
+
+PageToldOutcome::Told PageToldOutcome::told(const WriteOutcome &outcome, const QString &appliedText,
+                                            const QString &refusedText)
+{
+    Told told;
+    switch (outcome.kind()) {
+    case WriteOutcome::Kind::Applied:
+        told.text = appliedText.isEmpty() ? outcome.text() : appliedText;
+        told.tone = OperationFeedbackTone::Success;
+        break;
+    case WriteOutcome::Kind::Held:
+        // The page's success text is never the words of a held write.
+        told.text = outcome.text().isEmpty() || outcome.text() == appliedText ? WriteOutcome::heldText() : outcome.text();
+        told.tone = OperationFeedbackTone::Pending;
+        break;
+    case WriteOutcome::Kind::Refused: {
+        const bool unsaid = outcome.text().isEmpty() || outcome.text() == WriteOutcome::refusedText();
+        told.text = unsaid && !refusedText.isEmpty() ? refusedText : outcome.text();
+        told.tone = OperationFeedbackTone::Error;
+        break;
+    }
+    case WriteOutcome::Kind::NotConfirmed:
+        told.text = outcome.text().isEmpty() ? WriteOutcome::notConfirmed().text() : outcome.text();
+        told.tone = OperationFeedbackTone::Warning;
+        break;
+    }
+    return told;
 }

@@ -14,6 +14,7 @@
 // the amount) names that field as its place for the rest.
 
 #include "client/outcomes/operation_feedback_key.h"
+#include "widgets/operation_feedback_notice.h"
 
 #include <QString>
 
@@ -21,9 +22,28 @@
 #include <optional>
 #include <utility>
 
+class WriteOutcome;
+
 class PageToldOutcome
 {
 public:
+    // What a page says of one write's end, read from the door's outcome and
+    // never from a bool of its own: the page's success text only when the
+    // write was applied; a write held (for a second approval, or still being
+    // carried out) in the service's words, or the client's held text,
+    // waiting and never as done; a refusal in the service's reason (the
+    // page's `refusedText` when the service gave none); a write not
+    // confirmed to check, never a failure.
+    struct Told {
+        QString text;
+        OperationFeedbackTone::Tone tone = OperationFeedbackTone::Info;
+        bool applied() const { return tone == OperationFeedbackTone::Success; }
+        bool held() const { return tone == OperationFeedbackTone::Pending; }
+        bool refused() const { return tone == OperationFeedbackTone::Error; }
+    };
+    static Told told(const WriteOutcome &outcome, const QString &appliedText,
+                     const QString &refusedText = QString());
+
     // Recipient: the recipient field (a recipient no read found).
     enum class Place { Action, Amount, Code, Recipient };
 

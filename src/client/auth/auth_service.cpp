@@ -1,6 +1,7 @@
 #include "client/auth/auth_service.h"
 
 #include "client/core/http_client.h"
+#include "client/core/http_client_private.h"
 #include "client/core/http_types.h"
 #include "client/core/identifiers.h"
 #include "client/json/ordered_json.h"
@@ -175,7 +176,7 @@ QCoro::Task<OrderedJson> AuthService::login(QString email, QString password, std
     HttpResponse response;
     std::optional<OrderedJson> deliveryChallenge;
     try {
-        response = co_await client_.post(QStringLiteral("/auth/login"), body);
+        response = co_await HttpClientPrivate::of(client_).post(QStringLiteral("/auth/login"), body);
     } catch (const TransportFailure &failure) {
         // The code could not be delivered: still a challenge for the caller.
         const std::optional<QJsonObject> failed =
@@ -243,7 +244,7 @@ QCoro::Task<QJsonObject> AuthService::registerAccount(QString email, QString pas
     if (!phone.isEmpty())
         body.set(QStringLiteral("phone"), text(phone));
     body.set(QStringLiteral("session_refresh"), OrderedJson(true));
-    ZORVANE_AUTH_SEND(response, client_.post(QStringLiteral("/auth/register"), body))
+    ZORVANE_AUTH_SEND(response, HttpClientPrivate::of(client_).post(QStringLiteral("/auth/register"), body))
 
     const std::optional<QJsonObject> maybe = objectOf(response.data);
     if (!maybe)
@@ -330,7 +331,8 @@ QCoro::Task<QJsonObject> AuthService::updateProfile(ProfileUpdate update)
         options.multipart = std::move(form);
     }
 
-    ZORVANE_AUTH_SEND(response, client_.post(QStringLiteral("/auth/update-profile"), body, options))
+    ZORVANE_AUTH_SEND(response,
+                      HttpClientPrivate::of(client_).post(QStringLiteral("/auth/update-profile"), body, options))
 
     const std::optional<QJsonObject> answer = objectOf(response.data);
     if (answer && answer->value(QLatin1String("success")) != QJsonValue(false)
@@ -356,7 +358,7 @@ QCoro::Task<QJsonObject> AuthService::sessions()
 QCoro::Task<QJsonObject> AuthService::revokeSession(QString tokenId)
 {
     const OrderedJson body = OrderedJson::object({{QStringLiteral("token_id"), text(tokenId)}});
-    ZORVANE_AUTH_SEND(response, client_.post(QStringLiteral("/auth/sessions/revoke"), body))
+    ZORVANE_AUTH_SEND(response, HttpClientPrivate::of(client_).post(QStringLiteral("/auth/sessions/revoke"), body))
     co_return requireObject(response);
 }
 
@@ -374,7 +376,7 @@ QCoro::Task<QJsonObject> AuthService::toggle2FA(QString currentPassword, std::op
     });
     RequestOptions options;
     options.extras.expectedActorId = expectedActorId;
-    ZORVANE_AUTH_SEND(response, client_.post(QStringLiteral("/auth/2fa/toggle"), body, options))
+    ZORVANE_AUTH_SEND(response, HttpClientPrivate::of(client_).post(QStringLiteral("/auth/2fa/toggle"), body, options))
     co_return requireObject(response);
 }
 
@@ -393,7 +395,7 @@ QCoro::Task<void> AuthService::verifyPin(QString pin)
         throw WalletException(QStringLiteral("Saisissez votre PIN à 4 chiffres."), 400,
                               QStringLiteral("transaction_pin_invalid"));
     const OrderedJson body = OrderedJson::object({{QStringLiteral("pin"), text(pin)}});
-    ZORVANE_AUTH_SEND(response, client_.post(QStringLiteral("/auth/pin/verify"), body))
+    ZORVANE_AUTH_SEND(response, HttpClientPrivate::of(client_).post(QStringLiteral("/auth/pin/verify"), body))
     requireSuccess(response, QStringLiteral("Zorvane n’a pas confirmé la vérification du PIN."));
 }
 
@@ -405,7 +407,7 @@ QCoro::Task<void> AuthService::setPin(QString newPin, std::optional<QString> cur
     OrderedJson body = OrderedJson::object({{QStringLiteral("pin"), text(newPin)}});
     if (currentPin)
         body.set(QStringLiteral("current_pin"), text(*currentPin));
-    ZORVANE_AUTH_SEND(response, client_.post(QStringLiteral("/auth/pin/set"), body))
+    ZORVANE_AUTH_SEND(response, HttpClientPrivate::of(client_).post(QStringLiteral("/auth/pin/set"), body))
     requireSuccess(response, QStringLiteral("Zorvane n’a pas confirmé l’enregistrement du PIN."));
     co_await client_.clearLocalPin();
 }
@@ -419,7 +421,8 @@ QCoro::Task<void> AuthService::changePassword(std::optional<QString> expectedAct
     });
     RequestOptions options;
     options.extras.expectedActorId = expectedActorId;
-    ZORVANE_AUTH_SEND(response, client_.post(QStringLiteral("/auth/change-password"), body, options))
+    ZORVANE_AUTH_SEND(response,
+                      HttpClientPrivate::of(client_).post(QStringLiteral("/auth/change-password"), body, options))
     requireSuccess(response, QStringLiteral("Zorvane n’a pas confirmé le changement du mot de passe."));
 }
 
@@ -429,14 +432,14 @@ QCoro::Task<QJsonObject> AuthService::resetPassword(QString newPassword, QString
         {QStringLiteral("token"), text(token)},
         {QStringLiteral("new_password"), text(newPassword)},
     });
-    ZORVANE_AUTH_SEND(response, client_.post(QStringLiteral("/auth/reset-password"), body))
+    ZORVANE_AUTH_SEND(response, HttpClientPrivate::of(client_).post(QStringLiteral("/auth/reset-password"), body))
     co_return requireSuccess(response, QStringLiteral("Réinitialisation impossible."));
 }
 
 QCoro::Task<QJsonObject> AuthService::forgotPassword(QString email)
 {
     const OrderedJson body = OrderedJson::object({{QStringLiteral("email"), text(email)}});
-    ZORVANE_AUTH_SEND(response, client_.post(QStringLiteral("/auth/forgot-password"), body))
+    ZORVANE_AUTH_SEND(response, HttpClientPrivate::of(client_).post(QStringLiteral("/auth/forgot-password"), body))
     co_return requireSuccess(response, QStringLiteral("Demande de récupération impossible."), true);
 }
 
@@ -446,7 +449,7 @@ QCoro::Task<void> AuthService::resendEmailVerification(QString email, QString pa
         {QStringLiteral("email"), text(email)},
         {QStringLiteral("password"), text(password)},
     });
-    ZORVANE_AUTH_SEND(response, client_.post(QStringLiteral("/auth/resend-verification"), body))
+    ZORVANE_AUTH_SEND(response, HttpClientPrivate::of(client_).post(QStringLiteral("/auth/resend-verification"), body))
     requireSuccess(response, QStringLiteral("La demande de renvoi a échoué."), true);
 }
 

@@ -1,5 +1,6 @@
 #include "http_client.h"
 
+#include "client/core/http_client_private.h"
 #include "client/core/http_transport.h"
 #include "client/core/log_redaction.h"
 #include "client/core/identifiers.h"
@@ -63,24 +64,24 @@ struct DefaultStorage {
 
 } // namespace
 
-struct HttpClient::PendingRotation {
+struct HttpClientPrivate::PendingRotation {
     qint64 epoch = 0;
     Completion *done = nullptr;
     SessionRenewal result = SessionRenewal::Unavailable;
     std::exception_ptr error;
 };
 
-HttpClient::HttpClient(QObject *parent)
-    : QObject(parent)
-    , transport_(new HttpTransport(this))
-    , session_(new SessionStore(this))
+HttpClientPrivate::HttpClientPrivate(HttpClient &client)
+    : client_(client)
+    , transport_(new HttpTransport(&client))
+    , session_(new SessionStore(&client))
     , defaultOutcomeHooks_(std::make_unique<OperationOutcomeHooks>())
 {
     outcomeHooks_ = defaultOutcomeHooks_.get();
     // Until the app passes the platform's stores, the session lives in memory.
     static DefaultStorage *fallback = new DefaultStorage;
     session_->setStorage(&fallback->secure, &fallback->preferences);
-    connect(session_, &SessionStore::epochChanged, this, &HttpClient::sessionEpochChanged);
+    QObject::connect(session_, &SessionStore::epochChanged, &client_, &HttpClient::sessionEpochChanged);
 
     transport_->addRequestHook([this](HttpRequest &request) -> QCoro::Task<std::optional<HttpResponse>> {
         co_await requestHook(request);
@@ -97,11 +98,19 @@ HttpClient::HttpClient(QObject *parent)
     });
 }
 
+HttpClientPrivate::~HttpClientPrivate() = default;
+
+HttpClient::HttpClient(QObject *parent)
+    : QObject(parent)
+    , d_(new HttpClientPrivate(*this))
+{
+}
+
 HttpClient::~HttpClient()
 {
     // While every member is still alive: requests still waiting end now,
     // with a failure, instead of never resuming their callers.
-    transport_->shutDown();
+    d_->transport_->shutDown();
 }
 
 HttpClient &HttpClient::instance()
@@ -113,26 +122,36 @@ HttpClient &HttpClient::instance()
 
 void HttpClient::setStorage(SecureStore *secureStore, PreferencesStore *preferences)
 {
-    session_->setStorage(secureStore, preferences);
+    d_->session_->setStorage(secureStore, preferences);
 }
 
 void HttpClient::setDefaultReceiveTimeout(std::chrono::milliseconds timeout)
 {
-    transport_->receiveTimeout = timeout;
+    d_->transport_->receiveTimeout = timeout;
 }
 
 void HttpClient::init(const QString &baseUrl)
 {
-    if (initialised_)
+    if (d_->initialised_)
         return;
-    baseUrl_ = baseUrl;
-    transport_->connectTimeout = std::chrono::seconds(30);
-    transport_->receiveTimeout = std::chrono::seconds(30);
-    transport_->sendTimeout.reset();
-    initialised_ = true;
+    d_->baseUrl_ = baseUrl;
+    d_->transport_->connectTimeout = std::chrono::seconds(30);
+    d_->transport_->receiveTimeout = std::chrono::seconds(30);
+    d_->transport_->sendTimeout.reset();
+    d_->initialised_ = true;
+}
+
+bool HttpClient::isInitialised() const
+{
+    return d_->initialised_;
 }
 
 QString HttpClient::baseUrl() const
+{
+    return d_->baseUrl();
+}
+
+QString HttpClientPrivate::baseUrl() const
 {
     if (!initialised_) {
         throw std::logic_error(
@@ -141,7 +160,7 @@ QString HttpClient::baseUrl() const
     return baseUrl_;
 }
 
-HttpRequest HttpClient::makeRequest(QByteArray method, QString path, RequestOptions options) const
+HttpRequest HttpClientPrivate::makeRequest(QByteArray method, QString path, RequestOptions options) const
 {
     HttpRequest request;
     request.baseUrl = baseUrl();
@@ -168,12 +187,17 @@ HttpRequest HttpClient::makeRequest(QByteArray method, QString path, RequestOpti
 
 QCoro::Task<HttpResponse> HttpClient::get(QString path, OrderedJson queryParameters, RequestOptions options)
 {
+    return d_->get(std::move(path), std::move(queryParameters), std::move(options));
+}
+
+QCoro::Task<HttpResponse> HttpClientPrivate::get(QString path, OrderedJson queryParameters, RequestOptions options)
+{
     HttpRequest request = makeRequest("GET", std::move(path), std::move(options));
     request.queryParameters = std::move(queryParameters);
     co_return co_await send(std::move(request));
 }
 
-QCoro::Task<HttpResponse> HttpClient::post(QString path, std::optional<OrderedJson> data, RequestOptions options)
+QCoro::Task<HttpResponse> HttpClientPrivate::post(QString path, std::optional<OrderedJson> data, RequestOptions options)
 {
     HttpRequest request = makeRequest("POST", std::move(path), std::move(options));
     request.body = std::move(data);
@@ -181,7 +205,7 @@ QCoro::Task<HttpResponse> HttpClient::post(QString path, std::optional<OrderedJs
     co_return co_await send(std::move(request));
 }
 
-QCoro::Task<HttpResponse> HttpClient::put(QString path, std::optional<OrderedJson> data, RequestOptions options)
+QCoro::Task<HttpResponse> HttpClientPrivate::put(QString path, std::optional<OrderedJson> data, RequestOptions options)
 {
     HttpRequest request = makeRequest("PUT", std::move(path), std::move(options));
     request.body = std::move(data);
@@ -189,21 +213,22 @@ QCoro::Task<HttpResponse> HttpClient::put(QString path, std::optional<OrderedJso
     co_return co_await send(std::move(request));
 }
 
-QCoro::Task<HttpResponse> HttpClient::deleteRequest(QString path, RequestOptions options)
+QCoro::Task<HttpResponse> HttpClientPrivate::deleteRequest(QString path, RequestOptions options)
 {
     HttpRequest request = makeRequest("DELETE", std::move(path), std::move(options));
     requireOnlineMutation(request.method, request.path);
     co_return co_await send(std::move(request));
 }
 
-QCoro::Task<HttpResponse> HttpClient::postForActor(QString path, QString actorId, std::optional<OrderedJson> data)
+QCoro::Task<HttpResponse> HttpClientPrivate::postForActor(QString path, QString actorId,
+                                                          std::optional<OrderedJson> data)
 {
     RequestOptions options;
     options.extras.expectedActorId = std::move(actorId);
     co_return co_await post(std::move(path), std::move(data), std::move(options));
 }
 
-QCoro::Task<HttpResponse> HttpClient::fetch(HttpRequest request)
+QCoro::Task<HttpResponse> HttpClientPrivate::fetch(HttpRequest request)
 {
     if (request.baseUrl.isEmpty())
         request.baseUrl = baseUrl();
@@ -214,7 +239,7 @@ QCoro::Task<HttpResponse> HttpClient::fetch(HttpRequest request)
 
 SessionStore &sessionStoreOf(const HttpClient &http)
 {
-    return *http.session_;
+    return HttpClientPrivate::of(http).sessionStore();
 }
 
 namespace {
@@ -240,7 +265,7 @@ QCoro::Task<HttpResponse> withoutBearer(QCoro::Task<HttpResponse> answer)
 
 } // namespace
 
-QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request)
+QCoro::Task<HttpResponse> HttpClientPrivate::send(HttpRequest request)
 {
     // The caller resumes under the presentation key of the request's start,
     // so what it sends after the answer still belongs to its operation.
@@ -249,7 +274,7 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request)
     co_return co_await outcomeHooks_->awaitUnderPresentationKey(std::move(answer), std::move(key));
 }
 
-void HttpClient::requireOnlineMutation(const QByteArray &method, const QString &path) const
+void HttpClientPrivate::requireOnlineMutation(const QByteArray &method, const QString &path) const
 {
     if (!isOffline())
         return;
@@ -276,28 +301,58 @@ void HttpClient::requireOnlineMutation(const QByteArray &method, const QString &
 
 qint64 HttpClient::sessionEpoch() const
 {
+    return d_->sessionEpoch();
+}
+
+qint64 HttpClientPrivate::sessionEpoch() const
+{
     return session_->epoch();
+}
+
+const std::optional<QString> &HttpClient::boundBusinessAccount() const
+{
+    return d_->boundBusinessAccount_;
+}
+
+qint64 HttpClient::boundContextVersion() const
+{
+    return d_->boundContextVersion_;
+}
+
+bool HttpClient::accountContextPending() const
+{
+    return d_->accountContextPending_;
+}
+
+void HttpClient::setAccountContextPending(bool pending)
+{
+    d_->accountContextPending_ = pending;
 }
 
 void HttpClient::bindBusinessAccount(std::optional<QString> accountId, qint64 contextVersion)
 {
-    boundBusinessAccount_ = std::move(accountId);
-    boundContextVersion_ = contextVersion;
+    d_->boundBusinessAccount_ = std::move(accountId);
+    d_->boundContextVersion_ = contextVersion;
 }
 
 quint64 HttpClient::setOfflineReader(OfflineReader reader)
 {
-    offlineReader_ = std::move(reader);
-    return ++offlineReaderId_;
+    d_->offlineReader_ = std::move(reader);
+    return ++d_->offlineReaderId_;
 }
 
 void HttpClient::clearOfflineReader(quint64 readerId)
 {
-    if (readerId == offlineReaderId_)
-        offlineReader_ = nullptr;
+    if (readerId == d_->offlineReaderId_)
+        d_->offlineReader_ = nullptr;
 }
 
 bool HttpClient::isOffline() const
+{
+    return d_->isOffline();
+}
+
+bool HttpClientPrivate::isOffline() const
 {
     return offlineReader_ && offlineReader_();
 }
@@ -309,25 +364,25 @@ bool HttpClient::tokenActorMatches(QStringView token, QStringView actorId)
 
 void HttpClient::setOperationOutcomeHooks(OperationOutcomeHooks *hooks)
 {
-    outcomeHooks_ = hooks ? hooks : defaultOutcomeHooks_.get();
+    d_->outcomeHooks_ = hooks ? hooks : d_->defaultOutcomeHooks_.get();
 }
 
 OperationOutcomeHooks &HttpClient::operationOutcomeHooks() const
 {
-    return *outcomeHooks_;
+    return *d_->outcomeHooks_;
 }
 
-ReplayScope HttpClient::currentScope() const
+ReplayScope HttpClientPrivate::currentScope() const
 {
     return {sessionEpoch(), boundBusinessAccount_, boundContextVersion_, outcomeHooks_->outcomeScopeGeneration()};
 }
 
-bool HttpClient::replayScopeDiffers(const HttpRequest &request) const
+bool HttpClientPrivate::replayScopeDiffers(const HttpRequest &request) const
 {
     return request.extras.replayScope && *request.extras.replayScope != currentScope();
 }
 
-void HttpClient::publish(HttpRequest &request, const HttpResponse *response, const TransportFailure *failure)
+void HttpClientPrivate::publish(HttpRequest &request, const HttpResponse *response, const TransportFailure *failure)
 {
     if (request.extras.refreshTransport || !request.extras.operationContext || request.extras.operationEmitted)
         return;
@@ -347,7 +402,7 @@ void HttpClient::publish(HttpRequest &request, const HttpResponse *response, con
     }
 }
 
-QCoro::Task<void> HttpClient::requestHook(HttpRequest &request)
+QCoro::Task<void> HttpClientPrivate::requestHook(HttpRequest &request)
 {
     if (request.extras.refreshTransport)
         co_return;
@@ -412,7 +467,8 @@ QCoro::Task<void> HttpClient::requestHook(HttpRequest &request)
     if (token && !token->isEmpty()) {
         if (request.extras.expectedActorId) {
             const std::optional<QString> userId = co_await session_->userId();
-            if (userId != request.extras.expectedActorId || !tokenActorMatches(*token, *request.extras.expectedActorId))
+            if (userId != request.extras.expectedActorId
+                || !HttpClient::tokenActorMatches(*token, *request.extras.expectedActorId))
                 throw TransportFailure::refusal(request, refusal("intent_actor_changed",
                                                                  QStringLiteral("La session a changé avant l’envoi du paiement.")));
         }
@@ -449,7 +505,7 @@ QCoro::Task<void> HttpClient::requestHook(HttpRequest &request)
     request.extras.operationContext = std::move(context);
 }
 
-void HttpClient::responseHook(HttpRequest &request, HttpResponse &response)
+void HttpClientPrivate::responseHook(HttpRequest &request, HttpResponse &response)
 {
     if (request.extras.refreshTransport)
         return;
@@ -462,7 +518,7 @@ void HttpClient::responseHook(HttpRequest &request, HttpResponse &response)
     publish(request, &response, nullptr);
 }
 
-QCoro::Task<HttpResponse> HttpClient::errorHook(TransportFailure failure)
+QCoro::Task<HttpResponse> HttpClientPrivate::errorHook(TransportFailure failure)
 {
     const std::optional<int> status = failure.statusCode();
     qDebug().noquote() << "[HttpClient] HTTP error:" << (status ? QString::number(*status) : QString());
@@ -528,7 +584,7 @@ QCoro::Task<HttpResponse> HttpClient::errorHook(TransportFailure failure)
     throw failure;
 }
 
-bool HttpClient::isCurrentPasswordRejection(const TransportFailure &failure) const
+bool HttpClientPrivate::isCurrentPasswordRejection(const TransportFailure &failure) const
 {
     const HttpRequest &request = failure.request();
     if (request.method != "POST" || request.pathWithoutQuery() != u"/auth/change-password" || !failure.response())
@@ -544,14 +600,14 @@ bool HttpClient::isCurrentPasswordRejection(const TransportFailure &failure) con
     return errorIsText && error == u"Ancien mot de passe incorrect";
 }
 
-bool HttpClient::sameApiOrigin(const QUrl &url) const
+bool HttpClientPrivate::sameApiOrigin(const QUrl &url) const
 {
     const QUrl base(baseUrl_);
     auto port = [](const QUrl &u) { return u.port(u.scheme() == u"https" ? 443 : 80); };
     return url.scheme() == base.scheme() && url.host() == base.host() && port(url) == port(base);
 }
 
-bool HttpClient::excludedFromRenewal(const QString &path)
+bool HttpClientPrivate::excludedFromRenewal(const QString &path)
 {
     static const QStringList excluded = {
         QStringLiteral("/auth/login"), QStringLiteral("/auth/register"), QStringLiteral("/auth/resend-verification"),
@@ -562,7 +618,7 @@ bool HttpClient::excludedFromRenewal(const QString &path)
     return excluded.contains(path);
 }
 
-QCoro::Task<HttpClient::SessionRenewal> HttpClient::renewAfterRejection(const HttpRequest &request)
+QCoro::Task<HttpClientPrivate::SessionRenewal> HttpClientPrivate::renewAfterRejection(const HttpRequest &request)
 {
     const std::optional<QString> sent = bearerToken(request);
     if (!request.extras.authSession || *request.extras.authSession != sessionEpoch() || !sent
@@ -586,7 +642,7 @@ QCoro::Task<HttpClient::SessionRenewal> HttpClient::renewAfterRejection(const Ht
 
     auto pending = std::make_shared<PendingRotation>();
     pending->epoch = epoch;
-    pending->done = new Completion(this);
+    pending->done = new Completion(&client_);
     pendingRotation_ = pending;
     try {
         pending->result = co_await rotateSession(epoch, *sent, *refresh);
@@ -602,7 +658,7 @@ QCoro::Task<HttpClient::SessionRenewal> HttpClient::renewAfterRejection(const Ht
     co_return pending->result;
 }
 
-HttpRequest HttpClient::refreshTransportRequest(const QString &path, const QString &refreshToken) const
+HttpRequest HttpClientPrivate::refreshTransportRequest(const QString &path, const QString &refreshToken) const
 {
     HttpRequest request = makeRequest("POST", path, {});
     request.extras.refreshTransport = true;
@@ -611,7 +667,8 @@ HttpRequest HttpClient::refreshTransportRequest(const QString &path, const QStri
     return request;
 }
 
-QCoro::Task<HttpClient::SessionRenewal> HttpClient::rotateSession(qint64 epoch, QString sentToken, QString refreshToken)
+QCoro::Task<HttpClientPrivate::SessionRenewal> HttpClientPrivate::rotateSession(qint64 epoch, QString sentToken,
+                                                                                QString refreshToken)
 {
     const std::optional<QString> actor = session_->memoryActor();
     if (!actor)
@@ -647,7 +704,7 @@ QCoro::Task<HttpClient::SessionRenewal> HttpClient::rotateSession(qint64 epoch, 
     co_return kept ? SessionRenewal::Refreshed : SessionRenewal::Rejected;
 }
 
-TransportFailure HttpClient::renewalError(const HttpRequest &request, bool reusableBody) const
+TransportFailure HttpClientPrivate::renewalError(const HttpRequest &request, bool reusableBody) const
 {
     if (!reusableBody) {
         return TransportFailure::refusal(
@@ -660,7 +717,7 @@ TransportFailure HttpClient::renewalError(const HttpRequest &request, bool reusa
     return TransportFailure::refusal(request, WalletException(message, 503, QStringLiteral("refresh_session_unavailable")));
 }
 
-QCoro::Task<void> HttpClient::revokeRejectedSession(const HttpRequest &request)
+QCoro::Task<void> HttpClientPrivate::revokeRejectedSession(const HttpRequest &request)
 {
     const std::optional<QString> sent = bearerToken(request);
     if (excludedFromRenewal(request.pathWithoutQuery()) || !request.extras.authSession || !sent)
@@ -669,9 +726,9 @@ QCoro::Task<void> HttpClient::revokeRejectedSession(const HttpRequest &request)
     if (sessionEpoch() != *request.extras.authSession || sent->isEmpty() || current != *sent)
         co_return;
     qDebug() << "[HttpClient] Session rejected by the service; signing out locally";
-    QCoro::Task<void> cleanup = logout();
+    QCoro::Task<void> cleanup = client_.logout();
     const qint64 epoch = sessionEpoch();
-    const std::map<quint64, RevocationListener> listeners = revocationListeners_;
+    const std::map<quint64, HttpClient::RevocationListener> listeners = revocationListeners_;
     for (const auto &[id, listener] : listeners) {
         try {
             listener(epoch);
@@ -681,7 +738,7 @@ QCoro::Task<void> HttpClient::revokeRejectedSession(const HttpRequest &request)
     co_await std::move(cleanup);
 }
 
-QCoro::Task<std::optional<QString>> HttpClient::getToken()
+QCoro::Task<std::optional<QString>> HttpClientPrivate::getToken()
 {
     co_return co_await session_->token();
 }
@@ -709,7 +766,7 @@ std::optional<QString> HttpClient::tokenId(const QString &token)
 
 QCoro::Task<std::optional<QString>> HttpClient::currentSessionId()
 {
-    const std::optional<QString> token = co_await session_->token();
+    const std::optional<QString> token = co_await d_->session_->token();
     if (!token)
         co_return std::nullopt;
     co_return tokenId(*token);
@@ -717,7 +774,7 @@ QCoro::Task<std::optional<QString>> HttpClient::currentSessionId()
 
 QCoro::Task<std::optional<qsizetype>> HttpClient::storedTokenLength()
 {
-    const std::optional<QString> token = co_await session_->token();
+    const std::optional<QString> token = co_await d_->session_->token();
     if (!token)
         co_return std::nullopt;
     co_return token->size();
@@ -725,40 +782,45 @@ QCoro::Task<std::optional<qsizetype>> HttpClient::storedTokenLength()
 
 QCoro::Task<std::optional<QString>> HttpClient::getUserId()
 {
-    co_return co_await session_->userId();
+    co_return co_await d_->session_->userId();
 }
 
 QCoro::Task<bool> HttpClient::isAuthenticated()
 {
-    const std::optional<QString> token = co_await session_->token();
+    const std::optional<QString> token = co_await d_->session_->token();
     co_return token && !token->isEmpty();
 }
 
 QCoro::Task<void> HttpClient::saveToken(QString token, QString userId, std::optional<QString> refreshToken)
 {
-    co_await session_->open(std::move(token), std::move(userId), std::move(refreshToken));
+    co_await d_->session_->open(std::move(token), std::move(userId), std::move(refreshToken));
 }
 
 QCoro::Task<void> HttpClient::saveMfaTrust(QString token, QString expiresAt)
 {
-    co_await session_->saveMfaTrust(std::move(token), std::move(expiresAt));
+    co_await d_->session_->saveMfaTrust(std::move(token), std::move(expiresAt));
 }
 
 QCoro::Task<std::optional<QString>> HttpClient::getMfaTrustToken()
 {
-    co_return co_await session_->mfaTrustToken();
+    co_return co_await d_->session_->mfaTrustToken();
 }
 
 QCoro::Task<void> HttpClient::logout()
 {
     // One step: whoever hears the new epoch already finds no account bound.
     bindBusinessAccount(std::nullopt, 0);
-    accountContextPending_ = false;
-    QCoro::Task<void> cleanup = session_->clear();
+    d_->accountContextPending_ = false;
+    QCoro::Task<void> cleanup = d_->session_->clear();
     co_await std::move(cleanup);
 }
 
 QCoro::Task<void> HttpClient::signOut()
+{
+    return d_->signOut();
+}
+
+QCoro::Task<void> HttpClientPrivate::signOut()
 {
     const qint64 epoch = sessionEpoch();
     const std::optional<QString> refresh = co_await session_->refreshCredential();
@@ -773,10 +835,10 @@ QCoro::Task<void> HttpClient::signOut()
             failure = std::current_exception();
         }
         if (sessionEpoch() == epoch)
-            co_await logout();
+            co_await client_.logout();
     } else {
         // The session is gone locally before the service is asked.
-        QCoro::Task<void> cleanup = logout();
+        QCoro::Task<void> cleanup = client_.logout();
         try {
             co_await transport_->fetch(refreshTransportRequest(QStringLiteral("/auth/revoke-refresh"), *refresh));
         } catch (...) {
@@ -790,22 +852,22 @@ QCoro::Task<void> HttpClient::signOut()
 
 QCoro::Task<void> HttpClient::clearLocalPin()
 {
-    co_await session_->clearLocalPin();
+    co_await d_->session_->clearLocalPin();
 }
 
 bool HttpClient::usesTemporarySession() const
 {
-    return session_->usesTemporarySession();
+    return d_->session_->usesTemporarySession();
 }
 
 quint64 HttpClient::addSessionRevocationListener(RevocationListener listener)
 {
-    const quint64 id = ++nextListenerId_;
-    revocationListeners_.emplace(id, std::move(listener));
+    const quint64 id = ++d_->nextListenerId_;
+    d_->revocationListeners_.emplace(id, std::move(listener));
     return id;
 }
 
 void HttpClient::removeSessionRevocationListener(quint64 listenerId)
 {
-    revocationListeners_.erase(listenerId);
+    d_->revocationListeners_.erase(listenerId);
 }

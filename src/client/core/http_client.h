@@ -13,11 +13,10 @@
 #include <optional>
 
 class QNetworkAccessManager;
-class HttpTransport;
+class HttpClientPrivate;
 class OperationOutcomeHooks;
 class PreferencesStore;
 class SecureStore;
-class SessionStore;
 class WalletException;
 
 // The one client of the wallet service. One app-wide instance
@@ -45,7 +44,7 @@ public:
 
     // Configures the transport once; a second call does nothing.
     void init(const QString &baseUrl);
-    bool isInitialised() const { return initialised_; }
+    bool isInitialised() const;
     // Throws std::logic_error before init.
     QString baseUrl() const;
     // How long a request waits for its answer when it names no time of its
@@ -60,10 +59,10 @@ public:
     // Guards and context.
     qint64 sessionEpoch() const;
     void bindBusinessAccount(std::optional<QString> accountId, qint64 contextVersion);
-    const std::optional<QString> &boundBusinessAccount() const { return boundBusinessAccount_; }
-    qint64 boundContextVersion() const { return boundContextVersion_; }
-    bool accountContextPending() const { return accountContextPending_; }
-    void setAccountContextPending(bool pending) { accountContextPending_ = pending; }
+    const std::optional<QString> &boundBusinessAccount() const;
+    qint64 boundContextVersion() const;
+    bool accountContextPending() const;
+    void setAccountContextPending(bool pending);
 
     // The offline reader: the client is offline only while one is installed
     // and returns true. Clearing with the id of an older reader does nothing.
@@ -104,71 +103,14 @@ public:
     void setOperationOutcomeHooks(OperationOutcomeHooks *hooks);
     OperationOutcomeHooks &operationOutcomeHooks() const;
 
-
 Q_SIGNALS:
     // Every sign-in and every local sign-out.
     void sessionEpochChanged(qint64 epoch);
 
 private:
-    // The writes, and a prepared request sent through the hooks (a changed
-    // copy of a request, a replay; no offline guard). Only the client
-    // library sends them: what an answer to a write means is read there.
-    friend class WalletServiceBase;
-    friend class FinancialIntentOperations;
-    friend class AuthService;
-    friend class NotificationsApiService;
-    friend class WalletReader;
-    friend struct HttpClientTestAccess;
-    // The session's store, for the client library alone (session_store.h,
-    // a private header of the library, declares it to its users).
-    friend SessionStore &sessionStoreOf(const HttpClient &http);
-    QCoro::Task<std::optional<QString>> getToken();
-    QCoro::Task<HttpResponse> post(QString path, std::optional<OrderedJson> data = std::nullopt, RequestOptions options = {});
-    QCoro::Task<HttpResponse> put(QString path, std::optional<OrderedJson> data = std::nullopt, RequestOptions options = {});
-    QCoro::Task<HttpResponse> deleteRequest(QString path, RequestOptions options = {});
-    QCoro::Task<HttpResponse> postForActor(QString path, QString actorId, std::optional<OrderedJson> data = std::nullopt);
-    QCoro::Task<HttpResponse> fetch(HttpRequest request);
-
-    enum class SessionRenewal { Refreshed, Rejected, Unavailable, NotAttempted };
-    struct PendingRotation;
-
-    HttpRequest makeRequest(QByteArray method, QString path, RequestOptions options) const;
-    void requireOnlineMutation(const QByteArray &method, const QString &path) const;
-    QCoro::Task<HttpResponse> send(HttpRequest request);
-
-    // The three hooks.
-    QCoro::Task<void> requestHook(HttpRequest &request);
-    void responseHook(HttpRequest &request, HttpResponse &response);
-    QCoro::Task<HttpResponse> errorHook(TransportFailure failure);
-
-    // Session renewal after a 401.
-    bool isCurrentPasswordRejection(const TransportFailure &failure) const;
-    bool sameApiOrigin(const QUrl &url) const;
-    QCoro::Task<SessionRenewal> renewAfterRejection(const HttpRequest &request);
-    QCoro::Task<SessionRenewal> rotateSession(qint64 epoch, QString sentToken, QString refreshToken);
-    TransportFailure renewalError(const HttpRequest &request, bool reusableBody = true) const;
-    QCoro::Task<void> revokeRejectedSession(const HttpRequest &request);
-    static bool excludedFromRenewal(const QString &path);
-    bool replayScopeDiffers(const HttpRequest &request) const;
-    ReplayScope currentScope() const;
-    void publish(HttpRequest &request, const HttpResponse *response, const TransportFailure *failure);
-    HttpRequest refreshTransportRequest(const QString &path, const QString &refreshToken) const;
-
-    HttpTransport *transport_ = nullptr;
-    SessionStore *session_ = nullptr;
-    OperationOutcomeHooks *outcomeHooks_ = nullptr;
-    std::unique_ptr<OperationOutcomeHooks> defaultOutcomeHooks_;
-    bool initialised_ = false;
-    QString baseUrl_;
-
-    std::optional<QString> boundBusinessAccount_;
-    qint64 boundContextVersion_ = 0;
-    bool accountContextPending_ = false;
-    OfflineReader offlineReader_;
-    quint64 offlineReaderId_ = 0;
-    quint64 requestCounter_ = 0;
-
-    std::shared_ptr<PendingRotation> pendingRotation_;
-    std::map<quint64, RevocationListener> revocationListeners_;
-    quint64 nextListenerId_ = 0;
+    // What sends, the transport and the session's store (its bearer) are
+    // the client library's own, declared in a private header of the library
+    // (http_client_private.h).
+    friend class HttpClientPrivate;
+    std::unique_ptr<HttpClientPrivate> d_;
 };

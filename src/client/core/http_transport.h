@@ -70,7 +70,7 @@ public:
 
 private:
     // The session's client alone sends through the hooks, and writes.
-    friend class HttpClient;
+    friend class HttpClientPrivate;
     void addRequestHook(RequestHook hook) { requestHooks_.push_back(std::move(hook)); }
     void addResponseHook(ResponseHook hook) { responseHooks_.push_back(std::move(hook)); }
     void addErrorHook(ErrorHook hook) { errorHooks_.push_back(std::move(hook)); }

@@ -1,10 +1,15 @@
 #include "ordered_json.h"
 
+#include <QHashFunctions>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QVariant>
+
+#include <algorithm>
+#include <array>
+#include <bit>
 
 #include <cmath>
 
@@ -15,6 +20,14 @@ constexpr int maxDepth = 256;
 bool isDigit(char16_t c)
 {
     return c >= u'0' && c <= u'9';
+}
+
+// A name's hash for the index of a large object, seeded per run as Qt's
+// own hashes are, so that no answer can choose names that all collide.
+quint32 nameHash(QStringView name)
+{
+    const size_t hash = qHash(name, QHashSeed::globalSeed());
+    return quint32(hash ^ (quint64(hash) >> 32));
 }
 
 void writeString(QByteArray &out, const QString &text)
@@ -178,29 +191,46 @@ private:
 
     std::optional<QString> string()
     {
-        ++pos_; // opening quote
         QString out;
+        if (!string(out))
+            return std::nullopt;
+        return out;
+    }
+
+    // Reads a string, its text appended to `out`.
+    bool string(QString &out)
+    {
+        ++pos_; // opening quote
         qsizetype runStart = pos_;
+        bool ascii = true;
         auto flushRun = [&] {
-            if (pos_ > runStart)
-                out += QString::fromUtf8(in_.sliced(runStart, pos_ - runStart));
+            const QByteArrayView run = in_.sliced(runStart, pos_ - runStart);
+            if (run.isEmpty())
+                return;
+            if (out.isNull()) // the whole text so far: exactly its size
+                out = QString::fromUtf8(run);
+            else if (ascii)
+                out += QLatin1String(run.data(), run.size());
+            else
+                out += QString::fromUtf8(run);
         };
         while (true) {
             if (atEnd()) {
                 fail("unterminated string");
-                return std::nullopt;
+                return false;
             }
             const auto c = static_cast<unsigned char>(in_[pos_]);
             if (c == '"') {
                 flushRun();
                 ++pos_;
-                return out;
+                return true;
             }
             if (c < 0x20) {
                 fail("control character in string");
-                return std::nullopt;
+                return false;
             }
             if (c != '\\') {
+                ascii = ascii && c < 0x80;
                 ++pos_;
                 continue;
             }
@@ -208,7 +238,7 @@ private:
             ++pos_;
             if (atEnd()) {
                 fail("truncated escape");
-                return std::nullopt;
+                return false;
             }
             const char e = in_[pos_++];
             switch (e) {
@@ -223,13 +253,13 @@ private:
             case 'u': {
                 std::optional<uint> unit = hex4();
                 if (!unit)
-                    return std::nullopt;
+                    return false;
                 if (QChar::isHighSurrogate(*unit) && in_.size() - pos_ >= 6 && in_[pos_] == '\\' && in_[pos_ + 1] == 'u') {
                     const qsizetype save = pos_;
                     pos_ += 2;
                     std::optional<uint> low = hex4();
                     if (!low)
-                        return std::nullopt;
+                        return false;
                     if (QChar::isLowSurrogate(*low)) {
                         out += QChar(char16_t(*unit));
                         out += QChar(char16_t(*low));
@@ -246,9 +276,10 @@ private:
             }
             default:
                 fail("invalid escape");
-                return std::nullopt;
+                return false;
             }
             runStart = pos_;
+            ascii = true;
         }
     }
 
@@ -283,21 +314,26 @@ private:
     std::optional<OrderedJson> object(int depth)
     {
         ++pos_;
-        OrderedJson result = OrderedJson::object();
+        std::vector<OrderedJson::Member> members;
         skipSpace();
         if (peek() == '}') {
             ++pos_;
-            return result;
+            return OrderedJson::object();
         }
+        // The object's names go on top of names_, above those of the
+        // objects that hold it, and leave it once the object is read.
+        const qsizetype namesBase = names_.size();
+        const size_t startsBase = nameStarts_.size();
         while (true) {
             skipSpace();
             if (peek() != '"') {
                 fail("expected a member name");
                 return std::nullopt;
             }
-            std::optional<QString> key = string();
-            if (!key)
+            nameStarts_.push_back(names_.size());
+            if (!string(names_))
                 return std::nullopt;
+            names_ += QChar(QChar::Null);
             skipSpace();
             if (peek() != ':') {
                 fail("expected ':'");
@@ -308,13 +344,16 @@ private:
             std::optional<OrderedJson> member = value(depth + 1);
             if (!member)
                 return std::nullopt;
-            // A repeated name keeps its first place and its last value.
-            result.set(*key, std::move(*member));
+            members.emplace_back(QString(), std::move(*member));
             skipSpace();
             const char c = peek();
             ++pos_;
-            if (c == '}')
-                return result;
+            if (c == '}') {
+                nameMembers(members, namesBase, startsBase);
+                // The names are indexed once, all together: a repeated name
+                // keeps its first place and its last value.
+                return OrderedJson::object(std::move(members));
+            }
             if (c != ',') {
                 --pos_;
                 fail("expected ',' or '}'");
@@ -323,9 +362,35 @@ private:
         }
     }
 
+    // Gives an object's members their names, read on top of names_ from
+    // `namesBase`, each before a NUL. The names share one block of text,
+    // one allocation for them all rather than one each, and each stands
+    // before a NUL in it as the text of any string does; an empty name
+    // stays a null text, as an empty string read is.
+    void nameMembers(std::vector<OrderedJson::Member> &members, qsizetype namesBase, size_t startsBase)
+    {
+        QString block(names_.constData() + namesBase, names_.size() - namesBase);
+        QStringPrivate &shared = block.data_ptr();
+        for (size_t i = 0; i < members.size(); ++i) {
+            const qsizetype start = nameStarts_[startsBase + i] - namesBase;
+            const qsizetype next = i + 1 < members.size() ? nameStarts_[startsBase + i + 1] - namesBase : block.size();
+            const qsizetype size = next - 1 - start;
+            if (size > 0) {
+                shared.ref(); // the name's share of the block
+                members[i].first = QString(QStringPrivate(shared.d_ptr(), shared.data() + start, size));
+            }
+        }
+        names_.truncate(namesBase);
+        nameStarts_.resize(startsBase);
+    }
+
     QByteArrayView in_;
     qsizetype pos_ = 0;
     QString error_;
+    // The names of the objects being read, innermost on top, and where
+    // each begins.
+    QString names_;
+    std::vector<qsizetype> nameStarts_;
 };
 
 } // namespace
@@ -438,8 +503,15 @@ OrderedJson OrderedJson::object(std::vector<Member> members)
 {
     OrderedJson result;
     result.type_ = Type::Object;
-    for (Member &m : members)
-        result.set(m.first, std::move(m.second));
+    result.members_ = std::move(members);
+    if (result.indexMembers()) {
+        // A repeated name keeps its first place and its last value.
+        std::vector<Member> given;
+        given.swap(result.members_);
+        result.index_.clear();
+        for (Member &m : given)
+            result.set(m.first, std::move(m.second));
+    }
     return result;
 }
 
@@ -603,8 +675,10 @@ void OrderedJson::write(QByteArray &out) const
 
 qsizetype OrderedJson::indexOf(QStringView key) const
 {
-    if (!index_.isEmpty())
-        return index_.value(key) - 1;
+    if (!index_.empty()) {
+        const quint64 slot = index_[slotOf(key, nameHash(key))];
+        return slot == 0 ? -1 : qsizetype(quint32(slot)) - 1;
+    }
     for (size_t i = 0; i < members_.size(); ++i) {
         if (members_[i].first == key)
             return qsizetype(i);
@@ -612,14 +686,97 @@ qsizetype OrderedJson::indexOf(QStringView key) const
     return -1;
 }
 
-void OrderedJson::indexMembers()
+size_t OrderedJson::slotOf(QStringView key, quint32 hash) const
+{
+    const size_t mask = index_.size() - 1;
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+        const quint64 slot = index_[i];
+        if (slot == 0)
+            return i;
+        if (quint32(slot >> 32) == hash && members_[size_t(quint32(slot)) - 1].first == key)
+            return i;
+    }
+}
+
+void OrderedJson::fileMember(size_t slot, quint32 hash, size_t place)
+{
+    index_[slot] = quint64(hash) << 32 | quint64(place + 1);
+    if (2 * members_.size() <= index_.size())
+        return;
+    NameIndex old;
+    old.reset(index_.size() * 2);
+    old.swap(index_);
+    const size_t mask = index_.size() - 1;
+    for (size_t j = 0; j < old.size(); ++j) {
+        const quint64 filed = old[j];
+        if (filed == 0)
+            continue;
+        size_t i = (filed >> 32) & mask;
+        while (index_[i] != 0)
+            i = (i + 1) & mask;
+        index_[i] = filed;
+    }
+}
+
+OrderedJson::NameIndex::NameIndex(const NameIndex &other)
+{
+    if (other.block_) {
+        block_ = new quint64[other.size() + 1];
+        std::copy(other.block_, other.block_ + other.size() + 1, block_);
+    }
+}
+
+void OrderedJson::NameIndex::reset(size_t size)
+{
+    delete[] block_;
+    block_ = nullptr;
+    if (size == 0)
+        return;
+    block_ = new quint64[size + 1]();
+    block_[0] = size;
+}
+
+bool OrderedJson::indexMembers()
 {
     index_.clear();
-    if (members_.size() < indexedSize)
-        return;
-    index_.reserve(qsizetype(members_.size()));
-    for (size_t i = 0; i < members_.size(); ++i)
-        index_.insert(QStringView(members_[i].first), qsizetype(i + 1));
+    const size_t count = members_.size();
+    if (count < indexedSize) {
+        for (size_t i = 1; i < count; ++i) {
+            for (size_t j = 0; j < i; ++j) {
+                if (members_[j].first == members_[i].first)
+                    return true;
+            }
+        }
+        return false;
+    }
+    index_.reset(std::bit_ceil(2 * count));
+    const size_t mask = index_.size() - 1;
+    // The slots a large index is filed in are far apart in memory: each
+    // name's slot is asked for a few names before it is filed.
+    constexpr size_t ahead = 8;
+    std::array<quint32, ahead> hashes{};
+    const auto hashAhead = [&](size_t i) {
+        if (i >= count)
+            return;
+        const quint32 hash = nameHash(members_[i].first);
+        hashes[i % ahead] = hash;
+        __builtin_prefetch(&index_[hash & mask]);
+    };
+    for (size_t i = 0; i < ahead; ++i)
+        hashAhead(i);
+    bool repeated = false;
+    for (size_t i = 0; i < count; ++i) {
+        // One look-up per name; a repeated one keeps its first place.
+        const QString &name = members_[i].first;
+        const quint32 hash = hashes[i % ahead];
+        hashAhead(i + ahead);
+        const size_t slot = slotOf(name, hash);
+        if (index_[slot] != 0)
+            repeated = true;
+        else
+            fileMember(slot, hash, i);
+    }
+    return repeated;
 }
 
 const OrderedJson *OrderedJson::find(QStringView key) const
@@ -640,19 +797,19 @@ OrderedJson &OrderedJson::set(const QString &key, OrderedJson value)
 {
     if (type_ == Type::Null)
         type_ = Type::Object;
-    if (index_.isEmpty() && members_.size() >= indexedSize)
+    if (index_.empty() && members_.size() >= indexedSize)
         indexMembers(); // the writable members() was used since
-    if (!index_.isEmpty()) {
-        // One look-up finds the name or makes its place. The new member's
-        // name shares `key`'s text, which the index sees.
-        qsizetype &place = index_[QStringView(key)];
-        if (place > 0) {
-            Member &m = members_[size_t(place - 1)];
+    if (!index_.empty()) {
+        // One look-up finds the name or the free slot for it.
+        const quint32 hash = nameHash(key);
+        const size_t slot = slotOf(key, hash);
+        if (index_[slot] != 0) {
+            Member &m = members_[size_t(quint32(index_[slot])) - 1];
             m.second = std::move(value);
             return m.second;
         }
         members_.emplace_back(key, std::move(value));
-        place = qsizetype(members_.size());
+        fileMember(slot, hash, members_.size() - 1);
         return members_.back().second;
     }
     const qsizetype i = indexOf(key);

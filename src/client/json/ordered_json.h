@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
-#include <QHash>
 #include <QJsonValue>
 #include <QString>
 #include <QStringView>
@@ -108,7 +107,14 @@ private:
     void write(QByteArray &out) const;
     // The place of `key` among the members, or -1.
     qsizetype indexOf(QStringView key) const;
-    void indexMembers();
+    // Indexes the names of a large object; whether a name is there twice
+    // (found at its first place).
+    bool indexMembers();
+    // The slot of the index that holds `key`, or the free one where it goes.
+    size_t slotOf(QStringView key, quint32 hash) const;
+    // Files the member at `place` in the free slot `slot`, and widens the
+    // index once it is more than half full.
+    void fileMember(size_t slot, quint32 hash, size_t place);
 
     // An object of many members (from indexedSize on) finds a name through
     // its index rather than by walking every member, so reading an answer
@@ -121,10 +127,43 @@ private:
     QString text_; // string value or number literal
     std::vector<OrderedJson> elements_;
     std::vector<Member> members_;
-    // Of a large object: each name's place among the members, plus one. A
-    // name is seen in its member's own text, which a move of the members
-    // keeps in place and which changes only through the writable members().
-    QHash<QStringView, qsizetype> index_;
+    // Of a large object: an open-addressed table (a power of two in size,
+    // at most half full) of its names. A slot holds a name's hash in its
+    // high 32 bits and its member's place plus one in the low 32, or 0 when
+    // free: a look-up reads one slot a step, compares a name's text only
+    // when the hashes agree, and the table widens without reading a name.
+    // One pointer wide, as every value carries one: a wider value makes
+    // every list slower to read.
+    class NameIndex
+    {
+    public:
+        NameIndex() = default;
+        NameIndex(const NameIndex &other);
+        NameIndex(NameIndex &&other) noexcept
+            : block_(std::exchange(other.block_, nullptr))
+        {
+        }
+        NameIndex &operator=(NameIndex other) noexcept
+        {
+            swap(other);
+            return *this;
+        }
+        ~NameIndex() { delete[] block_; }
+        void swap(NameIndex &other) noexcept { std::swap(block_, other.block_); }
+
+        bool empty() const { return block_ == nullptr; }
+        size_t size() const { return block_ ? size_t(block_[0]) : 0; }
+        // `size` free slots (none for 0).
+        void reset(size_t size);
+        void clear() { reset(0); }
+        quint64 &operator[](size_t i) { return block_[i + 1]; }
+        quint64 operator[](size_t i) const { return block_[i + 1]; }
+
+    private:
+        quint64 *block_ = nullptr; // the size, then the slots
+    };
+    static_assert(sizeof(NameIndex) == sizeof(void *));
+    NameIndex index_;
 };
 
 // Whether `text` is a JSON number literal (-?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)?).

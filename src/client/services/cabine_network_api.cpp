@@ -2,6 +2,7 @@
 
 #include "client/core/http_client.h"
 #include "client/core/wallet_exception.h"
+#include "client/wallet/wallet_send_path.h"
 #include "client/wallet/wallet_service_base.h"
 #include "client/wallet/write_door.h"
 
@@ -89,7 +90,7 @@ QCoro::Task<OrderedJson> CabineNetworkApi::post(QString actorId, QString path, O
     const WalletServiceBase::UncertainReading interrupted = [](const TransportFailure &failure) {
         return WalletException(interruptedText(), failure.statusCode());
     };
-    QCoro::Task<HttpResponse> request = WalletServiceBase::sendClassified(
+    QCoro::Task<HttpResponse> request = WalletSendPath::sendClassified(
         client_, QByteArrayLiteral("POST"), networkPath(path), std::move(data), std::move(options), interrupted);
     co_return co_await run(std::move(request));
 }

@@ -3,6 +3,7 @@
 #include "client/core/http_client.h"
 #include "client/core/identifiers.h"
 #include "client/core/wallet_exception.h"
+#include "client/wallet/wallet_send_path.h"
 #include "client/wallet/wallet_service_base.h"
 
 #include <QUrl>
@@ -136,19 +137,24 @@ static std::exception_ptr failureOf(const TransportFailure &failure)
     return std::make_exception_ptr(FinancialFundingService::mapFailure(failure));
 }
 
+namespace {
+
 // A post through the client's one send path: the operation table decides
 // whether it moves money (the creation of a request does), and such a post
 // reads a failure after sending as uncertain, with the connection text the
-// forms read as an open outcome and the status of the answer.
-QCoro::Task<HttpResponse> FinancialFundingService::send(QString path, std::optional<OrderedJson> body,
-                                                        RequestOptions options) const
+// forms read as an open outcome and the status of the answer. (Kept here,
+// where no file of the app can name it.)
+QCoro::Task<HttpResponse> send(HttpClient &client, QString path, std::optional<OrderedJson> body,
+                               RequestOptions options)
 {
     const WalletServiceBase::UncertainReading unknown = [](const TransportFailure &failure) {
-        return WalletException(connectionText(), failure.statusCode());
+        return WalletException(FinancialFundingService::connectionText(), failure.statusCode());
     };
-    co_return co_await WalletServiceBase::sendClassified(*client_, QByteArrayLiteral("POST"), std::move(path),
-                                                         std::move(body), std::move(options), unknown);
+    co_return co_await WalletSendPath::sendClassified(client, QByteArrayLiteral("POST"), std::move(path),
+                                                      std::move(body), std::move(options), unknown);
 }
+
+} // namespace
 
 OrderedJson FinancialFundingService::answerObject(const HttpResponse &response)
 {
@@ -187,7 +193,7 @@ QCoro::Task<OrderedJson> FinancialFundingService::createCompanyRequest(OrderedJs
         options.headers.append({QByteArrayLiteral("Idempotency-Key"), text.toUtf8()});
     }
     const QString path = QStringLiteral("/v1/company-funding");
-    ZORVANE_FUNDING_SEND(send(path, body, options))
+    ZORVANE_FUNDING_SEND(send(*client_, path, body, options))
 }
 
 QCoro::Task<OrderedJson> FinancialFundingService::completeCompanyBankDetails(
@@ -196,7 +202,7 @@ QCoro::Task<OrderedJson> FinancialFundingService::completeCompanyBankDetails(
     const QString path = QStringLiteral("/v1/company-funding/") + uriComponentSegment(requestId) + QStringLiteral("/bank-details");
     const RequestOptions options = actor(expectedActorId);
     const OrderedJson body = fields.isObject() ? fields : OrderedJson::object();
-    ZORVANE_FUNDING_SEND(send(path, body, options))
+    ZORVANE_FUNDING_SEND(send(*client_, path, body, options))
 }
 
 QCoro::Task<OrderedJson> FinancialFundingService::approveCompanyRequest(
@@ -205,7 +211,7 @@ QCoro::Task<OrderedJson> FinancialFundingService::approveCompanyRequest(
     const QString path = QStringLiteral("/v1/company-funding/") + uriComponentSegment(requestId) + QStringLiteral("/approve");
     const RequestOptions options = actor(expectedActorId);
     const OrderedJson body = withMember(fields, QStringLiteral("pin"), OrderedJson(pin));
-    ZORVANE_FUNDING_SEND(send(path, body, options))
+    ZORVANE_FUNDING_SEND(send(*client_, path, body, options))
 }
 
 QCoro::Task<OrderedJson> FinancialFundingService::rejectCompanyRequest(
@@ -214,7 +220,7 @@ QCoro::Task<OrderedJson> FinancialFundingService::rejectCompanyRequest(
     const QString path = QStringLiteral("/v1/company-funding/") + uriComponentSegment(requestId) + QStringLiteral("/reject");
     const RequestOptions options = actor(expectedActorId);
     const OrderedJson body = rejectBody(pin, reason);
-    ZORVANE_FUNDING_SEND(send(path, body, options))
+    ZORVANE_FUNDING_SEND(send(*client_, path, body, options))
 }
 
 QCoro::Task<OrderedJson> FinancialFundingService::uploadEvidence(
@@ -223,7 +229,7 @@ QCoro::Task<OrderedJson> FinancialFundingService::uploadEvidence(
     RequestOptions options = actor(expectedActorId);
     options.multipart = evidenceForm(bytes, fileName, purpose);
     const QString path = QStringLiteral("/v1/funding-evidence");
-    ZORVANE_FUNDING_SEND(send(path, std::nullopt, options))
+    ZORVANE_FUNDING_SEND(send(*client_, path, std::nullopt, options))
 }
 
 QCoro::Task<QByteArray> FinancialFundingService::evidence(QString evidenceId) const

@@ -55,7 +55,6 @@ public:
     static WalletException mapFailure(const TransportFailure &failure);
 
 private:
-    QCoro::Task<HttpResponse> send(QString path, std::optional<OrderedJson> body, RequestOptions options) const;
     static OrderedJson answerObject(const HttpResponse &response);
 
     HttpClient *client_;

@@ -1,6 +1,7 @@
 #include "client/services/notifications_api_service.h"
 
 #include "client/core/http_client.h"
+#include "client/core/http_client_private.h"
 #include "client/core/identifiers.h"
 #include "client/core/wallet_exception.h"
 
@@ -89,17 +90,17 @@ QCoro::Task<OrderedJson> NotificationsApiService::sync(int limit, std::optional<
 QCoro::Task<OrderedJson> NotificationsApiService::markRead(QString notificationId) const
 {
     const QString path = QStringLiteral("/v1/notifications/") + uriComponentSegment(notificationId) + QStringLiteral("/read");
-    ZORVANE_NOTIFICATIONS_SEND(client_->put(path))
+    ZORVANE_NOTIFICATIONS_SEND(HttpClientPrivate::of(*client_).put(path))
 }
 
 QCoro::Task<OrderedJson> NotificationsApiService::markAllRead() const
 {
     const QString path = QStringLiteral("/v1/notifications/read-all");
-    ZORVANE_NOTIFICATIONS_SEND(client_->put(path))
+    ZORVANE_NOTIFICATIONS_SEND(HttpClientPrivate::of(*client_).put(path))
 }
 
 QCoro::Task<OrderedJson> NotificationsApiService::deleteNotification(QString notificationId) const
 {
     const QString path = QStringLiteral("/v1/notifications/") + uriComponentSegment(notificationId);
-    ZORVANE_NOTIFICATIONS_SEND(client_->deleteRequest(path))
+    ZORVANE_NOTIFICATIONS_SEND(HttpClientPrivate::of(*client_).deleteRequest(path))
 }

@@ -1,9 +1,11 @@
 #include "financial_intent_operations.h"
 
+#include "client/core/http_client_private.h"
 #include "client/core/identifiers.h"
 #include "client/outcomes/operation_outcome_description.h"
 #include "client/outcomes/operation_receipts.h"
 #include "client/outcomes/operation_spec.h"
+#include "client/wallet/wallet_send_path.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -433,9 +435,9 @@ QCoro::Task<OrderedJson> FinancialIntentOperations::submitFinancialIntent(Financ
     bool uncertain = false;
     try {
         if (method == "PUT")
-            response = co_await http().put(std::move(path), std::move(body), std::move(options));
+            response = co_await HttpClientPrivate::of(http()).put(std::move(path), std::move(body), std::move(options));
         else
-            response = co_await http().post(std::move(path), std::move(body), std::move(options));
+            response = co_await HttpClientPrivate::of(http()).post(std::move(path), std::move(body), std::move(options));
     } catch (const TransportFailure &transport) {
         failure = handleError(transport);
         // Without an answer any route may have been carried out; with one,
@@ -468,8 +470,9 @@ QCoro::Task<OrderedJson> FinancialIntentOperations::financialIntentStatus(Financ
     const std::optional<OrderedJson> resource = financialIntentResource(intent);
     if (resource && (resource->isString() || resource->isNumber() || resource->isBool()))
         query.set(QStringLiteral("resource_id"), *resource);
-    co_return co_await getObject(QStringLiteral("/wallet/operation-intents/") + segment(intent.key()), std::move(query),
-                                 financialIntentOptions(intent, currentRole, false));
+    co_return co_await WalletSendPath::getObject(http(),
+                                                 QStringLiteral("/wallet/operation-intents/") + segment(intent.key()),
+                                                 std::move(query), financialIntentOptions(intent, currentRole, false));
 }
 
 QCoro::Task<OrderedJson> FinancialIntentOperations::cancelFinancialIntent(FinancialIntent intent,
@@ -485,9 +488,9 @@ QCoro::Task<OrderedJson> FinancialIntentOperations::cancelFinancialIntent(Financ
         body.set(QStringLiteral("resource_id"), *resource);
     body.set(QStringLiteral("transaction_pin"), pin);
     pin.fill(u'0');
-    co_return co_await postObject(QStringLiteral("/wallet/operation-intents/") + segment(intent.key())
-                                      + QStringLiteral("/cancel"),
-                                  std::move(body), financialIntentOptions(intent, currentRole, false));
+    co_return co_await WalletSendPath::postObject(http(),
+                                                  QStringLiteral("/wallet/operation-intents/") + segment(intent.key()) + QStringLiteral("/cancel"),
+                                                  std::move(body), financialIntentOptions(intent, currentRole, false));
 }
 
 bool FinancialIntentOperations::isTransportIntent(const FinancialIntent &intent)

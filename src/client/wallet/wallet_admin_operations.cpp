@@ -1,5 +1,7 @@
 #include "wallet_admin_operations.h"
 
+#include "client/wallet/wallet_send_path.h"
+
 #include <QRegularExpression>
 
 namespace {
@@ -66,12 +68,12 @@ OrderedJson page(qint64 limit, qint64 offset)
 
 QCoro::Task<OrderedJson> WalletAdminOperations::adminDashboard() const
 {
-    co_return co_await getObject(QStringLiteral("/v1/admin/dashboard"));
+    co_return co_await WalletSendPath::getObject(http(), QStringLiteral("/v1/admin/dashboard"));
 }
 
 QCoro::Task<OrderedJson> WalletAdminOperations::adminEffectivePermissions() const
 {
-    co_return co_await getObject(QStringLiteral("/v1/admin/permissions"));
+    co_return co_await WalletSendPath::getObject(http(), QStringLiteral("/v1/admin/permissions"));
 }
 
 QCoro::Task<OrderedJson> WalletAdminOperations::adminListKyc(qint64 limit, qint64 offset, QString status) const
@@ -80,7 +82,7 @@ QCoro::Task<OrderedJson> WalletAdminOperations::adminListKyc(qint64 limit, qint6
     query.set(QStringLiteral("status"), OrderedJson(status));
     query.set(QStringLiteral("limit"), OrderedJson::integer(limit));
     query.set(QStringLiteral("offset"), OrderedJson::integer(offset));
-    co_return co_await getObject(QStringLiteral("/v1/admin/kyc"), std::move(query));
+    co_return co_await WalletSendPath::getObject(http(), QStringLiteral("/v1/admin/kyc"), std::move(query));
 }
 
 QCoro::Task<OrderedJson> WalletAdminOperations::adminUpdateKyc(QString userId, QString status,
@@ -90,7 +92,7 @@ QCoro::Task<OrderedJson> WalletAdminOperations::adminUpdateKyc(QString userId, Q
     body.set(QStringLiteral("user_id"), OrderedJson(userId));
     body.set(QStringLiteral("status"), OrderedJson(status));
     putOptional(body, QStringLiteral("reason"), reason);
-    co_return co_await putObject(QStringLiteral("/v1/admin/kyc/status"), std::move(body));
+    co_return co_await WalletSendPath::putObject(http(), QStringLiteral("/v1/admin/kyc/status"), std::move(body));
 }
 
 QCoro::Task<OrderedJson> WalletAdminOperations::adminListMobileMoneyRequests(qint64 limit, qint64 offset,
@@ -100,7 +102,7 @@ QCoro::Task<OrderedJson> WalletAdminOperations::adminListMobileMoneyRequests(qin
     OrderedJson query = page(limit, offset);
     putOptional(query, QStringLiteral("operation_type"), operationType);
     putOptional(query, QStringLiteral("status"), status);
-    co_return co_await getObject(QStringLiteral("/v1/admin/mobile-money"), std::move(query));
+    co_return co_await WalletSendPath::getObject(http(), QStringLiteral("/v1/admin/mobile-money"), std::move(query));
 }
 
 QCoro::Task<OrderedJson> WalletAdminOperations::adminRejectMobileMoneyRequest(QString requestId, QString reason) const
@@ -108,7 +110,7 @@ QCoro::Task<OrderedJson> WalletAdminOperations::adminRejectMobileMoneyRequest(QS
     const QString path = QStringLiteral("/v1/admin/mobile-money/") + segment(requestId) + QStringLiteral("/reject");
     OrderedJson body = OrderedJson::object();
     body.set(QStringLiteral("reason"), OrderedJson(reason));
-    co_return co_await postObject(path, std::move(body));
+    co_return co_await WalletSendPath::postObject(http(), path, std::move(body));
 }
 
 QCoro::Task<OrderedJson> WalletAdminOperations::adminListTransactions(qint64 limit, qint64 offset,
@@ -120,7 +122,7 @@ QCoro::Task<OrderedJson> WalletAdminOperations::adminListTransactions(qint64 lim
     putOptional(query, QStringLiteral("operation_type"), operationType);
     putOptional(query, QStringLiteral("status"), status);
     putOptional(query, QStringLiteral("currency"), currency);
-    co_return co_await getObject(QStringLiteral("/v1/admin/transactions"), std::move(query));
+    co_return co_await WalletSendPath::getObject(http(), QStringLiteral("/v1/admin/transactions"), std::move(query));
 }
 
 QCoro::Task<OrderedJson> WalletAdminOperations::adminListAgencies(qint64 limit, qint64 offset, std::optional<QString> status,
@@ -129,7 +131,7 @@ QCoro::Task<OrderedJson> WalletAdminOperations::adminListAgencies(qint64 limit, 
     OrderedJson query = page(limit, offset);
     putOptional(query, QStringLiteral("status"), status);
     putOptional(query, QStringLiteral("agency_type"), agencyType);
-    co_return co_await getObject(QStringLiteral("/v1/admin/agencies"), std::move(query));
+    co_return co_await WalletSendPath::getObject(http(), QStringLiteral("/v1/admin/agencies"), std::move(query));
 }
 
 QCoro::Task<OrderedJson> WalletAdminOperations::adminUpdateAgencyStatus(QString agencyId, QString status) const
@@ -137,7 +139,7 @@ QCoro::Task<OrderedJson> WalletAdminOperations::adminUpdateAgencyStatus(QString 
     OrderedJson body = OrderedJson::object();
     body.set(QStringLiteral("agency_id"), OrderedJson(agencyId));
     body.set(QStringLiteral("status"), OrderedJson(status));
-    co_return co_await putObject(QStringLiteral("/v1/admin/agencies/status"), std::move(body));
+    co_return co_await WalletSendPath::putObject(http(), QStringLiteral("/v1/admin/agencies/status"), std::move(body));
 }
 
 QCoro::Task<OrderedJson> WalletAdminOperations::adminListStaff(qint64 limit, qint64 offset,
@@ -145,19 +147,19 @@ QCoro::Task<OrderedJson> WalletAdminOperations::adminListStaff(qint64 limit, qin
 {
     OrderedJson query = page(limit, offset);
     putWhenGiven(query, QStringLiteral("bank_id"), bankId);
-    co_return co_await getObject(QStringLiteral("/v1/admin/staff"), std::move(query));
+    co_return co_await WalletSendPath::getObject(http(), QStringLiteral("/v1/admin/staff"), std::move(query));
 }
 
 QCoro::Task<OrderedJson> WalletAdminOperations::adminCreateStaff(OrderedJson body) const
 {
-    co_return co_await postObject(QStringLiteral("/v1/admin/staff"), std::move(body));
+    co_return co_await WalletSendPath::postObject(http(), QStringLiteral("/v1/admin/staff"), std::move(body));
 }
 
 QCoro::Task<OrderedJson> WalletAdminOperations::adminRemoveStaff(QString staffId) const
 {
     OrderedJson body = OrderedJson::object();
     body.set(QStringLiteral("staff_id"), OrderedJson(staffId));
-    co_return co_await postObject(QStringLiteral("/v1/admin/staff/remove"), std::move(body));
+    co_return co_await WalletSendPath::postObject(http(), QStringLiteral("/v1/admin/staff/remove"), std::move(body));
 }
 
 QCoro::Task<OrderedJson> WalletAdminOperations::adminListBranches(qint64 limit, qint64 offset,
@@ -165,22 +167,22 @@ QCoro::Task<OrderedJson> WalletAdminOperations::adminListBranches(qint64 limit, 
 {
     OrderedJson query = page(limit, offset);
     putWhenGiven(query, QStringLiteral("bank_id"), bankId);
-    co_return co_await getObject(QStringLiteral("/v1/admin/branches"), std::move(query));
+    co_return co_await WalletSendPath::getObject(http(), QStringLiteral("/v1/admin/branches"), std::move(query));
 }
 
 QCoro::Task<OrderedJson> WalletAdminOperations::adminCreateBranch(OrderedJson body) const
 {
-    co_return co_await postObject(QStringLiteral("/v1/admin/branches"), std::move(body));
+    co_return co_await WalletSendPath::postObject(http(), QStringLiteral("/v1/admin/branches"), std::move(body));
 }
 
 QCoro::Task<OrderedJson> WalletAdminOperations::adminListBanks(qint64 limit, qint64 offset) const
 {
-    co_return co_await getObject(QStringLiteral("/v1/admin/banks"), page(limit, offset));
+    co_return co_await WalletSendPath::getObject(http(), QStringLiteral("/v1/admin/banks"), page(limit, offset));
 }
 
 QCoro::Task<OrderedJson> WalletAdminOperations::adminCreateBank(OrderedJson body) const
 {
-    co_return co_await postObject(QStringLiteral("/v1/admin/banks"), std::move(body));
+    co_return co_await WalletSendPath::postObject(http(), QStringLiteral("/v1/admin/banks"), std::move(body));
 }
 
 QCoro::Task<OrderedJson> WalletAdminOperations::adminListUsers(qint64 limit, qint64 offset, std::optional<QString> search,
@@ -189,7 +191,7 @@ QCoro::Task<OrderedJson> WalletAdminOperations::adminListUsers(qint64 limit, qin
     OrderedJson query = page(limit, offset);
     putOptional(query, QStringLiteral("search"), search);
     putOptional(query, QStringLiteral("role"), role);
-    co_return co_await getObject(QStringLiteral("/v1/admin/users"), std::move(query));
+    co_return co_await WalletSendPath::getObject(http(), QStringLiteral("/v1/admin/users"), std::move(query));
 }
 
 QCoro::Task<OrderedJson> WalletAdminOperations::adminUpdateUserRole(QString userId, QString userType) const
@@ -197,17 +199,18 @@ QCoro::Task<OrderedJson> WalletAdminOperations::adminUpdateUserRole(QString user
     OrderedJson body = OrderedJson::object();
     body.set(QStringLiteral("user_id"), OrderedJson(userId));
     body.set(QStringLiteral("user_type"), OrderedJson(userType));
-    co_return co_await putObject(QStringLiteral("/v1/admin/users/role"), std::move(body));
+    co_return co_await WalletSendPath::putObject(http(), QStringLiteral("/v1/admin/users/role"), std::move(body));
 }
 
 QCoro::Task<OrderedJson> WalletAdminOperations::adminBillingSummary() const
 {
-    co_return co_await getObject(QStringLiteral("/v1/admin/billing"));
+    co_return co_await WalletSendPath::getObject(http(), QStringLiteral("/v1/admin/billing"));
 }
 
 QCoro::Task<OrderedJson> WalletAdminOperations::adminUpdateFeeRule(OrderedJson body) const
 {
-    co_return co_await putObject(QStringLiteral("/v1/admin/billing/fee-rules"), std::move(body));
+    co_return co_await WalletSendPath::putObject(http(), QStringLiteral("/v1/admin/billing/fee-rules"),
+                                                 std::move(body));
 }
 
 OrderedJson WalletAdminOperations::adminFeeRuleBody(const AdminFeeRuleEdit &edit)

@@ -1,6 +1,7 @@
 #include "wallet_agency_operations.h"
 
 #include "client/core/identifiers.h"
+#include "client/wallet/wallet_send_path.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ Record parseDashboard(const OrderedJson &answer, const QString &prefix)
 
 QCoro::Task<OrderedJson> WalletAgencyOperations::readDashboard(QString path, std::optional<QString> agencyId) const
 {
-    const HttpResponse response = co_await sendGet(std::move(path), agencyQuery(agencyId));
+    const HttpResponse response = co_await WalletSendPath::sendGet(http(), std::move(path), agencyQuery(agencyId));
     co_return strictObjectOf(response, unexpectedFormat);
 }
 
@@ -66,41 +67,42 @@ QCoro::Task<AgencyDashboard> WalletAgencyOperations::getAgencyDashboard(std::opt
 
 QCoro::Task<OrderedJson> WalletAgencyOperations::getMyAgencies() const
 {
-    co_return co_await getObject(QStringLiteral("/v1/agency/my-agencies"));
+    co_return co_await WalletSendPath::getObject(http(), QStringLiteral("/v1/agency/my-agencies"));
 }
 
 QCoro::Task<OrderedJson> WalletAgencyOperations::registerAgency(OrderedJson body) const
 {
-    co_return co_await postObject(QStringLiteral("/v1/agency/register"), std::move(body));
+    co_return co_await WalletSendPath::postObject(http(), QStringLiteral("/v1/agency/register"), std::move(body));
 }
 
 QCoro::Task<OrderedJson> WalletAgencyOperations::getAgencyActivationQuote(std::optional<QString> agencyId, QString tierCode) const
 {
     OrderedJson query = agencyQuery(agencyId);
     putOptional(query, QStringLiteral("agency_tier_code"), std::optional<QString>(tierCode));
-    co_return co_await getObject(QStringLiteral("/v1/agency/activation-quote"), std::move(query));
+    co_return co_await WalletSendPath::getObject(http(), QStringLiteral("/v1/agency/activation-quote"),
+                                                 std::move(query));
 }
 
 QCoro::Task<OrderedJson> WalletAgencyOperations::completeAgencyActivation(OrderedJson body) const
 {
-    co_return co_await postObject(QStringLiteral("/v1/agency/complete"), std::move(body));
+    co_return co_await WalletSendPath::postObject(http(), QStringLiteral("/v1/agency/complete"), std::move(body));
 }
 
 QCoro::Task<OrderedJson> WalletAgencyOperations::getAgencyStaff(std::optional<QString> agencyId) const
 {
-    co_return co_await getObject(QStringLiteral("/v1/agency/staff"), agencyQuery(agencyId));
+    co_return co_await WalletSendPath::getObject(http(), QStringLiteral("/v1/agency/staff"), agencyQuery(agencyId));
 }
 
 QCoro::Task<OrderedJson> WalletAgencyOperations::createAgencyStaff(OrderedJson body) const
 {
-    co_return co_await postObject(QStringLiteral("/v1/agency/staff"), std::move(body));
+    co_return co_await WalletSendPath::postObject(http(), QStringLiteral("/v1/agency/staff"), std::move(body));
 }
 
 QCoro::Task<OrderedJson> WalletAgencyOperations::removeAgencyStaff(QString staffId) const
 {
     OrderedJson body = OrderedJson::object();
     body.set(QStringLiteral("staff_id"), text(staffId));
-    co_return co_await postObject(QStringLiteral("/v1/agency/staff/remove"), std::move(body));
+    co_return co_await WalletSendPath::postObject(http(), QStringLiteral("/v1/agency/staff/remove"), std::move(body));
 }
 
 QCoro::Task<std::vector<OrderedJson>> WalletAgencyOperations::getAgencyRoutes(std::optional<QString> agencyId,
@@ -109,7 +111,8 @@ QCoro::Task<std::vector<OrderedJson>> WalletAgencyOperations::getAgencyRoutes(st
     OrderedJson query = OrderedJson::object();
     putOptional(query, QStringLiteral("currency"), currency);
     putOptional(query, QStringLiteral("agency_id"), agencyId);
-    const HttpResponse response = co_await sendGet(QStringLiteral("/v1/agency/routes"), std::move(query));
+    const HttpResponse response = co_await WalletSendPath::sendGet(http(), QStringLiteral("/v1/agency/routes"),
+                                                                   std::move(query));
     std::vector<OrderedJson> routes;
     if (!response.data.isObject())
         co_return routes;
@@ -125,12 +128,12 @@ QCoro::Task<std::vector<OrderedJson>> WalletAgencyOperations::getAgencyRoutes(st
 
 QCoro::Task<OrderedJson> WalletAgencyOperations::saveAgencyRoute(OrderedJson body) const
 {
-    co_return co_await postObject(QStringLiteral("/v1/agency/routes"), std::move(body));
+    co_return co_await WalletSendPath::postObject(http(), QStringLiteral("/v1/agency/routes"), std::move(body));
 }
 
 QCoro::Task<OrderedJson> WalletAgencyOperations::saveAgencyLocation(OrderedJson body) const
 {
-    co_return co_await postObject(QStringLiteral("/v1/agency/locations"), std::move(body));
+    co_return co_await WalletSendPath::postObject(http(), QStringLiteral("/v1/agency/locations"), std::move(body));
 }
 
 namespace {
@@ -164,12 +167,13 @@ QCoro::Task<OrderedJson> WalletAgencyOperations::createClosure(QString path, std
     putOptional(body, QStringLiteral("notes"), std::optional<QString>(notes));
     // A till balance carries no idempotency key: a failure after sending is
     // uncertain, never a plain failure that invites a second write.
-    co_return co_await postMoneyObject(std::move(path), std::move(body));
+    co_return co_await WalletSendPath::postMoneyObject(http(), std::move(path), std::move(body));
 }
 
 QCoro::Task<OrderedJson> WalletAgencyOperations::agencyCashClosures(std::optional<QString> agencyId, QString currency) const
 {
-    co_return co_await getObject(QStringLiteral("/v1/agency/cash-closures"), closuresQuery(agencyId, currency));
+    co_return co_await WalletSendPath::getObject(http(), QStringLiteral("/v1/agency/cash-closures"),
+                                                 closuresQuery(agencyId, currency));
 }
 
 QCoro::Task<OrderedJson> WalletAgencyOperations::agencyCreateCashClosure(std::optional<QString> agencyId, QString closureDate,
@@ -192,7 +196,8 @@ QCoro::Task<OrderedJson> WalletAgencyOperations::agencyOpenCashClosure(std::opti
 
 QCoro::Task<OrderedJson> WalletAgencyOperations::agencyRevenueReport(std::optional<QString> agencyId) const
 {
-    co_return co_await getObject(QStringLiteral("/v1/agency/revenue-report"), revenueQuery(agencyId));
+    co_return co_await WalletSendPath::getObject(http(), QStringLiteral("/v1/agency/revenue-report"),
+                                                 revenueQuery(agencyId));
 }
 
 QCoro::Task<OrderedJson> WalletAgencyOperations::agencyInternationalTransfer(AgencyInternationalTransferRequest request) const
@@ -213,8 +218,8 @@ QCoro::Task<OrderedJson> WalletAgencyOperations::agencyInternationalTransfer(Age
     body.set(QStringLiteral("currency"), text(QStringLiteral("USD")));
     putOptional(body, QStringLiteral("pin"), request.pin);
     putOptional(body, QStringLiteral("sender_pin"), request.senderPin);
-    co_return co_await postObject(QStringLiteral("/v1/agency/international-transfer"), std::move(body),
-                                  actorOptions(request.expectedActorId));
+    co_return co_await WalletSendPath::postObject(http(), QStringLiteral("/v1/agency/international-transfer"),
+                                                  std::move(body), actorOptions(request.expectedActorId));
 }
 
 QCoro::Task<OrderedJson> WalletAgencyOperations::quoteAgencyInternationalTransfer(AgencyInternationalTransferRequest request) const
@@ -229,8 +234,8 @@ QCoro::Task<OrderedJson> WalletAgencyOperations::quoteAgencyInternationalTransfe
     body.set(QStringLiteral("destination_country"), text(request.destinationCountry));
     body.set(QStringLiteral("amount"), amountNumber(request.amount));
     body.set(QStringLiteral("currency"), text(QStringLiteral("USD")));
-    co_return co_await postObject(QStringLiteral("/v1/agency/international-transfer/quote"), std::move(body),
-                                  actorOptions(request.expectedActorId));
+    co_return co_await WalletSendPath::postObject(http(), QStringLiteral("/v1/agency/international-transfer/quote"),
+                                                  std::move(body), actorOptions(request.expectedActorId));
 }
 
 QCoro::Task<OrderedJson> WalletAgencyOperations::agencyConfirmInternational(std::optional<QString> agencyId, QString pickupCode,
@@ -243,12 +248,14 @@ QCoro::Task<OrderedJson> WalletAgencyOperations::agencyConfirmInternational(std:
     body.set(QStringLiteral("status"), text(QStringLiteral("paid")));
     putOptional(body, QStringLiteral("pickup_code"), std::optional<QString>(pickupCode));
     putOptional(body, QStringLiteral("pin"), std::optional<QString>(pin));
-    co_return co_await postObject(QStringLiteral("/v1/agency/confirm-international"), std::move(body));
+    co_return co_await WalletSendPath::postObject(http(), QStringLiteral("/v1/agency/confirm-international"),
+                                                  std::move(body));
 }
 
 QCoro::Task<OrderedJson> WalletAgencyOperations::fundAgencyFromWallet(OrderedJson body) const
 {
-    co_return co_await postMoneyObject(QStringLiteral("/v1/agency/fund-from-wallet"), std::move(body));
+    co_return co_await WalletSendPath::postMoneyObject(http(), QStringLiteral("/v1/agency/fund-from-wallet"),
+                                                       std::move(body));
 }
 
 QCoro::Task<OrderedJson> WalletAgencyOperations::createAgencyTransfer(AgencyTransferRequest request) const
@@ -264,7 +271,8 @@ QCoro::Task<OrderedJson> WalletAgencyOperations::createAgencyTransfer(AgencyTran
     putOptional(body, QStringLiteral("pin"), std::optional<QString>(request.pin));
     RequestOptions options = actorOptions(request.expectedActorId);
     options.extras.expectedBusinessAccount = request.sourceAccountId;
-    co_return co_await postObject(QStringLiteral("/v1/agency/transfer"), std::move(body), std::move(options));
+    co_return co_await WalletSendPath::postObject(http(), QStringLiteral("/v1/agency/transfer"), std::move(body),
+                                                  std::move(options));
 }
 
 QCoro::Task<OrderedJson> WalletAgencyOperations::quoteAgencyTransfer(AgencyTransferRequest request) const
@@ -278,7 +286,8 @@ QCoro::Task<OrderedJson> WalletAgencyOperations::quoteAgencyTransfer(AgencyTrans
     body.set(QStringLiteral("currency"), text(request.currency));
     RequestOptions options = actorOptions(request.expectedActorId);
     options.extras.expectedBusinessAccount = request.sourceAccountId;
-    co_return co_await postObject(QStringLiteral("/v1/agency/transfer/quote"), std::move(body), std::move(options));
+    co_return co_await WalletSendPath::postObject(http(), QStringLiteral("/v1/agency/transfer/quote"), std::move(body),
+                                                  std::move(options));
 }
 
 QCoro::Task<CabineDashboard> WalletAgencyOperations::getCabineDashboard(std::optional<QString> agencyId) const
@@ -289,7 +298,7 @@ QCoro::Task<CabineDashboard> WalletAgencyOperations::getCabineDashboard(std::opt
 
 QCoro::Task<OrderedJson> WalletAgencyOperations::getMyCabines() const
 {
-    co_return co_await getObject(QStringLiteral("/v1/cabine/my-cabines"));
+    co_return co_await WalletSendPath::getObject(http(), QStringLiteral("/v1/cabine/my-cabines"));
 }
 
 QCoro::Task<OrderedJson> WalletAgencyOperations::cabineCashDeposit(CabineCashDepositRequest request) const
@@ -303,8 +312,8 @@ QCoro::Task<OrderedJson> WalletAgencyOperations::cabineCashDeposit(CabineCashDep
     body.set(QStringLiteral("currency"), text(request.currency));
     putOptional(body, QStringLiteral("notes"), request.notes);
     putOptional(body, QStringLiteral("pin"), request.pin);
-    co_return co_await postObject(QStringLiteral("/v1/cabine/cash-deposit"), std::move(body),
-                                  actorOptions(request.expectedActorId));
+    co_return co_await WalletSendPath::postObject(http(), QStringLiteral("/v1/cabine/cash-deposit"), std::move(body),
+                                                  actorOptions(request.expectedActorId));
 }
 
 QCoro::Task<OrderedJson> WalletAgencyOperations::quoteCabineCashDeposit(CabineCashDepositRequest request) const
@@ -315,30 +324,34 @@ QCoro::Task<OrderedJson> WalletAgencyOperations::quoteCabineCashDeposit(CabineCa
     body.set(QStringLiteral("target_identifier"), text(request.targetIdentifier));
     body.set(QStringLiteral("amount"), amountNumber(request.amount));
     body.set(QStringLiteral("currency"), text(request.currency));
-    co_return co_await postObject(QStringLiteral("/v1/cabine/cash-deposit/quote"), std::move(body),
-                                  actorOptions(request.expectedActorId));
+    co_return co_await WalletSendPath::postObject(http(), QStringLiteral("/v1/cabine/cash-deposit/quote"),
+                                                  std::move(body), actorOptions(request.expectedActorId));
 }
 
 QCoro::Task<OrderedJson> WalletAgencyOperations::registerCabine(OrderedJson body) const
 {
-    co_return co_await postObject(QStringLiteral("/v1/cabine/register"), asCabine(std::move(body)));
+    co_return co_await WalletSendPath::postObject(http(), QStringLiteral("/v1/cabine/register"),
+                                                  asCabine(std::move(body)));
 }
 
 QCoro::Task<OrderedJson> WalletAgencyOperations::getCabineActivationQuote(QString tierCode, std::optional<QString> agencyId) const
 {
     OrderedJson query = agencyQuery(agencyId);
     putOptional(query, QStringLiteral("agency_tier_code"), std::optional<QString>(tierCode));
-    co_return co_await getObject(QStringLiteral("/v1/cabine/activation-quote"), std::move(query));
+    co_return co_await WalletSendPath::getObject(http(), QStringLiteral("/v1/cabine/activation-quote"),
+                                                 std::move(query));
 }
 
 QCoro::Task<OrderedJson> WalletAgencyOperations::completeCabineActivation(OrderedJson body) const
 {
-    co_return co_await postObject(QStringLiteral("/v1/cabine/complete"), asCabine(std::move(body)));
+    co_return co_await WalletSendPath::postObject(http(), QStringLiteral("/v1/cabine/complete"),
+                                                  asCabine(std::move(body)));
 }
 
 QCoro::Task<OrderedJson> WalletAgencyOperations::cabineCashClosures(std::optional<QString> agencyId, QString currency) const
 {
-    co_return co_await getObject(QStringLiteral("/v1/cabine/cash-closures"), closuresQuery(agencyId, currency));
+    co_return co_await WalletSendPath::getObject(http(), QStringLiteral("/v1/cabine/cash-closures"),
+                                                 closuresQuery(agencyId, currency));
 }
 
 QCoro::Task<OrderedJson> WalletAgencyOperations::cabineCreateCashClosure(std::optional<QString> agencyId, QString closureDate,
@@ -361,10 +374,12 @@ QCoro::Task<OrderedJson> WalletAgencyOperations::cabineOpenCashClosure(std::opti
 
 QCoro::Task<OrderedJson> WalletAgencyOperations::cabineRevenueReport(std::optional<QString> agencyId) const
 {
-    co_return co_await getObject(QStringLiteral("/v1/cabine/revenue-report"), revenueQuery(agencyId));
+    co_return co_await WalletSendPath::getObject(http(), QStringLiteral("/v1/cabine/revenue-report"),
+                                                 revenueQuery(agencyId));
 }
 
 QCoro::Task<OrderedJson> WalletAgencyOperations::fundCabineFromWallet(OrderedJson body) const
 {
-    co_return co_await postMoneyObject(QStringLiteral("/v1/cabine/fund-from-wallet"), std::move(body));
+    co_return co_await WalletSendPath::postMoneyObject(http(), QStringLiteral("/v1/cabine/fund-from-wallet"),
+                                                       std::move(body));
 }

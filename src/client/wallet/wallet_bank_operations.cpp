@@ -1,5 +1,7 @@
 #include "wallet_bank_operations.h"
 
+#include "client/wallet/wallet_send_path.h"
+
 namespace {
 
 const QString accentedFormat = QStringLiteral("Format de réponse inattendu du serveur");
@@ -45,7 +47,8 @@ QCoro::Task<BankTicketList> WalletBankOperations::getBankTickets(std::optional<Q
     RequestOptions options;
     if (userId)
         options.extras.expectedActorId = *userId;
-    const HttpResponse response = co_await sendGet(QStringLiteral("/v1/bank/tickets"), std::move(query), std::move(options));
+    const HttpResponse response = co_await WalletSendPath::sendGet(http(), QStringLiteral("/v1/bank/tickets"),
+                                                                   std::move(query), std::move(options));
     if (http().sessionEpoch() != epoch)
         throw sessionChanged();
     const OrderedJson answer = strictObjectOf(response, accentedFormat);
@@ -67,12 +70,14 @@ QCoro::Task<BankTicketList> WalletBankOperations::getBankTickets(std::optional<Q
 
 QCoro::Task<OrderedJson> WalletBankOperations::getBankDashboard(std::optional<QString> bankId) const
 {
-    co_return strictObjectOf(co_await sendGet(QStringLiteral("/v1/bank/dashboard"), bankQuery(bankId)), accentedFormat);
+    co_return strictObjectOf(co_await WalletSendPath::sendGet(http(), QStringLiteral("/v1/bank/dashboard"),
+                                                              bankQuery(bankId)), accentedFormat);
 }
 
 QCoro::Task<OrderedJson> WalletBankOperations::getBankPartnerPortal(std::optional<QString> bankId) const
 {
-    co_return strictObjectOf(co_await sendGet(QStringLiteral("/v1/bank/partner-portal"), bankQuery(bankId)), plainFormat);
+    co_return strictObjectOf(co_await WalletSendPath::sendGet(http(), QStringLiteral("/v1/bank/partner-portal"),
+                                                              bankQuery(bankId)), plainFormat);
 }
 
 QCoro::Task<OrderedJson> WalletBankOperations::getBankTransactions(std::optional<QString> currency, std::optional<QString> actorId,
@@ -85,25 +90,28 @@ QCoro::Task<OrderedJson> WalletBankOperations::getBankTransactions(std::optional
     putOptional(query, QStringLiteral("operation_type"), operationType);
     putOptional(query, QStringLiteral("status"), status);
     putOptional(query, QStringLiteral("currency"), currency);
-    co_return strictObjectOf(co_await sendGet(QStringLiteral("/v1/bank/transactions"), std::move(query), actorOptions(actorId)),
+    co_return strictObjectOf(co_await WalletSendPath::sendGet(http(), QStringLiteral("/v1/bank/transactions"),
+                                                              std::move(query), actorOptions(actorId)),
                              plainFormat);
 }
 
 QCoro::Task<OrderedJson> WalletBankOperations::getBankStaff(std::optional<QString> bankId) const
 {
-    co_return co_await getObject(QStringLiteral("/v1/bank/staff"), bankQuery(bankId));
+    co_return co_await WalletSendPath::getObject(http(), QStringLiteral("/v1/bank/staff"), bankQuery(bankId));
 }
 
 QCoro::Task<OrderedJson> WalletBankOperations::createBankStaff(OrderedJson body, std::optional<QString> actorId) const
 {
-    co_return co_await postObject(QStringLiteral("/v1/bank/staff"), std::move(body), actorOptions(actorId));
+    co_return co_await WalletSendPath::postObject(http(), QStringLiteral("/v1/bank/staff"), std::move(body),
+                                                  actorOptions(actorId));
 }
 
 QCoro::Task<OrderedJson> WalletBankOperations::removeBankStaff(QString staffId, std::optional<QString> actorId) const
 {
     OrderedJson body = OrderedJson::object();
     body.set(QStringLiteral("staff_id"), OrderedJson(staffId));
-    co_return co_await postObject(QStringLiteral("/v1/bank/staff/remove"), std::move(body), actorOptions(actorId));
+    co_return co_await WalletSendPath::postObject(http(), QStringLiteral("/v1/bank/staff/remove"), std::move(body),
+                                                  actorOptions(actorId));
 }
 
 QCoro::Task<OrderedJson> WalletBankOperations::validateBankTicket(QString actorId, std::optional<QString> ticketCode,
@@ -112,8 +120,8 @@ QCoro::Task<OrderedJson> WalletBankOperations::validateBankTicket(QString actorI
     OrderedJson body = OrderedJson::object();
     putOptional(body, QStringLiteral("ticket_code"), ticketCode);
     putOptional(body, QStringLiteral("pin"), pin);
-    co_return co_await postObject(QStringLiteral("/v1/bank/validate-ticket"), std::move(body),
-                                  actorOptions(std::optional<QString>(actorId)));
+    co_return co_await WalletSendPath::postObject(http(), QStringLiteral("/v1/bank/validate-ticket"), std::move(body),
+                                                  actorOptions(std::optional<QString>(actorId)));
 }
 
 QCoro::Task<OrderedJson> WalletBankOperations::payBankTicket(QString ticketId, bool bankReceiptChecked,
@@ -127,7 +135,8 @@ QCoro::Task<OrderedJson> WalletBankOperations::payBankTicket(QString ticketId, b
     putWhenGiven(body, QStringLiteral("bank_reference"), bankReference);
     body.set(QStringLiteral("bank_receipt_checked"), OrderedJson(bankReceiptChecked));
     putOptional(body, QStringLiteral("pin"), pin);
-    co_return co_await postObject(QStringLiteral("/v1/bank/pay"), std::move(body), actorOptions(actorId));
+    co_return co_await WalletSendPath::postObject(http(), QStringLiteral("/v1/bank/pay"), std::move(body),
+                                                  actorOptions(actorId));
 }
 
 QCoro::Task<OrderedJson> WalletBankOperations::completeBankCashTicket(QString ticketId, std::optional<QString> countedAmount,
@@ -146,7 +155,8 @@ QCoro::Task<OrderedJson> WalletBankOperations::completeBankCashTicket(QString ti
     putWhenGiven(body, QStringLiteral("evidence_id"), evidenceId);
     putOptional(body, QStringLiteral("bank_receipt_checked"), bankReceiptChecked);
     putOptional(body, QStringLiteral("pin"), pin);
-    co_return co_await postObject(QStringLiteral("/v1/bank/cash/complete"), std::move(body), actorOptions(actorId));
+    co_return co_await WalletSendPath::postObject(http(), QStringLiteral("/v1/bank/cash/complete"), std::move(body),
+                                                  actorOptions(actorId));
 }
 
 QCoro::Task<OrderedJson> WalletBankOperations::resolveBankCashTarget(QString currency, QString targetIdentifier,
@@ -158,7 +168,8 @@ QCoro::Task<OrderedJson> WalletBankOperations::resolveBankCashTarget(QString cur
     body.set(QStringLiteral("currency"), OrderedJson(currency));
     body.set(QStringLiteral("target_identifier"), OrderedJson(targetIdentifier));
     putOptional(body, QStringLiteral("qr_data"), scannedText);
-    co_return co_await postObject(QStringLiteral("/v1/bank/cash/resolve-target"), std::move(body), actorOptions(actorId));
+    co_return co_await WalletSendPath::postObject(http(), QStringLiteral("/v1/bank/cash/resolve-target"),
+                                                  std::move(body), actorOptions(actorId));
 }
 
 QCoro::Task<OrderedJson> WalletBankOperations::bankDepositCredit(BankDepositCreditRequest r) const
@@ -179,17 +190,18 @@ QCoro::Task<OrderedJson> WalletBankOperations::bankDepositCredit(BankDepositCred
     body.set(QStringLiteral("target_identifier"), OrderedJson(r.targetIdentifier));
     putOptional(body, QStringLiteral("notes"), r.notes);
     putOptional(body, QStringLiteral("pin"), r.pin);
-    co_return co_await postObject(QStringLiteral("/v1/bank/cash/initiate-deposit"), std::move(body), actorOptions(r.actorId));
+    co_return co_await WalletSendPath::postObject(http(), QStringLiteral("/v1/bank/cash/initiate-deposit"),
+                                                  std::move(body), actorOptions(r.actorId));
 }
 
 QCoro::Task<OrderedJson> WalletBankOperations::listBanksPublic() const
 {
-    co_return co_await getObject(QStringLiteral("/v1/banks"));
+    co_return co_await WalletSendPath::getObject(http(), QStringLiteral("/v1/banks"));
 }
 
 QCoro::Task<OrderedJson> WalletBankOperations::listUserBankAccounts() const
 {
-    co_return co_await getObject(QStringLiteral("/v1/user/bank-accounts"));
+    co_return co_await WalletSendPath::getObject(http(), QStringLiteral("/v1/user/bank-accounts"));
 }
 
 QCoro::Task<OrderedJson> WalletBankOperations::createUserBankAccount(QString bankId, std::optional<QString> userId) const
@@ -198,5 +210,5 @@ QCoro::Task<OrderedJson> WalletBankOperations::createUserBankAccount(QString ban
     putOptional(body, QStringLiteral("user_id"), userId);
     body.set(QStringLiteral("bank_id"), OrderedJson(bankId));
     body.set(QStringLiteral("currency"), OrderedJson(QStringLiteral("USD")));
-    co_return co_await postObject(QStringLiteral("/v1/user/bank-accounts"), std::move(body));
+    co_return co_await WalletSendPath::postObject(http(), QStringLiteral("/v1/user/bank-accounts"), std::move(body));
 }

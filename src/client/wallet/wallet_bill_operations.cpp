@@ -1,6 +1,7 @@
 #include "wallet_bill_operations.h"
 
 #include "client/core/identifiers.h"
+#include "client/wallet/wallet_send_path.h"
 
 #include <QRandomGenerator>
 
@@ -27,7 +28,7 @@ QString WalletBillOperations::billIdempotencyKey(const QString &callerKey)
 
 QCoro::Task<OrderedJson> WalletBillOperations::billers() const
 {
-    co_return co_await getObject(QStringLiteral("/v1/services/billers"));
+    co_return co_await WalletSendPath::getObject(http(), QStringLiteral("/v1/services/billers"));
 }
 
 QCoro::Task<OrderedJson> WalletBillOperations::billBalance(QString biller, QString customerReference,
@@ -38,7 +39,8 @@ QCoro::Task<OrderedJson> WalletBillOperations::billBalance(QString biller, QStri
     query.set(QStringLiteral("customer_reference"), customerReference);
     query.set(QStringLiteral("bill_period"), billPeriod);
     query.set(QStringLiteral("currency"), currency);
-    co_return co_await getObject(QStringLiteral("/v1/services/bills/balance"), std::move(query));
+    co_return co_await WalletSendPath::getObject(http(), QStringLiteral("/v1/services/bills/balance"),
+                                                 std::move(query));
 }
 
 QCoro::Task<OrderedJson> WalletBillOperations::billPayments(bool reviewQueue) const
@@ -46,12 +48,13 @@ QCoro::Task<OrderedJson> WalletBillOperations::billPayments(bool reviewQueue) co
     OrderedJson query;
     if (reviewQueue)
         query = oneMember(QStringLiteral("review_queue"), QStringLiteral("1"));
-    co_return OrderedJson(co_await getObject(QStringLiteral("/v1/services/bills/payments"), std::move(query)));
+    co_return OrderedJson(co_await WalletSendPath::getObject(http(), QStringLiteral("/v1/services/bills/payments"),
+                                                             std::move(query)));
 }
 
 QCoro::Task<OrderedJson> WalletBillOperations::billPayment(QString paymentId) const
 {
-    co_return OrderedJson(co_await getObject(paymentsPath + segment(paymentId)));
+    co_return OrderedJson(co_await WalletSendPath::getObject(http(), paymentsPath + segment(paymentId)));
 }
 
 QCoro::Task<OrderedJson> WalletBillOperations::billAction(QString paymentId, QString action, QString idempotencyKey,
@@ -70,7 +73,7 @@ QCoro::Task<OrderedJson> WalletBillOperations::billAction(QString paymentId, QSt
     options.extras.expectedActorId = scope.actorId();
     setHeader(options.headers, "X-Zorvane-Intent-Actor", scope.actorId().toUtf8());
     setHeader(options.headers, "X-Zorvane-Intent-Role", scope.role().toUtf8());
-    co_return OrderedJson(co_await postObject(path, std::move(body), std::move(options)));
+    co_return OrderedJson(co_await WalletSendPath::postObject(http(), path, std::move(body), std::move(options)));
 }
 
 QCoro::Task<OrderedJson> WalletBillOperations::claimBillPayment(QString paymentId, QString idempotencyKey, QString pin,

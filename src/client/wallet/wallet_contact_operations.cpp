@@ -3,6 +3,7 @@
 #include "client/core/identifiers.h"
 #include "client/outcomes/operation_outcome_description.h"
 #include "client/wallet/financial_intent_operations.h"
+#include "client/wallet/wallet_send_path.h"
 
 namespace {
 
@@ -48,39 +49,41 @@ QCoro::Task<OrderedJson> WalletContactOperations::listContacts(QString search) c
     OrderedJson query;
     if (!search.isEmpty())
         query = oneMember(QStringLiteral("search"), search);
-    co_return co_await getObject(QStringLiteral("/v1/contacts"), std::move(query));
+    co_return co_await WalletSendPath::getObject(http(), QStringLiteral("/v1/contacts"), std::move(query));
 }
 
 QCoro::Task<OrderedJson> WalletContactOperations::listContactRequests() const
 {
-    co_return co_await getObject(QStringLiteral("/v1/contacts/requests"));
+    co_return co_await WalletSendPath::getObject(http(), QStringLiteral("/v1/contacts/requests"));
 }
 
 QCoro::Task<OrderedJson> WalletContactOperations::createContact(OrderedJson body) const
 {
-    co_return co_await postObject(QStringLiteral("/v1/contacts"), std::move(body));
+    co_return co_await WalletSendPath::postObject(http(), QStringLiteral("/v1/contacts"), std::move(body));
 }
 
 QCoro::Task<OrderedJson> WalletContactOperations::deleteContact(QString contactId) const
 {
-    co_return co_await deleteObject(QStringLiteral("/v1/contacts/") + segment(contactId));
+    co_return co_await WalletSendPath::deleteObject(http(), QStringLiteral("/v1/contacts/") + segment(contactId));
 }
 
 QCoro::Task<OrderedJson> WalletContactOperations::updateContactFavorite(QString contactId, bool favorite) const
 {
     OrderedJson body = withId(QStringLiteral("contact_id"), contactId);
     body.set(QStringLiteral("is_favorite"), OrderedJson(favorite));
-    co_return co_await putObject(QStringLiteral("/v1/contacts/favorite"), std::move(body));
+    co_return co_await WalletSendPath::putObject(http(), QStringLiteral("/v1/contacts/favorite"), std::move(body));
 }
 
 QCoro::Task<OrderedJson> WalletContactOperations::createContactForActor(OrderedJson body, QString actorId) const
 {
-    co_return co_await postObject(QStringLiteral("/v1/contacts"), std::move(body), contactPageOptions(actorId));
+    co_return co_await WalletSendPath::postObject(http(), QStringLiteral("/v1/contacts"), std::move(body),
+                                                  contactPageOptions(actorId));
 }
 
 QCoro::Task<OrderedJson> WalletContactOperations::deleteContactForActor(QString contactId, QString actorId) const
 {
-    co_return co_await deleteObject(QStringLiteral("/v1/contacts/") + segment(contactId), contactPageOptions(actorId));
+    co_return co_await WalletSendPath::deleteObject(http(), QStringLiteral("/v1/contacts/") + segment(contactId),
+                                                    contactPageOptions(actorId));
 }
 
 QCoro::Task<OrderedJson> WalletContactOperations::updateContactFavoriteForActor(QString contactId, bool favorite,
@@ -90,7 +93,8 @@ QCoro::Task<OrderedJson> WalletContactOperations::updateContactFavoriteForActor(
         throw WalletException(QStringLiteral("Identifiant invalide."), 400, QStringLiteral("invalid_identifier"));
     OrderedJson body = withId(QStringLiteral("contact_id"), contactId);
     body.set(QStringLiteral("is_favorite"), OrderedJson(favorite));
-    co_return co_await putObject(QStringLiteral("/v1/contacts/favorite"), std::move(body), contactPageOptions(actorId));
+    co_return co_await WalletSendPath::putObject(http(), QStringLiteral("/v1/contacts/favorite"), std::move(body),
+                                                 contactPageOptions(actorId));
 }
 
 QCoro::Task<OrderedJson> WalletContactOperations::decideContactRequest(bool accept, QString actorId,
@@ -98,29 +102,31 @@ QCoro::Task<OrderedJson> WalletContactOperations::decideContactRequest(bool acce
 {
     const QString path = QStringLiteral("/v1/contacts/requests/") + segment(requestId)
         + (accept ? QStringLiteral("/accept") : QStringLiteral("/reject"));
-    co_return co_await postObject(path, std::nullopt, contactPageOptions(actorId));
+    co_return co_await WalletSendPath::postObject(http(), path, std::nullopt, contactPageOptions(actorId));
 }
 
 QCoro::Task<OrderedJson> WalletContactOperations::createContactInvite(QString actorId) const
 {
-    co_return co_await postObject(QStringLiteral("/v1/contacts/invites"), std::nullopt, contactPageOptions(actorId));
+    co_return co_await WalletSendPath::postObject(http(), QStringLiteral("/v1/contacts/invites"), std::nullopt,
+                                                  contactPageOptions(actorId));
 }
 
 QCoro::Task<OrderedJson> WalletContactOperations::previewContactInvite(QString code, QString actorId) const
 {
-    co_return co_await postForActorObject(QStringLiteral("/v1/contacts/invites/preview"), std::move(actorId),
-                                          withId(QStringLiteral("code"), code));
+    co_return co_await WalletSendPath::postForActorObject(http(), QStringLiteral("/v1/contacts/invites/preview"),
+                                                          std::move(actorId), withId(QStringLiteral("code"), code));
 }
 
 QCoro::Task<OrderedJson> WalletContactOperations::redeemContactInvite(QString code, QString actorId) const
 {
-    co_return co_await postForActorObject(QStringLiteral("/v1/contacts/invites/redeem"), std::move(actorId),
-                                          withId(QStringLiteral("code"), code));
+    co_return co_await WalletSendPath::postForActorObject(http(), QStringLiteral("/v1/contacts/invites/redeem"),
+                                                          std::move(actorId), withId(QStringLiteral("code"), code));
 }
 
 QCoro::Task<OrderedJson> WalletContactOperations::merchantPaymentCheckout(QString code) const
 {
-    co_return co_await getObject(QStringLiteral("/v1/merchant/payment/") + segment(code) + QStringLiteral("/checkout"));
+    co_return co_await WalletSendPath::getObject(http(),
+                                                 QStringLiteral("/v1/merchant/payment/") + segment(code) + QStringLiteral("/checkout"));
 }
 
 QCoro::Task<OrderedJson> WalletContactOperations::payMerchantPayment(QString code, QString pin,
@@ -136,7 +142,7 @@ QCoro::Task<OrderedJson> WalletContactOperations::payMerchantPayment(QString cod
     if (!idempotencyKey.isEmpty())
         setHeader(options.headers, "Idempotency-Key", idempotencyKey.toUtf8());
     const QString path = QStringLiteral("/v1/merchant/payment/") + segment(code) + QStringLiteral("/pay");
-    co_return co_await postMoneyObject(path, std::move(body), std::move(options));
+    co_return co_await WalletSendPath::postMoneyObject(http(), path, std::move(body), std::move(options));
 }
 
 QCoro::Task<OrderedJson> WalletContactOperations::payMerchantPayment(QString code, QString pin) const
@@ -152,7 +158,7 @@ QCoro::Task<OrderedJson> WalletContactOperations::merchantPayments(std::optional
     query.set(QStringLiteral("limit"), OrderedJson::integer(60));
     query.set(QStringLiteral("offset"), OrderedJson::integer(0));
     putOptional(query, QStringLiteral("status"), status);
-    co_return co_await getObject(QStringLiteral("/v1/merchant/payments"), std::move(query));
+    co_return co_await WalletSendPath::getObject(http(), QStringLiteral("/v1/merchant/payments"), std::move(query));
 }
 
 QCoro::Task<OrderedJson> WalletContactOperations::createMerchantPaymentRequest(QString amount, QString currency,
@@ -167,17 +173,18 @@ QCoro::Task<OrderedJson> WalletContactOperations::createMerchantPaymentRequest(Q
     putTrimmed(body, QStringLiteral("description"), description);
     putTrimmed(body, QStringLiteral("reference"), reference);
     putOptional(body, QStringLiteral("pin"), pin);
-    co_return co_await postObject(QStringLiteral("/v1/merchant/payment-request"), std::move(body));
+    co_return co_await WalletSendPath::postObject(http(), QStringLiteral("/v1/merchant/payment-request"),
+                                                  std::move(body));
 }
 
 QCoro::Task<OrderedJson> WalletContactOperations::listMerchantApiKeys() const
 {
-    co_return co_await getObject(QStringLiteral("/v1/merchant-portal/api-keys"));
+    co_return co_await WalletSendPath::getObject(http(), QStringLiteral("/v1/merchant-portal/api-keys"));
 }
 
 QCoro::Task<OrderedJson> WalletContactOperations::merchantPortalSettings() const
 {
-    co_return co_await getObject(QStringLiteral("/v1/merchant-portal/settings"));
+    co_return co_await WalletSendPath::getObject(http(), QStringLiteral("/v1/merchant-portal/settings"));
 }
 
 QCoro::Task<OrderedJson> WalletContactOperations::createMerchantApiKey(QString name, QString environment,
@@ -192,12 +199,14 @@ QCoro::Task<OrderedJson> WalletContactOperations::createMerchantApiKey(QString n
     body.set(QStringLiteral("environment"), environment);
     body.set(QStringLiteral("scopes"), std::move(scopeList));
     putTrimmed(body, QStringLiteral("expires_at"), expiresAt);
-    co_return co_await postObject(QStringLiteral("/v1/merchant-portal/api-keys"), std::move(body));
+    co_return co_await WalletSendPath::postObject(http(), QStringLiteral("/v1/merchant-portal/api-keys"),
+                                                  std::move(body));
 }
 
 QCoro::Task<OrderedJson> WalletContactOperations::revokeMerchantApiKey(QString keyId) const
 {
-    co_return co_await deleteObject(QStringLiteral("/v1/merchant-portal/api-keys/") + segment(keyId));
+    co_return co_await WalletSendPath::deleteObject(http(),
+                                                    QStringLiteral("/v1/merchant-portal/api-keys/") + segment(keyId));
 }
 
 QCoro::Task<OrderedJson> WalletContactOperations::updateMerchantWebhook(QString webhookUrl,
@@ -205,12 +214,13 @@ QCoro::Task<OrderedJson> WalletContactOperations::updateMerchantWebhook(QString 
 {
     OrderedJson body = withId(QStringLiteral("webhook_url"), webhookUrl);
     putTrimmed(body, QStringLiteral("webhook_secret"), webhookSecret);
-    co_return co_await putObject(QStringLiteral("/v1/merchant-portal/webhook"), std::move(body));
+    co_return co_await WalletSendPath::putObject(http(), QStringLiteral("/v1/merchant-portal/webhook"),
+                                                 std::move(body));
 }
 
 QCoro::Task<OrderedJson> WalletContactOperations::listEscrows() const
 {
-    co_return co_await getObject(QStringLiteral("/v1/escrow"));
+    co_return co_await WalletSendPath::getObject(http(), QStringLiteral("/v1/escrow"));
 }
 
 QCoro::Task<OrderedJson> WalletContactOperations::createEscrow(QString title, QString beneficiary, QString amount,
@@ -228,21 +238,22 @@ QCoro::Task<OrderedJson> WalletContactOperations::createEscrow(QString title, QS
     RequestOptions options;
     if (idempotencyKey && !idempotencyKey->isEmpty())
         setHeader(options.headers, "Idempotency-Key", idempotencyKey->toUtf8());
-    co_return co_await postObject(QStringLiteral("/v1/escrow/create"), std::move(body), std::move(options));
+    co_return co_await WalletSendPath::postObject(http(), QStringLiteral("/v1/escrow/create"), std::move(body),
+                                                  std::move(options));
 }
 
 QCoro::Task<OrderedJson> WalletContactOperations::disputeEscrow(QString escrowId, QString reason) const
 {
     OrderedJson body = withId(QStringLiteral("escrow_id"), escrowId);
     putOptional(body, QStringLiteral("reason"), std::optional<QString>(reason));
-    co_return co_await postObject(QStringLiteral("/v1/escrow/dispute"), std::move(body));
+    co_return co_await WalletSendPath::postObject(http(), QStringLiteral("/v1/escrow/dispute"), std::move(body));
 }
 
 QCoro::Task<OrderedJson> WalletContactOperations::cancelEscrow(QString escrowId, std::optional<QString> pin) const
 {
     OrderedJson body = withId(QStringLiteral("escrow_id"), escrowId);
     putOptional(body, QStringLiteral("transaction_pin"), pin);
-    co_return co_await postMoneyObject(QStringLiteral("/v1/escrow/cancel"), std::move(body));
+    co_return co_await WalletSendPath::postMoneyObject(http(), QStringLiteral("/v1/escrow/cancel"), std::move(body));
 }
 
 QCoro::Task<OrderedJson> WalletContactOperations::confirmEscrowDelivery(QString escrowId,
@@ -250,7 +261,8 @@ QCoro::Task<OrderedJson> WalletContactOperations::confirmEscrowDelivery(QString 
 {
     OrderedJson body = withId(QStringLiteral("escrow_id"), escrowId);
     putOptional(body, QStringLiteral("transaction_pin"), pin);
-    co_return co_await postObject(QStringLiteral("/v1/escrow/confirm-delivery"), std::move(body));
+    co_return co_await WalletSendPath::postObject(http(), QStringLiteral("/v1/escrow/confirm-delivery"),
+                                                  std::move(body));
 }
 
 QCoro::Task<OrderedJson> WalletContactOperations::confirmEscrowReceipt(QString escrowId,
@@ -258,22 +270,24 @@ QCoro::Task<OrderedJson> WalletContactOperations::confirmEscrowReceipt(QString e
 {
     OrderedJson body = withId(QStringLiteral("escrow_id"), escrowId);
     putOptional(body, QStringLiteral("transaction_pin"), pin);
-    co_return co_await postMoneyObject(QStringLiteral("/v1/escrow/confirm-receipt"), std::move(body));
+    co_return co_await WalletSendPath::postMoneyObject(http(), QStringLiteral("/v1/escrow/confirm-receipt"),
+                                                       std::move(body));
 }
 
 QCoro::Task<OrderedJson> WalletContactOperations::listGroupPurchases() const
 {
-    co_return co_await getObject(QStringLiteral("/v1/group-purchases"));
+    co_return co_await WalletSendPath::getObject(http(), QStringLiteral("/v1/group-purchases"));
 }
 
 QCoro::Task<OrderedJson> WalletContactOperations::groupPurchaseDetail(QString campaignId) const
 {
-    co_return co_await getObject(QStringLiteral("/v1/group-purchases/") + segment(campaignId));
+    co_return co_await WalletSendPath::getObject(http(), QStringLiteral("/v1/group-purchases/") + segment(campaignId));
 }
 
 QCoro::Task<OrderedJson> WalletContactOperations::createGroupPurchase(OrderedJson body) const
 {
-    co_return co_await postObject(QStringLiteral("/v1/group-purchases/create"), std::move(body));
+    co_return co_await WalletSendPath::postObject(http(), QStringLiteral("/v1/group-purchases/create"),
+                                                  std::move(body));
 }
 
 QCoro::Task<OrderedJson> WalletContactOperations::contributeGroupPurchase(QString campaignId, QString amount,
@@ -285,19 +299,20 @@ QCoro::Task<OrderedJson> WalletContactOperations::contributeGroupPurchase(QStrin
     if (quantity)
         body.set(QStringLiteral("quantity_requested"), trimmedAmountNumber(*quantity));
     putOptional(body, QStringLiteral("transaction_pin"), pin);
-    co_return co_await postMoneyObject(QStringLiteral("/v1/group-purchases/contribute"), std::move(body));
+    co_return co_await WalletSendPath::postMoneyObject(http(), QStringLiteral("/v1/group-purchases/contribute"),
+                                                       std::move(body));
 }
 
 QCoro::Task<OrderedJson> WalletContactOperations::orderGroupPurchase(QString campaignId) const
 {
-    co_return co_await postMoneyObject(QStringLiteral("/v1/group-purchases/order"),
-                                  withId(QStringLiteral("campaign_id"), campaignId));
+    co_return co_await WalletSendPath::postMoneyObject(http(), QStringLiteral("/v1/group-purchases/order"),
+                                                       withId(QStringLiteral("campaign_id"), campaignId));
 }
 
 QCoro::Task<OrderedJson> WalletContactOperations::completeGroupPurchase(QString campaignId) const
 {
-    co_return co_await postMoneyObject(QStringLiteral("/v1/group-purchases/complete"),
-                                  withId(QStringLiteral("campaign_id"), campaignId));
+    co_return co_await WalletSendPath::postMoneyObject(http(), QStringLiteral("/v1/group-purchases/complete"),
+                                                       withId(QStringLiteral("campaign_id"), campaignId));
 }
 
 QCoro::Task<OrderedJson> WalletContactOperations::cancelGroupPurchase(QString campaignId,
@@ -305,7 +320,8 @@ QCoro::Task<OrderedJson> WalletContactOperations::cancelGroupPurchase(QString ca
 {
     OrderedJson body = withId(QStringLiteral("campaign_id"), campaignId);
     putOptional(body, QStringLiteral("transaction_pin"), pin);
-    co_return co_await postMoneyObject(QStringLiteral("/v1/group-purchases/cancel"), std::move(body));
+    co_return co_await WalletSendPath::postMoneyObject(http(), QStringLiteral("/v1/group-purchases/cancel"),
+                                                       std::move(body));
 }
 
 QCoro::Task<OrderedJson> WalletContactOperations::setGroupPurchaseDirectoryListing(QString actorId,
@@ -317,8 +333,9 @@ QCoro::Task<OrderedJson> WalletContactOperations::setGroupPurchaseDirectoryListi
     std::optional<HttpResponse> sent;
     bool open = false;
     try {
-        sent = co_await sendPost(QStringLiteral("/v1/group-purchases/") + segment(campaignId) + QStringLiteral("/directory"),
-                                 std::move(body), actorOptions(actorId));
+        sent = co_await WalletSendPath::sendPost(http(),
+                                                 QStringLiteral("/v1/group-purchases/") + segment(campaignId) + QStringLiteral("/directory"),
+                                                 std::move(body), actorOptions(actorId));
     } catch (const WriteNotConfirmedException &error) {
         // An answer that does not confirm it: still not confirmed, in the
         // listing's own words.
@@ -338,43 +355,46 @@ QCoro::Task<OrderedJson> WalletContactOperations::setGroupPurchaseDirectoryListi
 
 QCoro::Task<OrderedJson> WalletContactOperations::mobileMoneyInstructions() const
 {
-    co_return co_await getObject(QStringLiteral("/v1/mobile-money/instructions"));
+    co_return co_await WalletSendPath::getObject(http(), QStringLiteral("/v1/mobile-money/instructions"));
 }
 
 QCoro::Task<OrderedJson> WalletContactOperations::mobileMoneyRequests() const
 {
-    co_return co_await getObject(QStringLiteral("/v1/mobile-money/requests"),
-                                 oneMember(QStringLiteral("limit"), OrderedJson::integer(50)));
+    co_return co_await WalletSendPath::getObject(http(), QStringLiteral("/v1/mobile-money/requests"),
+                                                 oneMember(QStringLiteral("limit"), OrderedJson::integer(50)));
 }
 
 QCoro::Task<OrderedJson> WalletContactOperations::tirageGames() const
 {
-    co_return co_await getObject(QStringLiteral("/v1/tirages/games"));
+    co_return co_await WalletSendPath::getObject(http(), QStringLiteral("/v1/tirages/games"));
 }
 
 QCoro::Task<OrderedJson> WalletContactOperations::tirageGame(QString gameId) const
 {
-    co_return co_await getObject(QStringLiteral("/v1/tirages/games/") + segment(gameId));
+    co_return co_await WalletSendPath::getObject(http(), QStringLiteral("/v1/tirages/games/") + segment(gameId));
 }
 
 QCoro::Task<OrderedJson> WalletContactOperations::tirageBuyTokens(QString gameId, qint64 tokenCount, QString pin) const
 {
     OrderedJson body = oneMember(QStringLiteral("token_count"), OrderedJson::integer(tokenCount));
     putOptional(body, QStringLiteral("pin"), std::optional<QString>(pin));
-    co_return co_await postObject(QStringLiteral("/v1/tirages/games/") + segment(gameId) + QStringLiteral("/buy"),
-                                  std::move(body));
+    co_return co_await WalletSendPath::postObject(http(),
+                                                  QStringLiteral("/v1/tirages/games/") + segment(gameId) + QStringLiteral("/buy"),
+                                                  std::move(body));
 }
 
 QCoro::Task<OrderedJson> WalletContactOperations::tirageShuffle(QString gameId) const
 {
-    co_return co_await postObject(QStringLiteral("/v1/tirages/games/") + segment(gameId) + QStringLiteral("/shuffle"),
-                                  std::nullopt);
+    co_return co_await WalletSendPath::postObject(http(),
+                                                  QStringLiteral("/v1/tirages/games/") + segment(gameId) + QStringLiteral("/shuffle"),
+                                                  std::nullopt);
 }
 
 QCoro::Task<OrderedJson> WalletContactOperations::tirageDraw(QString gameId, QString pin) const
 {
     OrderedJson body = OrderedJson::object();
     putOptional(body, QStringLiteral("transaction_pin"), std::optional<QString>(pin));
-    co_return co_await postObject(QStringLiteral("/v1/tirages/games/") + segment(gameId) + QStringLiteral("/draw"),
-                                  std::move(body));
+    co_return co_await WalletSendPath::postObject(http(),
+                                                  QStringLiteral("/v1/tirages/games/") + segment(gameId) + QStringLiteral("/draw"),
+                                                  std::move(body));
 }

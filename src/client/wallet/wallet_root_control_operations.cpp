@@ -1,15 +1,17 @@
 #include "wallet_root_control_operations.h"
 
+#include "client/wallet/wallet_send_path.h"
+
 // Dashboard, search and centers.
 
 QCoro::Task<OrderedJson> WalletRootControlOperations::rootDashboard() const
 {
-    co_return co_await getObject(rootPath("dashboard"));
+    co_return co_await WalletSendPath::getObject(http(), rootPath("dashboard"));
 }
 
 QCoro::Task<OrderedJson> WalletRootControlOperations::rootModuleDashboard() const
 {
-    co_return co_await getObject(rootPath("module-dashboard"));
+    co_return co_await WalletSendPath::getObject(http(), rootPath("module-dashboard"));
 }
 
 QCoro::Task<OrderedJson> WalletRootControlOperations::rootGlobalSearch(QString searchText, qint64 limit) const
@@ -17,64 +19,64 @@ QCoro::Task<OrderedJson> WalletRootControlOperations::rootGlobalSearch(QString s
     OrderedJson query = OrderedJson::object();
     query.set(QStringLiteral("q"), OrderedJson(searchText));
     query.set(QStringLiteral("limit"), OrderedJson::integer(limit));
-    co_return co_await getObject(rootPath("global-search"), std::move(query));
+    co_return co_await WalletSendPath::getObject(http(), rootPath("global-search"), std::move(query));
 }
 
 QCoro::Task<OrderedJson> WalletRootControlOperations::rootAlerts(qint64 limit) const
 {
-    co_return co_await getObject(rootPath("alerts"), limitQuery(limit));
+    co_return co_await WalletSendPath::getObject(http(), rootPath("alerts"), limitQuery(limit));
 }
 
 QCoro::Task<OrderedJson> WalletRootControlOperations::rootDataQuality() const
 {
-    co_return co_await getObject(rootPath("data-quality"));
+    co_return co_await WalletSendPath::getObject(http(), rootPath("data-quality"));
 }
 
 QCoro::Task<OrderedJson> WalletRootControlOperations::rootEntityHealth() const
 {
-    co_return co_await getObject(rootPath("entity-health"));
+    co_return co_await WalletSendPath::getObject(http(), rootPath("entity-health"));
 }
 
 QCoro::Task<OrderedJson> WalletRootControlOperations::rootSupportCenter() const
 {
-    co_return co_await getObject(rootPath("support-center"));
+    co_return co_await WalletSendPath::getObject(http(), rootPath("support-center"));
 }
 
 QCoro::Task<OrderedJson> WalletRootControlOperations::rootSupportAction(OrderedJson body) const
 {
-    co_return co_await postObject(rootPath("support-action"), std::move(body));
+    co_return co_await WalletSendPath::postObject(http(), rootPath("support-action"), std::move(body));
 }
 
 QCoro::Task<OrderedJson> WalletRootControlOperations::rootValidationCenter(qint64 limit, std::optional<QString> status) const
 {
     OrderedJson query = limitQuery(limit);
     putWhenGiven(query, QStringLiteral("status"), status);
-    co_return co_await getObject(rootPath("validation-center"), std::move(query));
+    co_return co_await WalletSendPath::getObject(http(), rootPath("validation-center"), std::move(query));
 }
 
 QCoro::Task<OrderedJson> WalletRootControlOperations::rootValidationAction(OrderedJson body) const
 {
-    co_return co_await postObject(rootPath("validation-action"), std::move(body));
+    co_return co_await WalletSendPath::postObject(http(), rootPath("validation-action"), std::move(body));
 }
 
 QCoro::Task<OrderedJson> WalletRootControlOperations::rootDocumentCenter() const
 {
-    co_return co_await getObject(rootPath("document-center"));
+    co_return co_await WalletSendPath::getObject(http(), rootPath("document-center"));
 }
 
 QCoro::Task<OrderedJson> WalletRootControlOperations::rootSendDocumentReminder(OrderedJson body) const
 {
-    co_return co_await postObject(rootPath("document-center/reminder"), std::move(body));
+    co_return co_await WalletSendPath::postObject(http(), rootPath("document-center/reminder"), std::move(body));
 }
 
 QCoro::Task<OrderedJson> WalletRootControlOperations::rootBusinessRules() const
 {
-    co_return co_await getObject(rootPath("business-rules"));
+    co_return co_await WalletSendPath::getObject(http(), rootPath("business-rules"));
 }
 
 QCoro::Task<OrderedJson> WalletRootControlOperations::rootSimulateBusinessRule(OrderedJson body) const
 {
-    co_return co_await postObject(rootPath("business-rules/simulate"), std::move(body));
+    co_return co_await WalletSendPath::postObject(http(), rootPath("business-rules/simulate"), std::move(body));
 }
 
 // Approvals, settings, queues, receipts and notes.
@@ -84,55 +86,56 @@ QCoro::Task<OrderedJson> WalletRootControlOperations::rootSensitiveApprovals(QSt
     OrderedJson query = OrderedJson::object();
     query.set(QStringLiteral("status"), OrderedJson(status));
     query.set(QStringLiteral("limit"), OrderedJson::integer(limit));
-    co_return co_await getObject(rootPath("sensitive-approvals"), std::move(query));
+    co_return co_await WalletSendPath::getObject(http(), rootPath("sensitive-approvals"), std::move(query));
 }
 
 QCoro::Task<OrderedJson> WalletRootControlOperations::rootDecideSensitiveApproval(OrderedJson body,
                                                                                  std::optional<QString> expectedActor) const
 {
-    co_return co_await postObject(rootPath("sensitive-approvals/decide"), std::move(body), actorOptions(expectedActor));
+    co_return co_await WalletSendPath::postObject(http(), rootPath("sensitive-approvals/decide"), std::move(body),
+                                                  actorOptions(expectedActor));
 }
 
 QCoro::Task<OrderedJson> WalletRootControlOperations::rootDecisionHistory() const
 {
-    co_return co_await getObject(rootPath("decision-history"), limitQuery(160));
+    co_return co_await WalletSendPath::getObject(http(), rootPath("decision-history"), limitQuery(160));
 }
 
 QCoro::Task<OrderedJson> WalletRootControlOperations::rootGetSystemSettings() const
 {
-    co_return co_await getObject(rootPath("settings"));
+    co_return co_await WalletSendPath::getObject(http(), rootPath("settings"));
 }
 
 QCoro::Task<OrderedJson> WalletRootControlOperations::rootUpdateSystemSettings(OrderedJson body) const
 {
-    co_return co_await putObject(rootPath("settings"), std::move(body));
+    co_return co_await WalletSendPath::putObject(http(), rootPath("settings"), std::move(body));
 }
 
 QCoro::Task<OrderedJson> WalletRootControlOperations::rootWorkQueue() const
 {
-    co_return co_await getObject(rootPath("work-queue"), limitQuery(140));
+    co_return co_await WalletSendPath::getObject(http(), rootPath("work-queue"), limitQuery(140));
 }
 
 QCoro::Task<OrderedJson> WalletRootControlOperations::rootCashClosures() const
 {
-    co_return co_await getObject(rootPath("cash-closures"), limitQuery(140));
+    co_return co_await WalletSendPath::getObject(http(), rootPath("cash-closures"), limitQuery(140));
 }
 
 QCoro::Task<OrderedJson> WalletRootControlOperations::rootReviewCashClosure(OrderedJson body) const
 {
-    co_return co_await postObject(rootPath("cash-closures/review"), std::move(body));
+    co_return co_await WalletSendPath::postObject(http(), rootPath("cash-closures/review"), std::move(body));
 }
 
 QCoro::Task<OrderedJson> WalletRootControlOperations::rootReceiptProofJournal(qint64 limit, QString query) const
 {
     OrderedJson parameters = limitQuery(limit);
     putOptional(parameters, QStringLiteral("q"), std::optional<QString>(query));
-    co_return co_await getObject(rootPath("receipt-proofs"), std::move(parameters));
+    co_return co_await WalletSendPath::getObject(http(), rootPath("receipt-proofs"), std::move(parameters));
 }
 
 QCoro::Task<OrderedJson> WalletRootControlOperations::rootReceiptProofDetail(QString receiptId) const
 {
-    co_return co_await getObject(rootPath("receipt-proofs/") + segment(receiptId));
+    co_return co_await WalletSendPath::getObject(http(), rootPath("receipt-proofs/") + segment(receiptId));
 }
 
 QCoro::Task<OrderedJson> WalletRootControlOperations::rootAddInternalNote(QString entityType, QString entityId,
@@ -142,12 +145,12 @@ QCoro::Task<OrderedJson> WalletRootControlOperations::rootAddInternalNote(QStrin
     body.set(QStringLiteral("entity_type"), OrderedJson(entityType));
     body.set(QStringLiteral("entity_id"), OrderedJson(entityId));
     body.set(QStringLiteral("note"), OrderedJson(note));
-    co_return co_await postObject(rootPath("internal-notes"), std::move(body));
+    co_return co_await WalletSendPath::postObject(http(), rootPath("internal-notes"), std::move(body));
 }
 
 QCoro::Task<OrderedJson> WalletRootControlOperations::rootViewAsUser(QString userId) const
 {
-    co_return co_await getObject(rootPath("view-as-user/") + segment(userId));
+    co_return co_await WalletSendPath::getObject(http(), rootPath("view-as-user/") + segment(userId));
 }
 
 // CSV exports.
@@ -157,7 +160,8 @@ QCoro::Task<QString> WalletRootControlOperations::exportCsv(QString path) const
     RequestOptions options;
     options.responseType = ResponseType::Bytes;
     options.maxResponseBytes = csvExportLimit;
-    const HttpResponse response = co_await sendGet(std::move(path), OrderedJson(), std::move(options));
+    const HttpResponse response = co_await WalletSendPath::sendGet(http(), std::move(path), OrderedJson(),
+                                                                   std::move(options));
     co_return QString::fromUtf8(response.rawBody);
 }
 

@@ -1,5 +1,7 @@
 #include "wallet_root_user_operations.h"
 
+#include "client/wallet/wallet_send_path.h"
+
 namespace {
 
 QString normalisedEmail(const QString &email)
@@ -35,12 +37,12 @@ QCoro::Task<OrderedJson> WalletRootUserOperations::rootListUsers(qint64 limit, q
     putOptional(query, QStringLiteral("search"), search);
     putOptional(query, QStringLiteral("role"), role);
     putOptional(query, QStringLiteral("status"), status);
-    co_return co_await getObject(QStringLiteral("/v1/root/users"), std::move(query));
+    co_return co_await WalletSendPath::getObject(http(), QStringLiteral("/v1/root/users"), std::move(query));
 }
 
 QCoro::Task<OrderedJson> WalletRootUserOperations::rootUserDetail(QString userId) const
 {
-    co_return co_await getObject(QStringLiteral("/v1/root/users/") + segment(userId));
+    co_return co_await WalletSendPath::getObject(http(), QStringLiteral("/v1/root/users/") + segment(userId));
 }
 
 QCoro::Task<OrderedJson> WalletRootUserOperations::rootUpdateUserEmail(QString userId, QString email,
@@ -49,7 +51,7 @@ QCoro::Task<OrderedJson> WalletRootUserOperations::rootUpdateUserEmail(QString u
     OrderedJson body = userBody(userId);
     body.set(QStringLiteral("email"), OrderedJson(normalisedEmail(email)));
     body.set(QStringLiteral("expected_email"), OrderedJson(normalisedEmail(expectedEmail)));
-    co_return co_await putObject(QStringLiteral("/v1/root/users/email"), std::move(body));
+    co_return co_await WalletSendPath::putObject(http(), QStringLiteral("/v1/root/users/email"), std::move(body));
 }
 
 QCoro::Task<OrderedJson> WalletRootUserOperations::rootUpdateUserDetails(QString userId, OrderedJson changes,
@@ -61,7 +63,7 @@ QCoro::Task<OrderedJson> WalletRootUserOperations::rootUpdateUserDetails(QString
     body.set(QStringLiteral("expected"), std::move(expected));
     if (reason)
         putOptional(body, QStringLiteral("reason"), std::optional<QString>(reason->trimmed()));
-    co_return co_await putObject(QStringLiteral("/v1/root/users/details"), std::move(body));
+    co_return co_await WalletSendPath::putObject(http(), QStringLiteral("/v1/root/users/details"), std::move(body));
 }
 
 QCoro::Task<OrderedJson> WalletRootUserOperations::rootUpdateUserRole(QString userId, QString userType,
@@ -70,7 +72,7 @@ QCoro::Task<OrderedJson> WalletRootUserOperations::rootUpdateUserRole(QString us
     OrderedJson body = userBody(userId);
     body.set(QStringLiteral("user_type"), OrderedJson(userType));
     body.set(QStringLiteral("expected_user_type"), OrderedJson(expectedUserType));
-    co_return co_await putObject(QStringLiteral("/v1/root/users/role"), std::move(body));
+    co_return co_await WalletSendPath::putObject(http(), QStringLiteral("/v1/root/users/role"), std::move(body));
 }
 
 QCoro::Task<OrderedJson> WalletRootUserOperations::rootUpdateUserStatus(QString userId, bool isActive, qint64 riskScore,
@@ -80,24 +82,25 @@ QCoro::Task<OrderedJson> WalletRootUserOperations::rootUpdateUserStatus(QString 
     body.set(QStringLiteral("is_active"), OrderedJson(isActive));
     body.set(QStringLiteral("risk_score"), OrderedJson::integer(riskScore));
     putOptional(body, QStringLiteral("reason"), reason);
-    co_return co_await putObject(QStringLiteral("/v1/root/users/status"), std::move(body));
+    co_return co_await WalletSendPath::putObject(http(), QStringLiteral("/v1/root/users/status"), std::move(body));
 }
 
 QCoro::Task<OrderedJson> WalletRootUserOperations::rootEvaluateUserRisk(QString userId) const
 {
-    co_return co_await getObject(QStringLiteral("/v1/root/users/") + segment(userId) + QStringLiteral("/risk"));
+    co_return co_await WalletSendPath::getObject(http(),
+                                                 QStringLiteral("/v1/root/users/") + segment(userId) + QStringLiteral("/risk"));
 }
 
 QCoro::Task<OrderedJson> WalletRootUserOperations::rootUpdateUserRiskScore(QString userId, qint64 riskScore) const
 {
     OrderedJson body = userBody(userId);
     body.set(QStringLiteral("risk_score"), OrderedJson::integer(riskScore));
-    co_return co_await putObject(QStringLiteral("/v1/root/users/risk-score"), std::move(body));
+    co_return co_await WalletSendPath::putObject(http(), QStringLiteral("/v1/root/users/risk-score"), std::move(body));
 }
 
 QCoro::Task<OrderedJson> WalletRootUserOperations::rootRiskReport() const
 {
-    co_return co_await getObject(QStringLiteral("/v1/root/risk"));
+    co_return co_await WalletSendPath::getObject(http(), QStringLiteral("/v1/root/risk"));
 }
 
 QCoro::Task<OrderedJson> WalletRootUserOperations::rootAudit(std::optional<QString> riskLevel) const
@@ -105,24 +108,25 @@ QCoro::Task<OrderedJson> WalletRootUserOperations::rootAudit(std::optional<QStri
     OrderedJson query = OrderedJson::object();
     query.set(QStringLiteral("limit"), OrderedJson::integer(100));
     putOptional(query, QStringLiteral("risk"), riskLevel);
-    co_return co_await getObject(QStringLiteral("/v1/root/audit"), std::move(query));
+    co_return co_await WalletSendPath::getObject(http(), QStringLiteral("/v1/root/audit"), std::move(query));
 }
 
 QCoro::Task<OrderedJson> WalletRootUserOperations::rootAdminPermissions() const
 {
-    co_return co_await getObject(QStringLiteral("/v1/root/admin-permissions"));
+    co_return co_await WalletSendPath::getObject(http(), QStringLiteral("/v1/root/admin-permissions"));
 }
 
 QCoro::Task<OrderedJson> WalletRootUserOperations::rootSaveAdminPermission(OrderedJson body) const
 {
-    co_return co_await putObject(QStringLiteral("/v1/root/admin-permissions"), std::move(body));
+    co_return co_await WalletSendPath::putObject(http(), QStringLiteral("/v1/root/admin-permissions"), std::move(body));
 }
 
 QCoro::Task<OrderedJson> WalletRootUserOperations::rootPersonnelGet(QString path, QString expectedActorId,
                                                                     OrderedJson query) const
 {
     const OrderedJson answer =
-        co_await getObject(std::move(path), std::move(query), actorOptions(std::optional<QString>(expectedActorId)));
+        co_await WalletSendPath::getObject(http(), std::move(path), std::move(query),
+                                           actorOptions(std::optional<QString>(expectedActorId)));
     co_return objectCopy(answer);
 }
 
@@ -172,6 +176,7 @@ QCoro::Task<OrderedJson> WalletRootUserOperations::rootPersonnelProposeAssignmen
     body.set(QStringLiteral("changes"), std::move(changes));
     body.set(QStringLiteral("expected"), std::move(expected));
     putOptional(body, QStringLiteral("reason"), reason);
-    const OrderedJson answer = co_await postForActorObject(path, std::move(expectedActorId), std::move(body));
+    const OrderedJson answer = co_await WalletSendPath::postForActorObject(http(), path, std::move(expectedActorId),
+                                                                           std::move(body));
     co_return objectCopy(answer);
 }

@@ -85,69 +85,16 @@ public:
     static OrderedJson limitQuery(qint64 limit);
     static QString rootPath(const char *rest);
 
-    // The one send path of every mutating request, also for the services
-    // that read their answers themselves (the helpers below go through it):
-    // the request classification (OperationSpec::uncertainAfterSending)
-    // decides whether it moves money. For such a request:
-    // - it goes under the key the client's one store of keys keeps for its
-    //   intent (UnsettledItems: per intent and user, across a sign-out and
-    //   sign-in and a restart) until the service has answered it
-    //   definitely; a key of its own (body `idempotency_key` or an
-    //   Idempotency-Key header) is adopted as the intent's key when none is
-    //   kept, and replaced by the kept one otherwise;
-    // - once it may have left, a failure without a stated refusal (a
-    //   dropped connection, a time-out, a 5xx, an unreadable 2xx) is a
-    //   FinancialIntentUncertainException, whose text `uncertain` reads from
-    //   the failure (the uncertain outcome's text when none is given), never a
-    //   plain failure that invites a second charge.
-    // Any other failure is the HTTP client's TransportFailure, unchanged,
-    // for the caller's own reading. A 2xx answer that refuses the write
-    // (`success` false, an error or an `error_code` stated, a failed status
-    // the body did not ask for: WriteOutcome's reading) is thrown as the
-    // service's refusal, a WriteRefusedException with its text, code and
-    // answer: no caller is handed a refusal as an answer, so an answer in
-    // hand is one applied or held. A read step's answer is its caller's.
+    // What the one send path (WalletSendPath, a private header of the
+    // client library) reads for a write that may leave its outcome open.
     using UncertainReading = std::function<WalletException(const TransportFailure &)>;
 
 protected:
-    // The one send path, for the door and the client's own services.
-    friend class WriteDoor;
-    friend class CabineNetworkApi;
-    friend class CabinePartnerInvoiceService;
-    friend class FinancialFundingService;
-    friend struct HttpClientTestAccess;
-    static QCoro::Task<HttpResponse> sendClassified(HttpClient &http, QByteArray method, QString path,
-                                                    std::optional<OrderedJson> body, RequestOptions options,
-                                                    UncertainReading uncertain);
-    // The same for a write the door has keyed already.
-    static QCoro::Task<HttpResponse> sendKeyed(HttpClient &http, QByteArray method, QString path,
-                                               std::optional<OrderedJson> body, RequestOptions options,
-                                               UncertainReading uncertain);
+    // The send path reads its answers and failures with the rules below.
+    friend class WalletSendPath;
 
-    // Sending with the error mapping; the answer as the service sent it.
-    //
-    // Whether a request moves money is decided once, by sendClassified,
-    // whichever helper a call site picked; for the object helpers, an
-    // answer to a money request that is not an object is uncertain too.
-    QCoro::Task<HttpResponse> sendGet(QString path, OrderedJson query = {}, RequestOptions options = {}) const;
-    QCoro::Task<HttpResponse> sendPost(QString path, std::optional<OrderedJson> body, RequestOptions options = {}) const;
-    QCoro::Task<HttpResponse> sendPut(QString path, std::optional<OrderedJson> body, RequestOptions options = {}) const;
-    QCoro::Task<HttpResponse> sendDelete(QString path, RequestOptions options = {}) const;
-    QCoro::Task<HttpResponse> sendPostForActor(QString path, QString actorId, std::optional<OrderedJson> body) const;
-
-    // The same, reading the answer as a payload map (a JSON object; anything
-    // else is a WalletDataFormatError, or uncertain for a money request).
-    QCoro::Task<OrderedJson> getObject(QString path, OrderedJson query = {}, RequestOptions options = {}) const;
-    QCoro::Task<OrderedJson> postObject(QString path, std::optional<OrderedJson> body, RequestOptions options = {}) const;
-    QCoro::Task<OrderedJson> putObject(QString path, std::optional<OrderedJson> body, RequestOptions options = {}) const;
-    QCoro::Task<OrderedJson> deleteObject(QString path, RequestOptions options = {}) const;
-    QCoro::Task<OrderedJson> postForActorObject(QString path, QString actorId, std::optional<OrderedJson> body) const;
-    // postObject under the name the money call sites use; it reads the
-    // answer exactly as postObject does, since the path decides.
-    QCoro::Task<OrderedJson> postMoneyObject(QString path, OrderedJson body) const;
-    QCoro::Task<OrderedJson> postMoneyObject(QString path, OrderedJson body, RequestOptions options) const;
-    // The rule of that reading, for a failed money request: true unless the
-    // service stated a refusal or the request surely never left.
+    // The rule of the send path's reading, for a failed money request: true
+    // unless the service stated a refusal or the request surely never left.
     static bool leavesMoneyUncertain(const TransportFailure &failure);
 
     // Throws the service's refusal (a WriteRefusedException) when
@@ -163,25 +110,6 @@ protected:
     WalletServiceBase(HttpClient &http, bool compactDashboard, ClientPart);
 
 private:
-
-    // Whether a write carries its own key (body `idempotency_key` or an
-    // Idempotency-Key header).
-    static bool carriesOwnKey(const std::optional<OrderedJson> &body, const RequestOptions &options);
-    // The key a write brings of its own (its header's, else its body's),
-    // empty when none.
-    static QString ownKey(const std::optional<OrderedJson> &body, const RequestOptions &options);
-    // Sends the write under `key`: in the body's `idempotency_key` where
-    // the body names that member (with a key, or a null that leaves the key
-    // to the door), and in the Idempotency-Key header unless only the body
-    // carries it.
-    static void putKey(std::optional<OrderedJson> &body, RequestOptions &options, const QString &key);
-
-    // The one send path of the helpers above.
-    QCoro::Task<HttpResponse> send(QByteArray method, QString path, std::optional<OrderedJson> body,
-                                   RequestOptions options) const;
-    QCoro::Task<OrderedJson> sendForObject(QByteArray method, QString path, std::optional<OrderedJson> body,
-                                           RequestOptions options) const;
-
     HttpClient &http_;
     bool compactDashboard_;
 };

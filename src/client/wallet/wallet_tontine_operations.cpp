@@ -1,5 +1,7 @@
 #include "wallet_tontine_operations.h"
 
+#include "client/wallet/wallet_send_path.h"
+
 #include <QRegularExpression>
 
 namespace {
@@ -47,79 +49,90 @@ QString WalletTontineOperations::tontineAmount(const QString &value)
 
 QCoro::Task<OrderedJson> WalletTontineOperations::listTontines() const
 {
-    co_return co_await getObject(QStringLiteral("/v1/tontines"));
+    co_return co_await WalletSendPath::getObject(http(), QStringLiteral("/v1/tontines"));
 }
 
 QCoro::Task<OrderedJson> WalletTontineOperations::tontineDetail(QString tontineId) const
 {
-    co_return co_await getObject(tontinePath(tontineId));
+    co_return co_await WalletSendPath::getObject(http(), tontinePath(tontineId));
 }
 
 QCoro::Task<OrderedJson> WalletTontineOperations::tontineReport(QString tontineId) const
 {
-    co_return co_await getObject(tontinePath(tontineId, QStringLiteral("/report")));
+    co_return co_await WalletSendPath::getObject(http(), tontinePath(tontineId, QStringLiteral("/report")));
 }
 
 QCoro::Task<OrderedJson> WalletTontineOperations::createTontine(OrderedJson body) const
 {
-    co_return co_await postObject(QStringLiteral("/v1/tontines"), std::move(body));
+    co_return co_await WalletSendPath::postObject(http(), QStringLiteral("/v1/tontines"), std::move(body));
 }
 
 QCoro::Task<OrderedJson> WalletTontineOperations::joinTontine(QString tontineId) const
 {
-    co_return co_await postObject(tontinePath(tontineId, QStringLiteral("/join")), std::nullopt);
+    co_return co_await WalletSendPath::postObject(http(), tontinePath(tontineId, QStringLiteral("/join")),
+                                                  std::nullopt);
 }
 
 QCoro::Task<OrderedJson> WalletTontineOperations::joinTontineByQr(QString payload) const
 {
-    co_return co_await postObject(QStringLiteral("/v1/tontines/join-by-qr"), single(QStringLiteral("qr_payload"), payload));
+    co_return co_await WalletSendPath::postObject(http(), QStringLiteral("/v1/tontines/join-by-qr"),
+                                                  single(QStringLiteral("qr_payload"), payload));
 }
 
 QCoro::Task<OrderedJson> WalletTontineOperations::activateTontine(QString tontineId, OrderedJson body) const
 {
-    co_return co_await postObject(tontinePath(tontineId, QStringLiteral("/activate")), std::move(body));
+    co_return co_await WalletSendPath::postObject(http(), tontinePath(tontineId, QStringLiteral("/activate")),
+                                                  std::move(body));
 }
 
 QCoro::Task<OrderedJson> WalletTontineOperations::pauseTontine(QString tontineId) const
 {
-    co_return co_await postObject(tontinePath(tontineId, QStringLiteral("/pause")), std::nullopt);
+    co_return co_await WalletSendPath::postObject(http(), tontinePath(tontineId, QStringLiteral("/pause")),
+                                                  std::nullopt);
 }
 
 QCoro::Task<OrderedJson> WalletTontineOperations::resumeTontine(QString tontineId) const
 {
-    co_return co_await postObject(tontinePath(tontineId, QStringLiteral("/resume")), std::nullopt);
+    co_return co_await WalletSendPath::postObject(http(), tontinePath(tontineId, QStringLiteral("/resume")),
+                                                  std::nullopt);
 }
 
 QCoro::Task<OrderedJson> WalletTontineOperations::cancelTontine(QString tontineId, QString pin) const
 {
     OrderedJson body = single(QStringLiteral("tontine_id"), tontineId);
     putOptional(body, QStringLiteral("transaction_pin"), std::optional<QString>(pin));
-    co_return co_await postMoneyObject(QStringLiteral("/v1/tontines/cancel"), std::move(body));
+    co_return co_await WalletSendPath::postMoneyObject(http(), QStringLiteral("/v1/tontines/cancel"), std::move(body));
 }
 
 QCoro::Task<OrderedJson> WalletTontineOperations::markTontineLate(QString tontineId) const
 {
-    co_return co_await postObject(tontinePath(tontineId, QStringLiteral("/mark-late")), OrderedJson::object());
+    co_return co_await WalletSendPath::postObject(http(), tontinePath(tontineId, QStringLiteral("/mark-late")),
+                                                  OrderedJson::object());
 }
 
 QCoro::Task<OrderedJson> WalletTontineOperations::remindTontineMembers(QString tontineId) const
 {
-    co_return co_await postObject(tontinePath(tontineId, QStringLiteral("/remind")), OrderedJson::object());
+    co_return co_await WalletSendPath::postObject(http(), tontinePath(tontineId, QStringLiteral("/remind")),
+                                                  OrderedJson::object());
 }
 
 QCoro::Task<OrderedJson> WalletTontineOperations::addTontineMember(QString tontineId, OrderedJson body) const
 {
-    co_return co_await postObject(tontinePath(tontineId, QStringLiteral("/members")), std::move(body));
+    co_return co_await WalletSendPath::postObject(http(), tontinePath(tontineId, QStringLiteral("/members")),
+                                                  std::move(body));
 }
 
 QCoro::Task<OrderedJson> WalletTontineOperations::updateTontineMember(QString tontineId, QString memberId, OrderedJson body) const
 {
-    co_return co_await putObject(tontinePath(tontineId, QStringLiteral("/members/") + idSegment(memberId)), std::move(body));
+    co_return co_await WalletSendPath::putObject(http(),
+                                                 tontinePath(tontineId, QStringLiteral("/members/") + idSegment(memberId)),
+                                                 std::move(body));
 }
 
 QCoro::Task<OrderedJson> WalletTontineOperations::removeTontineMember(QString tontineId, QString memberId) const
 {
-    co_return co_await deleteObject(tontinePath(tontineId, QStringLiteral("/members/") + idSegment(memberId)));
+    co_return co_await WalletSendPath::deleteObject(http(),
+                                                    tontinePath(tontineId, QStringLiteral("/members/") + idSegment(memberId)));
 }
 
 QCoro::Task<OrderedJson> WalletTontineOperations::reorderTontineMembers(QString tontineId, QStringList memberIds) const
@@ -129,7 +142,8 @@ QCoro::Task<OrderedJson> WalletTontineOperations::reorderTontineMembers(QString 
         members.append(OrderedJson(id));
     OrderedJson body = OrderedJson::object();
     body.set(QStringLiteral("members"), std::move(members));
-    co_return co_await postObject(tontinePath(tontineId, QStringLiteral("/reorder")), std::move(body));
+    co_return co_await WalletSendPath::postObject(http(), tontinePath(tontineId, QStringLiteral("/reorder")),
+                                                  std::move(body));
 }
 
 QCoro::Task<OrderedJson> WalletTontineOperations::payoutTontineCycle(QString tontineId, std::optional<QString> cycleId,
@@ -138,7 +152,8 @@ QCoro::Task<OrderedJson> WalletTontineOperations::payoutTontineCycle(QString ton
     OrderedJson body = single(QStringLiteral("tontine_id"), tontineId);
     putOptional(body, QStringLiteral("cycle_id"), cycleId);
     putOptional(body, QStringLiteral("transaction_pin"), std::optional<QString>(pin));
-    co_return co_await postMoneyObject(QStringLiteral("/v1/tontines/payout-cycle"), std::move(body));
+    co_return co_await WalletSendPath::postMoneyObject(http(), QStringLiteral("/v1/tontines/payout-cycle"),
+                                                       std::move(body));
 }
 
 QCoro::Task<OrderedJson> WalletTontineOperations::createTontineBid(QString tontineId, std::optional<QString> cycleId,
@@ -148,44 +163,49 @@ QCoro::Task<OrderedJson> WalletTontineOperations::createTontineBid(QString tonti
     OrderedJson body = OrderedJson::object();
     putOptional(body, QStringLiteral("cycle_id"), cycleId);
     body.set(QStringLiteral("bid_amount"), OrderedJson(bidAmount));
-    co_return co_await postObject(tontinePath(tontineId, QStringLiteral("/bids")), std::move(body));
+    co_return co_await WalletSendPath::postObject(http(), tontinePath(tontineId, QStringLiteral("/bids")),
+                                                  std::move(body));
 }
 
 QCoro::Task<OrderedJson> WalletTontineOperations::resolveTontineBid(QString tontineId, QString cycleId, QString bidId) const
 {
     OrderedJson body = single(QStringLiteral("cycle_id"), cycleId);
     putOptional(body, QStringLiteral("bid_id"), std::optional<QString>(bidId));
-    co_return co_await postObject(tontinePath(tontineId, QStringLiteral("/bids/resolve")), std::move(body));
+    co_return co_await WalletSendPath::postObject(http(), tontinePath(tontineId, QStringLiteral("/bids/resolve")),
+                                                  std::move(body));
 }
 
 QCoro::Task<OrderedJson> WalletTontineOperations::reopenTontineContribution(QString tontineId, QString contributionId) const
 {
-    co_return co_await postObject(tontinePath(tontineId, QStringLiteral("/contributions/reopen")),
-                                  single(QStringLiteral("contribution_id"), contributionId));
+    co_return co_await WalletSendPath::postObject(http(),
+                                                  tontinePath(tontineId, QStringLiteral("/contributions/reopen")),
+                                                  single(QStringLiteral("contribution_id"), contributionId));
 }
 
 QCoro::Task<OrderedJson> WalletTontineOperations::waiveTontineContribution(QString tontineId, QString contributionId) const
 {
-    co_return co_await postObject(tontinePath(tontineId, QStringLiteral("/contributions/waive")),
-                                  single(QStringLiteral("contribution_id"), contributionId));
+    co_return co_await WalletSendPath::postObject(http(),
+                                                  tontinePath(tontineId, QStringLiteral("/contributions/waive")),
+                                                  single(QStringLiteral("contribution_id"), contributionId));
 }
 
 QCoro::Task<OrderedJson> WalletTontineOperations::createTontineRequest(QString tontineId, OrderedJson body) const
 {
-    co_return co_await postObject(tontinePath(tontineId, QStringLiteral("/requests")), std::move(body));
+    co_return co_await WalletSendPath::postObject(http(), tontinePath(tontineId, QStringLiteral("/requests")),
+                                                  std::move(body));
 }
 
 QCoro::Task<OrderedJson> WalletTontineOperations::voteTontineRequest(QString tontineId, QString requestId, QString decision) const
 {
-    co_return co_await postObject(requestPath(tontineId, requestId, QStringLiteral("/vote")),
-                                  single(QStringLiteral("decision"), decision));
+    co_return co_await WalletSendPath::postObject(http(), requestPath(tontineId, requestId, QStringLiteral("/vote")),
+                                                  single(QStringLiteral("decision"), decision));
 }
 
 QCoro::Task<OrderedJson> WalletTontineOperations::updateTontineRequestStatus(QString tontineId, QString requestId,
                                                                              QString status) const
 {
-    co_return co_await putObject(requestPath(tontineId, requestId, QStringLiteral("/status")),
-                                 single(QStringLiteral("status"), status));
+    co_return co_await WalletSendPath::putObject(http(), requestPath(tontineId, requestId, QStringLiteral("/status")),
+                                                 single(QStringLiteral("status"), status));
 }
 
 QCoro::Task<OrderedJson> WalletTontineOperations::payTontineRequest(QString tontineId, QString requestId, QString pin) const
@@ -193,7 +213,8 @@ QCoro::Task<OrderedJson> WalletTontineOperations::payTontineRequest(QString tont
     OrderedJson body = single(QStringLiteral("tontine_id"), tontineId);
     body.set(QStringLiteral("request_id"), OrderedJson(requestId));
     putOptional(body, QStringLiteral("transaction_pin"), std::optional<QString>(pin));
-    co_return co_await postMoneyObject(QStringLiteral("/v1/tontines/pay-request"), std::move(body));
+    co_return co_await WalletSendPath::postMoneyObject(http(), QStringLiteral("/v1/tontines/pay-request"),
+                                                       std::move(body));
 }
 
 QCoro::Task<OrderedJson> WalletTontineOperations::uploadTontineRequestAttachment(QString tontineId, QString requestId,
@@ -207,8 +228,9 @@ QCoro::Task<OrderedJson> WalletTontineOperations::uploadTontineRequestAttachment
     part.contentType = std::move(contentType);
     RequestOptions options;
     options.multipart = MultipartForm{{part}};
-    co_return co_await postObject(requestPath(tontineId, requestId, QStringLiteral("/attachments")), std::nullopt,
-                                  std::move(options));
+    co_return co_await WalletSendPath::postObject(http(),
+                                                  requestPath(tontineId, requestId, QStringLiteral("/attachments")),
+                                                  std::nullopt, std::move(options));
 }
 
 QCoro::Task<QByteArray> WalletTontineOperations::tontineAttachmentBytes(QString tontineId, QString requestId,
@@ -219,6 +241,7 @@ QCoro::Task<QByteArray> WalletTontineOperations::tontineAttachmentBytes(QString 
     // A proof is at most 8 MiB when sent; nothing above 20 MiB is read.
     options.maxResponseBytes = qint64(20) * 1024 * 1024;
     QString path = requestPath(tontineId, requestId, QStringLiteral("/attachments/") + idSegment(attachmentId));
-    const HttpResponse response = co_await sendGet(std::move(path), OrderedJson(), std::move(options));
+    const HttpResponse response = co_await WalletSendPath::sendGet(http(), std::move(path), OrderedJson(),
+                                                                   std::move(options));
     co_return response.rawBody;
 }

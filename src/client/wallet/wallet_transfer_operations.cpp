@@ -1,6 +1,7 @@
 #include "wallet_transfer_operations.h"
 
 #include "client/core/identifiers.h"
+#include "client/wallet/wallet_send_path.h"
 
 #include <QRegularExpression>
 
@@ -41,7 +42,7 @@ OrderedJson copyOf(const OrderedJson &object)
 
 QCoro::Task<Balance> WalletTransferOperations::getBalance() const
 {
-    const OrderedJson answer = co_await getObject(QStringLiteral("/wallet/balance"));
+    const OrderedJson answer = co_await WalletSendPath::getObject(http(), QStringLiteral("/wallet/balance"));
     co_return Balance::fromJson(answer);
 }
 
@@ -50,7 +51,8 @@ QCoro::Task<DashboardSnapshot> WalletTransferOperations::getDashboard() const
     OrderedJson query = OrderedJson::object();
     if (compactDashboard())
         query.set(QStringLiteral("view"), QStringLiteral("compact"));
-    const HttpResponse response = co_await sendGet(QStringLiteral("/wallet/dashboard"), std::move(query));
+    const HttpResponse response = co_await WalletSendPath::sendGet(http(), QStringLiteral("/wallet/dashboard"),
+                                                                   std::move(query));
     try {
         OrderedJson result = response.data;
         if (result.isObject()) {
@@ -70,7 +72,7 @@ QCoro::Task<DashboardSnapshot> WalletTransferOperations::getDashboard() const
 
 QCoro::Task<DashboardPlatformStats> WalletTransferOperations::getDashboardCounters() const
 {
-    const HttpResponse response = co_await sendGet(QStringLiteral("/wallet/dashboard-stats"));
+    const HttpResponse response = co_await WalletSendPath::sendGet(http(), QStringLiteral("/wallet/dashboard-stats"));
     const OrderedJson &answer = response.data;
     const OrderedJson *success = answer.isObject() ? answer.find(u"success") : nullptr;
     if (!success || !success->isBool() || !success->toBool())
@@ -95,7 +97,8 @@ QCoro::Task<TransactionPage> WalletTransferOperations::getTransactions(int limit
     if (options.toDate)
         query.set(QStringLiteral("to_date"), datePart(*options.toDate));
 
-    const HttpResponse response = co_await sendGet(QStringLiteral("/wallet/transactions"), std::move(query));
+    const HttpResponse response = co_await WalletSendPath::sendGet(http(), QStringLiteral("/wallet/transactions"),
+                                                                   std::move(query));
     const OrderedJson &answer = response.data;
     if (!answer.isObject())
         throw WalletException(unexpectedFormatAccented);
@@ -158,7 +161,7 @@ QCoro::Task<OrderedJson> WalletTransferOperations::quoteTransfer(FinancialAmount
     putOptional(body, QStringLiteral("note"), note);
 
     const QString path = bound ? QStringLiteral("/v1/money/transfer/quote") : QStringLiteral("/wallet/transfer/quote");
-    co_return co_await postObject(path, std::move(body));
+    co_return co_await WalletSendPath::postObject(http(), path, std::move(body));
 }
 
 QCoro::Task<OrderedJson> WalletTransferOperations::exchangeQuoteExact(QString amount, QString fromCurrency,
@@ -172,7 +175,7 @@ QCoro::Task<OrderedJson> WalletTransferOperations::exchangeQuoteExact(QString am
     body.set(QStringLiteral("from_currency"), fromCurrency);
     body.set(QStringLiteral("to_currency"), toCurrency);
     const QString path = bound ? QStringLiteral("/v1/money/exchange/quote") : QStringLiteral("/wallet/exchange/quote");
-    co_return co_await postObject(path, std::move(body));
+    co_return co_await WalletSendPath::postObject(http(), path, std::move(body));
 }
 
 QCoro::Task<OrderedJson> WalletTransferOperations::accountMigrationQuote(QString currency, QString targetTierCode) const
@@ -183,7 +186,8 @@ QCoro::Task<OrderedJson> WalletTransferOperations::accountMigrationQuote(QString
     if (bound)
         body.set(QStringLiteral("source_account_id"), *bound);
     body.set(QStringLiteral("currency"), currency);
-    co_return co_await postObject(QStringLiteral("/wallet/account-migration/quote"), std::move(body));
+    co_return co_await WalletSendPath::postObject(http(), QStringLiteral("/wallet/account-migration/quote"),
+                                                  std::move(body));
 }
 
 QCoro::Task<OrderedJson> WalletTransferOperations::getTransferReceipt(std::optional<QString> operationId,
@@ -192,7 +196,7 @@ QCoro::Task<OrderedJson> WalletTransferOperations::getTransferReceipt(std::optio
     OrderedJson query = OrderedJson::object();
     putOptional(query, QStringLiteral("operation_id"), operationId);
     putOptional(query, QStringLiteral("reference"), reference);
-    co_return co_await getObject(QStringLiteral("/wallet/transfer/receipt"), std::move(query));
+    co_return co_await WalletSendPath::getObject(http(), QStringLiteral("/wallet/transfer/receipt"), std::move(query));
 }
 
 QCoro::Task<OrderedJson> WalletTransferOperations::createTransferDispute(QString reason,
@@ -218,7 +222,8 @@ QCoro::Task<OrderedJson> WalletTransferOperations::createTransferDispute(QString
     }
     RequestOptions options;
     options.multipart = std::move(form);
-    co_return co_await postObject(QStringLiteral("/wallet/transfer/dispute"), std::nullopt, std::move(options));
+    co_return co_await WalletSendPath::postObject(http(), QStringLiteral("/wallet/transfer/dispute"), std::nullopt,
+                                                  std::move(options));
 }
 
 QCoro::Task<OrderedJson> WalletTransferOperations::cancelTransfer(std::optional<QString> operationId,
@@ -230,7 +235,7 @@ QCoro::Task<OrderedJson> WalletTransferOperations::cancelTransfer(std::optional<
     putOptional(body, QStringLiteral("reference"), reference);
     body.set(QStringLiteral("reason"), QStringLiteral("Mauvais destinataire"));
     putOptional(body, QStringLiteral("transaction_pin"), pin);
-    co_return co_await postObject(QStringLiteral("/wallet/transfer/cancel"), std::move(body));
+    co_return co_await WalletSendPath::postObject(http(), QStringLiteral("/wallet/transfer/cancel"), std::move(body));
 }
 
 QCoro::Task<OrderedJson> WalletTransferOperations::withdrawalQuoteImpl(QString amount, QString currency,
@@ -243,7 +248,8 @@ QCoro::Task<OrderedJson> WalletTransferOperations::withdrawalQuoteImpl(QString a
     body.set(QStringLiteral("source_account_id"), sourceAccountId);
     for (const OrderedJson::Member &member : kindKeys.members())
         body.set(member.first, member.second);
-    co_return copyOf(co_await postObject(QStringLiteral("/v1/withdrawals/quote"), std::move(body)));
+    co_return copyOf(co_await WalletSendPath::postObject(http(), QStringLiteral("/v1/withdrawals/quote"),
+                                                         std::move(body)));
 }
 
 QCoro::Task<OrderedJson> WalletTransferOperations::withdrawalQuote(QString amount, QString currency,
@@ -277,7 +283,8 @@ QCoro::Task<OrderedJson> WalletTransferOperations::beneficiaryWithdrawalQuote(QS
 
 QCoro::Task<OrderedJson> WalletTransferOperations::withdrawalTicket(QString ticketId) const
 {
-    co_return copyOf(co_await getObject(QStringLiteral("/v1/withdrawals/tickets/") + segment(ticketId)));
+    co_return copyOf(co_await WalletSendPath::getObject(http(),
+                                                        QStringLiteral("/v1/withdrawals/tickets/") + segment(ticketId)));
 }
 
 QCoro::Task<OrderedJson> WalletTransferOperations::cancelWithdrawalTicket(QString ticketId,
@@ -285,14 +292,15 @@ QCoro::Task<OrderedJson> WalletTransferOperations::cancelWithdrawalTicket(QStrin
 {
     OrderedJson body = OrderedJson::object();
     putOptional(body, QStringLiteral("pin"), pin);
-    co_return copyOf(co_await postObject(
-        QStringLiteral("/v1/withdrawals/tickets/") + segment(ticketId) + QStringLiteral("/cancel"), std::move(body)));
+    co_return copyOf(co_await WalletSendPath::postObject(http(),
+                                                         QStringLiteral("/v1/withdrawals/tickets/") + segment(ticketId) + QStringLiteral("/cancel"),
+                                                         std::move(body)));
 }
 
 QCoro::Task<OrderedJson> WalletTransferOperations::generateQr() const
 {
     OrderedJson body = oneMember(QStringLiteral("qr_type"), QStringLiteral("transfer_recipient"));
-    co_return co_await postObject(QStringLiteral("/v1/qr/generate"), std::move(body));
+    co_return co_await WalletSendPath::postObject(http(), QStringLiteral("/v1/qr/generate"), std::move(body));
 }
 
 QCoro::Task<OrderedJson> WalletTransferOperations::scanQr(QString scannedText, std::optional<QString> cabineId) const
@@ -306,25 +314,25 @@ QCoro::Task<OrderedJson> WalletTransferOperations::scanQrImpl(QString scannedTex
     OrderedJson body = OrderedJson::object();
     body.set(QStringLiteral("qr_data"), scannedText);
     putWhenGiven(body, QStringLiteral("agency_id"), cabineId);
-    co_return co_await postObject(QStringLiteral("/v1/qr/scan"), std::move(body));
+    co_return co_await WalletSendPath::postObject(http(), QStringLiteral("/v1/qr/scan"), std::move(body));
 }
 
 QCoro::Task<OrderedJson> WalletTransferOperations::generateZorvaneShareCode() const
 {
     OrderedJson body = oneMember(QStringLiteral("purpose"), QStringLiteral("payment"));
-    co_return co_await postObject(QStringLiteral("/v1/qr/share-code"), std::move(body));
+    co_return co_await WalletSendPath::postObject(http(), QStringLiteral("/v1/qr/share-code"), std::move(body));
 }
 
 QCoro::Task<OrderedJson> WalletTransferOperations::qrPhotoPrivacy(std::optional<QString> actorId) const
 {
-    co_return copyOf(co_await getObject(QStringLiteral("/v1/profile/qr-privacy"), OrderedJson::object(),
-                                        actorOptions(actorId)));
+    co_return copyOf(co_await WalletSendPath::getObject(http(), QStringLiteral("/v1/profile/qr-privacy"),
+                                                        OrderedJson::object(), actorOptions(actorId)));
 }
 
 QCoro::Task<OrderedJson> WalletTransferOperations::saveQrPhotoPrivacy(std::optional<QString> actorId,
                                                                       bool showPhoto) const
 {
     OrderedJson body = oneMember(QStringLiteral("show_profile_photo"), OrderedJson(showPhoto));
-    co_return copyOf(co_await putObject(QStringLiteral("/v1/profile/qr-privacy"), std::move(body),
-                                        actorOptions(actorId)));
+    co_return copyOf(co_await WalletSendPath::putObject(http(), QStringLiteral("/v1/profile/qr-privacy"),
+                                                        std::move(body), actorOptions(actorId)));
 }

@@ -1,10 +1,12 @@
 #include "write_door.h"
 
 #include "client/core/http_client.h"
+#include "client/core/http_client_private.h"
 #include "client/core/log_redaction.h"
 #include "client/core/wallet_exception.h"
 #include "client/outcomes/operation_spec.h"
 #include "client/outcomes/unsettled_items.h"
+#include "client/wallet/wallet_send_path.h"
 #include "client/wallet/wallet_service_base.h"
 
 
@@ -47,17 +49,16 @@ QCoro::Task<WriteOutcome> WriteDoor::send(HttpClient &http, WriteRequest request
     // Every write goes under the key the store keeps for its intent; a key
     // the sender brought (one the service defines) is adopted as it.
     const QString key =
-        items.keyOf(item, intent, WalletServiceBase::ownKey(request.body, options), request.keyForm);
-    WalletServiceBase::putKey(request.body, options, key);
+        items.keyOf(item, intent, WalletSendPath::ownKey(request.body, options), request.keyForm);
+    WalletSendPath::putKey(request.body, options, key);
     const QString path = request.path;
     const std::optional<OrderedJson> sentBody = request.body;
     const QString lostText = request.notConfirmedText;
     const WalletServiceBase::UncertainReading uncertain = [lostText](const TransportFailure &failed) {
         return WalletException(lostText.isEmpty() ? WriteOutcome::notConfirmed().text() : lostText, failed.statusCode());
     };
-    QCoro::Task<HttpResponse> sending = WalletServiceBase::sendKeyed(http, method, request.path,
-                                                                     std::move(request.body), std::move(options),
-                                                                     uncertain);
+    QCoro::Task<HttpResponse> sending = WalletSendPath::sendKeyed(http, method, request.path, std::move(request.body),
+                                                                  std::move(options), uncertain);
     QCoro::Task<WriteOutcome> reading = WriteOutcome::ofSent(method, path, sentBody, std::move(sending));
     WriteOutcome outcome = co_await std::move(reading);
     if ((outcome.isApplied() || outcome.isHeld()) && request.proves && !request.proves(outcome.answer()))
@@ -82,7 +83,7 @@ QCoro::Task<QString> WriteDoor::keyFor(HttpClient &http, WriteRequest request)
     if (!client)
         throw WalletException(QStringLiteral("Cette demande n’a pas été préparée."));
     UnsettledItems &items = UnsettledItems::of(*client);
-    const QString key = items.keyOf(request.item, intent, WalletServiceBase::ownKey(request.body, request.options),
+    const QString key = items.keyOf(request.item, intent, WalletSendPath::ownKey(request.body, request.options),
                                     request.keyForm);
     co_return key;
 }
@@ -149,7 +150,7 @@ QCoro::Task<HttpResponse> WalletReader::post(HttpClient &http, QString path, std
     std::optional<HttpResponse> response;
     std::optional<WalletException> failure;
     try {
-        response = co_await http.post(std::move(path), std::move(body), std::move(options));
+        response = co_await HttpClientPrivate::of(http).post(std::move(path), std::move(body), std::move(options));
     } catch (const TransportFailure &transport) {
         failure = WalletServiceBase::readStepFailure(transport);
     }

@@ -383,6 +383,8 @@ void receiptFields(SandboxStore &store, const QString &viewerId, QJsonObject &re
     const qint64 amount = q.value(2).toLongLong();
     const qint64 fee = q.value(3).toLongLong();
     receipt.insert(QStringLiteral("merchant_fee"), SandboxMoney::text(fee));
+    // What the customer paid, of which the shop received all but the fee.
+    receipt.insert(QStringLiteral("paid_amount"), SandboxMoney::text(amount));
     if (viewerId == q.value(5).toString()) {
         receipt.insert(QStringLiteral("amount"), SandboxMoney::text(amount));
         receipt.insert(QStringLiteral("fee"), SandboxMoney::text(0));

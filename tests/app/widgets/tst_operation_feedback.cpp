@@ -1,9 +1,12 @@
 // The notice queue and its host: one notice per operation, display times
-// once visible, what counts as seen, and the session scoping.
+// once visible, what counts as seen, and the session scoping; and what a
+// page tells of a write from the door's outcome.
 
 #include "widgets/operation_feedback_controller.h"
 #include "widgets/operation_feedback_host.h"
 #include "widgets/operation_feedback_scope.h"
+#include "widgets/page_told_outcome.h"
+#include "client/outcomes/write_outcome.h"
 
 #include <QSignalSpy>
 #include <QObject>
@@ -12,6 +15,8 @@
 #include <QTest>
 
 using Tone = OperationFeedbackTone::Tone;
+
+Q_DECLARE_METATYPE(WriteOutcome)
 
 namespace {
 
@@ -851,6 +856,49 @@ private Q_SLOTS:
             QVERIFY(!host.controller()->notices().first()->authoritative());
         }
         QVERIFY(!ToastHook::post(ToastHook::Type::Info, QStringLiteral("after")));
+    }
+
+    // What a page tells of a write's end comes from the door's outcome: its
+    // success words only when applied, a held write in its own words in
+    // the waiting tone (never the page's success words, even when the
+    // service repeats them), a refusal in the service's reason or the
+    // page's, a write not confirmed to check.
+    void toldFromTheOutcome_data()
+    {
+        QTest::addColumn<WriteOutcome>("outcome");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<Tone>("tone");
+        const QString done = QStringLiteral("Affectation enregistrée.");
+        const OrderedJson answer = OrderedJson::object();
+        QTest::newRow("applied") << WriteOutcome::applied(answer, QStringLiteral("Fait.")) << done
+                                 << OperationFeedbackTone::Success;
+        QTest::newRow("held in the service's words")
+            << WriteOutcome::held(answer, QStringLiteral("Un autre root doit valider.")) << QStringLiteral("Un autre root doit valider.")
+            << OperationFeedbackTone::Pending;
+        QTest::newRow("held, no words") << WriteOutcome::held(answer, QString()) << WriteOutcome::heldText()
+                                        << OperationFeedbackTone::Pending;
+        QTest::newRow("held in the page's success words")
+            << WriteOutcome::held(answer, done) << WriteOutcome::heldText() << OperationFeedbackTone::Pending;
+        QTest::newRow("refused in the service's words")
+            << WriteOutcome::refused(QStringLiteral("Déjà affecté."), 409) << QStringLiteral("Déjà affecté.")
+            << OperationFeedbackTone::Error;
+        QTest::newRow("refused, no words") << WriteOutcome::refused(QString()) << QStringLiteral("Enregistrement impossible.")
+                                           << OperationFeedbackTone::Error;
+        QTest::newRow("not confirmed") << WriteOutcome::notConfirmed() << WriteOutcome::notConfirmed().text()
+                                       << OperationFeedbackTone::Warning;
+    }
+    void toldFromTheOutcome()
+    {
+        QFETCH(WriteOutcome, outcome);
+        QFETCH(QString, text);
+        QFETCH(Tone, tone);
+        const PageToldOutcome::Told told = PageToldOutcome::told(outcome, QStringLiteral("Affectation enregistrée."),
+                                                                 QStringLiteral("Enregistrement impossible."));
+        QCOMPARE(told.text, text);
+        QCOMPARE(told.tone, tone);
+        QCOMPARE(told.applied(), outcome.isApplied());
+        QCOMPARE(told.held(), outcome.isHeld());
+        QCOMPARE(told.refused(), outcome.isRefused());
     }
 };
 

@@ -144,6 +144,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("count");
         QTest::newRow("few members") << 3;
+        // Read as 17 members, 15 once the repeated names are merged, and as
+        // 18 and 16: both sides of the size from which names are indexed.
+        QTest::newRow("just under the indexed size") << 15;
+        QTest::newRow("the indexed size") << 16;
         QTest::newRow("many members") << 1000;
     }
     void repeatedNamesAndEditsInLargeObjects()
@@ -173,6 +177,104 @@ private Q_SLOTS:
         parsed->set(last, OrderedJson(false));
         QCOMPARE(copy.value(last).numberText(), QString::number(count - 1));
         QVERIFY(!parsed->value(last).toBool(true));
+
+        // Names added one by one, the object growing to four times its size
+        // and more: every name is found, old and new, in the object and in
+        // its copy, and a name set again keeps its place.
+        const size_t before = parsed->members().size();
+        for (int i = 0; i < 4 * count + 20; ++i)
+            parsed->set(QStringLiteral("added%1").arg(i), OrderedJson::integer(i));
+        parsed->set(QStringLiteral("added0"), OrderedJson(QStringLiteral("again")));
+        const OrderedJson grown = *parsed;
+        QCOMPARE(grown.members().size(), before + size_t(4 * count + 20));
+        QCOMPARE(grown.members()[before].first, QStringLiteral("added0"));
+        QCOMPARE(grown.value(u"added0").toString(), QStringLiteral("again"));
+        for (int i = 1; i < 4 * count + 20; ++i)
+            QCOMPARE(grown.value(QStringLiteral("added%1").arg(i)).numberText(), QString::number(i));
+        for (int i = 2; i < count; ++i)
+            QCOMPARE(grown.value(QStringLiteral("k%1").arg(i)), parsed->members()[size_t(i - 1)].second);
+        QVERIFY(grown.contains(u"renamed") && !grown.contains(u"k1"));
+    }
+
+    // Members given as name and value pairs, read as an object and built
+    // as one: a repeated name keeps its first place and its last value, and
+    // every name is found with its last value, whatever the size.
+    void repeatedNamesKeepFirstPlaceLastValue_data()
+    {
+        QTest::addColumn<QByteArray>("pairs");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("twice") << QByteArray(R"([["k",1],["j",2],["k",3]])") << QByteArray(R"({"k":3,"j":2})");
+        QTest::newRow("three times") << QByteArray(R"([["a",1],["b",2],["a",3],["a",{"x":[1]}]])")
+                                     << QByteArray(R"({"a":{"x":[1]},"b":2})");
+        QTest::newRow("in nested objects") << QByteArray(R"([["o",{"a":1,"a":2}],["p",{"b":1,"c":2,"b":[3]}]])")
+                                           << QByteArray(R"({"o":{"a":2},"p":{"b":[3],"c":2}})");
+        QTest::newRow("empty name") << QByteArray(R"([["",1],["x",2],["",null]])") << QByteArray(R"({"":null,"x":2})");
+        // Names read one after another share their text: an escape, a NUL
+        // inside a name and an object read between two names keep each its own.
+        QTest::newRow("escaped, NUL and nested names")
+            << QByteArray("[[\"a\\u0000b\",1],[\"n\",{\"\\\"q\\\"é\":{\"\":[{\"a\":0}]}}],[\"a\\u0000\",3],[\"\\n\",4],[\"a\\u0000b\",5]]")
+            << QByteArray("{\"a\\u0000b\":5,\"n\":{\"\\\"q\\\"é\":{\"\":[{\"a\":0}]}},\"a\\u0000\":3,\"\\n\":4}");
+        QTest::newRow("names equal once unescaped") << QByteArray("[[\"\\u00e9\",1],[\"é\",2]]") << QByteArray(R"({"é":2})");
+        // Many names: the last one repeats the first and a middle one, twice.
+        QByteArray pairs = "[";
+        QByteArray expected = "{";
+        for (int i = 0; i < 40; ++i) {
+            const QByteArray name = "\"n" + QByteArray::number(i) + "\"";
+            const QByteArray value = i == 0 ? "\"last\"" : i == 20 ? "[20]" : QByteArray::number(i);
+            pairs += (i ? ",[" : "[") + name + "," + QByteArray::number(i) + "]";
+            expected += (i ? "," : "") + name + ":" + value;
+        }
+        pairs += R"(,["n20",true],["n0",false],["n20",[20]],["n0","last"]])";
+        expected += "}";
+        QTest::newRow("many names") << pairs << expected;
+    }
+    void repeatedNamesKeepFirstPlaceLastValue()
+    {
+        QFETCH(QByteArray, pairs);
+        QFETCH(QByteArray, expected);
+        const std::optional<OrderedJson> list = OrderedJson::parse(pairs);
+        QVERIFY(list && list->isArray());
+        std::vector<OrderedJson::Member> members;
+        QByteArray text = "{";
+        for (const OrderedJson &pair : list->elements()) {
+            QCOMPARE(pair.elements().size(), size_t(2));
+            text += (members.empty() ? "" : ",") + pair.elements()[0].serialize() + ":" + pair.elements()[1].serialize();
+            members.emplace_back(pair.elements()[0].toString(), pair.elements()[1]);
+        }
+        text += "}";
+        const std::optional<OrderedJson> read = OrderedJson::parse(text);
+        QVERIFY(read);
+        const OrderedJson built = OrderedJson::object(members);
+        QCOMPARE(read->serialize(), expected);
+        QCOMPARE(built.serialize(), expected);
+        const OrderedJson wanted = *OrderedJson::parse(expected);
+        for (const OrderedJson::Member &m : wanted.members()) {
+            QVERIFY2(read->find(m.first) && *read->find(m.first) == m.second, qPrintable(m.first));
+            QVERIFY2(built.find(m.first) && *built.find(m.first) == m.second, qPrintable(m.first));
+        }
+        QVERIFY(!read->contains(u"absent") && !built.contains(u"absent"));
+    }
+
+    // An object's names share one block of text: each stays whole and ends
+    // at a NUL when the object and the other names are gone, and each
+    // changes alone.
+    void namesStandAlone()
+    {
+        std::optional<OrderedJson> parsed = OrderedJson::parse(R"({"ab":1,"cd":{"ef":2},"gh":3})");
+        QVERIFY(parsed);
+        QString first = parsed->members()[0].first;
+        const QString inner = parsed->value(u"cd").members()[0].first;
+        parsed->members()[2].first += QStringLiteral("!");
+        QCOMPARE(parsed->members()[1].first, QStringLiteral("cd"));
+        QCOMPARE(parsed->members()[2].first, QStringLiteral("gh!"));
+        QVERIFY(parsed->contains(u"gh!") && !parsed->contains(u"gh"));
+        parsed.reset();
+        QCOMPARE(first, QStringLiteral("ab"));
+        QCOMPARE(QStringView(first.utf16()), u"ab");
+        first += QStringLiteral("yz");
+        QCOMPARE(first, QStringLiteral("abyz"));
+        QCOMPARE(QStringView(first.utf16()), u"abyz");
+        QCOMPARE(inner, QStringLiteral("ef"));
     }
 
     // An answer's envelope is unwrapped in place (`result = *result.find(u"data")`):

@@ -16,17 +16,7 @@
 
 namespace {
 
-class Facade : public WalletServiceBase
-{
-public:
-    explicit Facade(HttpClient &http, bool compact = false)
-        : WalletServiceBase(http, compact, HttpClientTestAccess::part())
-    {
-    }
-    using WalletServiceBase::getObject;
-    using WalletServiceBase::postObject;
-    using WalletServiceBase::postMoneyObject;
-};
+using Facade = SendPathFacade;
 
 struct Caught {
     bool threw = false;

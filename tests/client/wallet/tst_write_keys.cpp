@@ -29,13 +29,7 @@
 
 namespace {
 
-class KeyFacade : public WalletServiceBase
-{
-public:
-    explicit KeyFacade(HttpClient &http) : WalletServiceBase(http, false, HttpClientTestAccess::part()) {}
-    using WalletServiceBase::postMoneyObject;
-    using WalletServiceBase::postObject;
-};
+using KeyFacade = SendPathFacade;
 
 enum class Kind { Item, ItemLess, LibraryMoney, DeskPayout, PageKey, DoorKey, Recorded };
 

@@ -22,12 +22,7 @@
 
 namespace {
 
-class WriteFacade : public WalletServiceBase
-{
-public:
-    explicit WriteFacade(HttpClient &http) : WalletServiceBase(http, false, HttpClientTestAccess::part()) {}
-    using WalletServiceBase::postObject;
-};
+using WriteFacade = SendPathFacade;
 
 OrderedJson writeBody(const char *json)
 {

@@ -52,8 +52,11 @@ Item {
     readonly property zorvanePaletteColors colors: ZorvaneTheme.palette
     readonly property real windowHeight: Window.height > 0 ? Window.height : 720
     // Tighter in a low window; a page that shows more around the panel
-    // (whose session it unlocks) asks for it sooner.
+    // (whose session it unlocks) asks for it sooner. Lower still (a laptop's
+    // 600 px), the keys and the gaps shrink again, so that the whole card,
+    // its last keys and "Annuler" with it, stays in the window.
     property bool compact: windowHeight < 720
+    property bool dense: windowHeight < 700
     readonly property bool hasError: errorText.length > 0
 
     implicitWidth: 420
@@ -64,7 +67,7 @@ Item {
         width: Math.min(420, panel.width)
         height: implicitHeight
         anchors.horizontalCenter: parent.horizontalCenter
-        implicitHeight: content.implicitHeight + content.anchors.topMargin + 18
+        implicitHeight: content.implicitHeight + content.anchors.topMargin + (panel.dense ? 12 : 18)
         readonly property real radius: 28
 
         ZorvaneShadow {
@@ -104,7 +107,7 @@ Item {
             anchors.top: parent.top
             anchors.left: parent.left
             anchors.right: parent.right
-            anchors.topMargin: panel.compact ? 18 : 22
+            anchors.topMargin: panel.dense ? 12 : panel.compact ? 18 : 22
             anchors.leftMargin: 20
             anchors.rightMargin: 20
             spacing: 0
@@ -112,8 +115,8 @@ Item {
             // Badge.
             Rectangle {
                 Layout.alignment: Qt.AlignHCenter
-                readonly property int diameter: panel.compact ? 54 : 60
-                readonly property int iconSize: panel.compact ? 26 : 30
+                readonly property int diameter: panel.dense ? 40 : panel.compact ? 54 : 60
+                readonly property int iconSize: panel.dense ? 20 : panel.compact ? 26 : 30
                 implicitWidth: diameter
                 implicitHeight: diameter
                 radius: diameter / 2
@@ -162,7 +165,7 @@ Item {
                 }
             }
 
-            Item { implicitHeight: panel.compact ? 14 : 18 }
+            Item { implicitHeight: panel.dense ? 8 : panel.compact ? 14 : 18 }
 
             Text {
                 Layout.fillWidth: true
@@ -177,7 +180,7 @@ Item {
 
             Item {
                 visible: panel.subtitle.length > 0
-                implicitHeight: 8
+                implicitHeight: panel.dense ? 4 : 8
             }
             Text {
                 visible: panel.subtitle.length > 0
@@ -193,7 +196,7 @@ Item {
 
             Item {
                 visible: panel.statusBanner !== null
-                implicitHeight: panel.compact ? 14 : 18
+                implicitHeight: panel.dense ? 8 : panel.compact ? 14 : 18
             }
             Loader {
                 visible: panel.statusBanner !== null
@@ -202,7 +205,7 @@ Item {
                 sourceComponent: panel.statusBanner
             }
 
-            Item { implicitHeight: panel.compact ? 18 : 24 }
+            Item { implicitHeight: panel.dense ? 8 : panel.compact ? 18 : 24 }
 
             // Code cells: only how many digits were typed is drawn.
             Flow {
@@ -215,8 +218,8 @@ Item {
                 Layout.alignment: Qt.AlignHCenter
                 Layout.preferredWidth: Math.min(content.width, 4 * cellWidth + 3 * spacing)
                 spacing: 10
-                readonly property int cellWidth: panel.compact ? 46 : 52
-                readonly property int cellHeight: panel.compact ? 54 : 60
+                readonly property int cellWidth: panel.dense ? 42 : panel.compact ? 46 : 52
+                readonly property int cellHeight: panel.dense ? 46 : panel.compact ? 54 : 60
 
                 Repeater {
                     model: 4
@@ -261,8 +264,8 @@ Item {
             // Message line, or the empty gap when there is none.
             Item {
                 Layout.fillWidth: true
-                implicitHeight: panel.hasError ? message.implicitHeight + (panel.compact ? 10 : 12)
-                                               : (panel.compact ? 14 : 18)
+                implicitHeight: panel.hasError ? message.implicitHeight + (panel.dense ? 6 : panel.compact ? 10 : 12)
+                                               : (panel.dense ? 10 : panel.compact ? 14 : 18)
 
                 Text {
                     id: message
@@ -313,7 +316,7 @@ Item {
                 id: keypad
                 Layout.alignment: Qt.AlignHCenter
                 columns: 3
-                readonly property int keySize: panel.compact ? 56 : 64
+                readonly property int keySize: panel.dense ? 44 : panel.compact ? 56 : 64
                 readonly property bool keysEnabled: !panel.busy
 
                 Repeater {
@@ -351,7 +354,7 @@ Item {
 
             Item {
                 visible: panel.cancelAvailable || panel.footer !== null
-                implicitHeight: panel.compact ? 8 : 12
+                implicitHeight: panel.dense ? 4 : panel.compact ? 8 : 12
             }
             Button {
                 visible: panel.cancelAvailable
@@ -363,7 +366,7 @@ Item {
                 // window's top left by the software renderer.
                 background: Rectangle {
                     implicitWidth: 64
-                    implicitHeight: 40
+                    implicitHeight: panel.dense ? 36 : 40
                     radius: 12
                     readonly property color tone: panel.colors.accent
                     color: parent.down ? Qt.rgba(tone.r, tone.g, tone.b, 0.16)

@@ -15,3 +15,12 @@ bool GroupFinanceSession::holds(const AuthProvider *auth, const MoneyAccountsPro
     return sameUser(auth) && accounts && accounts->generation() == revision && !accountId.isEmpty()
         && accounts->sourceAccountId().value_or(QString()) == accountId;
 }
+
+std::optional<GroupFinanceSession> GroupFinanceSession::now(const QString &actorId,
+                                                            const std::optional<QString> &userType,
+                                                            const MoneyAccountsProvider *accounts)
+{
+    if (actorId.isEmpty() || !accounts || !accounts->sourceAccountId())
+        return std::nullopt;
+    return GroupFinanceSession{actorId, userType, *accounts->sourceAccountId(), accounts->generation()};
+}

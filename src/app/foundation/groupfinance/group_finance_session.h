@@ -17,6 +17,11 @@ struct GroupFinanceSession {
     QString accountId;
     qint64 revision = 0;
 
+    // The snapshot as it is now for `actorId`: none without an actor or an
+    // active money account.
+    static std::optional<GroupFinanceSession> now(const QString &actorId, const std::optional<QString> &userType,
+                                                  const MoneyAccountsProvider *accounts);
+
     // The same signed-in, unlocked user and type.
     bool sameUser(const AuthProvider *auth) const;
     // sameUser, the same money-accounts revision and active account.

@@ -1,8 +1,10 @@
 #include "foundation/groupfinance/money_step.h"
 
 #include "foundation/accounts/money_accounts_provider.h"
+#include "foundation/auth/auth_provider.h"
 #include "foundation/auth/focus_return.h"
 #include "foundation/auth/pin_dialog.h"
+#include "foundation/groupfinance/group_finance_guard.h"
 #include "foundation/receipts/confirmed_receipt.h"
 #include "foundation/shell/exact_money.h"
 #include "foundation/shell/holder_interfaces.h"
@@ -341,9 +343,22 @@ QString MoneyStepReview::pinSubtitle() const
     return parts.join(QStringLiteral(" · "));
 }
 
+QString MoneyStepReview::restatedRows() const
+{
+    QStringList parts;
+    for (const Row &row : rows_) {
+        const QString value = restatedOnOneLine(shown(row));
+        if (!value.isEmpty())
+            parts.append(row.label.isEmpty() ? value : row.label + u' ' + value);
+    }
+    if (parts.isEmpty())
+        return closing_;
+    return parts.join(QStringLiteral(" · "));
+}
+
 QString MoneyStep::pinSubtitle() const
 {
-    const QString restated = review.pinSubtitle();
+    const QString restated = movesMoney ? review.pinSubtitle() : review.restatedRows();
     if (pinNote.isEmpty())
         return restated;
     if (restated.isEmpty())
@@ -390,6 +405,17 @@ bool moneyStepQuoteValid(const MoneyStep &step)
 std::optional<MoneyStepRefusal> moneyStepRefusalBeforePin(const MoneyStep &step, const MoneyAccountsHolder *accounts)
 {
     using Place = PageToldOutcome::Place;
+    if (!step.movesMoney) {
+        // Nothing is debited: what the client checks is a review that says
+        // what it does and a quote still valid.
+        if (step.review.title().trimmed().isEmpty() || step.name.isEmpty()) {
+            qWarning() << "[MoneyStep] A write without a title or a name asks no PIN:" << step.name;
+            return MoneyStepRefusal{Place::Action, MoneyStepOutcome::incompleteText};
+        }
+        if (!moneyStepQuoteValid(step))
+            return MoneyStepRefusal{Place::Action, MoneyStepOutcome::expiredText};
+        return std::nullopt;
+    }
     if (!MoneyStepNames::isKnown(step.name)) {
         qWarning() << "[MoneyStep] A money step without a known name asks no PIN:" << step.name;
         return MoneyStepRefusal{Place::Action, MoneyStepOutcome::incompleteText};
@@ -803,6 +829,11 @@ void MoneyStepOutcome::tellWrite(const QString &name, const WriteOutcome &outcom
     if (busy_)
         return;
     another(name);
+    tellWriteOutcome(outcome, appliedText);
+}
+
+void MoneyStepOutcome::tellWriteOutcome(const WriteOutcome &outcome, const QString &appliedText)
+{
     using Place = PageToldOutcome::Place;
     switch (outcome.kind()) {
     case WriteOutcome::Kind::Applied:
@@ -826,6 +857,33 @@ void MoneyStepOutcome::tellWrite(const QString &name, const WriteOutcome &outcom
 MoneyStepOutcome::Result MoneyStepOutcome::conclude(const MoneyStep &step, const WriteOutcome &outcome)
 {
     using Place = PageToldOutcome::Place;
+    if (!step.movesMoney) {
+        const QString notConfirmed = step.notConfirmedText;
+        // A write held that the service said nothing of, in the page's words.
+        const bool heldUnsaid = outcome.isHeld()
+            && (outcome.text().isEmpty() || outcome.text() == WriteOutcome::processingText()
+                || outcome.text() == WriteOutcome::heldText());
+        if (outcome.isNotConfirmed() && !notConfirmed.isEmpty())
+            tell(Place::Action, notConfirmed, OperationFeedbackTone::Warning);
+        else if (heldUnsaid && !step.heldText.isEmpty())
+            tell(Place::Action, step.heldText, OperationFeedbackTone::Pending);
+        else if (!outcome.isApplied() || !step.closesOnSuccess
+                 || !tellOnNextPage(told(outcome, step.appliedText, WriteOutcome::appliedText())))
+            tellWriteOutcome(outcome, step.appliedText);
+        if ((outcome.isApplied() || outcome.isHeld()) && step.clear)
+            step.clear();
+        switch (outcome.kind()) {
+        case WriteOutcome::Kind::Applied:
+            return Result::Applied;
+        case WriteOutcome::Kind::Held:
+            return Result::Held;
+        case WriteOutcome::Kind::Refused:
+            return Result::Refused;
+        case WriteOutcome::Kind::NotConfirmed:
+            break;
+        }
+        return Result::NotConfirmed;
+    }
     switch (outcome.kind()) {
     case WriteOutcome::Kind::Applied: {
         keepReceipt(step, outcome);
@@ -918,6 +976,11 @@ QCoro::Task<MoneyStepOutcome::Result> MoneyStepOutcome::run(QObject *where, Mone
         if (!holds())
             co_return finish(Result::Abandoned);
     }
+    // A write that moves no money says before its review that the PIN
+    // it asks is not set.
+    if (!refusal && !step.movesMoney && step.asksPin && context.auth
+        && context.auth->transactionPinStatus() != TransactionPinStatus::present)
+        refusal = MoneyStepRefusal{PageToldOutcome::Place::Action, GroupFinanceGuard::pinMissingText};
     if (refusal) {
         tell(refusal->place, refusal->text, OperationFeedbackTone::Error);
         focusBack(opener, window, text_);
@@ -998,7 +1061,7 @@ QCoro::Task<MoneyStepOutcome::Result> MoneyStepOutcome::run(QObject *where, Mone
     const Result result = conclude(step, outcome);
     if (result == Result::Applied || result == Result::Held) {
         // The balances, and every page that shows money, read again.
-        if (context.wallet)
+        if (context.wallet && step.movesMoney)
             context.wallet->noteMoneyMoved();
         if (step.reload)
             step.reload();

@@ -320,6 +320,9 @@ public:
     QString pinSubtitle() const;
     // Every row as one text, for a screen reader.
     QString summary() const;
+    // What the PIN card restates of a write that moves no money: every row
+    // ("Foyer Maison Kanku · Devise USD"), or the closing when it has none.
+    QString restatedRows() const;
 
 private:
     struct Row {
@@ -401,6 +404,15 @@ struct MoneyStep {
     // the same checks the PIN card opens at once, restating the review; the
     // shared review is not shown a second time.
     bool reviewedByPage = false;
+    // The write moves no money (a request made for another to pay, a
+    // household's change, a decision): it keeps the road (its checks, its
+    // review, the PIN card restating it, the door once under its key, one
+    // outcome told at its place, the form cleared on success) but its
+    // review states what it does rather than an amount, fee and total, its
+    // name need not be a money step's, the transaction PIN must be set
+    // before its card opens, and its outcome is told as `tellWrite` tells
+    // it, with no receipt and no balance read again.
+    bool movesMoney = true;
     // The service takes this step on the session alone (an operator's
     // reversal): the review's confirmation sends it, with no PIN card, and
     // `send` gets an empty PIN. Everything else of the contract holds.
@@ -455,6 +467,10 @@ struct MoneyStep {
     QString refusedText;
     // The text of a step not confirmed, when the page has its own.
     QString notConfirmedText;
+    // A write that moves no money held by the service (a request that
+    // waits for another's answer), told in these words where the service
+    // said none of its own.
+    QString heldText;
     // The step's success records what the service does later (a mandate,
     // whose debits come at its due dates): told under this title in the
     // recorded tone, never as an operation confirmed, with its receipt.
@@ -588,6 +604,10 @@ Q_SIGNALS:
 
 private:
     Result conclude(const MoneyStep &step, const WriteOutcome &outcome);
+    // The outcome of a write that moves no money, at its place, in a
+    // step's tones (`appliedText`: the page's words for a success the
+    // service said nothing of).
+    void tellWriteOutcome(const WriteOutcome &outcome, const QString &appliedText);
     // tell, under the title of a record (none: the tone's).
     void tellAs(PageToldOutcome::Place place, const QString &text, OperationFeedbackTone::Tone tone,
                 const QString &recordedTitle);

@@ -32,6 +32,31 @@ MoneyStep::Send intentMoneyStepSend(FinancialIntentKind kind, QPointer<Financial
     };
 }
 
+void intentWriteStep(MoneyStep &step, FinancialIntentKind kind, QPointer<FinancialIntentProvider> intents,
+                     OrderedJson body, OrderedJson presentation, std::function<bool()> still, QString appliedText,
+                     MoneyStepWriteFill completed)
+{
+    step.movesMoney = false;
+    if (step.pinNote.isEmpty())
+        step.pinNote = GroupFinanceGuard::pinSubtitle;
+    const FinancialIntentProvider::SessionCheck check = [still] { return std::optional<bool>(still && still()); };
+    step.send = [kind, intents, body, presentation, check, still, appliedText,
+                 completed](QString pin) -> QCoro::Task<WriteOutcome> {
+        OrderedJson sent = body;
+        OrderedJson shown = presentation;
+        if (completed)
+            completed(sent, shown);
+        // No money moves: no balance is read again.
+        const MoneyStep::Send send = intentMoneyStepSend(kind, intents, QPointer<WalletProvider>(), sent, shown, check,
+                                                         still, [appliedText](const OrderedJson &) { return appliedText; });
+        QCoro::Task<WriteOutcome> sending = send(std::move(pin));
+        const WriteOutcome outcome = co_await std::move(sending);
+        co_return outcome;
+    };
+    step.appliedText = appliedText;
+    step.current = std::move(still);
+}
+
 void closedFormMoneyStep(MoneyStep &step, std::function<bool()> still, std::function<void()> reload,
                          decltype(MoneyStep::askReview) review, decltype(MoneyStep::askPin) pin)
 {

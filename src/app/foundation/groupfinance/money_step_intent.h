@@ -43,6 +43,17 @@ MoneyStep::Prepare quotedMoneyStep(std::function<QCoro::Task<OrderedJson>()> rea
 // (its amount, date and parties). Any other outcome as it is.
 WriteOutcome appliedWithRecord(const WriteOutcome &outcome, QStringView key);
 
+// Makes `step` a write that moves no money (MoneyStep::movesMoney) sent
+// as a financial intent of `kind`: once under the intent's key, its
+// result acknowledged, no balance read again; checked with `still` after
+// every wait, its PIN card under the pages' words for an action, a success
+// the service said nothing of told in `appliedText`. `completed` adds, at
+// the send, what is known only once the step prepared (a quote's id).
+using MoneyStepWriteFill = std::function<void(OrderedJson &body, OrderedJson &presentation)>;
+void intentWriteStep(MoneyStep &step, FinancialIntentKind kind, QPointer<FinancialIntentProvider> intents,
+                     OrderedJson body, OrderedJson presentation, std::function<bool()> still, QString appliedText,
+                     MoneyStepWriteFill completed = MoneyStepWriteFill());
+
 // A step sent from a form that closed when it was sent (nothing typed is
 // left to empty): `still` checked after every wait, `reload` after
 // success, the page's review and PIN (a test's; the shared ones when

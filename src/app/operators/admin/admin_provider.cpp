@@ -6,6 +6,7 @@
 #include "client/wallet/wallet_service.h"
 #include "foundation/shell/background_page_sync.h"
 #include "foundation/wallet/task_deadline.h"
+#include "widgets/page_told_outcome.h"
 
 #include <QPointer>
 #include <QVariant>
@@ -277,7 +278,8 @@ QString AdminProvider::outcomeText(const WriteOutcome &outcome, const QString &a
         return appliedText;
     if (outcome.isNotConfirmed())
         return UnsettledItems::resultToVerify() + QStringLiteral(" · ") + outcome.text();
-    return outcome.text();
+    // Held in its own words, never in the page's success words.
+    return PageToldOutcome::told(outcome, appliedText).text;
 }
 
 QCoro::Task<WriteOutcome> AdminProvider::write(WriteRequest request, bool staff)

@@ -89,6 +89,17 @@ FamilyDialog {
                 model: root.live ? root.form.memberFields : []
                 delegate: LimitField { member: true; objectName: "family-budget-member-" + modelData.key }
             }
+            // The service refused the last try: told once, under the limits
+            // it kept.
+            OperationStatusBanner {
+                objectName: "family-budget-refusal"
+                visible: root.live && root.form.refusalText.length > 0
+                title: root.form ? root.form.refusalTitle : ""
+                message: root.form ? root.form.refusalText : ""
+                tone: OperationFeedbackTone.Error
+                retryable: false
+                Layout.fillWidth: true
+            }
         }
     }
 

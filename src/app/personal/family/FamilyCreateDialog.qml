@@ -4,6 +4,7 @@ import QtQuick.Layouts
 import Zorvane.Theme
 import Zorvane.Widgets
 import Zorvane.Wallet
+import Zorvane.GroupFinance
 import Zorvane.Family
 
 // The creation of a household: its name, the owner's fixed personal Money
@@ -88,13 +89,15 @@ FamilyDialog {
                 onToggled: root.form.rulesConfirmed = checked
                 Layout.fillWidth: true
             }
-            Label {
-                objectName: "family-create-error"
-                visible: root.live && root.form.errorText.length > 0
-                text: root.form ? root.form.errorText : ""
-                textFormat: Text.PlainText
-                wrapMode: Text.Wrap
-                color: ZorvaneTheme.palette.danger
+            // The creation's outcome, told once under the form, which it
+            // keeps as typed.
+            OperationStatusBanner {
+                objectName: "family-create-outcome"
+                visible: root.live && root.form.outcome.shown
+                title: root.form ? root.form.outcome.title : ""
+                message: root.form ? root.form.outcome.text : ""
+                tone: root.form ? root.form.outcome.tone : OperationFeedbackTone.Info
+                retryable: false
                 Layout.fillWidth: true
             }
         }

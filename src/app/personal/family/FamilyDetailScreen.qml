@@ -302,11 +302,13 @@ FocusedFlowScaffold {
                         }
                     }
                 }
-                // A request's payment, told once under the requests, and
-                // its receipt.
+                // The page's writes (a request paid, a decision, a request
+                // for funds), told once under the requests, and the
+                // receipt of a payment.
                 OperationStatusBanner {
                     objectName: "family-detail-outcome"
-                    visible: root.screenState.outcome.shown
+                    visible: root.screenState.outcome.shown && !root.screenState.fundsRequest.open
+                             && !root.screenState.budgetForm.open && !root.screenState.invitation.open
                     title: root.screenState.outcome.title
                     message: root.screenState.outcome.text
                     tone: root.screenState.outcome.tone
@@ -374,6 +376,4 @@ FocusedFlowScaffold {
     FamilyRequestDialog { form: root.screenState.fundsRequest }
     FamilyBudgetDialog { form: root.screenState.budgetForm }
     FamilyInviteDialog { form: root.screenState.invitation }
-    FamilyReviewDialog { review: root.screenState.review }
-    FamilyReceiptDialog { outcome: root.screenState.receipt }
 }

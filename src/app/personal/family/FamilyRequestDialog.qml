@@ -85,6 +85,17 @@ FamilyDialog {
                 color: ZorvaneTheme.palette.textSecondary
                 Layout.fillWidth: true
             }
+            // The service refused the last try: told once, under the form
+            // it kept.
+            OperationStatusBanner {
+                objectName: "family-request-refusal"
+                visible: root.live && root.form.refusalText.length > 0
+                title: root.form ? root.form.refusalTitle : ""
+                message: root.form ? root.form.refusalText : ""
+                tone: OperationFeedbackTone.Error
+                retryable: false
+                Layout.fillWidth: true
+            }
         }
     }
 

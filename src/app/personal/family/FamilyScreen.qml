@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Zorvane.Theme
 import Zorvane.Widgets
+import Zorvane.GroupFinance
 import Zorvane.Family
 
 // The user's households, the invitations waiting for his answer and his
@@ -94,6 +95,16 @@ FocusedFlowScaffold {
                 tone: OperationFeedbackTone.Error
                 retryable: root.guard.canRetry
                 onRetry: root.guard.retry()
+                Layout.fillWidth: true
+            }
+            // An invitation answered, told once above the tabs.
+            OperationStatusBanner {
+                objectName: "family-outcome"
+                visible: root.screenState.outcome.shown && !root.screenState.creation.open
+                title: root.screenState.outcome.title
+                message: root.screenState.outcome.text
+                tone: root.screenState.outcome.tone
+                retryable: false
                 Layout.fillWidth: true
             }
             ZorvaneTabBar {
@@ -239,6 +250,4 @@ FocusedFlowScaffold {
     }
 
     FamilyCreateDialog { form: root.screenState.creation }
-    FamilyReviewDialog { review: root.screenState.review }
-    FamilyReceiptDialog { outcome: root.screenState.receipt }
 }

@@ -2,6 +2,7 @@
 
 #include "foundation/auth/auth_provider.h"
 #include "personal/family/family_texts.h"
+#include "foundation/groupfinance/money_step.h"
 
 #include <QPointer>
 
@@ -41,23 +42,32 @@ FamilyBudgetState::~FamilyBudgetState()
         finish(std::nullopt);
 }
 
+QString FamilyBudgetState::refusalTitle()
+{
+    return MoneyStepOutcome::refusedTitle;
+}
+
 QCoro::Task<std::optional<OrderedJson>> FamilyBudgetState::ask(Request request)
 {
     if (open_)
         finish(std::nullopt);
     session_ = FamilySession{request.actorId, request.userType, {}, 0};
-    period_ = text(request.budgets, u"period_key");
-    currency_ = text(request.budgets, u"currency");
-    categories_.clear();
-    members_.clear();
-    for (const QString &key : FamilyTexts::categoryKeys) {
-        categories_.append({key, QStringLiteral("Plafond ") + FamilyTexts::category(OrderedJson(key)),
-                            startingAmount(request.budgets, u"categories", u"category", key), {}});
-    }
-    for (const OrderedJson &member : request.members) {
-        const QString id = text(member, u"membership_id");
-        members_.append({id, QStringLiteral("Plafond membre ") + text(member, u"display_name"),
-                         startingAmount(request.budgets, u"members", u"membership_id", id), {}});
+    refusal_ = request.refusal;
+    // Asked again after a refusal, what was typed stays.
+    if (refusal_.isEmpty()) {
+        period_ = text(request.budgets, u"period_key");
+        currency_ = text(request.budgets, u"currency");
+        categories_.clear();
+        members_.clear();
+        for (const QString &key : FamilyTexts::categoryKeys) {
+            categories_.append({key, QStringLiteral("Plafond ") + FamilyTexts::category(OrderedJson(key)),
+                                startingAmount(request.budgets, u"categories", u"category", key), {}});
+        }
+        for (const OrderedJson &member : request.members) {
+            const QString id = text(member, u"membership_id");
+            members_.append({id, QStringLiteral("Plafond membre ") + text(member, u"display_name"),
+                             startingAmount(request.budgets, u"members", u"membership_id", id), {}});
+        }
     }
     result_.reset();
     open_ = true;
@@ -159,10 +169,14 @@ void FamilyBudgetState::close()
 
 void FamilyBudgetState::finish(std::optional<OrderedJson> result)
 {
+    // What was typed and sent stays for the form asked again after a
+    // refusal; dismissed, it goes.
+    if (!result) {
+        categories_.clear();
+        members_.clear();
+    }
     result_ = std::move(result);
     open_ = false;
-    categories_.clear();
-    members_.clear();
     Q_EMIT changed();
     Q_EMIT finished();
 }

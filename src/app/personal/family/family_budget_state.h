@@ -5,7 +5,7 @@
 // limit reserves no money; zero stops the payments it covers. The form is
 // bound to the signed-in user it opened under and answers once.
 
-#include "personal/family/family_flow.h"
+#include "personal/family/family_context.h"
 
 #include "client/json/ordered_json.h"
 
@@ -28,6 +28,9 @@ class FamilyBudgetState : public QObject
     Q_PROPERTY(QString currency READ currency NOTIFY changed)
     Q_PROPERTY(QVariantList categoryFields READ categoryFields NOTIFY changed)
     Q_PROPERTY(QVariantList memberFields READ memberFields NOTIFY changed)
+    // The service's refusal of the last try.
+    Q_PROPERTY(QString refusalText READ refusalText NOTIFY changed)
+    Q_PROPERTY(QString refusalTitle READ refusalTitle CONSTANT)
 
 public:
     static inline const QString invalidText = QStringLiteral("Montant exact positif ou zéro, deux décimales maximum.");
@@ -39,6 +42,9 @@ public:
         OrderedJson budgets;
         // The detail's members whose role is member and status active.
         QList<OrderedJson> members;
+        // The service refused the last try: the form opens again as it was
+        // typed, this refusal told under it.
+        QString refusal;
     };
 
     FamilyBudgetState(FamilyContext context, QObject *parent);
@@ -48,6 +54,8 @@ public:
     QCoro::Task<std::optional<OrderedJson>> ask(Request request);
 
     bool isOpen() const { return open_; }
+    QString refusalText() const { return refusal_; }
+    static QString refusalTitle();
     bool isCurrent() const;
     QString title() const;
     QString periodText() const;
@@ -82,5 +90,6 @@ private:
     QList<Field> categories_;
     QList<Field> members_;
     bool open_ = false;
+    QString refusal_;
     std::optional<OrderedJson> result_;
 };

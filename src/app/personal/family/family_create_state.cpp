@@ -2,22 +2,22 @@
 
 #include "foundation/accounts/money_accounts_provider.h"
 #include "foundation/auth/auth_provider.h"
-#include "personal/family/family_flow.h"
+#include "foundation/groupfinance/money_step_intent.h"
+#include "client/intents/financial_intent_kind.h"
 #include "personal/family/family_texts.h"
 #include "foundation/groupfinance/group_finance_guard.h"
 #include "foundation/groupfinance/personal_savings_accounts.h"
 
-FamilyCreateState::FamilyCreateState(const FamilyFlow *flow, GroupFinanceGuard *guard, QObject *parent)
+FamilyCreateState::FamilyCreateState(FamilyContext context, MoneyStepOutcome *outcome, QObject *parent)
     : QObject(parent)
-    , flow_(flow)
-    , guard_(guard)
+    , context_(std::move(context))
+    , outcome_(outcome)
 {
-    pinAsk_ = stepPinDialog(parent);
-    const FamilyContext &context = flow_->context();
-    if (context.auth)
-        connect(context.auth, &AuthProvider::changed, this, &FamilyCreateState::changed);
-    if (context.accounts)
-        connect(context.accounts, &MoneyAccountsProvider::changed, this, &FamilyCreateState::changed);
+    if (context_.auth)
+        connect(context_.auth, &AuthProvider::changed, this, &FamilyCreateState::changed);
+    if (context_.accounts)
+        connect(context_.accounts, &MoneyAccountsProvider::changed, this, &FamilyCreateState::changed);
+    connect(outcome_, &MoneyStepOutcome::changed, this, &FamilyCreateState::changed);
 }
 
 FamilyCreateState::~FamilyCreateState() = default;
@@ -26,18 +26,16 @@ void FamilyCreateState::start(QString actorId, std::optional<QString> userType, 
 {
     if (open_ || actorId.isEmpty())
         return;
-    const FamilyContext &context = flow_->context();
     actorId_ = actorId;
     userType_ = userType;
     generation_ = generation;
-    revision_ = context.accounts ? context.accounts->generation() : 0;
-    active_ = context.accounts ? context.accounts->sourceAccountId() : std::nullopt;
+    revision_ = context_.accounts ? context_.accounts->generation() : 0;
+    active_ = context_.accounts ? context_.accounts->sourceAccountId() : std::nullopt;
     source_.reset();
     name_.clear();
     currency_ = QStringLiteral("USD");
     rulesConfirmed_ = false;
-    busy_ = false;
-    error_.clear();
+    outcome_->another(stepName);
     open_ = true;
     Q_EMIT changed();
 }
@@ -46,13 +44,12 @@ bool FamilyCreateState::isCurrent() const
 {
     if (!open_ || !active_)
         return false;
-    const FamilyContext &context = flow_->context();
-    return FamilySession{actorId_, userType_, *active_, revision_}.holds(context.auth, context.accounts);
+    return FamilySession{actorId_, userType_, *active_, revision_}.holds(context_.auth, context_.accounts);
 }
 
 QString FamilyCreateState::title() const
 {
-    return isCurrent() ? QStringLiteral("Créer un foyer Famille") : FamilyReviewState::staleTitle;
+    return isCurrent() ? QStringLiteral("Créer un foyer Famille") : FamilyTexts::staleTitle;
 }
 
 QString FamilyCreateState::rulesText() const
@@ -62,7 +59,7 @@ QString FamilyCreateState::rulesText() const
 
 QList<OrderedJson> FamilyCreateState::personalAccounts() const
 {
-    return personalSavingsAccounts(flow_->context().accounts, actorId_);
+    return personalSavingsAccounts(context_.accounts, actorId_);
 }
 
 std::optional<QString> FamilyCreateState::chosenSource() const
@@ -87,7 +84,7 @@ QString FamilyCreateState::sourceAccountId() const
 
 void FamilyCreateState::setName(const QString &name)
 {
-    if (busy_ || name_ == name)
+    if (busy() || name_ == name)
         return;
     name_ = name;
     rulesConfirmed_ = false;
@@ -97,7 +94,7 @@ void FamilyCreateState::setName(const QString &name)
 void FamilyCreateState::chooseSource(int index)
 {
     const QList<OrderedJson> accounts = personalAccounts();
-    if (busy_ || index < 0 || index >= accounts.size())
+    if (busy() || index < 0 || index >= accounts.size())
         return;
     source_ = accounts.at(index).value(u"account_id").scalarText();
     rulesConfirmed_ = false;
@@ -106,7 +103,7 @@ void FamilyCreateState::chooseSource(int index)
 
 void FamilyCreateState::setCurrency(const QString &currency)
 {
-    if (busy_ || currency_ == currency || (currency != u"USD" && currency != u"CDF"))
+    if (busy() || currency_ == currency || (currency != u"USD" && currency != u"CDF"))
         return;
     currency_ = currency;
     rulesConfirmed_ = false;
@@ -115,7 +112,7 @@ void FamilyCreateState::setCurrency(const QString &currency)
 
 void FamilyCreateState::setRulesConfirmed(bool confirmed)
 {
-    if (busy_ || rulesConfirmed_ == confirmed)
+    if (busy() || rulesConfirmed_ == confirmed)
         return;
     rulesConfirmed_ = confirmed;
     Q_EMIT changed();
@@ -123,7 +120,7 @@ void FamilyCreateState::setRulesConfirmed(bool confirmed)
 
 bool FamilyCreateState::canSubmit() const
 {
-    return isCurrent() && !busy_ && rulesConfirmed_ && !name_.trimmed().isEmpty() && chosenSource().has_value();
+    return isCurrent() && !busy() && rulesConfirmed_ && !name_.trimmed().isEmpty() && chosenSource().has_value();
 }
 
 void FamilyCreateState::submit()
@@ -134,7 +131,7 @@ void FamilyCreateState::submit()
 
 void FamilyCreateState::close()
 {
-    if (!open_ || busy_)
+    if (!open_ || busy())
         return;
     open_ = false;
     Q_EMIT changed();
@@ -155,54 +152,52 @@ QCoro::Task<> FamilyCreateState::doSubmit()
         co_return;
     const QString name = name_.trimmed();
     const QString currency = currency_;
-    const FamilySession session{actorId_, userType_, *active_, revision_};
     const qint64 generation = generation_;
-    auto still = [self]() { return self && self->isCurrent(); };
-    bool started = false;
-    try {
-        const QString review = QStringLiteral("Nom : ") + name + QStringLiteral("\nDevise fixe : ") + currency
-            + QStringLiteral("\nCompte source responsable fixe : ") + account->value(u"label").scalarText()
-            + QStringLiteral(" · ") + account->value(u"zorvane_account_number").scalarText() + QStringLiteral("\n\n")
-            + FamilyTexts::rulesText;
-        QCoro::Task<bool> confirming =
-            flow_->confirm(session.actorId, session.userType, QStringLiteral("Vérifier le foyer"), review);
-        const bool confirmed = co_await std::move(confirming);
-        if (!confirmed || !still())
-            co_return;
-        QCoro::Task<std::optional<QString>> pinning =
-            askStepPin(pinAsk_, flow_->context().auth, guard_, QStringLiteral("Créer mon foyer"), still);
-        const std::optional<QString> pin = co_await std::move(pinning);
-        if (!pin || !still())
-            co_return;
-        started = true;
-        busy_ = true;
-        error_.clear();
-        Q_EMIT changed();
-        FamilyFlow::Operation operation = FamilyFlow::operation(
-            session, FinancialIntentKind::familyCreate, *pin, still);
-        operation.body.set(QStringLiteral("name"), name);
-        operation.body.set(QStringLiteral("source_account_id"), sourceId);
-        operation.body.set(QStringLiteral("currency"), currency);
-        operation.body.set(QStringLiteral("accept_terms"), OrderedJson(true));
-        operation.body.set(QStringLiteral("terms_version"), QStringLiteral("family-v1"));
-        operation.presentation.set(QStringLiteral("title"), name);
-        operation.presentation.set(QStringLiteral("currency"), currency);
-        operation.receiptTitle = QStringLiteral("Foyer créé, aucun versement");
-        QCoro::Task<std::optional<OrderedJson>> running = flow_->execute(operation);
-        const std::optional<OrderedJson> result = co_await std::move(running);
-        if (result && still()) {
-            busy_ = false;
-            open_ = false;
-            Q_EMIT changed();
-            Q_EMIT created(FamilyTexts::text(*result, u"family_id"), generation);
-            co_return;
-        }
-    } catch (...) {
-        if (still())
-            error_ = GroupFinanceGuard::failureText(std::current_exception());
-    }
-    if (started && self) {
-        busy_ = false;
-        Q_EMIT changed();
-    }
+    const std::function<bool()> still = [self]() { return self && self->isCurrent(); };
+    MoneyStep step(stepName);
+    step.pinTitle = QStringLiteral("Créer mon foyer");
+    step.pinNote = FamilyTexts::createPinText;
+    step.review = MoneyStepReview(QStringLiteral("Vérifier le foyer"));
+    step.review.line(QStringLiteral("Nom"), name)
+        .line(QStringLiteral("Devise fixe"), currency)
+        .line(QStringLiteral("Compte source responsable fixe"), account->value(u"label").scalarText()
+                                                                    + QStringLiteral(" · ")
+                                                                    + account->value(u"zorvane_account_number").scalarText())
+        .closing(FamilyTexts::rulesText)
+        .confirmLabel(QStringLiteral("Confirmer et saisir mon PIN"));
+    OrderedJson body = OrderedJson::object();
+    body.set(QStringLiteral("name"), name);
+    body.set(QStringLiteral("source_account_id"), sourceId);
+    body.set(QStringLiteral("currency"), currency);
+    body.set(QStringLiteral("accept_terms"), OrderedJson(true));
+    body.set(QStringLiteral("terms_version"), QStringLiteral("family-v1"));
+    OrderedJson presentation = OrderedJson::object();
+    presentation.set(QStringLiteral("title"), name);
+    presentation.set(QStringLiteral("currency"), currency);
+    auto created = std::make_shared<QString>();
+    intentWriteStep(step, FinancialIntentKind::familyCreate, context_.intents, body, presentation, still,
+                    QStringLiteral("Foyer créé, aucun versement."));
+    // The household's id, for its page.
+    const MoneyStep::Send send = step.send;
+    step.send = [send, created](QString pin) -> QCoro::Task<WriteOutcome> {
+        QCoro::Task<WriteOutcome> sending = send(std::move(pin));
+        const WriteOutcome outcome = co_await std::move(sending);
+        if (outcome.isApplied())
+            *created = FamilyTexts::text(outcome.answer(), u"family_id");
+        co_return outcome;
+    };
+    // The dialog closes on success and the household's page opens: the
+    // success is told there.
+    step.closesOnSuccess = true;
+    step.clear = [self, created, generation] {
+        if (!self)
+            return;
+        self->open_ = false;
+        Q_EMIT self->changed();
+        Q_EMIT self->created(*created, generation);
+    };
+    step.askReview = stepReview_;
+    step.askPin = stepPin_;
+    QCoro::Task<MoneyStepOutcome::Result> running = outcome_->run(this, std::move(step));
+    co_await std::move(running);
 }

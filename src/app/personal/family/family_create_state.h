@@ -3,10 +3,14 @@
 // The creation of a household: its name, the owner's fixed personal Money
 // account every later payment leaves from, its fixed currency and the
 // confirmation of the household rules, sent as a financial intent after
-// the review and the transaction PIN. The dialog is bound to the session,
-// the money-accounts revision and the active account it opened under.
+// the review and the transaction PIN: a write that moves no money, told by
+// the page's outcome (a refusal in the dialog, kept as typed). The dialog
+// is bound to the session, the money-accounts revision and the active
+// account it opened under.
 
 #include "client/json/ordered_json.h"
+#include "foundation/groupfinance/money_step.h"
+#include "personal/family/family_context.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -18,8 +22,6 @@
 #include <functional>
 #include <optional>
 
-class FamilyFlow;
-class GroupFinanceGuard;
 
 class FamilyCreateState : public QObject
 {
@@ -35,16 +37,22 @@ class FamilyCreateState : public QObject
     Q_PROPERTY(QString currency READ currency WRITE setCurrency NOTIFY changed)
     Q_PROPERTY(bool rulesConfirmed READ rulesConfirmed WRITE setRulesConfirmed NOTIFY changed)
     Q_PROPERTY(bool busy READ busy NOTIFY changed)
-    Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
+    Q_PROPERTY(MoneyStepOutcome *outcome READ outcome CONSTANT)
     Q_PROPERTY(bool canSubmit READ canSubmit NOTIFY changed)
     Q_PROPERTY(QString rulesText READ rulesText CONSTANT)
 
 public:
-    using PinAsk = std::function<QCoro::Task<std::optional<QString>>(QString title, QString subtitle)>;
+    static inline const QString stepName = QStringLiteral("personal.household.create");
 
-    FamilyCreateState(const FamilyFlow *flow, GroupFinanceGuard *guard, QObject *parent);
+    // `outcome`: the page's.
+    FamilyCreateState(FamilyContext context, MoneyStepOutcome *outcome, QObject *parent);
     ~FamilyCreateState() override;
-    void setPinAsk(PinAsk ask) { pinAsk_ = std::move(ask); }
+    // The review and PIN (a test's; the shared dialogs when empty).
+    void setStepDialogs(decltype(MoneyStep::askReview) review, decltype(MoneyStep::askPin) pin)
+    {
+        stepReview_ = std::move(review);
+        stepPin_ = std::move(pin);
+    }
 
     // Opens the dialog for `actorId` under the page's `generation`.
     void start(QString actorId, std::optional<QString> userType, qint64 generation);
@@ -61,8 +69,8 @@ public:
     void setCurrency(const QString &currency);
     bool rulesConfirmed() const { return rulesConfirmed_; }
     void setRulesConfirmed(bool confirmed);
-    bool busy() const { return busy_; }
-    QString errorText() const { return error_; }
+    bool busy() const { return outcome_->busy(); }
+    MoneyStepOutcome *outcome() const { return outcome_; }
     bool canSubmit() const;
     QString rulesText() const;
 
@@ -74,16 +82,17 @@ public:
 
 Q_SIGNALS:
     void changed();
-    // The household was created (its receipt closed).
+    // The household was created.
     void created(const QString &familyId, qint64 generation);
 
 private:
     QList<OrderedJson> personalAccounts() const;
     std::optional<QString> chosenSource() const;
 
-    const FamilyFlow *flow_ = nullptr;
-    QPointer<GroupFinanceGuard> guard_;
-    PinAsk pinAsk_;
+    FamilyContext context_;
+    MoneyStepOutcome *outcome_;
+    decltype(MoneyStep::askReview) stepReview_;
+    decltype(MoneyStep::askPin) stepPin_;
     QString actorId_;
     std::optional<QString> userType_;
     qint64 generation_ = 0;
@@ -93,7 +102,5 @@ private:
     QString name_;
     QString currency_ = QStringLiteral("USD");
     bool rulesConfirmed_ = false;
-    bool busy_ = false;
     bool open_ = false;
-    QString error_;
 };

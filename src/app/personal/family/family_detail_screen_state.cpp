@@ -54,10 +54,7 @@ FamilyDetailScreenState::FamilyDetailScreenState(FamilyContext context, QObject 
     , context_(std::move(context))
 {
     guard_ = new GroupFinanceGuard([this] { load(); }, [this] { clearPrivate(); }, this);
-    review_ = new FamilyReviewState(context_, this);
-    receipt_ = new FamilyReceiptState(context_, this);
     fundsRequest_ = new FamilyRequestState(context_, this);
-    flow_ = std::make_unique<FamilyFlow>(context_, review_, receipt_);
     outcome_ = new MoneyStepOutcome(this);
     outcome_->setContext(context_);
     connect(outcome_, &MoneyStepOutcome::changed, this, &FamilyDetailScreenState::changed);
@@ -390,40 +387,57 @@ void FamilyDetailScreenState::leave()
            true);
 }
 
-QCoro::Task<> FamilyDetailScreenState::action(OrderedJson body, QString title, QString message, bool leaving)
+FamilyDetailScreenState::FamilyWrite FamilyDetailScreenState::familyWrite(const QString &familyId, const OrderedJson &name,
+                                                                         const OrderedJson &fields)
 {
-    QPointer<FamilyDetailScreenState> self(this);
-    const std::optional<FamilyFlow::Step> step = flow_->begin(this, guard_);
-    if (!step)
-        co_return;
+    FamilyWrite write{OrderedJson::object(), OrderedJson::object()};
+    write.body.set(QStringLiteral("family_id"), familyId);
+    for (const OrderedJson::Member &entry : fields.members())
+        write.body.set(entry.first, entry.second);
+    write.presentation.set(QStringLiteral("family_id"), familyId);
+    write.presentation.set(QStringLiteral("title"), name);
+    return write;
+}
+
+void FamilyDetailScreenState::readAgainAfter(MoneyStep &write, std::function<bool()> still)
+{
+    const QPointer<FamilyDetailScreenState> page(this);
+    closedFormMoneyStep(write, std::move(still), [page] {
+        if (page)
+            page->load();
+    }, stepReview_, stepPin_);
+}
+
+QCoro::Task<MoneyStepOutcome::Result> FamilyDetailScreenState::action(OrderedJson body, QString title, QString message,
+                                                                        bool leaving)
+{
+    const std::optional<FamilyStep> step = FamilyStep::begin(this, guard_, context_);
+    if (!step || outcome_->busy())
+        co_return MoneyStepOutcome::Result::Abandoned;
     const QString familyId = familyId_;
     const OrderedJson name = detail_ ? detail_->value(u"name") : OrderedJson();
-    try {
-        QCoro::Task<bool> confirming = flow_->confirm(step->session.actorId, step->session.userType, title, message);
-        const bool confirmed = co_await std::move(confirming);
-        QCoro::Task<std::optional<QString>> pinning = guard_->pinAfter(confirmed, title, step->generation, step->still);
-        const std::optional<QString> pin = co_await std::move(pinning);
-        if (!pin)
-            co_return;
-        FamilyFlow::Operation operation = FamilyFlow::operation(*step, FinancialIntentKind::familyAction, *pin);
-        operation.body.set(QStringLiteral("family_id"), familyId);
-        for (const OrderedJson::Member &entry : body.members())
-            operation.body.set(entry.first, entry.second);
-        operation.presentation.set(QStringLiteral("family_id"), familyId);
-        operation.presentation.set(QStringLiteral("title"), name);
-        operation.receiptTitle = QStringLiteral("Modification Famille confirmée");
-        QCoro::Task<bool> submitting = flow_->submit(guard_, step->generation, operation);
-        const bool done = co_await std::move(submitting);
-        if (done && self) {
-            if (leaving)
-                Q_EMIT left();
-            else
-                load();
-        }
-    } catch (...) {
-        if (self && guard_->current(step->generation))
-            guard_->fail(std::current_exception());
+    MoneyStep write(changeName);
+    write.pinTitle = title;
+    write.review = MoneyStepReview(title);
+    write.review.closing(message).confirmLabel(QStringLiteral("Confirmer et saisir mon PIN"));
+    const FamilyWrite sent = familyWrite(familyId, name, body);
+    intentWriteStep(write, FinancialIntentKind::familyAction, context_.intents, sent.body, sent.presentation,
+                    step->still, QStringLiteral("Modification Famille confirmée."));
+    readAgainAfter(write, step->still);
+    const QPointer<FamilyDetailScreenState> page(this);
+    if (leaving) {
+        // The member left: the page closes, the shell tells it on the next;
+        // nothing is read again.
+        write.closesOnSuccess = true;
+        write.reload = nullptr;
+        write.clear = [page] {
+            if (page)
+                Q_EMIT page->left();
+        };
     }
+    QCoro::Task<MoneyStepOutcome::Result> running = outcome_->run(this, std::move(write));
+    const MoneyStepOutcome::Result result = co_await std::move(running);
+    co_return result;
 }
 
 void FamilyDetailScreenState::pay(int index)
@@ -439,14 +453,14 @@ void FamilyDetailScreenState::pay(int index)
 QCoro::Task<> FamilyDetailScreenState::payRequest(OrderedJson request)
 {
     QPointer<FamilyDetailScreenState> self(this);
-    const std::optional<FamilyFlow::Step> step = flow_->begin(this, guard_);
+    const std::optional<FamilyStep> step = FamilyStep::begin(this, guard_, context_);
     if (!step || !service_ || outcome_->busy())
         co_return;
     const QString familyId = familyId_;
     const QString requestId = text(request, u"request_id");
     const OrderedJson name = detail_ ? detail_->value(u"name") : OrderedJson();
     const FamilySession session = step->session;
-    const FamilyFlow::Check still = step->still;
+    const std::function<bool()> still = step->still;
     const QPointer<FamilyDetailScreenState> page = self;
     const std::function<bool()> holds = [page, still] { return page && still(); };
     // The quote, read within the press: what the review states and what
@@ -542,8 +556,8 @@ void FamilyDetailScreenState::requestFunds()
 QCoro::Task<> FamilyDetailScreenState::askFunds()
 {
     QPointer<FamilyDetailScreenState> self(this);
-    const std::optional<FamilyFlow::Step> step = flow_->begin(this, guard_);
-    if (!step || !detail_)
+    const std::optional<FamilyStep> step = FamilyStep::begin(this, guard_, context_);
+    if (!step || !detail_ || outcome_->busy())
         co_return;
     QPointer<MoneyAccountsProvider> accounts = context_.accounts;
     const QList<OrderedJson> personal = accounts ? personalSavingsAccounts(accounts->accounts(), step->session.actorId)
@@ -555,58 +569,54 @@ QCoro::Task<> FamilyDetailScreenState::askFunds()
     const QString familyId = familyId_;
     const QString money = currency();
     const OrderedJson name = detail_->value(u"name");
-    try {
-        FamilyRequestState::Request ask;
-        ask.session = step->session;
-        ask.currency = money;
-        ask.period = budgets_ ? text(*budgets_, u"period_key") : QString();
-        if (ask.period.isEmpty())
-            ask.period = text(*detail_, u"period_key");
-        ask.referenceAccountId = text(*detail_, u"reference_account_id");
-        ask.accounts = personal;
+    FamilyRequestState::Request ask;
+    ask.session = step->session;
+    ask.currency = money;
+    ask.period = budgets_ ? text(*budgets_, u"period_key") : QString();
+    if (ask.period.isEmpty())
+        ask.period = text(*detail_, u"period_key");
+    ask.referenceAccountId = text(*detail_, u"reference_account_id");
+    ask.accounts = personal;
+    // A request the service refuses opens its form again, as it was typed,
+    // with the refusal told there once.
+    for (;;) {
         QCoro::Task<std::optional<OrderedJson>> asking = fundsRequest_->ask(ask);
         const std::optional<OrderedJson> fields = co_await std::move(asking);
-        if (!fields || !step->still())
+        if (!self || !fields || !step->still())
             co_return;
-        const QString review = QStringLiteral("Montant demandé : ") + FamilyTexts::money(fields->value(u"amount"), money)
-            + QStringLiteral("\nCatégorie : ") + FamilyTexts::category(fields->value(u"category"))
-            + QStringLiteral("\nMotif : ") + text(*fields, u"reason") + QStringLiteral("\nMois fixé : ")
-            + text(*fields, u"period_key") + QStringLiteral(" (Kinshasa), expiration à sa fin.\n")
-            + QStringLiteral("Le compte Money choisi sera fixé pour cette demande. Si le mois change avant "
-                             "l’enregistrement, actualisez le foyer et reformulez la demande. Le responsable devra "
-                             "confirmer chaque versement sur son appareil. Aucun débit n’a lieu à la création.");
-        QCoro::Task<bool> confirming =
-            flow_->confirm(step->session.actorId, step->session.userType, QStringLiteral("Vérifier ma demande de fonds"), review);
-        const bool confirmed = co_await std::move(confirming);
-        QCoro::Task<std::optional<QString>> pinning =
-            guard_->pinAfter(confirmed, QStringLiteral("Envoyer ma demande de fonds"), step->generation, step->still);
-        const std::optional<QString> pin = co_await std::move(pinning);
-        if (!pin)
+        MoneyStep write = fundsWrite(*fields, familyId, money, name, step->still);
+        QCoro::Task<MoneyStepOutcome::Result> running = outcome_->run(this, std::move(write));
+        const MoneyStepOutcome::Result result = co_await std::move(running);
+        if (!self || result != MoneyStepOutcome::Result::Refused || !step->still())
             co_return;
-        FamilyFlow::Operation operation = FamilyFlow::operation(*step, FinancialIntentKind::familyRequest, *pin);
-        operation.body.set(QStringLiteral("family_id"), familyId);
-        for (const OrderedJson::Member &entry : fields->members())
-            operation.body.set(entry.first, entry.second);
-        operation.presentation.set(QStringLiteral("family_id"), familyId);
-        operation.presentation.set(QStringLiteral("title"), name);
-        operation.presentation.set(QStringLiteral("amount"), fields->value(u"amount"));
-        operation.presentation.set(QStringLiteral("currency"), money);
-        operation.receiptTitle = QStringLiteral("Demande envoyée, aucun versement");
-        QCoro::Task<> submitting = submitAndLoad(std::move(operation), step->generation);
-        co_await std::move(submitting);
-    } catch (...) {
-        if (self && guard_->current(step->generation))
-            guard_->fail(std::current_exception());
+        ask.refusal = outcome_->text();
+        outcome_->dismiss();
     }
 }
 
-QCoro::Task<> FamilyDetailScreenState::submitAndLoad(FamilyFlow::Operation operation, qint64 generation)
+MoneyStep FamilyDetailScreenState::fundsWrite(const OrderedJson &fields, const QString &familyId, const QString &money,
+                                              const OrderedJson &name, std::function<bool()> still)
 {
-    QPointer<FamilyDetailScreenState> self(this);
-    QCoro::Task<bool> submitting = flow_->submit(guard_, generation, std::move(operation));
-    const bool done = co_await std::move(submitting);
-    if (done && self)
-        load();
+    MoneyStep write(fundsName);
+    write.pinTitle = QStringLiteral("Envoyer ma demande de fonds");
+    write.review = MoneyStepReview(QStringLiteral("Vérifier ma demande de fonds"));
+    write.review.line(QStringLiteral("Montant demandé"), FamilyTexts::money(fields.value(u"amount"), money))
+        .line(QStringLiteral("Catégorie"), FamilyTexts::category(fields.value(u"category")))
+        .line(QStringLiteral("Motif"), text(fields, u"reason"))
+        .line(QStringLiteral("Mois fixé"), text(fields, u"period_key") + QStringLiteral(" (Kinshasa), expiration à sa fin."))
+        .closing(QStringLiteral("Le compte Money choisi sera fixé pour cette demande. Si le mois change avant "
+                                "l’enregistrement, actualisez le foyer et reformulez la demande. Le responsable devra "
+                                "confirmer chaque versement sur son appareil. Aucun débit n’a lieu à la création."))
+        .confirmLabel(QStringLiteral("Confirmer et saisir mon PIN"));
+    FamilyWrite sent = familyWrite(familyId, name, fields);
+    sent.presentation.set(QStringLiteral("amount"), fields.value(u"amount"));
+    sent.presentation.set(QStringLiteral("currency"), money);
+    intentWriteStep(write, FinancialIntentKind::familyRequest, context_.intents, sent.body, sent.presentation, still,
+                    QStringLiteral("Demande envoyée, aucun versement."));
+    // The request waits for the owner: sent, and told so.
+    write.heldText = QStringLiteral("Demande envoyée, aucun versement.");
+    readAgainAfter(write, std::move(still));
+    return write;
 }
 
 void FamilyDetailScreenState::editBudgets()
@@ -639,40 +649,49 @@ QCoro::Task<> FamilyDetailScreenState::askBudgets()
     }
     const QString money = currency();
     try {
-        QCoro::Task<std::optional<OrderedJson>> asking = budgetForm_->ask(ask);
-        const std::optional<OrderedJson> result = co_await std::move(asking);
-        if (!result || !self || !guard_->current(generation))
-            co_return;
-        QStringList categoryLines;
-        const OrderedJson categories = result->value(u"categories");
-        for (const OrderedJson &line : categories.elements()) {
-            categoryLines.append(FamilyTexts::category(line.value(u"category")) + QStringLiteral(" : ")
-                                 + FamilyTexts::money(line.value(u"amount"), money));
-        }
-        QStringList memberLines;
-        const OrderedJson limits = result->value(u"members");
-        for (const OrderedJson &line : limits.elements()) {
-            QString name = QStringLiteral("Membre");
-            for (const OrderedJson &member : members) {
-                if (text(member, u"membership_id") == text(line, u"membership_id")) {
-                    name = text(member, u"display_name");
-                    break;
-                }
+        // Limits the service refuses open their form again, as they were
+        // typed, with the refusal told there once.
+        for (;;) {
+            QCoro::Task<std::optional<OrderedJson>> asking = budgetForm_->ask(ask);
+            const std::optional<OrderedJson> result = co_await std::move(asking);
+            if (!result || !self || !guard_->current(generation))
+                co_return;
+            QStringList categoryLines;
+            const OrderedJson categories = result->value(u"categories");
+            for (const OrderedJson &line : categories.elements()) {
+                categoryLines.append(FamilyTexts::category(line.value(u"category")) + QStringLiteral(" : ")
+                                     + FamilyTexts::money(line.value(u"amount"), money));
             }
-            memberLines.append(name + QStringLiteral(" : ") + FamilyTexts::money(line.value(u"amount"), money));
+            QStringList memberLines;
+            const OrderedJson limits = result->value(u"members");
+            for (const OrderedJson &line : limits.elements()) {
+                QString name = QStringLiteral("Membre");
+                for (const OrderedJson &member : members) {
+                    if (text(member, u"membership_id") == text(line, u"membership_id")) {
+                        name = text(member, u"display_name");
+                        break;
+                    }
+                }
+                memberLines.append(name + QStringLiteral(" : ") + FamilyTexts::money(line.value(u"amount"), money));
+            }
+            OrderedJson body = OrderedJson::object();
+            body.set(QStringLiteral("action"), QStringLiteral("set_budgets"));
+            body.set(QStringLiteral("period_key"), result->value(u"period_key"));
+            body.set(QStringLiteral("categories"), categories);
+            body.set(QStringLiteral("members"), limits);
+            const QString message = QStringLiteral("Mois : ") + text(*result, u"period_key") + QStringLiteral(" (Kinshasa)\n\n")
+                + categoryLines.join(u'\n') + QStringLiteral("\n\n") + memberLines.join(u'\n')
+                + QStringLiteral("\n\nCes plafonds limitent uniquement les montants versés avec Famille. Un plafond à 0 "
+                                 "désactive les versements concernés. Ils ne réservent aucun fonds. Chaque versement "
+                                 "demandera encore votre devis et votre PIN.");
+            QCoro::Task<MoneyStepOutcome::Result> acting =
+                action(body, QStringLiteral("Confirmer les plafonds mensuels ?"), message, false);
+            const MoneyStepOutcome::Result done = co_await std::move(acting);
+            if (!self || done != MoneyStepOutcome::Result::Refused || !guard_->current(generation))
+                co_return;
+            ask.refusal = outcome_->text();
+            outcome_->dismiss();
         }
-        OrderedJson body = OrderedJson::object();
-        body.set(QStringLiteral("action"), QStringLiteral("set_budgets"));
-        body.set(QStringLiteral("period_key"), result->value(u"period_key"));
-        body.set(QStringLiteral("categories"), categories);
-        body.set(QStringLiteral("members"), limits);
-        const QString message = QStringLiteral("Mois : ") + text(*result, u"period_key") + QStringLiteral(" (Kinshasa)\n\n")
-            + categoryLines.join(u'\n') + QStringLiteral("\n\n") + memberLines.join(u'\n')
-            + QStringLiteral("\n\nCes plafonds limitent uniquement les montants versés avec Famille. Un plafond à 0 "
-                             "désactive les versements concernés. Ils ne réservent aucun fonds. Chaque versement "
-                             "demandera encore votre devis et votre PIN.");
-        QCoro::Task<> acting = action(body, QStringLiteral("Confirmer les plafonds mensuels ?"), message, false);
-        co_await std::move(acting);
     } catch (...) {
         if (self && guard_->current(generation))
             guard_->fail(std::current_exception());
@@ -697,18 +716,26 @@ QCoro::Task<> FamilyDetailScreenState::askInvitation()
     ask.currency = currency();
     ask.initialReference = contactReference();
     try {
-        QCoro::Task<std::optional<OrderedJson>> asking = invitation_->ask(ask);
-        const std::optional<OrderedJson> participant = co_await std::move(asking);
-        if (!participant || !self || !guard_->current(generation))
-            co_return;
-        OrderedJson body = OrderedJson::object();
-        body.set(QStringLiteral("action"), QStringLiteral("invite"));
-        body.set(QStringLiteral("account_id"), participant->value(u"account_id"));
-        const QString message = familyParticipantText(*participant)
-            + QStringLiteral("\nCette personne doit accepter avec son PIN avant d’accéder au foyer. Elle ne pourra pas "
-                             "débiter votre compte.");
-        QCoro::Task<> acting = action(body, QStringLiteral("Inviter ce membre ?"), message, false);
-        co_await std::move(acting);
+        // An invitation the service refuses opens its dialog again, the
+        // person identified, with the refusal told there once.
+        for (;;) {
+            QCoro::Task<std::optional<OrderedJson>> asking = invitation_->ask(ask);
+            const std::optional<OrderedJson> participant = co_await std::move(asking);
+            if (!participant || !self || !guard_->current(generation))
+                co_return;
+            OrderedJson body = OrderedJson::object();
+            body.set(QStringLiteral("action"), QStringLiteral("invite"));
+            body.set(QStringLiteral("account_id"), participant->value(u"account_id"));
+            const QString message = familyParticipantText(*participant)
+                + QStringLiteral("\nCette personne doit accepter avec son PIN avant d’accéder au foyer. Elle ne pourra pas "
+                                 "débiter votre compte.");
+            QCoro::Task<MoneyStepOutcome::Result> acting = action(body, QStringLiteral("Inviter ce membre ?"), message, false);
+            const MoneyStepOutcome::Result done = co_await std::move(acting);
+            if (!self || done != MoneyStepOutcome::Result::Refused || !guard_->current(generation))
+                co_return;
+            ask.refusal = outcome_->text();
+            outcome_->dismiss();
+        }
     } catch (...) {
         if (self && guard_->current(generation))
             guard_->fail(std::current_exception());

@@ -6,12 +6,14 @@
 // and the receipts, requests and receipts paged by 100 without repeats.
 // Every decision (renewing an invitation, revoking a member, declining a
 // request, a member's cancelling or re-confirming of his own request,
-// leaving) and the owner's payment of a request run through the family
-// flow as financial intents. Built on the group-finance guard: a change of
+// leaving) and a member's request for funds move no money: each takes the
+// page's road (review, PIN card restating it, door) and is told by the
+// page's outcome, like the owner's payment of a request, which is a money
+// step. Built on the group-finance guard: a change of
 // session empties the page and reloads; a household that answers 403 or
 // 404 is dropped.
 
-#include "personal/family/family_flow.h"
+#include "personal/family/family_context.h"
 #include "personal/family/family_budget_state.h"
 #include "personal/family/family_invite_state.h"
 #include "personal/family/family_request_state.h"
@@ -38,8 +40,6 @@ class FamilyDetailScreenState : public QObject
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(GroupFinanceGuard *guard READ guard CONSTANT)
-    Q_PROPERTY(FamilyReviewState *review READ review CONSTANT)
-    Q_PROPERTY(FamilyReceiptState *receipt READ receipt CONSTANT)
     Q_PROPERTY(FamilyRequestState *fundsRequest READ fundsRequest CONSTANT)
     Q_PROPERTY(FamilyBudgetState *budgetForm READ budgetForm CONSTANT)
     Q_PROPERTY(FamilyInviteState *invitation READ invitation CONSTANT)
@@ -62,17 +62,20 @@ class FamilyDetailScreenState : public QObject
     Q_PROPERTY(bool moreReceipts READ moreReceipts NOTIFY changed)
     Q_PROPERTY(bool loadingMore READ loadingMore NOTIFY changed)
     Q_PROPERTY(qint64 generation READ generation NOTIFY changed)
-    // The told outcome of a request paid, and its receipt.
+    // The told outcome of the page's writes, and the receipt of a request
+    // paid.
     Q_PROPERTY(MoneyStepOutcome *outcome READ outcome CONSTANT)
 
 public:
+    // The writes of the page that move no money.
+    static inline const QString changeName = QStringLiteral("personal.household.change");
+    static inline const QString fundsName = QStringLiteral("personal.household.request");
+
     explicit FamilyDetailScreenState(QObject *parent = nullptr);
     FamilyDetailScreenState(FamilyContext context, QObject *parent = nullptr);
     ~FamilyDetailScreenState() override;
 
     GroupFinanceGuard *guard() const { return guard_; }
-    FamilyReviewState *review() const { return review_; }
-    FamilyReceiptState *receipt() const { return receipt_; }
     FamilyRequestState *fundsRequest() const { return fundsRequest_; }
     FamilyBudgetState *budgetForm() const { return budgetForm_; }
     FamilyInviteState *invitation() const { return invitation_; }
@@ -102,7 +105,7 @@ public:
     bool loadingMore() const { return loadingMore_; }
     qint64 generation() const;
     MoneyStepOutcome *outcome() const { return outcome_; }
-    // The review and PIN of a request's payment (a test's; the shared
+    // The review and PIN of the page's writes (a test's; the shared
     // dialogs when empty).
     void setStepDialogs(decltype(MoneyStep::askReview) review, decltype(MoneyStep::askPin) pin)
     {
@@ -128,12 +131,9 @@ public:
     Q_INVOKABLE void invite();
 
     // `body` holds `action` and the decision's keys.
-    QCoro::Task<> action(OrderedJson body, QString title, QString message, bool leaving);
+    QCoro::Task<MoneyStepOutcome::Result> action(OrderedJson body, QString title, QString message, bool leaving);
     QCoro::Task<> payRequest(OrderedJson request);
     QCoro::Task<> askFunds();
-    // Submits a step's operation; the household is read again after its
-    // result came back.
-    QCoro::Task<> submitAndLoad(FamilyFlow::Operation operation, qint64 generation);
     QCoro::Task<> askBudgets();
     QCoro::Task<> askInvitation();
 
@@ -147,14 +147,24 @@ private:
     QString currency() const;
     QList<OrderedJson> memberRecords() const;
     QCoro::Task<> doLoad(qint64 generation, QString actor, QString familyId);
+    // What a write of the household sends: its body (the household's id,
+    // then `fields`) and its presentation (the household by its name).
+    struct FamilyWrite {
+        OrderedJson body;
+        OrderedJson presentation;
+    };
+    static FamilyWrite familyWrite(const QString &familyId, const OrderedJson &name, const OrderedJson &fields);
+    // A write of a form that closed when it was sent: the household read
+    // again after success, `still` checked after every wait.
+    void readAgainAfter(MoneyStep &write, std::function<bool()> still);
+    // The write of a request for funds with `fields` (the dialog's result).
+    MoneyStep fundsWrite(const OrderedJson &fields, const QString &familyId, const QString &money,
+                         const OrderedJson &name, std::function<bool()> still);
     QCoro::Task<> doLoadMore(qint64 generation, QString actor, QString familyId, bool receipts, int offset);
 
     FamilyContext context_;
     GroupFinanceGuard *guard_ = nullptr;
-    FamilyReviewState *review_ = nullptr;
-    FamilyReceiptState *receipt_ = nullptr;
     FamilyRequestState *fundsRequest_ = nullptr;
-    std::unique_ptr<FamilyFlow> flow_;
     std::unique_ptr<FamilyService> service_;
     FamilyBudgetState *budgetForm_ = nullptr;
     FamilyInviteState *invitation_ = nullptr;

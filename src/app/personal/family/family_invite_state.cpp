@@ -38,19 +38,23 @@ QCoro::Task<std::optional<OrderedJson>> FamilyInviteState::ask(Request request)
 {
     if (open_)
         finish(std::nullopt);
+    const bool again = !request.refusal.isEmpty();
     request_ = std::move(request);
     session_ = FamilySession{request_.actorId, request_.userType, {}, 0};
     epoch_ = context_.client ? context_.client->sessionEpoch() : -1;
-    reference_ = request_.initialReference;
-    participant_.reset();
-    error_.clear();
+    // Asked again after a refusal, the person identified stays.
+    if (!again) {
+        reference_ = request_.initialReference;
+        participant_.reset();
+    }
+    error_ = request_.refusal;
     lookingUp_ = false;
     result_.reset();
     open_ = true;
     ++opening_;
     Q_EMIT changed();
     QPointer<FamilyInviteState> self(this);
-    if (!reference_.isEmpty()) {
+    if (!again && !reference_.isEmpty()) {
         const quint64 opening = opening_;
         QTimer::singleShot(0, this, [self, opening] {
             if (self && self->opening_ == opening)
@@ -80,6 +84,7 @@ void FamilyInviteState::setReference(const QString &reference)
         return;
     reference_ = reference.left(15);
     participant_.reset();
+    error_.clear();
     Q_EMIT changed();
 }
 
@@ -147,9 +152,12 @@ void FamilyInviteState::close()
 
 void FamilyInviteState::finish(std::optional<OrderedJson> result)
 {
+    // The person identified and invited stays for the dialog asked again
+    // after a refusal; dismissed, the number typed goes.
+    if (!result)
+        reference_.clear();
     result_ = std::move(result);
     open_ = false;
-    reference_.clear();
     Q_EMIT changed();
     Q_EMIT finished();
 }

@@ -5,7 +5,7 @@
 // an identified participant can go on to the invitation. Bound to the
 // signed-in user and the session epoch it opened under; answers once.
 
-#include "personal/family/family_flow.h"
+#include "personal/family/family_context.h"
 
 #include "client/json/ordered_json.h"
 
@@ -43,6 +43,9 @@ public:
         QString currency;
         // The contact's reference, empty without a usable contact.
         QString initialReference;
+        // The service refused the last invitation: the dialog opens again
+        // with the person identified, this refusal told in it.
+        QString refusal;
     };
 
     FamilyInviteState(FamilyContext context, const FamilyService *service, QObject *parent);

@@ -3,6 +3,7 @@
 #include "foundation/accounts/money_accounts_provider.h"
 #include "foundation/auth/auth_provider.h"
 #include "personal/family/family_texts.h"
+#include "foundation/groupfinance/money_step.h"
 
 using FamilyTexts::categoryKeys;
 
@@ -22,31 +23,43 @@ FamilyRequestState::~FamilyRequestState()
         finish(std::nullopt);
 }
 
+QString FamilyRequestState::refusalTitle()
+{
+    return MoneyStepOutcome::refusedTitle;
+}
+
 QCoro::Task<std::optional<OrderedJson>> FamilyRequestState::ask(Request request)
 {
     if (open_)
         finish(std::nullopt);
+    const bool again = !request.refusal.isEmpty();
     request_ = std::move(request);
-    amountText_.clear();
+    refusal_ = request_.refusal;
     amountError_.clear();
-    reason_.clear();
     reasonError_.clear();
-    category_ = QStringLiteral("other");
-    auto has = [this](const QString &id) {
-        for (const OrderedJson &account : request_.accounts) {
-            if (!id.isEmpty() && account.value(u"account_id").scalarText() == id)
-                return true;
-        }
-        return false;
-    };
-    if (has(request_.referenceAccountId))
-        destination_ = request_.referenceAccountId;
-    else if (has(request_.session.accountId))
-        destination_ = request_.session.accountId;
-    else
-        destination_ = request_.accounts.isEmpty() ? QString() : request_.accounts.first().value(u"account_id").scalarText();
     result_.reset();
     open_ = true;
+    // Asked again after a refusal, what was typed stays, and so does the
+    // account chosen.
+    if (!again) {
+        amountText_.clear();
+        reason_.clear();
+        category_ = QStringLiteral("other");
+        auto has = [this](const QString &id) {
+            for (const OrderedJson &account : request_.accounts) {
+                if (!id.isEmpty() && account.value(u"account_id").scalarText() == id)
+                    return true;
+            }
+            return false;
+        };
+        if (has(request_.referenceAccountId))
+            destination_ = request_.referenceAccountId;
+        else if (has(request_.session.accountId))
+            destination_ = request_.session.accountId;
+        else
+            destination_ = request_.accounts.isEmpty() ? QString()
+                                                       : request_.accounts.first().value(u"account_id").scalarText();
+    }
     Q_EMIT changed();
     QPointer<FamilyRequestState> self(this);
     co_await qCoro(this, &FamilyRequestState::finished);
@@ -63,7 +76,7 @@ bool FamilyRequestState::isCurrent() const
 
 QString FamilyRequestState::title() const
 {
-    return isCurrent() ? QStringLiteral("Demander des fonds au responsable") : FamilyReviewState::staleTitle;
+    return isCurrent() ? QStringLiteral("Demander des fonds au responsable") : FamilyTexts::staleTitle;
 }
 
 void FamilyRequestState::setAmountText(const QString &text)
@@ -71,6 +84,7 @@ void FamilyRequestState::setAmountText(const QString &text)
     if (amountText_ == text)
         return;
     amountText_ = text;
+    refusal_.clear();
     Q_EMIT changed();
 }
 
@@ -79,6 +93,7 @@ void FamilyRequestState::setReason(const QString &reason)
     if (reason_ == reason)
         return;
     reason_ = reason.left(500);
+    refusal_.clear();
     Q_EMIT changed();
 }
 
@@ -128,6 +143,7 @@ void FamilyRequestState::chooseCategory(int index)
     if (index < 0 || index >= categoryKeys.size())
         return;
     category_ = categoryKeys.at(index);
+    refusal_.clear();
     Q_EMIT changed();
 }
 
@@ -136,6 +152,7 @@ void FamilyRequestState::chooseDestination(int index)
     if (index < 0 || index >= request_.accounts.size())
         return;
     destination_ = request_.accounts.at(index).value(u"account_id").scalarText();
+    refusal_.clear();
     Q_EMIT changed();
 }
 

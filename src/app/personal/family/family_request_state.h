@@ -6,7 +6,7 @@
 // the session, the money-accounts revision and the active account it
 // opened under, and answers once.
 
-#include "personal/family/family_flow.h"
+#include "personal/family/family_context.h"
 
 #include "client/json/ordered_json.h"
 
@@ -35,6 +35,9 @@ class FamilyRequestState : public QObject
     Q_PROPERTY(QVariantList destinations READ destinations NOTIFY changed)
     Q_PROPERTY(int destinationIndex READ destinationIndex NOTIFY changed)
     Q_PROPERTY(QString periodText READ periodText NOTIFY changed)
+    // The service's refusal of the last try, until the form is edited.
+    Q_PROPERTY(QString refusalText READ refusalText NOTIFY changed)
+    Q_PROPERTY(QString refusalTitle READ refusalTitle CONSTANT)
 
 public:
     struct Request {
@@ -43,6 +46,9 @@ public:
         QString period;
         QString referenceAccountId;
         QList<OrderedJson> accounts;
+        // The service refused the last try: the form opens again as it was
+        // typed, this refusal told under it.
+        QString refusal;
     };
 
     FamilyRequestState(FamilyContext context, QObject *parent);
@@ -67,6 +73,8 @@ public:
     QVariantList destinations() const;
     int destinationIndex() const;
     QString periodText() const;
+    QString refusalText() const { return refusal_; }
+    static QString refusalTitle();
 
     Q_INVOKABLE void chooseCategory(int index);
     Q_INVOKABLE void chooseDestination(int index);
@@ -88,6 +96,7 @@ private:
     QString reasonError_;
     QString category_ = QStringLiteral("other");
     QString destination_;
+    QString refusal_;
     bool open_ = false;
     std::optional<OrderedJson> result_;
 };

@@ -7,6 +7,8 @@
 #include "personal/family/family_service.h"
 #include "personal/family/family_texts.h"
 #include "foundation/groupfinance/group_finance_guard.h"
+#include "foundation/groupfinance/money_step_intent.h"
+#include "client/intents/financial_intent_kind.h"
 #include "personal/transfers/account_identity_text.h"
 
 
@@ -32,10 +34,10 @@ FamilyScreenState::FamilyScreenState(FamilyContext context, QObject *parent)
     , context_(std::move(context))
 {
     guard_ = new GroupFinanceGuard([this] { load(); }, [this] { clearPrivate(); }, this);
-    review_ = new FamilyReviewState(context_, this);
-    receipt_ = new FamilyReceiptState(context_, this);
-    flow_ = std::make_unique<FamilyFlow>(context_, review_, receipt_);
-    creation_ = new FamilyCreateState(flow_.get(), guard_, this);
+    outcome_ = new MoneyStepOutcome(this);
+    outcome_->setContext(context_);
+    connect(outcome_, &MoneyStepOutcome::changed, this, &FamilyScreenState::changed);
+    creation_ = new FamilyCreateState(context_, outcome_, this);
     tabs_ = new GroupFinanceTabs(guard_, {itemKeys[0], itemKeys[1], itemKeys[2]}, {idKeys[0], idKeys[1], idKeys[2]},
                                  {&FamilyService::maps, &FamilyService::hasMore, &FamilyService::merge},
                                  [this](int tab, QString actor, int offset) { return fetch(tab, actor, offset); }, this);
@@ -53,6 +55,13 @@ FamilyScreenState::FamilyScreenState(FamilyContext context, QObject *parent)
 FamilyScreenState::~FamilyScreenState()
 {
     guard_->dispose();
+}
+
+void FamilyScreenState::setStepDialogs(decltype(MoneyStep::askReview) review, decltype(MoneyStep::askPin) pin)
+{
+    creation_->setStepDialogs(review, pin);
+    stepReview_ = std::move(review);
+    stepPin_ = std::move(pin);
 }
 
 void FamilyScreenState::setContact(const QVariant &contact)
@@ -157,45 +166,36 @@ void FamilyScreenState::answer(int index, bool accept)
 
 QCoro::Task<> FamilyScreenState::invitation(OrderedJson item, bool accept)
 {
-    QPointer<FamilyScreenState> self(this);
-    const std::optional<FamilyFlow::Step> step = flow_->begin(this, guard_);
-    if (!step)
+    const std::optional<FamilyStep> step = FamilyStep::begin(this, guard_, context_);
+    if (!step || outcome_->busy())
         co_return;
-    try {
-        using FamilyTexts::text;
-        const QString review = QStringLiteral("Foyer : ") + text(item, u"name")
-            + QStringLiteral("\nResponsable (nom du profil) : ") + text(item, u"owner_display_name") + u'\n'
-            + accountAliasText(item.value(u"owner_account_label")) + QStringLiteral("\nDevise : ")
-            + text(item, u"currency") + QStringLiteral("\n\n")
-            + (accept ? FamilyTexts::rulesText
-                      : QStringLiteral("Refuser ne déclenche aucun versement et n’accorde aucun accès au foyer."));
-        QCoro::Task<bool> confirming =
-            flow_->confirm(step->session.actorId, step->session.userType,
-                           accept ? QStringLiteral("Accepter cette invitation ?") : QStringLiteral("Refuser cette invitation ?"),
-                           review);
-        const bool confirmed = co_await std::move(confirming);
-        QCoro::Task<std::optional<QString>> pinning =
-            guard_->pinAfter(confirmed,
-                             accept ? QStringLiteral("Rejoindre le foyer") : QStringLiteral("Refuser l’invitation"),
-                             step->generation, step->still);
-        const std::optional<QString> pin = co_await std::move(pinning);
-        if (!pin)
-            co_return;
-        FamilyFlow::Operation operation = FamilyFlow::operation(*step, FinancialIntentKind::familyAction, *pin);
-        operation.body.set(QStringLiteral("family_id"), item.value(u"family_id"));
-        operation.body.set(QStringLiteral("action"),
-                           accept ? QStringLiteral("accept") : QStringLiteral("decline_invitation"));
-        operation.presentation.set(QStringLiteral("family_id"), item.value(u"family_id"));
-        operation.presentation.set(QStringLiteral("title"), item.value(u"name"));
-        operation.receiptTitle = accept ? QStringLiteral("Invitation acceptée") : QStringLiteral("Invitation refusée");
-        QCoro::Task<bool> submitting = flow_->submit(guard_, step->generation, operation);
-        const bool done = co_await std::move(submitting);
-        if (done && self)
-            load();
-    } catch (...) {
-        if (self && guard_->current(step->generation))
-            guard_->fail(std::current_exception());
-    }
+    using FamilyTexts::text;
+    MoneyStep write(answerName);
+    write.pinTitle = accept ? QStringLiteral("Rejoindre le foyer") : QStringLiteral("Refuser l’invitation");
+    write.review = MoneyStepReview(accept ? QStringLiteral("Accepter cette invitation ?")
+                                          : QStringLiteral("Refuser cette invitation ?"));
+    write.review.line(QStringLiteral("Foyer"), text(item, u"name"))
+        .line(QStringLiteral("Responsable (nom du profil)"),
+              text(item, u"owner_display_name") + u'\n' + accountAliasText(item.value(u"owner_account_label")))
+        .line(QStringLiteral("Devise"), text(item, u"currency"))
+        .closing(accept ? FamilyTexts::rulesText
+                        : QStringLiteral("Refuser ne déclenche aucun versement et n’accorde aucun accès au foyer."))
+        .confirmLabel(QStringLiteral("Confirmer et saisir mon PIN"));
+    OrderedJson body = OrderedJson::object();
+    body.set(QStringLiteral("family_id"), item.value(u"family_id"));
+    body.set(QStringLiteral("action"), accept ? QStringLiteral("accept") : QStringLiteral("decline_invitation"));
+    OrderedJson presentation = OrderedJson::object();
+    presentation.set(QStringLiteral("family_id"), item.value(u"family_id"));
+    presentation.set(QStringLiteral("title"), item.value(u"name"));
+    const QPointer<FamilyScreenState> page(this);
+    intentWriteStep(write, FinancialIntentKind::familyAction, context_.intents, body, presentation, step->still,
+                    accept ? QStringLiteral("Invitation acceptée.") : QStringLiteral("Invitation refusée."));
+    closedFormMoneyStep(write, step->still, [page] {
+        if (page)
+            page->load();
+    }, stepReview_, stepPin_);
+    QCoro::Task<MoneyStepOutcome::Result> running = outcome_->run(this, std::move(write));
+    co_await std::move(running);
 }
 
 void FamilyScreenState::create()

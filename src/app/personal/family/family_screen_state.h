@@ -4,10 +4,13 @@
 // his answer and his family receipts, each tab paged by 100 without
 // repeats. Opened for a contact (a contact payment intent of this very
 // session with a 15-digit account), it lists only the households the user
-// owns. Invitations are answered through the family flow. Built on the
-// group-finance guard: a change of session empties the tabs and reloads.
+// owns. An invitation's answer moves no money: it takes the page's road
+// (review, PIN card restating it, door) and is told by the page's
+// outcome, as is the creation of a household. Built on the group-finance
+// guard: a change of session empties the tabs and reloads.
 
-#include "personal/family/family_flow.h"
+#include "personal/family/family_context.h"
+#include "foundation/groupfinance/money_step.h"
 #include "foundation/groupfinance/group_finance_guard.h"
 #include "foundation/groupfinance/group_finance_tabs.h"
 
@@ -36,8 +39,8 @@ class FamilyScreenState : public QObject
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(GroupFinanceGuard *guard READ guard CONSTANT)
-    Q_PROPERTY(FamilyReviewState *review READ review CONSTANT)
-    Q_PROPERTY(FamilyReceiptState *receipt READ receipt CONSTANT)
+    // The told outcome of an invitation answered or a household created.
+    Q_PROPERTY(MoneyStepOutcome *outcome READ outcome CONSTANT)
     Q_PROPERTY(FamilyCreateState *creation READ creation CONSTANT)
     Q_PROPERTY(QVariant contact READ contact WRITE setContact NOTIFY changed)
     Q_PROPERTY(QString contactReference READ contactReference NOTIFY changed)
@@ -52,16 +55,18 @@ class FamilyScreenState : public QObject
 
 public:
     enum Tab { Households = 0, Invitations = 1, Receipts = 2 };
+    static inline const QString answerName = QStringLiteral("personal.household.invitation");
 
     explicit FamilyScreenState(QObject *parent = nullptr);
     FamilyScreenState(FamilyContext context, QObject *parent = nullptr);
     ~FamilyScreenState() override;
 
     GroupFinanceGuard *guard() const { return guard_; }
-    FamilyReviewState *review() const { return review_; }
-    FamilyReceiptState *receipt() const { return receipt_; }
+    MoneyStepOutcome *outcome() const { return outcome_; }
     FamilyCreateState *creation() const { return creation_; }
-    const FamilyFlow &flow() const { return *flow_; }
+    // The review and PIN of the page's writes (a test's; the shared
+    // dialogs when empty).
+    void setStepDialogs(decltype(MoneyStep::askReview) review, decltype(MoneyStep::askPin) pin);
 
     QVariant contact() const { return contact_; }
     void setContact(const QVariant &contact);
@@ -100,10 +105,10 @@ private:
 
     FamilyContext context_;
     GroupFinanceGuard *guard_ = nullptr;
-    FamilyReviewState *review_ = nullptr;
-    FamilyReceiptState *receipt_ = nullptr;
+    MoneyStepOutcome *outcome_ = nullptr;
     FamilyCreateState *creation_ = nullptr;
-    std::unique_ptr<FamilyFlow> flow_;
+    decltype(MoneyStep::askReview) stepReview_;
+    decltype(MoneyStep::askPin) stepPin_;
     std::unique_ptr<FamilyService> service_;
     QVariant contact_;
     GroupFinanceTabs *tabs_ = nullptr;

@@ -17,6 +17,12 @@ class ConfirmedReceipt;
 
 namespace FamilyTexts {
 
+// The title of a dialog whose session or account moved.
+inline const QString staleTitle = QStringLiteral("Session ou compte modifié");
+
+// The words of the creation's PIN card, above what it restates.
+inline const QString createPinText = QStringLiteral("Confirmez avec votre PIN de transaction.");
+
 inline const QString rulesText = QStringLiteral(
     "Le foyer ne crée pas de compte commun ni de réserve de fonds. Chaque versement depuis le compte Money fixe du "
     "responsable nécessite son devis et son PIN. Les membres ne peuvent jamais débiter ce compte. Les budgets "

@@ -142,6 +142,18 @@ FocusedFlowScaffold {
                 wrapMode: Text.Wrap
                 Layout.fillWidth: true
             }
+            // The merchant's request made or cancelled, once its dialog
+            // closed on it.
+            OperationStatusBanner {
+                objectName: "gift-request-outcome"
+                visible: root.screenState.outcome.shown && !root.screenState.merchantRequest.open
+                         && !root.screenState.requestStatus.open
+                title: root.screenState.outcome.title
+                message: root.screenState.outcome.text
+                tone: root.screenState.outcome.tone
+                retryable: false
+                Layout.fillWidth: true
+            }
             ZorvaneTabBar {
                 objectName: "gift-tabs"
                 currentIndex: root.tab
@@ -245,17 +257,9 @@ FocusedFlowScaffold {
         }
     }
 
-    GiftPurchaseDialog {
-        form: root.screenState.purchase
-        covered: root.screenState.review.open || root.screenState.receipt.open
-    }
+    GiftPurchaseDialog { form: root.screenState.purchase }
     GiftPartnerPickerDialog { picker: root.screenState.picker }
-    GiftMerchantRequestDialog {
-        form: root.screenState.merchantRequest
-        covered: root.screenState.review.open || root.screenState.receipt.open
-    }
+    GiftMerchantRequestDialog { form: root.screenState.merchantRequest }
     GiftRequestStatusDialog { status: root.screenState.requestStatus }
     GiftProductsDialog { products: root.screenState.products }
-    GiftReviewDialog { review: root.screenState.review }
-    GiftReceiptDialog { outcome: root.screenState.receipt }
 }

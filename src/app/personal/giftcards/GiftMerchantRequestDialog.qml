@@ -4,6 +4,7 @@ import QtQuick.Layouts
 import Zorvane.Theme
 import Zorvane.Widgets
 import Zorvane.Wallet
+import Zorvane.GroupFinance
 import Zorvane.GiftCards
 
 // The merchant's payment request after scanning a gift QR; it debits
@@ -14,11 +15,8 @@ ZorvaneDialogSheet {
     property GiftMerchantRequestState form: null
     readonly property bool live: form !== null && form.current
     readonly property bool idle: form !== null && !form.busy
-    // The step's review or result is open over it: the request steps
-    // aside (its fields kept) and comes back when they close.
-    property bool covered: false
 
-    shown: form !== null && form.open && !covered
+    shown: form !== null && form.open
     title: form ? form.title : ""
     onDismissed: if (form) form.close()
 
@@ -47,7 +45,7 @@ ZorvaneDialogSheet {
         label: "Montant précis à demander"
         amount: true
         suffixText: root.form ? root.form.currency : ""
-        errorText: root.form ? root.form.amountError : ""
+        errorText: !root.form ? "" : root.form.amountError.length > 0 ? root.form.amountError : root.form.outcome.amountText
         inputMethodHints: Qt.ImhFormattedNumbersOnly
         enabled: root.idle
         text: root.form ? root.form.amountText : ""
@@ -69,14 +67,6 @@ ZorvaneDialogSheet {
         color: ZorvaneTheme.palette.textSecondary
         Layout.fillWidth: true
     }
-    Label {
-        visible: root.live && root.form.errorText.length > 0
-        text: root.form ? root.form.errorText : ""
-        textFormat: Text.PlainText
-        wrapMode: Text.Wrap
-        color: ZorvaneTheme.palette.danger
-        Layout.fillWidth: true
-    }
     Flow {
         Layout.fillWidth: true
         spacing: 8
@@ -94,5 +84,16 @@ ZorvaneDialogSheet {
             enabled: root.form !== null && root.form.canSubmit
             onClicked: root.form.submit()
         }
+    }
+    // The request's outcome, told once under its buttons; a refusal of the
+    // amount is told at the amount.
+    OperationStatusBanner {
+        objectName: "gift-merchant-outcome"
+        visible: root.live && root.form.outcome.shown && root.form.outcome.amountText.length === 0
+        title: root.form ? root.form.outcome.title : ""
+        message: root.form ? root.form.outcome.text : ""
+        tone: root.form ? root.form.outcome.tone : OperationFeedbackTone.Info
+        retryable: false
+        Layout.fillWidth: true
     }
 }

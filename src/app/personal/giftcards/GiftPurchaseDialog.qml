@@ -15,11 +15,7 @@ ZorvaneDialogSheet {
     readonly property bool live: form !== null && form.current
     readonly property bool idle: form !== null && !form.busy
 
-    // The step's review or result is open over it: the form steps aside
-    // (its fields kept) and comes back when they close.
-    property bool covered: false
-
-    shown: form !== null && form.open && !covered
+    shown: form !== null && form.open
     title: form ? form.title : ""
     onDismissed: if (form) form.close()
 

@@ -4,6 +4,7 @@ import QtQuick.Layouts
 import Zorvane.Theme
 import Zorvane.Widgets
 import Zorvane.Wallet
+import Zorvane.GroupFinance
 import Zorvane.GiftCards
 
 // One of the merchant's requests, cancellable while pending.
@@ -34,14 +35,6 @@ ZorvaneDialogSheet {
             Layout.fillWidth: true
         }
     }
-    Label {
-        visible: root.live && root.status.errorText.length > 0
-        text: root.status ? root.status.errorText : ""
-        textFormat: Text.PlainText
-        wrapMode: Text.Wrap
-        color: ZorvaneTheme.palette.danger
-        Layout.fillWidth: true
-    }
     Flow {
         Layout.fillWidth: true
         spacing: 8
@@ -59,5 +52,15 @@ ZorvaneDialogSheet {
             enabled: root.status !== null && !root.status.busy
             onClicked: root.status.cancel()
         }
+    }
+    // The cancellation's outcome, told once under its buttons.
+    OperationStatusBanner {
+        objectName: "gift-request-status-outcome"
+        visible: root.live && root.status.outcome.shown
+        title: root.status ? root.status.outcome.title : ""
+        message: root.status ? root.status.outcome.text : ""
+        tone: root.status ? root.status.outcome.tone : OperationFeedbackTone.Info
+        retryable: false
+        Layout.fillWidth: true
     }
 }

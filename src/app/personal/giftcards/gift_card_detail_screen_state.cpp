@@ -80,9 +80,6 @@ GiftCardDetailScreenState::GiftCardDetailScreenState(GiftContext context, QObjec
 {
     guard_ = new GroupFinanceGuard([this] { load(); }, [this] { clearPrivate(); }, this);
     qr_ = new GiftQrState(context_, this);
-    // Its steps take the shared review: the flow only asks the PIN of a
-    // refusal and of a reauthorization.
-    flow_ = std::make_unique<GiftFlow>(context_, nullptr, nullptr, guard_, this);
     outcome_ = new MoneyStepOutcome(this);
     outcome_->setContext(context_);
     connect(outcome_, &MoneyStepOutcome::changed, this, &GiftCardDetailScreenState::changed);
@@ -306,10 +303,10 @@ QCoro::Task<> GiftCardDetailScreenState::reload(QString actor, QString giftId)
 
 std::optional<GiftSession> GiftCardDetailScreenState::capture() const
 {
-    return flow_->session(guard_->actorIdText(), guard_->userType());
+    return GiftSession::now(guard_->actorIdText(), guard_->userType(), context_.accounts);
 }
 
-GiftFlow::Check GiftCardDetailScreenState::contextTest(qint64 generation, const GiftSession &session)
+std::function<bool()> GiftCardDetailScreenState::contextTest(qint64 generation, const GiftSession &session)
 {
     QPointer<GiftCardDetailScreenState> self(this);
     QPointer<MoneyAccountsProvider> accounts = context_.accounts;
@@ -353,7 +350,7 @@ QCoro::Task<> GiftCardDetailScreenState::quoted(std::optional<OrderedJson> reque
     if (!captured || !service_ || outcome_->busy() || !detail_)
         co_return;
     const GiftSession session = *captured;
-    const GiftFlow::Check still = contextTest(generation, session);
+    const std::function<bool()> still = contextTest(generation, session);
     const bool paying = request.has_value();
     const QString giftId = giftId_;
     const QString requestId = paying ? text(*request, u"request_id") : QString();
@@ -459,23 +456,18 @@ QCoro::Task<> GiftCardDetailScreenState::quoted(std::optional<OrderedJson> reque
         co_return outcome;
     };
     step.appliedText = done;
-    closedFormMoneyStep(step, holds, [page] {
-        if (page)
-            page->load();
-    }, stepReview_, stepPin_);
-    QCoro::Task<MoneyStepOutcome::Result> running = outcome_->run(this, std::move(step));
+    QCoro::Task<> running = runReadingAgain(std::move(step), holds);
     co_await std::move(running);
 }
 
 QCoro::Task<> GiftCardDetailScreenState::cancel(OrderedJson request)
 {
-    QPointer<GiftCardDetailScreenState> self(this);
     const qint64 generation = guard_->generation();
     const std::optional<GiftSession> captured = capture();
     if (!captured || outcome_->busy())
         co_return;
     const GiftSession session = *captured;
-    const GiftFlow::Check still = contextTest(generation, session);
+    const std::function<bool()> still = contextTest(generation, session);
     const QString giftId = giftId_;
     using GiftTexts::text;
     QString merchant = text(request, u"merchant_name");
@@ -486,52 +478,34 @@ QCoro::Task<> GiftCardDetailScreenState::cancel(OrderedJson request)
         + QStringLiteral(". Refuser ne débite aucun fonds.");
     // What is told of this refusal goes beside its request.
     paidRequest_ = text(request, u"request_id");
-    outcome_->another(refusalName);
-    OperationReview review;
-    review.title = QStringLiteral("Refuser cette demande ?");
-    review.closing = said;
-    review.description = said;
-    review.confirmLabel = QStringLiteral("Confirmer et saisir mon PIN");
-    bool started = false;
-    try {
-        QCoro::Task<bool> confirming = stepReview_ ? stepReview_(this, review, said) : showOperationReview(this, review);
-        const bool confirmed = co_await std::move(confirming);
-        if (!self || !confirmed || !still())
-            co_return;
-        QCoro::Task<std::optional<QString>> pinning = flow_->pin(QStringLiteral("Refuser la demande commerçant"), still, said);
-        const std::optional<QString> pin = co_await std::move(pinning);
-        if (!self || !pin || !still())
-            co_return;
-        started = true;
-        guard_->setBusy(true);
-        guard_->setError(std::nullopt);
-        // A refusal moves no money: the door's outcome is told on the card,
-        // with no receipt.
-        OrderedJson body = OrderedJson::object();
-        body.set(QStringLiteral("request_id"), request.value(u"request_id"));
-        OrderedJson presentation = OrderedJson::object();
-        presentation.set(QStringLiteral("gift_id"), giftId);
-        presentation.set(QStringLiteral("title"), QStringLiteral("Refus demande cadeau"));
-        const MoneyStep::Send send = intentMoneyStepSend(FinancialIntentKind::giftRequestCancel, context_.intents,
-                                                         context_.wallet, body, presentation,
-                                                         [still] { return std::optional<bool>(still()); }, still, {});
-        QCoro::Task<WriteOutcome> sending = send(*pin);
-        const WriteOutcome outcome = co_await std::move(sending);
-        if (!self || !guard_->current(generation))
-            co_return;
-        guard_->setBusy(false);
-        started = false;
-        outcome_->tellWrite(refusalName, outcome, QStringLiteral("Demande refusée."));
-        if (outcome.isApplied() || outcome.isHeld()) {
-            QCoro::Task<> reloading = reload(session.actorId, giftId);
-            co_await std::move(reloading);
-        }
-    } catch (...) {
-        if (self && guard_->current(generation))
-            guard_->fail(std::current_exception());
-    }
-    if (started && self && !guard_->disposed())
-        guard_->setBusy(false);
+    const QPointer<GiftCardDetailScreenState> page(this);
+    const std::function<bool()> holds = [page, still] { return page && still(); };
+    // A refusal moves no money: the door's outcome is told on the card,
+    // with no receipt.
+    MoneyStep step(refusalName);
+    step.pinTitle = QStringLiteral("Refuser la demande commerçant");
+    step.review = MoneyStepReview(QStringLiteral("Refuser cette demande ?"));
+    step.review.closing(said).confirmLabel(QStringLiteral("Confirmer et saisir mon PIN"));
+    OrderedJson body = OrderedJson::object();
+    body.set(QStringLiteral("request_id"), request.value(u"request_id"));
+    OrderedJson presentation = OrderedJson::object();
+    presentation.set(QStringLiteral("gift_id"), giftId);
+    presentation.set(QStringLiteral("title"), QStringLiteral("Refus demande cadeau"));
+    intentWriteStep(step, FinancialIntentKind::giftRequestCancel, context_.intents, body, presentation, holds,
+                    QStringLiteral("Demande refusée."));
+    QCoro::Task<> running = runReadingAgain(std::move(step), holds);
+    co_await std::move(running);
+}
+
+QCoro::Task<> GiftCardDetailScreenState::runReadingAgain(MoneyStep step, std::function<bool()> holds)
+{
+    const QPointer<GiftCardDetailScreenState> page(this);
+    closedFormMoneyStep(step, std::move(holds), [page] {
+        if (page)
+            page->load();
+    }, stepReview_, stepPin_);
+    QCoro::Task<MoneyStepOutcome::Result> running = outcome_->run(this, std::move(step));
+    co_await std::move(running);
 }
 
 QCoro::Task<> GiftCardDetailScreenState::doReauthorize()
@@ -542,11 +516,12 @@ QCoro::Task<> GiftCardDetailScreenState::doReauthorize()
     if (!captured)
         co_return;
     const GiftSession session = *captured;
-    const GiftFlow::Check still = contextTest(generation, session);
+    const std::function<bool()> still = contextTest(generation, session);
     const QString giftId = giftId_;
     bool started = false;
     try {
-        QCoro::Task<std::optional<QString>> pinning = flow_->pin(QStringLiteral("Réautoriser mon bon cadeau"), still);
+        QCoro::Task<std::optional<QString>> pinning =
+            guard_->pinAfter(true, QStringLiteral("Réautoriser mon bon cadeau"), generation, still);
         const std::optional<QString> pin = co_await std::move(pinning);
         if (!pin || !still())
             co_return;

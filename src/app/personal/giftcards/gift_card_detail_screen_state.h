@@ -8,7 +8,7 @@
 // acts on nothing. Every money step is one financial intent after its
 // quote and PIN. Built on the group-finance guard.
 
-#include "personal/giftcards/gift_flow.h"
+#include "personal/giftcards/gift_context.h"
 #include "foundation/groupfinance/group_finance_guard.h"
 #include "foundation/groupfinance/money_step.h"
 
@@ -78,7 +78,8 @@ class GiftCardDetailScreenState : public QObject
     Q_PROPERTY(QString giftId READ giftId WRITE setGiftId NOTIFY changed)
     Q_PROPERTY(GroupFinanceGuard *guard READ guard CONSTANT)
     Q_PROPERTY(GiftQrState *qr READ qr CONSTANT)
-    // The told outcome of a payment or a return, and its receipt.
+    // The told outcome of a payment, a return or a refusal, and the receipt
+    // of a payment or a return.
     Q_PROPERTY(MoneyStepOutcome *outcome READ outcome CONSTANT)
     // The outcome is told beside the control that started its step: the
     // return's button, or the card of the request paid (its `told`).
@@ -112,7 +113,6 @@ public:
     void setGiftId(const QString &giftId);
     GroupFinanceGuard *guard() const { return guard_; }
     GiftQrState *qr() const { return qr_; }
-    GiftFlow &flow() const { return *flow_; }
     MoneyStepOutcome *outcome() const { return outcome_; }
     bool returnTold() const;
     // The review and PIN of a payment or a return (a test's; the shared
@@ -168,7 +168,10 @@ private:
     QCoro::Task<> doLoadMore(qint64 generation, QString actor, QString giftId, bool movements);
     // The snapshot of a money action, or none without an active account.
     std::optional<GiftSession> capture() const;
-    GiftFlow::Check contextTest(qint64 generation, const GiftSession &session);
+    std::function<bool()> contextTest(qint64 generation, const GiftSession &session);
+    // Runs `step` of a form that closed when it was sent (the gift read
+    // again after success), while `holds`.
+    QCoro::Task<> runReadingAgain(MoneyStep step, std::function<bool()> holds);
 
     GiftContext context_;
     GroupFinanceGuard *guard_ = nullptr;
@@ -179,7 +182,6 @@ private:
     decltype(MoneyStep::askReview) stepReview_;
     decltype(MoneyStep::askPin) stepPin_;
     std::unique_ptr<GiftCardService> service_;
-    std::unique_ptr<GiftFlow> flow_;
     QString giftId_;
     std::optional<OrderedJson> detail_;
     QList<OrderedJson> requests_;

@@ -31,16 +31,16 @@ GiftCardsScreenState::GiftCardsScreenState(GiftContext context, QObject *parent)
     , context_(std::move(context))
 {
     guard_ = new GroupFinanceGuard([this] { load(); }, [this] { clearPrivate(); }, this);
-    review_ = new GiftReviewState(context_, this);
-    receipt_ = new GiftReceiptState(context_, this);
-    flow_ = std::make_unique<GiftFlow>(context_, review_, receipt_, guard_, this);
+    outcome_ = new MoneyStepOutcome(this);
+    outcome_->setContext(context_);
+    connect(outcome_, &MoneyStepOutcome::changed, this, &GiftCardsScreenState::changed);
     if (context_.client)
         service_ = std::make_unique<GiftCardService>(*context_.client);
-    picker_ = new GiftPartnerPickerState(flow_.get(), service_.get(), this);
-    purchase_ = new GiftPurchaseState(flow_.get(), service_.get(), picker_, this);
-    merchantRequest_ = new GiftMerchantRequestState(flow_.get(), service_.get(), this);
-    requestStatus_ = new GiftRequestStatusState(flow_.get(), this);
-    products_ = new GiftProductsState(flow_.get(), service_.get(), this);
+    picker_ = new GiftPartnerPickerState(context_, service_.get(), this);
+    purchase_ = new GiftPurchaseState(context_, service_.get(), picker_, this);
+    merchantRequest_ = new GiftMerchantRequestState(context_, service_.get(), outcome_, this);
+    requestStatus_ = new GiftRequestStatusState(context_, outcome_, this);
+    products_ = new GiftProductsState(context_, service_.get(), this);
     tabs_ = new GroupFinanceTabs(guard_, {itemKeys[0], itemKeys[1], itemKeys[2]}, {idKeys[0], idKeys[1], idKeys[2]},
                                  {&GiftCardService::rows, &GiftCardService::hasMore, &GiftCardService::merge},
                                  [this](int tab, QString actor, int offset) { return fetch(tab, actor, offset); }, this);
@@ -71,6 +71,12 @@ GiftCardsScreenState::GiftCardsScreenState(GiftContext context, QObject *parent)
 GiftCardsScreenState::~GiftCardsScreenState()
 {
     guard_->dispose();
+}
+
+void GiftCardsScreenState::setStepDialogs(decltype(MoneyStep::askReview) review, decltype(MoneyStep::askPin) pin)
+{
+    merchantRequest_->setStepDialogs(review, pin);
+    requestStatus_->setStepDialogs(std::move(review), std::move(pin));
 }
 
 void GiftCardsScreenState::setContact(const QVariant &contact)
@@ -190,7 +196,7 @@ void GiftCardsScreenState::create(bool productMode)
 
 bool GiftCardsScreenState::beginScan()
 {
-    scanSession_ = canAct() ? flow_->session(guard_->actorIdText(), guard_->userType()) : std::nullopt;
+    scanSession_ = canAct() ? GiftSession::now(guard_->actorIdText(), guard_->userType(), context_.accounts) : std::nullopt;
     scanGeneration_ = guard_->generation();
     return scanSession_.has_value();
 }

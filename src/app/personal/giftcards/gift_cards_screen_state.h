@@ -9,7 +9,8 @@
 // and his gift products. Built on the group-finance guard: a change of
 // session empties the tabs and reloads.
 
-#include "personal/giftcards/gift_flow.h"
+#include "personal/giftcards/gift_context.h"
+#include "foundation/groupfinance/money_step.h"
 #include "personal/giftcards/gift_merchant_states.h"
 #include "personal/giftcards/gift_products_state.h"
 #include "personal/giftcards/gift_purchase_state.h"
@@ -36,8 +37,9 @@ class GiftCardsScreenState : public QObject
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(GroupFinanceGuard *guard READ guard CONSTANT)
-    Q_PROPERTY(GiftReviewState *review READ review CONSTANT)
-    Q_PROPERTY(GiftReceiptState *receipt READ receipt CONSTANT)
+    // The told outcome of the merchant's request made or cancelled: in its
+    // dialog while open, on the page once a success closed it.
+    Q_PROPERTY(MoneyStepOutcome *outcome READ outcome CONSTANT)
     Q_PROPERTY(GiftPurchaseState *purchase READ purchase CONSTANT)
     Q_PROPERTY(GiftPartnerPickerState *picker READ picker CONSTANT)
     Q_PROPERTY(GiftMerchantRequestState *merchantRequest READ merchantRequest CONSTANT)
@@ -61,14 +63,15 @@ public:
     ~GiftCardsScreenState() override;
 
     GroupFinanceGuard *guard() const { return guard_; }
-    GiftReviewState *review() const { return review_; }
-    GiftReceiptState *receipt() const { return receipt_; }
+    MoneyStepOutcome *outcome() const { return outcome_; }
     GiftPurchaseState *purchase() const { return purchase_; }
     GiftPartnerPickerState *picker() const { return picker_; }
     GiftMerchantRequestState *merchantRequest() const { return merchantRequest_; }
     GiftRequestStatusState *requestStatus() const { return requestStatus_; }
     GiftProductsState *products() const { return products_; }
-    GiftFlow &flow() const { return *flow_; }
+    // The review and PIN of the merchant's writes (a test's; the shared
+    // dialogs when empty).
+    void setStepDialogs(decltype(MoneyStep::askReview) review, decltype(MoneyStep::askPin) pin);
 
     QVariant contact() const { return contact_; }
     void setContact(const QVariant &contact);
@@ -111,10 +114,8 @@ private:
 
     GiftContext context_;
     GroupFinanceGuard *guard_ = nullptr;
-    GiftReviewState *review_ = nullptr;
-    GiftReceiptState *receipt_ = nullptr;
+    MoneyStepOutcome *outcome_ = nullptr;
     std::unique_ptr<GiftCardService> service_;
-    std::unique_ptr<GiftFlow> flow_;
     GiftPartnerPickerState *picker_ = nullptr;
     GiftPurchaseState *purchase_ = nullptr;
     GiftMerchantRequestState *merchantRequest_ = nullptr;

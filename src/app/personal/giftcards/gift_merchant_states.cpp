@@ -1,9 +1,11 @@
 #include "personal/giftcards/gift_merchant_states.h"
 
 #include "foundation/accounts/money_accounts_provider.h"
-#include "foundation/groupfinance/money_step.h"
+#include "foundation/groupfinance/money_step_intent.h"
 #include "foundation/auth/auth_provider.h"
 #include "foundation/receipts/confirmed_receipt.h"
+#include "client/core/wallet_exception.h"
+#include "client/intents/financial_intent_kind.h"
 #include "personal/giftcards/gift_card_service.h"
 #include "personal/giftcards/gift_texts.h"
 #include "foundation/groupfinance/group_finance_guard.h"
@@ -27,38 +29,52 @@ QString beneficiaryLines(const OrderedJson &first, const OrderedJson &fallback, 
         + accountAliasText(label) + QStringLiteral("\nCompte : ") + pick(u"beneficiary_account_masked");
 }
 
+// Runs `step` of a dialog from `where` through the page's `outcome`: the
+// dialog closes once it is done (`close`), the page telling it.
+QCoro::Task<> runClosing(QObject *where, MoneyStepOutcome *outcome, MoneyStep step, std::function<void()> close,
+                         decltype(MoneyStep::askReview) review, decltype(MoneyStep::askPin) pin)
+{
+    step.clear = std::move(close);
+    step.askReview = std::move(review);
+    step.askPin = std::move(pin);
+    QCoro::Task<MoneyStepOutcome::Result> running = outcome->run(where, std::move(step));
+    co_await std::move(running);
+}
+
 } // namespace
 
 // The request.
 
-GiftMerchantRequestState::GiftMerchantRequestState(const GiftFlow *flow, const GiftCardService *service, QObject *parent)
+GiftMerchantRequestState::GiftMerchantRequestState(GiftContext context, const GiftCardService *service,
+                                                   MoneyStepOutcome *outcome, QObject *parent)
     : QObject(parent)
-    , flow_(flow)
+    , context_(std::move(context))
     , service_(service)
+    , outcome_(outcome)
 {
-    const GiftContext &context = flow_->context();
-    if (context.auth)
-        connect(context.auth, &AuthProvider::changed, this, &GiftMerchantRequestState::changed);
-    if (context.accounts)
-        connect(context.accounts, &MoneyAccountsProvider::changed, this, &GiftMerchantRequestState::changed);
+    if (context_.auth)
+        connect(context_.auth, &AuthProvider::changed, this, &GiftMerchantRequestState::changed);
+    if (context_.accounts)
+        connect(context_.accounts, &MoneyAccountsProvider::changed, this, &GiftMerchantRequestState::changed);
+    connect(outcome_, &MoneyStepOutcome::changed, this, &GiftMerchantRequestState::changed);
 }
 
 void GiftMerchantRequestState::start(GiftSession session, QString giftToken, OrderedJson preview)
 {
-    if (busy_)
+    if (busy())
         return;
     session_ = std::move(session);
     token_ = giftToken;
     preview_ = preview.isObject() ? preview : OrderedJson::object();
     amount_.clear();
-    error_.clear();
+    outcome_->another(stepName);
     open_ = true;
     Q_EMIT changed();
 }
 
 bool GiftMerchantRequestState::isCurrent() const
 {
-    return open_ && session_.holds(flow_->context().auth, flow_->context().accounts);
+    return open_ && session_.holds(context_.auth, context_.accounts);
 }
 
 QString GiftMerchantRequestState::title() const
@@ -93,9 +109,12 @@ QString GiftMerchantRequestState::currency() const
 
 void GiftMerchantRequestState::setAmountText(const QString &amount)
 {
-    if (busy_ || amount_ == amount)
+    if (busy() || amount_ == amount)
         return;
     amount_ = amount;
+    // What was told of the last try goes with the edit.
+    if (outcome_->shown())
+        outcome_->dismiss();
     Q_EMIT changed();
 }
 
@@ -108,7 +127,7 @@ QString GiftMerchantRequestState::amountError() const
 
 bool GiftMerchantRequestState::canSubmit() const
 {
-    return isCurrent() && !busy_ && (hasProduct() || ticketPrice(amount_));
+    return isCurrent() && !busy() && (hasProduct() || ticketPrice(amount_));
 }
 
 void GiftMerchantRequestState::submit()
@@ -119,14 +138,13 @@ void GiftMerchantRequestState::submit()
 
 void GiftMerchantRequestState::close()
 {
-    if (open_ && !busy_)
+    if (open_ && !busy())
         finish();
 }
 
 void GiftMerchantRequestState::finish()
 {
     open_ = false;
-    busy_ = false;
     Q_EMIT changed();
     Q_EMIT closed();
 }
@@ -134,98 +152,99 @@ void GiftMerchantRequestState::finish()
 QCoro::Task<> GiftMerchantRequestState::doSubmit()
 {
     QPointer<GiftMerchantRequestState> self(this);
-    if (!canSubmit())
+    if (!canSubmit() || !service_)
         co_return;
     using GiftTexts::text;
     const QString amount = hasProduct() ? text(preview_, u"product_amount") : *ticketPrice(amount_);
     const GiftSession session = session_;
     const OrderedJson preview = preview_;
-    auto still = [self]() { return self && self->isCurrent(); };
-    busy_ = true;
-    error_.clear();
-    Q_EMIT changed();
-    try {
-        QCoro::Task<OrderedJson> quoting = service_->requestQuote(session.actorId, token_, amount);
-        const OrderedJson quote = co_await std::move(quoting);
-        if (still()) {
-            const QString merchant = text(quote, u"merchant_name");
-            const QString review = QStringLiteral("Partenaire : ")
-                + (merchant.isEmpty() ? text(preview, u"merchant_name") : merchant) + u'\n'
-                + beneficiaryLines(quote, preview, QString()) + QStringLiteral("\nMontant demandé : ")
-                + GiftTexts::money(quote.value(u"amount"), text(quote, u"currency"))
-                + QStringLiteral("\nFrais : 0\n\nCréer cette demande ne débite aucun fonds. Le bénéficiaire devra la "
-                                 "confirmer avec son PIN sur son appareil. La demande reste valable 15 minutes.\n"
-                                 "Devis valable jusqu’au ")
-                + GiftTexts::date(quote.value(u"expires_at")) + QStringLiteral(" (Kinshasa).");
-            const QString expiresAt = text(quote, u"expires_at");
-            QCoro::Task<bool> confirming =
-                flow_->confirm(session, QStringLiteral("Vérifier la demande commerçant"), review, expiresAt);
-            const bool confirmed = co_await std::move(confirming);
-            if (confirmed && still()) {
-                // The card restates who is asked to pay what.
-                MoneyStepReview restated(QStringLiteral("Vérifier la demande commerçant"));
-                restated.amount(text(quote, u"amount"), text(quote, u"currency"), QStringLiteral("Montant demandé"))
-                    .fee(QStringLiteral("0"))
-                    .recipient(merchant.isEmpty() ? text(preview, u"merchant_name") : merchant,
-                               QStringLiteral("Partenaire"));
-                QCoro::Task<std::optional<QString>> pinning =
-                    flow_->pin(QStringLiteral("Envoyer la demande au bénéficiaire"), still, restated.pinSubtitle());
-                const std::optional<QString> pin = co_await std::move(pinning);
-                if (pin && still()) {
-                    GiftFlow::Operation operation = GiftFlow::operation(
-                        session, FinancialIntentKind::giftRequest, *pin, still);
-                    operation.body.set(QStringLiteral("quote_id"), quote.value(u"quote_id"));
-                    operation.presentation.set(QStringLiteral("title"), QStringLiteral("Demande bon cadeau"));
-                    operation.presentation.set(QStringLiteral("amount"), quote.value(u"amount"));
-                    operation.presentation.set(QStringLiteral("currency"), quote.value(u"currency"));
-                    operation.receiptTitle = QStringLiteral("Demande envoyée, aucun débit");
-                    QCoro::Task<std::optional<OrderedJson>> running = flow_->execute(operation);
-                    const std::optional<OrderedJson> result = co_await std::move(running);
-                    if (result && still()) {
-                        finish();
-                        co_return;
-                    }
-                }
-            }
-        }
-    } catch (...) {
-        if (still())
-            error_ = GroupFinanceGuard::failureText(std::current_exception());
-    }
-    if (self && open_) {
-        busy_ = false;
-        Q_EMIT changed();
-    }
+    const QString token = token_;
+    const GiftCardService *service = service_;
+    const std::function<bool()> still = [self]() { return self && self->isCurrent(); };
+
+    // The quote, read within the press: what the review states and what
+    // the request confirms. A quote refused is told in the dialog, before
+    // any PIN.
+    auto quote = std::make_shared<OrderedJson>();
+    MoneyStep step(stepName);
+    step.pinTitle = QStringLiteral("Envoyer la demande au bénéficiaire");
+    const auto reading = [service, session, token, amount]() -> QCoro::Task<OrderedJson> {
+        QCoro::Task<OrderedJson> quoting = service->requestQuote(session.actorId, token, amount);
+        OrderedJson read = co_await std::move(quoting);
+        co_return read;
+    };
+    const auto filling = [quote, preview](MoneyStep &prepared, const OrderedJson &q) {
+        *quote = q;
+        auto pick = [&](QStringView key) {
+            const QString value = text(q, key);
+            return value.isEmpty() ? text(preview, key) : value;
+        };
+        const OrderedJson label = q.contains(u"beneficiary_account_label") ? q.value(u"beneficiary_account_label")
+                                                                           : preview.value(u"beneficiary_account_label");
+        MoneyStepReview review(QStringLiteral("Vérifier la demande commerçant"));
+        review.line(QStringLiteral("Partenaire"), pick(u"merchant_name"))
+            .line(QStringLiteral("Bénéficiaire (nom du profil)"),
+                  pick(u"beneficiary_display_name") + u'\n' + accountAliasText(label))
+            .line(QStringLiteral("Compte"), pick(u"beneficiary_account_masked"))
+            .line(QStringLiteral("Montant demandé"), GiftTexts::money(q.value(u"amount"), text(q, u"currency")))
+            .line(QStringLiteral("Frais"), QStringLiteral("0"))
+            .line(QStringLiteral("Devis valable jusqu’au"),
+                  GiftTexts::date(q.value(u"expires_at")) + QStringLiteral(" (Kinshasa)"))
+            .closing(QStringLiteral("Créer cette demande ne débite aucun fonds. Le bénéficiaire devra la confirmer "
+                                    "avec son PIN sur son appareil. La demande reste valable 15 minutes."))
+            .confirmLabel(QStringLiteral("Confirmer et saisir mon PIN"));
+        prepared.review = review;
+        prepared.quoteExpiresAt = text(q, u"expires_at");
+    };
+    step.prepare = quotedMoneyStep(reading, still, filling);
+    OrderedJson presentation = OrderedJson::object();
+    presentation.set(QStringLiteral("title"), QStringLiteral("Demande bon cadeau"));
+    // The quote is known once read: its id and amount go with the intent.
+    intentWriteStep(step, FinancialIntentKind::giftRequest, context_.intents, OrderedJson::object(), presentation, still,
+                    QStringLiteral("Demande envoyée, aucun débit."), [quote](OrderedJson &body, OrderedJson &shown) {
+                        body.set(QStringLiteral("quote_id"), quote->value(u"quote_id"));
+                        shown.set(QStringLiteral("amount"), quote->value(u"amount"));
+                        shown.set(QStringLiteral("currency"), quote->value(u"currency"));
+                    });
+    // The request waits for its beneficiary: sent, and told so.
+    step.heldText = QStringLiteral("Demande envoyée, aucun débit.");
+    // The request sent, the dialog closes; the page tells it.
+    QCoro::Task<> running = runClosing(this, outcome_, std::move(step), [self] {
+        if (self)
+            self->finish();
+    }, stepReview_, stepPin_);
+    co_await std::move(running);
 }
 
 // The status of one request.
 
-GiftRequestStatusState::GiftRequestStatusState(const GiftFlow *flow, QObject *parent)
+GiftRequestStatusState::GiftRequestStatusState(GiftContext context, MoneyStepOutcome *outcome, QObject *parent)
     : QObject(parent)
-    , flow_(flow)
+    , context_(std::move(context))
+    , outcome_(outcome)
 {
-    const GiftContext &context = flow_->context();
-    if (context.auth)
-        connect(context.auth, &AuthProvider::changed, this, &GiftRequestStatusState::changed);
-    if (context.accounts)
-        connect(context.accounts, &MoneyAccountsProvider::changed, this, &GiftRequestStatusState::changed);
+    if (context_.auth)
+        connect(context_.auth, &AuthProvider::changed, this, &GiftRequestStatusState::changed);
+    if (context_.accounts)
+        connect(context_.accounts, &MoneyAccountsProvider::changed, this, &GiftRequestStatusState::changed);
+    connect(outcome_, &MoneyStepOutcome::changed, this, &GiftRequestStatusState::changed);
 }
 
 void GiftRequestStatusState::start(QString actorId, std::optional<QString> userType, OrderedJson row)
 {
-    if (busy_)
+    if (busy())
         return;
-    const std::optional<GiftSession> now = flow_->session(actorId, userType);
+    const std::optional<GiftSession> now = GiftSession::now(actorId, userType, context_.accounts);
     session_ = now.value_or(GiftSession{actorId, userType, QString(), 0});
     row_ = row;
-    error_.clear();
+    outcome_->another(stepName);
     open_ = true;
     Q_EMIT changed();
 }
 
 bool GiftRequestStatusState::isCurrent() const
 {
-    return open_ && session_.holds(flow_->context().auth, flow_->context().accounts);
+    return open_ && session_.holds(context_.auth, context_.accounts);
 }
 
 QString GiftRequestStatusState::title() const
@@ -260,20 +279,19 @@ bool GiftRequestStatusState::canCancel() const
 
 void GiftRequestStatusState::cancel()
 {
-    if (isCurrent() && !busy_)
+    if (isCurrent() && !busy())
         doCancel();
 }
 
 void GiftRequestStatusState::close()
 {
-    if (open_ && !busy_)
+    if (open_ && !busy())
         finish();
 }
 
 void GiftRequestStatusState::finish()
 {
     open_ = false;
-    busy_ = false;
     Q_EMIT changed();
     Q_EMIT closed();
 }
@@ -282,44 +300,25 @@ QCoro::Task<> GiftRequestStatusState::doCancel()
 {
     QPointer<GiftRequestStatusState> self(this);
     using GiftTexts::text;
-    const GiftSession session = session_;
     const OrderedJson row = row_;
-    auto still = [self]() { return self && self->isCurrent(); };
-    bool started = false;
-    try {
-        const QString review = QStringLiteral("Montant : ") + GiftTexts::money(row.value(u"amount"), text(row, u"currency"))
-            + QStringLiteral("\nCette annulation ne débite aucun fonds. Un paiement déjà confirmé ne peut pas être annulé "
-                             "ici.");
-        QCoro::Task<bool> confirming = flow_->confirm(session, QStringLiteral("Annuler ma demande commerçant ?"), review);
-        const bool confirmed = co_await std::move(confirming);
-        if (!confirmed || !still())
-            co_return;
-        QCoro::Task<std::optional<QString>> pinning =
-            flow_->pin(QStringLiteral("Annuler ma demande"), still, review.section(u'\n', 0, 0));
-        const std::optional<QString> pin = co_await std::move(pinning);
-        if (!pin || !still())
-            co_return;
-        started = true;
-        busy_ = true;
-        error_.clear();
-        Q_EMIT changed();
-        GiftFlow::Operation operation = GiftFlow::operation(
-            session, FinancialIntentKind::giftRequestCancel, *pin, still);
-        operation.body.set(QStringLiteral("request_id"), row.value(u"request_id"));
-        operation.presentation.set(QStringLiteral("title"), QStringLiteral("Annulation demande cadeau"));
-        operation.receiptTitle = QStringLiteral("Demande annulée");
-        QCoro::Task<std::optional<OrderedJson>> running = flow_->execute(operation);
-        const std::optional<OrderedJson> result = co_await std::move(running);
-        if (result && still()) {
-            finish();
-            co_return;
-        }
-    } catch (...) {
-        if (still())
-            error_ = GroupFinanceGuard::failureText(std::current_exception());
-    }
-    if (started && self && open_) {
-        busy_ = false;
-        Q_EMIT changed();
-    }
+    const std::function<bool()> still = [self]() { return self && self->isCurrent(); };
+    MoneyStep step(stepName);
+    step.pinTitle = QStringLiteral("Annuler ma demande");
+    step.review = MoneyStepReview(QStringLiteral("Annuler ma demande commerçant ?"));
+    step.review.line(QStringLiteral("Montant"), GiftTexts::money(row.value(u"amount"), text(row, u"currency")))
+        .closing(QStringLiteral("Cette annulation ne débite aucun fonds. Un paiement déjà confirmé ne peut pas être "
+                                "annulé ici."))
+        .confirmLabel(QStringLiteral("Confirmer et saisir mon PIN"));
+    OrderedJson body = OrderedJson::object();
+    body.set(QStringLiteral("request_id"), row.value(u"request_id"));
+    OrderedJson presentation = OrderedJson::object();
+    presentation.set(QStringLiteral("title"), QStringLiteral("Annulation demande cadeau"));
+    intentWriteStep(step, FinancialIntentKind::giftRequestCancel, context_.intents, body, presentation, still,
+                    QStringLiteral("Demande annulée."));
+    // The request cancelled, the dialog closes; the page tells it.
+    QCoro::Task<> running = runClosing(this, outcome_, std::move(step), [self] {
+        if (self)
+            self->finish();
+    }, stepReview_, stepPin_);
+    co_await std::move(running);
 }

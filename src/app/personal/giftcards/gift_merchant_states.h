@@ -7,8 +7,13 @@
 // beneficiary's profile name, account label and masked account, the
 // currency and the reserved product; both dialogs are bound to the session,
 // the money-accounts revision and the active account they opened under.
+// Neither write moves money: each takes the page's road (its review, the
+// PIN card restating it, the door) and is told by the page's outcome, in
+// the dialog while it is open (a refusal keeps it, what was typed kept),
+// on the page once a success closed it.
 
-#include "personal/giftcards/gift_flow.h"
+#include "personal/giftcards/gift_context.h"
+#include "foundation/groupfinance/money_step.h"
 
 #include "client/json/ordered_json.h"
 
@@ -37,11 +42,15 @@ class GiftMerchantRequestState : public QObject
     Q_PROPERTY(QString amountText READ amountText WRITE setAmountText NOTIFY changed)
     Q_PROPERTY(QString amountError READ amountError NOTIFY changed)
     Q_PROPERTY(bool busy READ busy NOTIFY changed)
-    Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
     Q_PROPERTY(bool canSubmit READ canSubmit NOTIFY changed)
+    Q_PROPERTY(MoneyStepOutcome *outcome READ outcome CONSTANT)
 
 public:
-    GiftMerchantRequestState(const GiftFlow *flow, const GiftCardService *service, QObject *parent);
+    static inline const QString stepName = QStringLiteral("personal.gift.request");
+
+    // `outcome`: the page's.
+    GiftMerchantRequestState(GiftContext context, const GiftCardService *service, MoneyStepOutcome *outcome,
+                             QObject *parent);
 
     void start(GiftSession session, QString giftToken, OrderedJson preview);
 
@@ -56,9 +65,15 @@ public:
     QString amountText() const { return amount_; }
     void setAmountText(const QString &amount);
     QString amountError() const;
-    bool busy() const { return busy_; }
-    QString errorText() const { return error_; }
+    bool busy() const { return outcome_->busy(); }
     bool canSubmit() const;
+    MoneyStepOutcome *outcome() const { return outcome_; }
+    // The review and PIN (a test's; the shared dialogs when empty).
+    void setStepDialogs(decltype(MoneyStep::askReview) review, decltype(MoneyStep::askPin) pin)
+    {
+        stepReview_ = std::move(review);
+        stepPin_ = std::move(pin);
+    }
 
     Q_INVOKABLE void submit();
     Q_INVOKABLE void close();
@@ -71,15 +86,16 @@ Q_SIGNALS:
 private:
     void finish();
 
-    const GiftFlow *flow_;
+    GiftContext context_;
     const GiftCardService *service_;
+    MoneyStepOutcome *outcome_;
     GiftSession session_;
     QString token_;
     OrderedJson preview_;
     QString amount_;
-    bool busy_ = false;
     bool open_ = false;
-    QString error_;
+    decltype(MoneyStep::askReview) stepReview_;
+    decltype(MoneyStep::askPin) stepPin_;
 };
 
 class GiftRequestStatusState : public QObject
@@ -93,10 +109,13 @@ class GiftRequestStatusState : public QObject
     Q_PROPERTY(QStringList lines READ lines NOTIFY changed)
     Q_PROPERTY(bool canCancel READ canCancel NOTIFY changed)
     Q_PROPERTY(bool busy READ busy NOTIFY changed)
-    Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
+    Q_PROPERTY(MoneyStepOutcome *outcome READ outcome CONSTANT)
 
 public:
-    GiftRequestStatusState(const GiftFlow *flow, QObject *parent);
+    static inline const QString stepName = QStringLiteral("personal.gift.request.cancel");
+
+    // `outcome`: the page's.
+    GiftRequestStatusState(GiftContext context, MoneyStepOutcome *outcome, QObject *parent);
 
     // The snapshot is taken now (none without an active account: the
     // dialog then only shows its stale form).
@@ -108,8 +127,13 @@ public:
     QStringList lines() const;
     // Pending at opening, while current.
     bool canCancel() const;
-    bool busy() const { return busy_; }
-    QString errorText() const { return error_; }
+    bool busy() const { return outcome_->busy(); }
+    MoneyStepOutcome *outcome() const { return outcome_; }
+    void setStepDialogs(decltype(MoneyStep::askReview) review, decltype(MoneyStep::askPin) pin)
+    {
+        stepReview_ = std::move(review);
+        stepPin_ = std::move(pin);
+    }
 
     Q_INVOKABLE void cancel();
     Q_INVOKABLE void close();
@@ -122,10 +146,11 @@ Q_SIGNALS:
 private:
     void finish();
 
-    const GiftFlow *flow_;
+    GiftContext context_;
+    MoneyStepOutcome *outcome_;
     GiftSession session_;
     OrderedJson row_;
-    bool busy_ = false;
     bool open_ = false;
-    QString error_;
+    decltype(MoneyStep::askReview) stepReview_;
+    decltype(MoneyStep::askPin) stepPin_;
 };

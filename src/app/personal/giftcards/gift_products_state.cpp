@@ -4,7 +4,6 @@
 #include "client/core/wallet_exception.h"
 #include "client/services/financial_funding_service.h"
 #include "personal/giftcards/gift_card_service.h"
-#include "personal/giftcards/gift_flow.h"
 #include "personal/giftcards/gift_texts.h"
 #include "foundation/groupfinance/group_finance_guard.h"
 #include "foundation/shell/money_input.h"
@@ -213,14 +212,14 @@ QCoro::Task<> GiftProductFormState::doSubmit()
 
 // The management dialog.
 
-GiftProductsState::GiftProductsState(const GiftFlow *flow, const GiftCardService *service, QObject *parent)
+GiftProductsState::GiftProductsState(GiftContext context, const GiftCardService *service, QObject *parent)
     : QObject(parent)
-    , flow_(flow)
+    , context_(std::move(context))
     , service_(service)
     , form_(new GiftProductFormState(this))
 {
-    if (flow_->context().auth)
-        connect(flow_->context().auth, &AuthProvider::changed, this, &GiftProductsState::changed);
+    if (context_.auth)
+        connect(context_.auth, &AuthProvider::changed, this, &GiftProductsState::changed);
 }
 
 void GiftProductsState::start(QString actorId, std::optional<QString> userType)
@@ -243,7 +242,7 @@ void GiftProductsState::start(QString actorId, std::optional<QString> userType)
 
 bool GiftProductsState::isCurrent() const
 {
-    return open_ && GiftSession{actorId_, userType_, QString(), 0}.sameUser(flow_->context().auth);
+    return open_ && GiftSession{actorId_, userType_, QString(), 0}.sameUser(context_.auth);
 }
 
 QVariantList GiftProductsState::rows() const

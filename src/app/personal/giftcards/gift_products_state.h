@@ -6,6 +6,7 @@
 // requests (no money moves, no PIN); a publication that failed is sent
 // again under the same idempotency key until a field changes.
 
+#include "personal/giftcards/gift_context.h"
 #include "client/json/ordered_json.h"
 
 #include <QCoroTask>
@@ -18,7 +19,6 @@
 #include <optional>
 
 class GiftCardService;
-class GiftFlow;
 
 class GiftProductFormState : public QObject
 {
@@ -116,7 +116,7 @@ class GiftProductsState : public QObject
     Q_PROPERTY(GiftProductFormState *form READ form CONSTANT)
 
 public:
-    GiftProductsState(const GiftFlow *flow, const GiftCardService *service, QObject *parent);
+    GiftProductsState(GiftContext context, const GiftCardService *service, QObject *parent);
 
     void start(QString actorId, std::optional<QString> userType);
 
@@ -153,7 +153,7 @@ Q_SIGNALS:
 private:
     // The list is idle again, while `list` still shows the same opening.
     static void settle(QPointer<GiftProductsState> list, qint64 opening);
-    const GiftFlow *flow_;
+    GiftContext context_;
     const GiftCardService *service_;
     GiftProductFormState *form_ = nullptr;
     QString actorId_;

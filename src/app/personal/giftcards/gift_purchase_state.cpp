@@ -7,7 +7,6 @@
 #include "client/core/wallet_exception.h"
 #include "foundation/auth/auth_provider.h"
 #include "personal/giftcards/gift_card_service.h"
-#include "personal/giftcards/gift_flow.h"
 #include "personal/giftcards/gift_texts.h"
 #include "foundation/groupfinance/group_finance_guard.h"
 #include "foundation/groupfinance/personal_savings_accounts.h"
@@ -33,13 +32,13 @@ bool fifteenDigits(const QString &text)
 
 // The partner picker.
 
-GiftPartnerPickerState::GiftPartnerPickerState(const GiftFlow *flow, const GiftCardService *service, QObject *parent)
+GiftPartnerPickerState::GiftPartnerPickerState(GiftContext context, const GiftCardService *service, QObject *parent)
     : QObject(parent)
-    , flow_(flow)
+    , context_(std::move(context))
     , service_(service)
 {
-    if (flow_->context().auth)
-        connect(flow_->context().auth, &AuthProvider::changed, this, &GiftPartnerPickerState::changed);
+    if (context_.auth)
+        connect(context_.auth, &AuthProvider::changed, this, &GiftPartnerPickerState::changed);
 }
 
 QCoro::Task<std::optional<OrderedJson>> GiftPartnerPickerState::pick(QString actorId, std::optional<QString> userType,
@@ -70,7 +69,7 @@ QCoro::Task<std::optional<OrderedJson>> GiftPartnerPickerState::pick(QString act
 
 bool GiftPartnerPickerState::isCurrent() const
 {
-    return open_ && GiftSession{actorId_, userType_, QString(), 0}.sameUser(flow_->context().auth);
+    return open_ && GiftSession{actorId_, userType_, QString(), 0}.sameUser(context_.auth);
 }
 
 QString GiftPartnerPickerState::title() const
@@ -163,20 +162,19 @@ void GiftPartnerPickerState::close()
 
 // The purchase.
 
-GiftPurchaseState::GiftPurchaseState(const GiftFlow *flow, const GiftCardService *service,
+GiftPurchaseState::GiftPurchaseState(GiftContext context, const GiftCardService *service,
                                      GiftPartnerPickerState *picker, QObject *parent)
     : QObject(parent)
-    , flow_(flow)
+    , context_(std::move(context))
     , service_(service)
     , picker_(picker)
 {
-    const GiftContext &context = flow_->context();
-    if (context.auth)
-        connect(context.auth, &AuthProvider::changed, this, &GiftPurchaseState::changed);
-    if (context.accounts)
-        connect(context.accounts, &MoneyAccountsProvider::changed, this, &GiftPurchaseState::changed);
+    if (context_.auth)
+        connect(context_.auth, &AuthProvider::changed, this, &GiftPurchaseState::changed);
+    if (context_.accounts)
+        connect(context_.accounts, &MoneyAccountsProvider::changed, this, &GiftPurchaseState::changed);
     outcome_ = new MoneyStepOutcome(this);
-    outcome_->setContext(context);
+    outcome_->setContext(context_);
     connect(outcome_, &MoneyStepOutcome::changed, this, &GiftPurchaseState::changed);
 }
 
@@ -187,14 +185,13 @@ void GiftPurchaseState::start(QString actorId, std::optional<QString> userType, 
 {
     if (open_ || actorId.isEmpty())
         return;
-    const GiftContext &context = flow_->context();
     actorId_ = actorId;
     userType_ = userType;
     contact_ = contactNumber;
     productMode_ = productMode;
     generation_ = generation;
-    revision_ = context.accounts ? context.accounts->generation() : 0;
-    active_ = context.accounts ? context.accounts->sourceAccountId() : std::nullopt;
+    revision_ = context_.accounts ? context_.accounts->generation() : 0;
+    active_ = context_.accounts ? context_.accounts->sourceAccountId() : std::nullopt;
     source_.reset();
     chosen_.reset();
     checked_.reset();
@@ -214,8 +211,7 @@ bool GiftPurchaseState::isCurrent() const
 {
     if (!open_ || !active_)
         return false;
-    const GiftContext &context = flow_->context();
-    return GiftSession{actorId_, userType_, *active_, revision_}.holds(context.auth, context.accounts);
+    return GiftSession{actorId_, userType_, *active_, revision_}.holds(context_.auth, context_.accounts);
 }
 
 QString GiftPurchaseState::title() const
@@ -263,7 +259,7 @@ QString GiftPurchaseState::beneficiaryText() const
 
 QList<OrderedJson> GiftPurchaseState::personalAccounts() const
 {
-    return personalSavingsAccounts(flow_->context().accounts, actorId_);
+    return personalSavingsAccounts(context_.accounts, actorId_);
 }
 
 std::optional<QString> GiftPurchaseState::chosenSource() const
@@ -499,8 +495,8 @@ QCoro::Task<> GiftPurchaseState::doSubmit()
     step.receiptOf = [receiptTitle](const OrderedJson &answer) {
         return GiftTexts::confirmedReceipt(answer, text(answer, u"status") == u"active", receiptTitle);
     };
-    const QPointer<FinancialIntentProvider> intents = flow_->context().intents;
-    const QPointer<WalletProvider> wallet = flow_->context().wallet;
+    const QPointer<FinancialIntentProvider> intents = context_.intents;
+    const QPointer<WalletProvider> wallet = context_.wallet;
     const FinancialIntentProvider::SessionCheck check = [holds] { return std::optional<bool>(holds()); };
     const QString done = QStringLiteral("Bon cadeau financé.");
     step.send = [quote, funded, intents, wallet, check, holds, productMode, body, done](QString pin)
@@ -563,10 +559,9 @@ void GiftPurchaseState::review(MoneyStep &step, const OrderedJson &quote, bool p
     step.quoteExpiresAt = text(quote, u"expires_at");
     // The balance the client holds answers for the source while it is the
     // active account.
-    const GiftContext &context = flow_->context();
     const std::optional<QString> source = chosenSource();
-    if (context.wallet && source && active_ && *source == *active_) {
-        step.facts.available = context.wallet->exactBalanceFor(currency);
+    if (context_.wallet && source && active_ && *source == *active_) {
+        step.facts.available = context_.wallet->exactBalanceFor(currency);
         step.facts.availableCurrency = currency;
     }
 }

@@ -8,6 +8,7 @@
 // session, the money-accounts revision and the active account it opened
 // under; the partner picker, to the signed-in user.
 
+#include "personal/giftcards/gift_context.h"
 #include "client/json/ordered_json.h"
 #include "foundation/groupfinance/money_step.h"
 
@@ -21,7 +22,6 @@
 #include <optional>
 
 class GiftCardService;
-class GiftFlow;
 
 class GiftPartnerPickerState : public QObject
 {
@@ -38,7 +38,7 @@ class GiftPartnerPickerState : public QObject
     Q_PROPERTY(QString emptyText READ emptyText NOTIFY changed)
 
 public:
-    GiftPartnerPickerState(const GiftFlow *flow, const GiftCardService *service, QObject *parent);
+    GiftPartnerPickerState(GiftContext context, const GiftCardService *service, QObject *parent);
 
     // The chosen partner or product, or none.
     QCoro::Task<std::optional<OrderedJson>> pick(QString actorId, std::optional<QString> userType, bool productMode);
@@ -64,7 +64,7 @@ Q_SIGNALS:
 private:
     QCoro::Task<> doLoad();
 
-    const GiftFlow *flow_;
+    GiftContext context_;
     const GiftCardService *service_;
     QString actorId_;
     std::optional<QString> userType_;
@@ -111,7 +111,7 @@ public:
     static inline const QString changedProductText =
         QStringLiteral("Les informations du cadeau ont changé. Choisissez à nouveau le produit.");
 
-    GiftPurchaseState(const GiftFlow *flow, const GiftCardService *service, GiftPartnerPickerState *picker,
+    GiftPurchaseState(GiftContext context, const GiftCardService *service, GiftPartnerPickerState *picker,
                       QObject *parent);
     ~GiftPurchaseState() override;
 
@@ -165,7 +165,7 @@ public:
 
 Q_SIGNALS:
     void changed();
-    // A gift was funded (its receipt closed).
+    // A gift was funded.
     void purchased(const QString &giftId, qint64 generation);
 
 private:
@@ -175,7 +175,7 @@ private:
     // The review of the funding quote `quote`, into `step`.
     void review(MoneyStep &step, const OrderedJson &quote, bool productMode) const;
 
-    const GiftFlow *flow_;
+    GiftContext context_;
     const GiftCardService *service_;
     QPointer<GiftPartnerPickerState> picker_;
     QString actorId_;

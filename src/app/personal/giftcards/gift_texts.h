@@ -29,7 +29,6 @@ inline const QString productTerms = QStringLiteral(
 inline const QString connectionText = QStringLiteral("Connexion impossible. Réessayez après vérification.");
 inline const QString sessionChangedTitle = QStringLiteral("Session modifiée");
 inline const QString accountChangedTitle = QStringLiteral("Session ou compte modifié");
-inline const QString reopenText = QStringLiteral("Rouvrez les bons cadeaux depuis votre session.");
 
 // The label of a gift or request status ("État à vérifier" for any other
 // value, compared exactly).

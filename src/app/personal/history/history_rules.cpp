@@ -227,6 +227,12 @@ QList<std::pair<QString, QString>> receiptLines(const OrderedJson &receipt, cons
     const std::pair<const char16_t *, const char16_t *> amounts[] = {
         {u"amount", shopPayment ? u"Montant payé" : u"Montant transféré"}, {u"fee", u"Frais"},
         {u"total_amount", u"Total débité"}};
+    // The shop reads what its customer paid, then what of it reached it and
+    // the fee kept.
+    if (received && shopPayment) {
+        if (const std::optional<QString> paid = fourDecimals(receipt.find(u"paid_amount")))
+            lines.append({QStringLiteral("Montant payé par le client"), financialMoneyText(*paid, currency)});
+    }
     for (const auto &[key, label] : amounts) {
         const bool amount = QStringView(key) == u"amount";
         if (received && !amount)
@@ -236,7 +242,6 @@ QList<std::pair<QString, QString>> receiptLines(const OrderedJson &receipt, cons
             lines.append({received ? QStringLiteral("Montant reçu") : QString::fromUtf16(label),
                           financialMoneyText(*exact, currency)});
     }
-    // The shop reads the fee kept from what it received.
     if (received && shopPayment) {
         const std::optional<QString> kept = fourDecimals(receipt.find(u"merchant_fee"));
         if (kept)

@@ -1,6 +1,7 @@
 #include "holder_read.h"
 
 #include "client/outcomes/write_outcome.h"
+#include "widgets/page_told_outcome.h"
 
 QCoro::Task<HolderRead> holderRead(std::function<QCoro::Task<OrderedJson>()> read)
 {
@@ -37,29 +38,22 @@ HolderTold HolderTold::plain(const QString &text, bool error)
 
 HolderTold holderTold(const WriteOutcome &outcome, const QString &appliedText, const QString &refusedText)
 {
+    const PageToldOutcome::Told said = PageToldOutcome::told(outcome, appliedText, refusedText);
     HolderTold told;
-    switch (outcome.kind()) {
-    case WriteOutcome::Kind::Applied:
-        told.text = appliedText.isEmpty() ? outcome.text() : appliedText;
-        told.tone = OperationFeedbackTone::Success;
+    told.text = said.text;
+    told.tone = said.tone;
+    told.applied = said.applied();
+    switch (said.tone) {
+    case OperationFeedbackTone::Success:
         told.title = QStringLiteral("Succès");
-        told.applied = true;
         break;
-    case WriteOutcome::Kind::Held:
-        told.text = outcome.text();
-        told.tone = OperationFeedbackTone::Pending;
+    case OperationFeedbackTone::Pending:
         told.title = QStringLiteral("En attente");
         break;
-    case WriteOutcome::Kind::Refused: {
-        const bool unsaid = outcome.text().isEmpty() || outcome.text() == WriteOutcome::refusedText();
-        told.text = unsaid && !refusedText.isEmpty() ? refusedText : outcome.text();
-        told.tone = OperationFeedbackTone::Error;
+    case OperationFeedbackTone::Error:
         told.title = QStringLiteral("Attention");
         break;
-    }
-    case WriteOutcome::Kind::NotConfirmed:
-        told.text = outcome.text();
-        told.tone = OperationFeedbackTone::Warning;
+    default:
         told.title = QStringLiteral("À vérifier");
         break;
     }

@@ -18,17 +18,17 @@ ZorvaneSliverScaffold {
         bankId: root.bankId
         pageCurrent: root.current
         onRemoveRequested: (staffId, text) => banDialog.ask(staffId, text)
-        onNotice: (text, persistent) => root.showNotice(text, persistent)
+        onNotice: (text, persistent, tone) => root.showNotice(text, persistent, tone)
     }
     Component.onCompleted: Later.invoke(admin, "load")
 
     // The second-approval notice stays on the page until dismissed; the
     // other notices go through the feedback host.
-    function showNotice(text, persistent) {
+    function showNotice(text, persistent, tone) {
         if (persistent)
             approvalBar.text = text
         else
-            OperationFeedbackScope.present(text, OperationFeedbackTone.Success)
+            OperationFeedbackScope.present(text, tone)
     }
     function indexIn(list, value) {
         for (let i = 0; i < list.length; ++i) {

@@ -3,10 +3,12 @@
 #include "foundation/auth/app_permissions.h"
 #include "professional/bankpartners/bank_rules.h"
 #include "client/core/wallet_exception.h"
+#include "client/outcomes/write_outcome.h"
 #include "client/wallet/wallet_service.h"
 #include "foundation/shell/display_labels.h"
 #include "foundation/wallet/wallet_desk.h"
 #include "foundation/wallet/wallet_provider.h"
+#include "widgets/page_told_outcome.h"
 
 #include <QPointer>
 #include <QUrl>
@@ -450,40 +452,39 @@ QCoro::Task<void> BankAdminScreenState::submitTask()
         body.set(QStringLiteral("branch_id"), OrderedJson(*dialog_->branchId));
     body.set(QStringLiteral("role"), OrderedJson(dialog_->role));
     body.set(QStringLiteral("desk_type"), OrderedJson(dialog_->desk));
-    std::optional<OrderedJson> answer;
-    QString failure;
-    try {
-        QCoro::Task<OrderedJson> sending = service_->createBankStaff(body, std::optional<QString>(actor.userId));
-        answer = co_await std::move(sending);
-    } catch (const WalletException &error) {
-        failure = error.message();
-    } catch (...) {
-        failure = QStringLiteral("Enregistrement impossible. Réessayez.");
-    }
+    // What the write did is the door's reading of its answer: a change held
+    // for a second root is never told as done.
+    QCoro::Task<OrderedJson> sending = service_->createBankStaff(body, std::optional<QString>(actor.userId));
+    QCoro::Task<WriteOutcome> reading = WriteOutcome::of(std::move(sending), body);
+    const WriteOutcome outcome = co_await std::move(reading);
     if (!self || !dialog_ || dialog_->serial != serial)
         co_return;
-    if (answer && actorHolds(actor)) {
+    const bool recorded = outcome.isApplied() || outcome.isHeld();
+    if (recorded && actorHolds(actor)) {
         dialog_.reset();
         Q_EMIT dialogChanged();
-        showChangeResult(*answer, QStringLiteral("Affectation enregistrée."));
-        QCoro::Task<void> reading = loadStaffTask();
-        co_await std::move(reading);
+        showChangeResult(outcome, QStringLiteral("Affectation enregistrée."));
+        QCoro::Task<void> loading = loadStaffTask();
+        co_await std::move(loading);
         co_return;
     }
     dialog_->saving = false;
-    dialog_->error = answer ? sessionChangedText : failure;
+    dialog_->error = recorded ? sessionChangedText : PageToldOutcome::told(outcome, QString(), saveFailedText).text;
     Q_EMIT dialogChanged();
 }
 
-void BankAdminScreenState::showChangeResult(const OrderedJson &answer, const QString &fallback)
+void BankAdminScreenState::showChangeResult(const WriteOutcome &outcome, const QString &fallback)
 {
-    const OrderedJson second = answer.value(u"requires_second_approval");
-    if (second.isBool() && second.toBool()) {
-        Q_EMIT notice(QStringLiteral("Demande transmise. Un autre Root doit la valider."), true);
+    if (outcome.isHeld()) {
+        const OrderedJson second = outcome.answer().value(u"requires_second_approval");
+        if (second.isBool() && second.toBool())
+            Q_EMIT notice(secondApprovalText, true, OperationFeedbackTone::Pending);
+        else
+            Q_EMIT notice(PageToldOutcome::told(outcome, fallback).text, false, OperationFeedbackTone::Pending);
         return;
     }
-    const QString message = answer.value(u"message").scalarText();
-    Q_EMIT notice(message.isEmpty() ? fallback : message, false);
+    const QString message = outcome.answer().value(u"message").scalarText();
+    Q_EMIT notice(message.isEmpty() ? fallback : message, false, OperationFeedbackTone::Success);
 }
 
 // ---- withdrawing an assignment ---------------------------------------------
@@ -519,20 +520,17 @@ QCoro::Task<void> BankAdminScreenState::removeTask(QString staffId)
         co_return;
     }
     QPointer<BankAdminScreenState> self(this);
-    std::optional<OrderedJson> answer;
-    try {
-        QCoro::Task<OrderedJson> sending = service_->removeBankStaff(staffId, std::optional<QString>(actor->userId));
-        answer = co_await std::move(sending);
-    } catch (const WalletException &error) {
-        if (self && actorHolds(*actor)) {
-            staffError_ = error.message();
-            Q_EMIT changed();
-        }
-    } catch (...) {
-    }
-    if (!self || !answer || !actorHolds(*actor))
+    QCoro::Task<OrderedJson> sending = service_->removeBankStaff(staffId, std::optional<QString>(actor->userId));
+    QCoro::Task<WriteOutcome> reading = WriteOutcome::of(std::move(sending));
+    const WriteOutcome outcome = co_await std::move(reading);
+    if (!self || !actorHolds(*actor))
         co_return;
-    showChangeResult(*answer, QStringLiteral("Affectation désactivée."));
-    QCoro::Task<void> reading = loadStaffTask();
-    co_await std::move(reading);
+    if (!outcome.isApplied() && !outcome.isHeld()) {
+        staffError_ = outcome.text();
+        Q_EMIT changed();
+        co_return;
+    }
+    showChangeResult(outcome, QStringLiteral("Affectation désactivée."));
+    QCoro::Task<void> loading = loadStaffTask();
+    co_await std::move(loading);
 }

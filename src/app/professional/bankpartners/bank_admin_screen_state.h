@@ -11,6 +11,7 @@
 #include "client/json/ordered_json.h"
 #include "personal/payments/payment_context.h"
 #include "personal/transfers/zorvane_qr_payload.h"
+#include "widgets/operation_feedback_notice.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -22,6 +23,7 @@
 #include <optional>
 
 class WalletService;
+class WriteOutcome;
 
 class BankAdminScreenState : public QObject
 {
@@ -59,6 +61,10 @@ class BankAdminScreenState : public QObject
     Q_PROPERTY(QString dialogDesk READ dialogDesk WRITE setDialogDesk NOTIFY dialogChanged)
 
 public:
+    // A change of staff a second root must approve.
+    static inline const QString secondApprovalText = QStringLiteral("Demande transmise. Un autre Root doit la valider.");
+    static inline const QString saveFailedText = QStringLiteral("Enregistrement impossible. Réessayez.");
+
     explicit BankAdminScreenState(QObject *parent = nullptr);
     explicit BankAdminScreenState(PaymentHolders holders, QObject *parent = nullptr);
     ~BankAdminScreenState() override;
@@ -123,8 +129,9 @@ Q_SIGNALS:
     void contentChanged();
     void dialogChanged();
     void removeRequested(const QString &staffId, const QString &text);
-    // `persistent`: the second-approval notice, with its action.
-    void notice(const QString &text, bool persistent);
+    // `persistent`: the second-approval notice, with its action; `tone`:
+    // how a passing notice is told (a change still held never as done).
+    void notice(const QString &text, bool persistent, OperationFeedbackTone::Tone tone);
 
 private:
     struct Actor {
@@ -148,7 +155,8 @@ private:
     std::optional<Actor> currentActor() const;
     bool actorHolds(const Actor &actor) const;
     QCoro::Task<void> loadChoicesIfNeeded();
-    void showChangeResult(const OrderedJson &answer, const QString &fallback);
+    // Tells a change of staff the service recorded (applied or held).
+    void showChangeResult(const WriteOutcome &outcome, const QString &fallback);
     void rebuild();
     std::optional<OrderedJson> selectedBank() const;
     std::optional<OrderedJson> bankStaffRecord() const;

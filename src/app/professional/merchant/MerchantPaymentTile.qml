@@ -8,7 +8,7 @@ import Zorvane.Widgets
 // amount, code, customer and date, and its actions.
 Rectangle {
     id: root
-    // amountText, code, customer, date, status, paid.
+    // amountText, settlement, code, customer, date, status, paid.
     property var row: ({})
     signal qrRequested()
     signal receiptRequested()
@@ -50,6 +50,16 @@ Rectangle {
                     text: root.row.status
                     color: root.row.paid ? ZorvaneTheme.palette.success : ZorvaneTheme.palette.textSecondary
                 }
+            }
+            // A payment received: paid, fee kept and net credited.
+            Label {
+                objectName: "merchant-payment-settlement"
+                visible: text.length > 0
+                textFormat: Text.PlainText
+                text: TextWrap.whole(root.row.settlement || "")
+                wrapMode: Text.WordWrap
+                color: ZorvaneTheme.palette.textPrimary
+                Layout.fillWidth: true
             }
             Label {
                 textFormat: Text.PlainText

@@ -138,6 +138,29 @@ QList<QPair<QString, QString>> MerchantCollectionScreenState::receiptLinesOf(con
     };
 }
 
+QString MerchantCollectionScreenState::settlementTextOf(const OrderedJson &row)
+{
+    // A payment received: what the customer paid, the fee kept from it and
+    // what reached the merchant's account, as the service counted them.
+    if (!MerchantTexts::isPaid(row))
+        return QString();
+    const QString currency = MerchantTexts::currencyOf(row);
+    QStringList parts;
+    const std::pair<QStringView, QString> amounts[] = {
+        {u"amount", QStringLiteral("Payé par le client : ")},
+        {u"fee_amount", QStringLiteral("Frais retenus : ")},
+        {u"net_settlement", QStringLiteral("Net crédité : ")},
+    };
+    for (const auto &[key, label] : amounts) {
+        if (!textOf(row, key).trimmed().isEmpty())
+            parts.append(label + MerchantTexts::money(row.value(key), currency));
+    }
+    // The amount alone says nothing the tile does not already say.
+    if (parts.size() < 2)
+        return QString();
+    return parts.join(QStringLiteral(" · "));
+}
+
 QString MerchantCollectionScreenState::receiptTextOf(const OrderedJson &row)
 {
     QStringList lines;
@@ -226,6 +249,7 @@ QVariantList MerchantCollectionScreenState::payments() const
         const QString code = textOf(row, u"payment_code").trimmed();
         rows.append(QVariantMap{
             {QStringLiteral("amountText"), MerchantTexts::money(row.value(u"amount"), MerchantTexts::currencyOf(row))},
+            {QStringLiteral("settlement"), settlementTextOf(row)},
             {QStringLiteral("code"), code.isEmpty() ? QStringLiteral("-") : code},
             {QStringLiteral("customer"), names.join(u' ')},
             {QStringLiteral("date"), MerchantTexts::dateOf(row)},

@@ -52,7 +52,8 @@ class MerchantCollectionScreenState : public QObject
     Q_PROPERTY(QString grossText READ grossText NOTIFY changed)
     Q_PROPERTY(QString netText READ netText NOTIFY changed)
 
-    // One map per payment row: amountText, code, customer, date, paid.
+    // One map per payment row: amountText, settlement, code, customer, date,
+    // status, paid.
     Q_PROPERTY(QVariantList payments READ payments NOTIFY changed)
 
     // The payment request shown with its QR code.
@@ -92,6 +93,10 @@ public:
     static QList<QPair<QString, QString>> receiptLinesOf(const OrderedJson &row);
     // The copied receipt: "label: value" per line.
     static QString receiptTextOf(const OrderedJson &row);
+    // What a paid row's tile says of the money: the amount the customer
+    // paid, the fee kept and the net credited, each as the service sent
+    // it; empty for a row not paid or that sends neither fee nor net.
+    static QString settlementTextOf(const OrderedJson &row);
 
     const QString &amount() const { return amount_; }
     void setAmount(const QString &amount);

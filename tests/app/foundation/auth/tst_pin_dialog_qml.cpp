@@ -71,6 +71,21 @@ private:
     const bool &finished_;
 };
 
+// The PIN dialog shown over the harness's page, once it has opened; null
+// when none opens.
+QObject *openedDialog(QmlHarness &harness)
+{
+    QObject *dialog = nullptr;
+    (void)QTest::qWaitFor([&harness, &dialog] {
+        for (QObject *child : harness.window().contentItem()->children()) {
+            if (child->inherits("QQuickPopup") && child->property("opened").toBool())
+                dialog = child;
+        }
+        return dialog != nullptr;
+    }, zorvane::testing::waitBudget(5000));
+    return dialog;
+}
+
 } // namespace
 
 class TestPinDialogQml : public QObject
@@ -93,6 +108,10 @@ private Q_SLOTS:
             << QVariantMap{{"title", "Code PIN"}, {"digitCount", 4}, {"errorText", "PIN incorrect"},
                            {"cancelAvailable", true}}
             << 719 << "pin-panel-error-compact";
+        QTest::newRow("error, dense")
+            << QVariantMap{{"title", "Code PIN"}, {"digitCount", 3}, {"errorText", "PIN incorrect"},
+                           {"cancelAvailable", true}}
+            << 600 << "pin-panel-error-dense";
         QTest::newRow("busy, no cancel row")
             << QVariantMap{{"title", "Déverrouiller"}, {"digitCount", 4}, {"busy", true}, {"biometricAvailable", true}}
             << 720 << "pin-panel-busy";
@@ -124,6 +143,7 @@ Rectangle {
                 QVERIFY(panel->setProperty(it.key().toLatin1(), it.value()));
             QVERIFY(harness.render(440, height));
             QCOMPARE(panel->property("compact").toBool(), height < 720);
+            QCOMPARE(panel->property("dense").toBool(), height < 700);
 
             QQuickItem *title = findNamed(page, QStringLiteral("pin-panel-title"));
             QVERIFY(title);
@@ -180,6 +200,83 @@ Rectangle {
         QVERIFY(text.contains(QStringLiteral("Total débité ")));
         QCOMPARE(QString(text).replace(nbsp, u' '), restated);
         QML_VERIFY_NO_WARNINGS(harness);
+    }
+
+    // The card asked at a desk, with the step it confirms restated at
+    // length, keeps all of itself in a low window (1280×600): its last keys
+    // and "Annuler" are pressed where they are, never scrolled to first.
+    void cardKeepsItsButtonsInView_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<bool>("withError");
+        QTest::newRow("1280x600") << 1280 << 600 << false;
+        QTest::newRow("1280x600, refused once") << 1280 << 600 << true;
+        QTest::newRow("1280x690") << 1280 << 690 << false;
+        QTest::newRow("1280x700") << 1280 << 700 << false;
+        QTest::newRow("1280x719") << 1280 << 719 << true;
+        QTest::newRow("440x800") << 440 << 800 << true;
+    }
+    void cardKeepsItsButtonsInView()
+    {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(bool, withError);
+        QmlHarness harness;
+        QQuickItem *page = harness.loadInline(R"(
+import QtQuick
+import Zorvane.Theme
+Rectangle { color: ZorvaneTheme.palette.appBackground }
+)");
+        QVERIFY(page);
+        QVERIFY(harness.render(width, height));
+        const QString restated = QStringLiteral(
+            "Confirmez par votre code PIN l’envoi de 250,00 USD à Marie Dupont pour Amani Mukendi.\n"
+            "Montant à transférer 250,00 USD · Frais 5,00 USD · Total débité à l’expéditeur 255,00 USD · "
+            "Destinataire Marie Dupont · Compte débité (scanné) Amani Mukendi · 243 000000000025");
+        bool finished = false;
+        auto run = [&]() -> QCoro::Task<> {
+            const PinValidator refuse = [](QString) -> QCoro::Task<PinValidationResult> {
+                co_return PinValidationResult::refused(QStringLiteral("PIN incorrect"));
+            };
+            const PinValidator validator = withError ? refuse : PinDialogState::acceptWellFormed();
+            co_await showPinDialog(page, validator, QStringLiteral("PIN Transfert International"), restated);
+            finished = true;
+        };
+        QCoro::Task<> dialogTask = run();
+        DialogCloser closer(harness, finished);
+        PinDialogState *state = nullptr;
+        QTRY_VERIFY((state = harness.window().contentItem()->findChild<PinDialogState *>()));
+        QObject *dialog = openedDialog(harness);
+        QVERIFY(dialog);
+        if (withError) {
+            for (const char *digit : {"1", "2", "3", "4"})
+                state->addDigit(QString::fromLatin1(digit));
+            QTRY_COMPARE(state->errorText(), QStringLiteral("PIN incorrect"));
+        }
+        QVERIFY(harness.render(width, height));
+        QQuickItem *root = harness.window().contentItem();
+        QQuickItem *card = findNamed(root, QStringLiteral("pin-panel-card"));
+        QQuickItem *cancel = findNamed(root, QStringLiteral("pin-panel-cancel"));
+        QVERIFY(card && cancel && cancel->isVisible());
+        const QRectF shown = card->mapRectToScene(QRectF(0, 0, card->width(), card->height()));
+        const QRectF cancelShown = cancel->mapRectToScene(QRectF(0, 0, cancel->width(), cancel->height()));
+        const QString where = QStringLiteral("card %1..%2, Annuler %3..%4 in %5")
+                                  .arg(shown.top()).arg(shown.bottom()).arg(cancelShown.top()).arg(cancelShown.bottom())
+                                  .arg(height);
+        // Within the dialog's own clip too: nothing of the card is scrolled
+        // away.
+        auto *frame = dialog->property("contentItem").value<QQuickItem *>();
+        QVERIFY(frame);
+        const QRectF clip = frame->mapRectToScene(QRectF(0, 0, frame->width(), frame->height()));
+        QVERIFY2(shown.top() >= 0 && shown.bottom() <= height, qPrintable(where));
+        QVERIFY2(shown.top() >= clip.top() - 0.5 && shown.bottom() <= clip.bottom() + 0.5,
+                 qPrintable(where + QStringLiteral(", dialog %1..%2").arg(clip.top()).arg(clip.bottom())));
+        QVERIFY2(cancelShown.top() >= 0 && cancelShown.bottom() <= height, qPrintable(where));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("pin-dialog-desk-%1x%2%3").arg(width).arg(height)
+                                            .arg(withError ? QStringLiteral("-refused") : QString()))
+                     .isEmpty());
     }
 
     void dialogReturnsTheTypedPin()
@@ -413,13 +510,8 @@ Column {
         DialogCloser closer(harness, finished);
         PinDialogState *state = nullptr;
         QTRY_VERIFY((state = harness.window().contentItem()->findChild<PinDialogState *>()));
-        QObject *dialog = nullptr;
-        for (QObject *child : harness.window().contentItem()->children()) {
-            if (child->inherits("QQuickPopup"))
-                dialog = child;
-        }
+        QObject *dialog = openedDialog(harness);
         QVERIFY(dialog);
-        QTRY_VERIFY(dialog->property("opened").toBool());
         state->addDigit(QStringLiteral("1"));
         if (fromOutside)
             QVERIFY(QMetaObject::invokeMethod(dialog, "close"));

@@ -800,6 +800,88 @@ private Q_SLOTS:
         QVERIFY(!page.outcome.hasReceipt());
     }
 
+    // A write that moves no money keeps the road: its review (what it
+    // does, no amount, fee or total), the PIN card restating its rows, the
+    // door once, one outcome at its place in a step's tones (a hold in the
+    // page's words where the service said none), the form cleared only
+    // when done, no receipt and no balance read again.
+    void aWriteThatMovesNoMoneyKeepsTheRoad_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<int>("tone");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("cleared");
+        QTest::newRow("applied, in the page's words")
+            << "applied" << int(MoneyStepOutcome::Result::Applied) << int(OperationFeedbackTone::Success)
+            << "Demande envoyée, aucun débit." << true;
+        QTest::newRow("held, in the page's words")
+            << "held" << int(MoneyStepOutcome::Result::Held) << int(OperationFeedbackTone::Pending)
+            << "La demande attend le bénéficiaire." << true;
+        QTest::newRow("refused, the form kept")
+            << "refused" << int(MoneyStepOutcome::Result::Refused) << int(OperationFeedbackTone::Error)
+            << "Cette demande n’est plus en attente." << false;
+        QTest::newRow("not confirmed, never refused")
+            << "unknown" << int(MoneyStepOutcome::Result::NotConfirmed) << int(OperationFeedbackTone::Warning)
+            << "Résultat à vérifier dans le suivi." << false;
+    }
+    void aWriteThatMovesNoMoneyKeepsTheRoad()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, result);
+        QFETCH(int, tone);
+        QFETCH(QString, text);
+        QFETCH(bool, cleared);
+        StepPage page;
+        const OrderedJson answer = OrderedJson::object({{QStringLiteral("request_id"), OrderedJson(QStringLiteral("r-1"))}});
+        if (kind == u"applied")
+            page.answer = WriteOutcome::applied(answer, QString());
+        else if (kind == u"held")
+            page.answer = WriteOutcome::held(answer, QString());
+        else if (kind == u"refused")
+            page.answer = WriteOutcome::refused(text, 409, QStringLiteral("gift_request_closed"), true);
+        else
+            page.answer = WriteOutcome::notConfirmed(text);
+        // Not a money step's name, and no amount, fee or total reviewed.
+        MoneyStep step = page.step(MoneyStepReview(QStringLiteral("Vérifier la demande commerçant"))
+                                       .line(QStringLiteral("Partenaire"), QStringLiteral("Boutique Kivu"))
+                                       .line(QStringLiteral("Montant demandé"), QStringLiteral("12,00 USD"))
+                                       .closing(QStringLiteral("Créer cette demande ne débite aucun fonds.")));
+        step.name = QStringLiteral("personal.gift.request");
+        step.movesMoney = false;
+        step.pinNote = QStringLiteral("Confirmez cette action avec votre PIN de transaction.");
+        step.appliedText = QStringLiteral("Demande envoyée, aucun débit.");
+        step.heldText = kind == u"held" ? text : QString();
+        QCOMPARE(int(page.run(std::move(step))), result);
+        QCOMPARE(page.reviews, 1);
+        QCOMPARE(page.pins, 1);
+        QCOMPARE(page.pinSubtitle, QStringLiteral("Confirmez cette action avec votre PIN de transaction.\n"
+                                                  "Partenaire Boutique Kivu · Montant demandé 12,00 USD"));
+        QCOMPARE(page.sends, 1);
+        QCOMPARE(int(page.outcome.tone()), tone);
+        QCOMPARE(page.outcome.text(), text);
+        QCOMPARE(page.outcome.actionText(), text);
+        QCOMPARE(page.outcome.stepName(), QStringLiteral("personal.gift.request"));
+        QVERIFY(!page.outcome.hasReceipt());
+        QCOMPARE(page.amount.isEmpty(), cleared);
+        QCOMPARE(page.reloads, cleared ? 1 : 0);
+    }
+
+    // A write that moves no money with nothing to review says so before
+    // any PIN.
+    void aWriteThatMovesNoMoneyStatesWhatItDoes()
+    {
+        StepPage page;
+        MoneyStep step = page.step(MoneyStepReview());
+        step.name = QStringLiteral("personal.gift.request");
+        step.movesMoney = false;
+        QCOMPARE(page.run(std::move(step)), MoneyStepOutcome::Result::Refused);
+        QCOMPARE(page.outcome.text(), MoneyStepOutcome::incompleteText);
+        QCOMPARE(page.reviews, 0);
+        QCOMPARE(page.pins, 0);
+        QCOMPARE(page.sends, 0);
+    }
+
     void everyNameIsListedOnce()
     {
         const QStringList names = MoneyStepNames::all();

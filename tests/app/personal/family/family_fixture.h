@@ -12,7 +12,9 @@
 
 #include "foundation/accounts/money_accounts_provider.h"
 #include "client/intents/financial_intent_journal.h"
-#include "personal/family/family_flow.h"
+#include "personal/family/family_context.h"
+#include "foundation/groupfinance/group_finance_guard.h"
+#include "foundation/groupfinance/money_step.h"
 #include "foundation/groupfinance/group_finance_guard.h"
 #include "foundation/wallet/financial_intent_provider.h"
 #include "support/wait_budget.h"
@@ -24,6 +26,8 @@
 #include <QTest>
 
 #include <functional>
+#include <optional>
+#include <QPair>
 #include <memory>
 
 namespace FamilyFixture {
@@ -162,6 +166,9 @@ struct IntentDesk {
     QHash<QString, QJsonObject> answers;
     QList<RecordedRequest> sent;
     int drops = 0;
+    // The service's refusal of every write, when set (its status, then its
+    // body).
+    std::optional<QPair<int, QJsonObject>> refusal;
 
     QJsonObject answer(const QString &path, const QString &key)
     {
@@ -188,6 +195,8 @@ struct IntentDesk {
         service.onMatch("POST", QRegularExpression(QStringLiteral("^/v1/families(/[^/]+/(actions|requests|requests/[^/]+/payment/confirm))?$")),
                         [this](const RecordedRequest &request) {
                             sent.append(request);
+                            if (refusal)
+                                return FakeResponse::json(refusal->first, refusal->second);
                             const QJsonObject body = request.json();
                             const QString header = QString::fromUtf8(request.header("idempotency-key"));
                             const QString key = header.isEmpty() ? body.value(QStringLiteral("idempotency_key")).toString() : header;
@@ -270,39 +279,37 @@ struct Fixture {
         };
     }
 
-    // Answers every review sheet (confirmed when `confirmReviews`, after
-    // `whileReview`) and closes every receipt, noting what they showed.
-    void answerDialogs(FamilyReviewState *review, FamilyReceiptState *receipt)
+    // The shared review of a step, answered on the user's behalf
+    // (confirmed when `confirmReviews`, after `whileReview`): its title and
+    // its text noted (its rows as "label : value", then its closing after
+    // an empty line; the closing alone without rows).
+    decltype(MoneyStep::askReview) stepReview()
     {
-        QObject::connect(review, &FamilyReviewState::changed, review, [this, review] {
-            if (!review->isOpen() || reviewHandled)
-                return;
-            reviewHandled = true;
-            reviewTitles.append(review->title());
-            reviewTexts.append(review->text());
-            reviewFresh.append(review->fresh());
-            QMetaObject::invokeMethod(review, [this, review] {
-                if (whileReview)
-                    whileReview();
-                reviewTitlesAfter.append(review->title());
-                if (confirmReviews)
-                    review->confirm();
-                review->close();
-                reviewHandled = false;
-            }, Qt::QueuedConnection);
-        });
-        QObject::connect(receipt, &FamilyReceiptState::changed, receipt, [this, receipt] {
-            if (!receipt->isOpen() || receiptHandled)
-                return;
-            receiptHandled = true;
-            receiptTitles.append(receipt->title());
-            receiptLines.append(receipt->lines());
-            receiptHasActions.append(receipt->hasReceipt());
-            QMetaObject::invokeMethod(receipt, [this, receipt] {
-                receipt->close();
-                receiptHandled = false;
-            }, Qt::QueuedConnection);
-        });
+        return [this](QObject *, OperationReview review, QString) -> QCoro::Task<bool> {
+            reviewTitles.append(review.title);
+            QStringList lines;
+            for (const auto &[label, value] : review.lines)
+                lines.append(label + QStringLiteral(" : ") + value);
+            QString text = lines.join(u'\n');
+            if (!review.closing.isEmpty())
+                text += (text.isEmpty() ? QString() : QStringLiteral("\n\n")) + review.closing;
+            reviewTexts.append(text);
+            if (whileReview)
+                whileReview();
+            const bool confirmed = confirmReviews;
+            co_return confirmed;
+        };
+    }
+
+    // The PIN card of a step, as `pinAsk` answers it; its subtitle noted.
+    decltype(MoneyStep::askPin) stepPin()
+    {
+        return [this](QObject *, QString title, QString subtitle, std::function<bool()>) -> QCoro::Task<std::optional<QString>> {
+            pinSubtitles.append(subtitle);
+            QCoro::Task<std::optional<QString>> asking = pinAsk()(title, subtitle);
+            std::optional<QString> answer = co_await std::move(asking);
+            co_return answer;
+        };
     }
 
     FakeWalletService &service() { return session.service; }
@@ -318,17 +325,11 @@ struct Fixture {
     std::function<void()> whilePin;
     std::function<void()> whileReview;
     bool confirmReviews = true;
-    bool reviewHandled = false;
-    bool receiptHandled = false;
     int pinAsked = 0;
     QStringList pinTitles;
+    QStringList pinSubtitles;
     QStringList reviewTitles;
-    QStringList reviewTitlesAfter;
     QStringList reviewTexts;
-    QList<bool> reviewFresh;
-    QStringList receiptTitles;
-    QList<QStringList> receiptLines;
-    QList<bool> receiptHasActions;
 };
 
 } // namespace FamilyFixture

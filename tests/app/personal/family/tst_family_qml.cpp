@@ -1,8 +1,8 @@
 // The family pages loaded offscreen in light and dark with no QML warning,
 // with screenshots under the build folder: the households tabs (and the
 // empty tabs), the creation dialog, the household as owner and as member,
-// the review and the receipt, current and after the context moved, the
-// owner's limits and invitation dialogs, and a household that is no
+// a request paid and told on the page, the shared review of leaving and
+// what follows it once the context moved, the owner's limits and invitation dialogs, and a household that is no
 // longer the user's.
 
 #include "family_fixture.h"
@@ -193,30 +193,30 @@ private Q_SLOTS:
             QTRY_VERIFY(told->isVisible() && offer->isVisible());
             QVERIFY(shoot(harness, QStringLiteral("family-paid") + suffix));
             QML_VERIFY_NO_WARNINGS(harness);
-            QVERIFY(f.receiptTitles.isEmpty() && !state->receipt()->isOpen());
             // Told by the page: acknowledged, nothing left to follow up.
             QTRY_COMPARE(f.intents->followUpCount(), 0);
             return;
         }
 
-        // The review of leaving, for a member.
+        // The review of leaving, for a member: the shared review, its
+        // confirmation under the focus.
         state->leave();
-        QTRY_VERIFY(state->review()->isOpen());
-        QVERIFY(state->review()->isCurrent());
-        QVERIFY(opened(page, "family-review-dialog"));
+        const auto review = [&harness] { return harness.openReview(); };
+        QVERIFY(QTest::qWaitFor([&] { return review() != nullptr; }, zorvane::testing::waitBudget(15000)));
+        QVERIFY2(review()->property("summaryText").toString().contains(
+                     QStringLiteral("Les demandes en attente seront annulées.")),
+                 qPrintable(review()->property("summaryText").toString()));
         QVERIFY(shoot(harness, QStringLiteral("family-review") + suffix));
         QML_VERIFY_NO_WARNINGS(harness);
-        // The active account moves: only "Annuler" stays.
+        // The active account moves while it is open: confirmed after, it
+        // asks no PIN, sends nothing and tells nothing.
         f.serveAccounts(QStringLiteral("acc-02"), 4);
         runTask(f.accounts->refresh(false));
-        QVERIFY(!state->review()->isCurrent());
-        QCOMPARE(state->review()->title(), FamilyReviewState::staleTitle);
-        QQuickItem *confirm = QmlHarness::findNamed(harness.window().contentItem(), QStringLiteral("family-review-confirm"));
-        QVERIFY(confirm && !confirm->isVisible());
-        QVERIFY(shoot(harness, QStringLiteral("family-review-stale") + suffix));
+        QMetaObject::invokeMethod(review(), "answer", Q_ARG(QVariant, true));
+        QTRY_VERIFY(!state->outcome()->busy());
+        QCOMPARE(f.pinAsked, 0);
+        QVERIFY(!state->outcome()->shown());
         QML_VERIFY_NO_WARNINGS(harness);
-        state->review()->close();
-        QTRY_VERIFY(!state->guard()->busy());
         QVERIFY(f.desk.sent.isEmpty());
     }
 
@@ -250,9 +250,29 @@ private Q_SLOTS:
         QVERIFY(form->isOpen());
         QVERIFY(shoot(harness, QStringLiteral("family-request-invalid") + suffix));
         QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(fixture.f.desk.sent.isEmpty());
+
+        // Refused by the service: the form opens again as typed, the
+        // refusal told under it once, the page's banner behind it silent.
+        Fixture &f = fixture.f;
+        f.desk.refusal = qMakePair(422, QJsonObject{{"success", false}, {"error", "Plafond du mois atteint."},
+                                                    {"error_code", "family_limit"}});
+        state->setStepDialogs(f.stepReview(), f.stepPin());
+        form->setAmountText(QStringLiteral("12,5"));
+        form->setReason(QStringLiteral("Courses"));
+        form->submit();
+        QTRY_VERIFY_WITH_TIMEOUT(form->isOpen() && form->refusalText() == u"Plafond du mois atteint.",
+                                 zorvane::testing::waitBudget(10000));
+        QCOMPARE(form->amountText(), QStringLiteral("12,5"));
+        QQuickItem *refusal = QmlHarness::findNamed(harness.window().contentItem(), QStringLiteral("family-request-refusal"));
+        QVERIFY(refusal);
+        QTRY_VERIFY(refusal->isVisible());
+        QVERIFY(!QmlHarness::findNamed(page, QStringLiteral("family-detail-outcome"))->isVisible());
+        QVERIFY(shoot(harness, QStringLiteral("family-request-refused") + suffix));
+        QML_VERIFY_NO_WARNINGS(harness);
         form->close();
         QTRY_VERIFY(!form->isOpen());
-        QVERIFY(fixture.f.desk.sent.isEmpty());
+        QCOMPARE(f.desk.sent.size(), 1);
     }
 
     // The owner's two dialogs: the month's limits with an invalid field,

@@ -36,42 +36,15 @@ QJsonArray households(int from, int count)
 std::unique_ptr<FamilyScreenState> openHouseholds(Fixture &fx)
 {
     auto state = std::make_unique<FamilyScreenState>(fx.context());
-    state->guard()->setPinAsk(fx.pinAsk());
-    fx.answerDialogs(state->review(), state->receipt());
+    state->setStepDialogs(fx.stepReview(), fx.stepPin());
     return state;
-}
-
-// The shared review of a request's payment, as the fixture notes the
-// household's sheets (its title, its rows as "label : value" and its
-// closing), answered after `whileReview`; its PIN card as the guard's PIN.
-void scriptPaymentStep(Fixture &fx, FamilyDetailScreenState &state)
-{
-    state.setStepDialogs(
-        [&fx](QObject *, OperationReview review, QString) -> QCoro::Task<bool> {
-            fx.reviewTitles.append(review.title);
-            QStringList lines;
-            for (const auto &[label, value] : review.lines)
-                lines.append(label + QStringLiteral(" : ") + value);
-            fx.reviewTexts.append(lines.join(u'\n') + QStringLiteral("\n\n") + review.closing);
-            if (fx.whileReview)
-                fx.whileReview();
-            const bool confirmed = fx.confirmReviews;
-            co_return confirmed;
-        },
-        [&fx](QObject *, QString title, QString, std::function<bool()>) -> QCoro::Task<std::optional<QString>> {
-            QCoro::Task<std::optional<QString>> asking = fx.pinAsk()(title, QString());
-            std::optional<QString> answer = co_await std::move(asking);
-            co_return answer;
-        });
 }
 
 std::unique_ptr<FamilyDetailScreenState> openHousehold(Fixture &fx)
 {
     auto state = std::make_unique<FamilyDetailScreenState>(fx.context());
     state->setFamilyId(familyId);
-    state->guard()->setPinAsk(fx.pinAsk());
-    fx.answerDialogs(state->review(), state->receipt());
-    scriptPaymentStep(fx, *state);
+    state->setStepDialogs(fx.stepReview(), fx.stepPin());
     return state;
 }
 
@@ -271,7 +244,10 @@ private Q_SLOTS:
         QCOMPARE(journalledKeys(fx), sorted({"family_id", "action"}));
         QCOMPARE(sentKeys(sent.first()), sortedWithSubmission({"family_id", "action"}));
         QCOMPARE(sent.first().json().value("action").toString(), action);
-        QCOMPARE(fx.receiptTitles, QStringList{receiptTitle});
+        // It moves no money: told once on the page, with no receipt.
+        QCOMPARE(state->outcome()->tone(), OperationFeedbackTone::Success);
+        QCOMPARE(state->outcome()->text(), receiptTitle + u'.');
+        QVERIFY(!state->outcome()->hasReceipt());
         QTRY_COMPARE(fx.service().countOf("GET", "/v1/families/invitations"), 2);
         QVERIFY(!state->guard()->busy());
         QCOMPARE(fx.intents->followUpCount(), 0);
@@ -287,7 +263,8 @@ private Q_SLOTS:
         auto state = openHouseholds(fx);
         QTRY_VERIFY(!state->guard()->loading());
         FamilyCreateState *form = state->creation();
-        form->setPinAsk([&fx](QString title, QString subtitle) -> QCoro::Task<std::optional<QString>> {
+        state->setStepDialogs(fx.stepReview(), [&fx](QObject *, QString title, QString subtitle, std::function<bool()>)
+                                                   -> QCoro::Task<std::optional<QString>> {
             fx.pinTitles.append(title + u'|' + subtitle);
             co_return fx.pinAnswer;
         });
@@ -315,9 +292,13 @@ private Q_SLOTS:
         QSignalSpy opened(state.get(), &FamilyScreenState::openRequested);
         runTask(form->doSubmit());
         QCOMPARE(fx.reviewTitles, QStringList{"Vérifier le foyer"});
-        QVERIFY(fx.reviewTexts.first().startsWith(
-            "Nom : Foyer Mukendi\nDevise fixe : CDF\nCompte source responsable fixe : Épargne · 243000000000102\n\n"));
-        QCOMPARE(fx.pinTitles, QStringList{"Créer mon foyer|Confirmez avec votre PIN de transaction."});
+        QVERIFY2(fx.reviewTexts.first().startsWith(
+                     // (Account numbers are written in groups, as the banner writes them.)
+                     "Nom : Foyer Mukendi\nDevise fixe : CDF\nCompte source responsable fixe : Épargne · 243 000000000102\n\n"),
+                 qPrintable(fx.reviewTexts.first()));
+        // The card restates the review it follows.
+        QCOMPARE(fx.pinTitles, QStringList{"Créer mon foyer|Confirmez avec votre PIN de transaction.\nNom Foyer Mukendi · "
+                                           "Devise fixe CDF · Compte source responsable fixe Épargne · 243 000000000102"});
         const QList<RecordedRequest> sent = intentsTo(fx, "/v1/families");
         QCOMPARE(sent.size(), 1);
         const QJsonObject body = sent.first().json();
@@ -326,8 +307,9 @@ private Q_SLOTS:
         QCOMPARE(body.value("currency").toString(), QStringLiteral("CDF"));
         QCOMPARE(body.value("accept_terms").toBool(), true);
         QCOMPARE(body.value("terms_version").toString(), QStringLiteral("family-v1"));
-        QCOMPARE(fx.receiptTitles, QStringList{"Foyer créé, aucun versement"});
-        QCOMPARE(fx.receiptHasActions, QList<bool>{false});
+        QCOMPARE(state->outcome()->tone(), OperationFeedbackTone::Success);
+        QCOMPARE(state->outcome()->text(), QStringLiteral("Foyer créé, aucun versement."));
+        QVERIFY(!state->outcome()->hasReceipt());
         QVERIFY(!form->isOpen());
         QCOMPARE(opened.size(), 1);
         QCOMPARE(opened.first().first().toString(), familyId);
@@ -444,16 +426,19 @@ private Q_SLOTS:
             state->decideMember(index, action);
         else
             state->leave();
-        QTRY_COMPARE(fx.receiptTitles.size(), 1);
+        QTRY_VERIFY(state->outcome()->shown() && !state->outcome()->busy());
         QCOMPARE(fx.reviewTitles, QStringList{title});
         QCOMPARE(fx.reviewTexts, QStringList{message});
         QCOMPARE(fx.pinTitles, QStringList{title});
+        QCOMPARE(fx.pinSubtitles, QStringList{QStringLiteral("Confirmez cette action avec votre PIN de transaction.\n") + message});
         const QList<RecordedRequest> sent = intentsTo(fx, "/v1/families/" + familyId + "/actions");
         QCOMPARE(sent.size(), 1);
         QCOMPARE(journalledKeys(fx), sorted(keys));
         QCOMPARE(sentKeys(sent.first()), sortedWithSubmission(keys));
         QCOMPARE(sent.first().json().value("action").toString(), action);
-        QCOMPARE(fx.receiptTitles, QStringList{"Modification Famille confirmée"});
+        QCOMPARE(state->outcome()->tone(), OperationFeedbackTone::Success);
+        QCOMPARE(state->outcome()->text(), QStringLiteral("Modification Famille confirmée."));
+        QVERIFY(!state->outcome()->hasReceipt());
         if (kind == 2) {
             QTRY_COMPARE(left.size(), 1);
             QTest::qWait(50);
@@ -506,7 +491,6 @@ private Q_SLOTS:
         QCOMPARE(fx.desk.executions.size(), 1);
         QCOMPARE(fx.desk.executions.begin().value(), 1);
         // Found by its key: told paid once on the page, with its receipt.
-        QVERIFY(fx.receiptTitles.isEmpty());
         QVERIFY2(state->outcome()->tone() == OperationFeedbackTone::Success, qPrintable(state->outcome()->text()));
         QVERIFY(state->outcome()->hasReceipt());
         QCOMPARE(state->outcome()->receiptView()->title, QStringLiteral("Versement Famille · Foyer Mukendi"));
@@ -701,7 +685,9 @@ private Q_SLOTS:
         QCOMPARE(body.value("destination_account_id").toString(), QStringLiteral("acc-02"));
         QCOMPARE(body.value("reason").toString(), QStringLiteral("Frais de transport"));
         QCOMPARE(journalledKeys(fx), sorted({"family_id", "amount", "period_key", "category", "destination_account_id", "reason"}));
-        QCOMPARE(fx.receiptTitles, QStringList{"Demande envoyée, aucun versement"});
+        QCOMPARE(state->outcome()->tone(), OperationFeedbackTone::Success);
+        QCOMPARE(state->outcome()->text(), QStringLiteral("Demande envoyée, aucun versement."));
+        QVERIFY(!state->outcome()->hasReceipt());
     }
 
     // The owner's limits: every category gets a field (health starts at
@@ -773,7 +759,8 @@ private Q_SLOTS:
             QVERIFY(fx.reviewTitles.isEmpty());
             return;
         }
-        QTRY_COMPARE(fx.receiptTitles.size(), 1);
+        QTRY_VERIFY(state->outcome()->shown() && !state->outcome()->busy());
+        QCOMPARE(state->outcome()->text(), QStringLiteral("Modification Famille confirmée."));
         QCOMPARE(fx.reviewTitles, QStringList{"Confirmer les plafonds mensuels ?"});
         QCOMPARE(fx.pinTitles, QStringList{"Confirmer les plafonds mensuels ?"});
         const QString healthText = activeMembers ? QStringLiteral("12,50") : QStringLiteral("1 000,00");
@@ -868,7 +855,8 @@ private Q_SLOTS:
             return;
         }
         form->submit();
-        QTRY_COMPARE(fx.receiptTitles.size(), 1);
+        QTRY_VERIFY(state->outcome()->shown() && !state->outcome()->busy());
+        QCOMPARE(state->outcome()->text(), QStringLiteral("Modification Famille confirmée."));
         QCOMPARE(fx.reviewTitles, QStringList{"Inviter ce membre ?"});
         QCOMPARE(fx.reviewTexts, QStringList{"Titulaire (nom du profil) : Joël Tshimanga\nCompte : 243•••777\n"
                                              "Libellé du compte : Compte principal\nCette personne doit accepter avec "
@@ -878,6 +866,139 @@ private Q_SLOTS:
         QCOMPARE(sent.first().json().value("action").toString(), QStringLiteral("invite"));
         QCOMPARE(sent.first().json().value("account_id").toString(), QStringLiteral("acc-joel"));
         QCOMPARE(sentKeys(sent.first()), sortedWithSubmission({"family_id", "action", "account_id"}));
+    }
+
+    // Every write of the family pages that moves no money, refused by the
+    // service: told once in the service's words, in the refusal tone, with
+    // no receipt and nothing read as done; a form keeps what was typed.
+    void writesRefused_data()
+    {
+        QTest::addColumn<QString>("write");
+        QTest::newRow("creation") << "creation";
+        QTest::newRow("invitation answered") << "invitation";
+        QTest::newRow("request declined") << "decision";
+        QTest::newRow("funds asked") << "funds";
+        QTest::newRow("limits set") << "limits";
+        QTest::newRow("member invited") << "invite";
+    }
+
+    void writesRefused()
+    {
+        QFETCH(QString, write);
+        const QString said = QStringLiteral("Ce foyer n’accepte plus de changement ce mois-ci.");
+        Fixture fx;
+        QVERIFY(fx.started);
+        fx.desk.refusal = qMakePair(422, QJsonObject{{"success", false}, {"error", said}, {"error_code", "family_locked"}});
+        MoneyStepOutcome *outcome = nullptr;
+        std::unique_ptr<FamilyScreenState> list;
+        std::unique_ptr<FamilyDetailScreenState> page;
+        if (write == u"creation" || write == u"invitation") {
+            QJsonObject invitation = household();
+            invitation.insert("membership_id", "m-1");
+            fx.service().on("GET", "/v1/families/mine", ok(QJsonObject{}));
+            fx.service().on("GET", "/v1/families/invitations", ok(QJsonObject{{"invitations", QJsonArray{invitation}}}));
+            fx.service().on("GET", "/v1/families/receipts", ok(QJsonObject{}));
+            list = openHouseholds(fx);
+            QTRY_VERIFY(!list->guard()->loading());
+            outcome = list->outcome();
+            if (write == u"creation") {
+                list->create();
+                FamilyCreateState *form = list->creation();
+                form->setName(QStringLiteral("Foyer Mukendi"));
+                form->setRulesConfirmed(true);
+                QVERIFY(form->canSubmit());
+                runTask(form->doSubmit());
+                // The dialog stays open as typed, the refusal in it.
+                QVERIFY(form->isOpen() && form->isCurrent());
+                QCOMPARE(form->name(), QStringLiteral("Foyer Mukendi"));
+                QVERIFY(form->rulesConfirmed());
+            } else {
+                runTask(list->invitation(list->items(1).first(), true));
+            }
+        } else {
+            const bool owner = write == u"decision" || write == u"limits" || write == u"invite";
+            serveHousehold(fx.service(), detail(owner), QJsonArray{request()});
+            fx.service().on("GET", "/v1/families/participant",
+                            ok(QJsonObject{{"account_id", "acc-joel"}, {"account_number", "243000000000777"},
+                                           {"display_name", "Joël Tshimanga"}, {"account_masked", "243•••777"}}));
+            page = openHousehold(fx);
+            QTRY_VERIFY(!page->guard()->loading());
+            outcome = page->outcome();
+            if (write == u"limits") {
+                FamilyBudgetState *form = page->budgetForm();
+                page->editBudgets();
+                QVERIFY(form->isOpen());
+                form->setFieldText(false, 1, QStringLiteral("40"));
+                form->submit();
+                // Refused: the limits open again as typed, the refusal told
+                // there once and not on the page behind them.
+                QTRY_VERIFY_WITH_TIMEOUT(form->isOpen() && !form->refusalText().isEmpty(), zorvane::testing::waitBudget(10000));
+                QCOMPARE(form->refusalText(), said);
+                QCOMPARE(form->categoryFields().at(1).toMap().value("text").toString(), QStringLiteral("40"));
+                QVERIFY(!outcome->shown());
+                form->close();
+                QTRY_VERIFY(!outcome->busy());
+                QCOMPARE(fx.desk.sent.size(), 1);
+                return;
+            }
+            if (write == u"invite") {
+                FamilyInviteState *form = page->invitation();
+                page->invite();
+                QVERIFY(form->isOpen());
+                form->setReference(QStringLiteral("243000000000777"));
+                form->lookup();
+                QTRY_VERIFY(form->identified());
+                form->submit();
+                // Refused: the dialog opens again with the person
+                // identified, the refusal told there once.
+                QTRY_VERIFY_WITH_TIMEOUT(form->isOpen() && form->errorText() == said, zorvane::testing::waitBudget(10000));
+                QVERIFY(form->identified());
+                QCOMPARE(form->reference(), QStringLiteral("243000000000777"));
+                QVERIFY(!outcome->shown());
+                form->close();
+                QTRY_VERIFY(!outcome->busy());
+                QCOMPARE(fx.desk.sent.size(), 1);
+                return;
+            }
+            if (write == u"decision") {
+                page->decideRequest(0, QStringLiteral("decline_request"));
+                QTRY_VERIFY(outcome->shown() && !outcome->busy());
+            } else {
+                FamilyRequestState *form = page->fundsRequest();
+                int opened = 0;
+                connect(form, &FamilyRequestState::changed, form, [form, &opened] {
+                    if (!form->isOpen() || form->amountText() == u"45,5")
+                        return;
+                    ++opened;
+                    QMetaObject::invokeMethod(form, [form] {
+                        form->setAmountText(QStringLiteral("45,5"));
+                        form->setReason(QStringLiteral("Frais de transport"));
+                        form->submit();
+                    }, Qt::QueuedConnection);
+                });
+                page->requestFunds();
+                // Refused: the form opens again as it was typed, the
+                // refusal told there once and not on the page behind it.
+                QTRY_VERIFY_WITH_TIMEOUT(form->isOpen() && !form->refusalText().isEmpty(), zorvane::testing::waitBudget(10000));
+                QCOMPARE(opened, 1);
+                QCOMPARE(form->amountText(), QStringLiteral("45,5"));
+                QCOMPARE(form->reason(), QStringLiteral("Frais de transport"));
+                QCOMPARE(form->refusalText(), said);
+                QVERIFY(!outcome->shown());
+                // An edit takes the refusal away.
+                form->setReason(QStringLiteral("Frais de transport du mois"));
+                QVERIFY(form->refusalText().isEmpty());
+                form->close();
+                QTRY_VERIFY(!outcome->busy());
+                QCOMPARE(fx.desk.sent.size(), 1);
+                return;
+            }
+        }
+        QCOMPARE(fx.desk.sent.size(), 1);
+        QVERIFY(outcome->refused());
+        QCOMPARE(outcome->text(), said);
+        QVERIFY(!outcome->hasReceipt());
+        QCOMPARE(fx.intents->followUpCount(), 0);
     }
 
     // A lookup answered after the typed number changed is dropped.

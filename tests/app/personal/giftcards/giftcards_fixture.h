@@ -3,15 +3,15 @@
 // The gift pages' world over the fake wallet service: user-1 signed in and
 // unlocked with a transaction PIN, the real money-accounts holder with two
 // personal accounts and one enterprise account, the financial-intent holder
-// over a journal, a scripted PIN, reviews and receipts answered on the
-// user's behalf, and the service's side of the gift intents (one execution
+// over a journal, a scripted PIN, reviews answered on the user's behalf, and the service's side of the gift intents (one execution
 // per idempotency key, the first answers lost when asked).
 
 #include "app/foundation/shell/session_holder_fixture.h"
 
 #include "foundation/accounts/money_accounts_provider.h"
 #include "client/intents/financial_intent_journal.h"
-#include "personal/giftcards/gift_flow.h"
+#include "personal/giftcards/gift_context.h"
+#include "foundation/groupfinance/group_finance_guard.h"
 #include "foundation/groupfinance/money_step.h"
 #include "foundation/wallet/financial_intent_provider.h"
 #include "support/wait_budget.h"
@@ -23,6 +23,8 @@
 #include <QTest>
 
 #include <functional>
+#include <optional>
+#include <QPair>
 #include <memory>
 
 namespace GiftFixture {
@@ -114,6 +116,11 @@ struct IntentDesk {
     QHash<QString, QJsonObject> answers;
     QList<RecordedRequest> sent;
     int drops = 0;
+    // The service's refusal of every write, when set (its status, then its
+    // body).
+    std::optional<QPair<int, QJsonObject>> refusal;
+    // The service cannot say what became of a write whose answer was lost.
+    bool unknown = false;
 
     QJsonObject answer(const QString &path, const QString &key)
     {
@@ -140,6 +147,8 @@ struct IntentDesk {
         service.onMatch("POST", QRegularExpression(QStringLiteral("^/v1/gift-card(s|-requests)/(.+/)?(confirm|cancel)$")),
                         [this](const RecordedRequest &request) {
                             sent.append(request);
+                            if (refusal)
+                                return FakeResponse::json(refusal->first, refusal->second);
                             const QString header = QString::fromUtf8(request.header("idempotency-key"));
                             const QString key =
                                 header.isEmpty() ? request.json().value(QStringLiteral("idempotency_key")).toString() : header;
@@ -155,6 +164,8 @@ struct IntentDesk {
         service.onMatch("GET", QRegularExpression(QStringLiteral("^/wallet/operation-intents/")),
                         [this](const RecordedRequest &request) {
                             const QString key = QString::fromUtf8(request.path.mid(request.path.lastIndexOf('/') + 1));
+                            if (unknown)
+                                return FakeResponse::json(503, {{"success", false}, {"error", "Service indisponible."}});
                             if (!answers.contains(key))
                                 return FakeResponse::json(404, {{"success", false}, {"error", "Introuvable"},
                                                                 {"error_code", "intent_not_found"}});
@@ -235,7 +246,7 @@ struct Fixture {
         return c;
     }
 
-    GiftFlow::PinAsk pinAsk()
+    GroupFinanceGuard::PinAsk pinAsk()
     {
         return [this](QString title, QString subtitle) -> QCoro::Task<std::optional<QString>> {
             ++pinAsked;
@@ -248,8 +259,9 @@ struct Fixture {
         };
     }
 
-    // The shared review of a money step, answered as `answerDialogs` does:
-    // its title and its rows ("label : value", then its closing) noted.
+    // The shared review of a step, answered on the user's behalf (confirmed
+    // when `confirmReviews`, after `whileReview`): its title and its rows
+    // ("label : value", then its closing) noted.
     decltype(MoneyStep::askReview) stepReview()
     {
         return [this](QObject *, OperationReview review, QString) -> QCoro::Task<bool> {
@@ -266,41 +278,6 @@ struct Fixture {
         };
     }
 
-    // Answers every review (confirmed when `confirmReviews`, after
-    // `whileReview`) and closes every receipt, noting what they showed.
-    void answerDialogs(GiftReviewState *review, GiftReceiptState *receipt)
-    {
-        QObject::connect(review, &GiftReviewState::changed, review, [this, review] {
-            if (!review->isOpen() || reviewHandled)
-                return;
-            reviewHandled = true;
-            reviewTitles.append(review->title());
-            reviewTexts.append(review->text());
-            reviewFresh.append(review->fresh());
-            QMetaObject::invokeMethod(review, [this, review] {
-                if (whileReview)
-                    whileReview();
-                reviewTitlesAfter.append(review->title());
-                if (confirmReviews)
-                    review->confirm();
-                review->close();
-                reviewHandled = false;
-            }, Qt::QueuedConnection);
-        });
-        QObject::connect(receipt, &GiftReceiptState::changed, receipt, [this, receipt] {
-            if (!receipt->isOpen() || receiptHandled)
-                return;
-            receiptHandled = true;
-            receiptTitles.append(receipt->title());
-            receiptLines.append(receipt->lines());
-            receiptHasActions.append(receipt->hasReceipt());
-            QMetaObject::invokeMethod(receipt, [this, receipt] {
-                receipt->close();
-                receiptHandled = false;
-            }, Qt::QueuedConnection);
-        });
-    }
-
     FakeWalletService &service() { return session.service; }
 
     SessionHolderFixture session;
@@ -314,18 +291,11 @@ struct Fixture {
     std::function<void()> whilePin;
     std::function<void()> whileReview;
     bool confirmReviews = true;
-    bool reviewHandled = false;
-    bool receiptHandled = false;
     int pinAsked = 0;
     QStringList pinTitles;
     QStringList pinSubtitles;
     QStringList reviewTitles;
-    QStringList reviewTitlesAfter;
     QStringList reviewTexts;
-    QList<bool> reviewFresh;
-    QStringList receiptTitles;
-    QList<QStringList> receiptLines;
-    QList<bool> receiptHasActions;
 };
 
 } // namespace GiftFixture

@@ -1,13 +1,17 @@
 // The gift pages loaded offscreen in light and dark with no QML warning,
 // with screenshots under the build folder: the three tabs (and the empty
-// page), the purchase dialog filled, the gift as beneficiary with its
-// private QR and after an account switch, and the donor's view.
+// page), the purchase dialog filled, the merchant's request and its status
+// told refused in their dialogs and a cancellation told on the page, the
+// gift as beneficiary with its private QR and after an account switch, and
+// the donor's view.
 
 #include "giftcards_fixture.h"
 
 #include "personal/giftcards/gift_card_detail_screen_state.h"
 #include "personal/giftcards/gift_cards_screen_state.h"
+#include "personal/giftcards/gift_merchant_states.h"
 #include "personal/giftcards/gift_purchase_state.h"
+#include "foundation/groupfinance/money_step_intent.h"
 #include "foundation/shell/wallet_app.h"
 #include "support/qml_harness.h"
 #include "foundation/theme/theme_provider.h"
@@ -117,6 +121,83 @@ private Q_SLOTS:
         QVERIFY(shoot(harness, QStringLiteral("giftcards-purchase-stale") + suffix));
         QML_VERIFY_NO_WARNINGS(harness);
         form->close();
+    }
+
+    void merchantDialogs_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+
+    void merchantDialogs()
+    {
+        QFETCH(bool, dark);
+        const QString suffix = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
+        AppFixture fixture;
+        Fixture &f = fixture.f;
+        QVERIFY(f.started);
+        f.serveLists({}, {}, QJsonArray{request()});
+        f.service().on("POST", "/v1/gift-card-requests/preview",
+                       ok(QJsonObject{{"merchant_name", "Boutique Kivu"}, {"beneficiary_display_name", "Bintou Kalala"},
+                                      {"beneficiary_account_label", "Compte principal"},
+                                      {"beneficiary_account_masked", "243•••••••••025"}, {"currency", "USD"}}));
+        f.service().on("POST", "/v1/gift-card-requests/quote",
+                       FakeResponse::json(422, {{"success", false}, {"error", "Bon cadeau épuisé."},
+                                                {"error_code", "gift_exhausted"}}));
+        QmlHarness harness;
+        ThemeProvider::forEngine(&harness.engine())->setMode(dark ? ThemeProvider::Mode::Dark : ThemeProvider::Mode::Light);
+        QQuickItem *page = harness.load(screen("GiftCardsScreen"));
+        QVERIFY2(page, qPrintable(harness.warnings().join(u'\n')));
+        auto *state = page->property("screenState").value<GiftCardsScreenState *>();
+        QVERIFY(state);
+        state->setStepDialogs(f.stepReview(), moneyStepPinOf(f.pinAsk()));
+        QTRY_VERIFY(!state->guard()->loading());
+
+        // The request refused at its quote: told once, in the dialog, which
+        // keeps the amount typed.
+        QVERIFY(state->beginScan());
+        runTask(state->doScan(QStringLiteral("gift_card"), token));
+        GiftMerchantRequestState *form = state->merchantRequest();
+        QVERIFY(opened(page, "gift-merchant-request-dialog"));
+        form->setAmountText(QStringLiteral("12"));
+        form->submit();
+        QTRY_VERIFY(form->outcome()->refused() && !form->busy());
+        QQuickItem *told = QmlHarness::findNamed(harness.window().contentItem(), QStringLiteral("gift-merchant-outcome"));
+        QVERIFY(told);
+        QTRY_VERIFY(told->isVisible());
+        QVERIFY(!QmlHarness::findNamed(page, QStringLiteral("gift-request-outcome"))->isVisible());
+        QVERIFY(shoot(harness, QStringLiteral("giftcards-merchant-refused") + suffix, 1300));
+        QML_VERIFY_NO_WARNINGS(harness);
+        form->close();
+        QTRY_VERIFY(!form->isOpen());
+
+        // The cancellation refused, then done: told in the status dialog,
+        // then on the page once the dialog closed on it.
+        page->setProperty("tab", 2);
+        f.desk.refusal = qMakePair(422, QJsonObject{{"success", false}, {"error", "Paiement déjà confirmé."},
+                                                    {"error_code", "request_paid"}});
+        state->merchantStatus(0);
+        GiftRequestStatusState *status = state->requestStatus();
+        QVERIFY(opened(page, "gift-request-status-dialog"));
+        status->cancel();
+        QTRY_VERIFY(status->outcome()->refused() && !status->busy());
+        QVERIFY(status->isOpen());
+        QQuickItem *statusTold =
+            QmlHarness::findNamed(harness.window().contentItem(), QStringLiteral("gift-request-status-outcome"));
+        QVERIFY(statusTold);
+        QTRY_VERIFY(statusTold->isVisible());
+        QVERIFY(shoot(harness, QStringLiteral("giftcards-cancel-refused") + suffix, 1300));
+        QML_VERIFY_NO_WARNINGS(harness);
+        f.desk.refusal.reset();
+        status->cancel();
+        QTRY_VERIFY(!status->isOpen() && !status->busy());
+        QCOMPARE(state->outcome()->text(), QStringLiteral("Demande annulée."));
+        QQuickItem *pageTold = QmlHarness::findNamed(page, QStringLiteral("gift-request-outcome"));
+        QVERIFY(pageTold);
+        QTRY_VERIFY(pageTold->isVisible());
+        QVERIFY(shoot(harness, QStringLiteral("giftcards-cancelled") + suffix));
+        QML_VERIFY_NO_WARNINGS(harness);
     }
 
     void giftScreen_data()

@@ -16,6 +16,7 @@
 #include "personal/giftcards/gift_merchant_states.h"
 #include "personal/giftcards/gift_products_state.h"
 #include "personal/giftcards/gift_purchase_state.h"
+#include "personal/giftcards/gift_texts.h"
 #include "foundation/groupfinance/money_step_intent.h"
 #include "foundation/receipts/confirmed_receipt.h"
 
@@ -28,8 +29,7 @@ namespace {
 std::unique_ptr<GiftCardsScreenState> openList(Fixture &fx)
 {
     auto state = std::make_unique<GiftCardsScreenState>(fx.context());
-    state->flow().setPinAsk(fx.pinAsk());
-    fx.answerDialogs(state->review(), state->receipt());
+    state->setStepDialogs(fx.stepReview(), moneyStepPinOf(fx.pinAsk()));
     state->purchase()->setStepDialogs(fx.stepReview(), moneyStepPinOf(fx.pinAsk()));
     return state;
 }
@@ -38,7 +38,7 @@ std::unique_ptr<GiftCardDetailScreenState> openGift(Fixture &fx)
 {
     auto state = std::make_unique<GiftCardDetailScreenState>(fx.context());
     state->setGiftId(giftId);
-    state->flow().setPinAsk(fx.pinAsk());
+    state->guard()->setPinAsk(fx.pinAsk());
     state->setStepDialogs(fx.stepReview(), moneyStepPinOf(fx.pinAsk()));
     return state;
 }
@@ -502,6 +502,116 @@ private Q_SLOTS:
         QCOMPARE(state->merchantRequest()->amountError(), QStringLiteral("Montant positif, deux décimales maximum."));
     }
 
+    // The merchant's request moves no money: its review says so, its PIN
+    // card restates it, the door's outcome is told once (in the dialog,
+    // kept as typed, while it refuses; on the page once a success closed
+    // it), with no receipt; a write not confirmed is "à vérifier" under
+    // the intent's key, which the journal keeps.
+    void merchantRequestOutcomes_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<OperationFeedbackTone::Tone>("tone");
+        QTest::addColumn<QString>("told");
+        QTest::addColumn<bool>("closed");
+        // The request waits for its beneficiary: held, in the page's words.
+        QTest::newRow("sent") << "applied" << OperationFeedbackTone::Pending << "Demande envoyée, aucun débit." << true;
+        QTest::newRow("refused by the service") << "refused" << OperationFeedbackTone::Error
+                                                << "Une demande est déjà en attente pour ce bon." << false;
+        QTest::newRow("answer lost") << "lost" << OperationFeedbackTone::Warning
+                                     << "Vérification en cours. Zorvane consultera le résultat de cette demande." << false;
+        QTest::newRow("quote refused") << "quote" << OperationFeedbackTone::Error << "Bon cadeau épuisé." << false;
+        QTest::newRow("no transaction PIN") << "nopin" << OperationFeedbackTone::Error
+                                            << QString(GroupFinanceGuard::pinMissingText) << false;
+    }
+
+    void merchantRequestOutcomes()
+    {
+        QFETCH(QString, answer);
+        QFETCH(OperationFeedbackTone::Tone, tone);
+        QFETCH(QString, told);
+        QFETCH(bool, closed);
+        Fixture fx;
+        QVERIFY(fx.started);
+        fx.serveLists();
+        fx.service().on("POST", "/v1/gift-card-requests/preview",
+                        ok(QJsonObject{{"merchant_name", "Boutique Kivu"}, {"beneficiary_display_name", "Bintou Kalala"},
+                                       {"beneficiary_account_label", "Compte principal"},
+                                       {"beneficiary_account_masked", "243•••••••••025"}, {"currency", "USD"}}));
+        if (answer == u"quote")
+            fx.service().on("POST", "/v1/gift-card-requests/quote",
+                            FakeResponse::json(422, {{"success", false}, {"error", "Bon cadeau épuisé."},
+                                                     {"error_code", "gift_exhausted"}}));
+        else
+            fx.service().on("POST", "/v1/gift-card-requests/quote",
+                            ok(QJsonObject{{"quote_id", "rq-1"}, {"amount", "12.00"}, {"currency", "USD"},
+                                           {"expires_at", "2099-03-01T10:15:00Z"}}));
+        if (answer == u"refused")
+            fx.desk.refusal = qMakePair(422, QJsonObject{{"success", false},
+                                                         {"error", "Une demande est déjà en attente pour ce bon."},
+                                                         {"error_code", "request_pending"}});
+        if (answer == u"lost") {
+            fx.desk.drops = 1;
+            fx.desk.unknown = true;
+        }
+        if (answer == u"nopin") {
+            fx.service().on("GET", "/auth/pin/status", FakeResponse::json({{"success", true}, {"has_pin", false}}));
+            runTask(fx.session.auth->refreshTransactionPinStatus());
+        }
+        auto state = openList(fx);
+        QTRY_VERIFY(!state->guard()->loading());
+        QVERIFY(state->beginScan());
+        runTask(state->doScan(QStringLiteral("gift_card"), token));
+        GiftMerchantRequestState *form = state->merchantRequest();
+        QVERIFY(form->isOpen());
+        form->setAmountText(QStringLiteral("12"));
+        QVERIFY(form->canSubmit());
+        runTask(form->doSubmit());
+        QTRY_VERIFY_WITH_TIMEOUT(!form->busy(), zorvane::testing::waitBudget(10000));
+        QCOMPARE(fx.service().requestsTo("POST", "/v1/gift-card-requests/quote").first().json().value("amount").toString(),
+                 QStringLiteral("12.00"));
+        QCOMPARE(state->outcome()->tone(), tone);
+        QCOMPARE(state->outcome()->text(), told);
+        QVERIFY(!state->outcome()->hasReceipt());
+        QCOMPARE(form->isOpen(), !closed);
+        if (answer == u"quote" || answer == u"nopin") {
+            // Refused before any review: nothing asked, nothing sent.
+            QVERIFY(fx.reviewTitles.isEmpty());
+            QCOMPARE(fx.pinAsked, 0);
+            QVERIFY(fx.desk.sent.isEmpty());
+            QCOMPARE(form->amountText(), QStringLiteral("12"));
+            return;
+        }
+        QCOMPARE(fx.reviewTitles, QStringList{"Vérifier la demande commerçant"});
+        QCOMPARE(fx.reviewTexts.first(),
+                 QStringLiteral("Partenaire : Boutique Kivu\nBénéficiaire (nom du profil) : Bintou Kalala\n"
+                                "Libellé du compte : Compte principal\nCompte : 243•••••••••025\n"
+                                "Montant demandé : 12,00 USD\nFrais : 0\nDevis valable jusqu’au : ")
+                     + GiftTexts::date(OrderedJson(QStringLiteral("2099-03-01T10:15:00Z")))
+                     + QStringLiteral(" (Kinshasa)\nCréer cette demande ne débite aucun fonds. Le bénéficiaire devra la "
+                                      "confirmer avec son PIN sur son appareil. La demande reste valable 15 minutes."));
+        QCOMPARE(fx.pinTitles, QStringList{"Envoyer la demande au bénéficiaire"});
+        // The card restates what the review said, on one line.
+        const QString subtitle = fx.pinSubtitles.first();
+        QVERIFY2(subtitle.startsWith(QStringLiteral("Confirmez cette action avec votre PIN de transaction.\n"
+                                                    "Partenaire Boutique Kivu · Bénéficiaire (nom du profil) Bintou Kalala")),
+                 qPrintable(subtitle));
+        QVERIFY2(subtitle.contains(QStringLiteral("Montant demandé 12,00 USD · Frais 0")), qPrintable(subtitle));
+        QVERIFY(fx.desk.sent.size() >= 1);
+        QCOMPARE(fx.desk.sent.first().path, QByteArray("/v1/gift-card-requests/confirm"));
+        QCOMPARE(fx.desk.sent.first().json().value("quote_id").toString(), QStringLiteral("rq-1"));
+        if (answer == u"lost") {
+            // Never a refusal: the intent stays in the journal under its key.
+            QVERIFY(!state->outcome()->refused());
+            QCOMPARE(fx.desk.sent.size(), 1);
+            QVERIFY(fx.intents->followUpCount() >= 1);
+        }
+        if (!closed) {
+            // The form is kept as typed, the outcome told once, in it.
+            QCOMPARE(form->amountText(), QStringLiteral("12"));
+            QVERIFY(form->isCurrent());
+        }
+    }
+
     void firstPagesTogetherOrNotAtAll()
     {
         Fixture fx;
@@ -581,13 +691,20 @@ private Q_SLOTS:
             return;
         runTask(dialog->doCancel());
         QCOMPARE(fx.reviewTitles, QStringList{"Annuler ma demande commerçant ?"});
+        QCOMPARE(fx.reviewTexts.first(), QStringLiteral("Montant : 12,00 USD\nCette annulation ne débite aucun fonds. "
+                                                        "Un paiement déjà confirmé ne peut pas être annulé ici."));
         QCOMPARE(fx.pinTitles, QStringList{"Annuler ma demande"});
+        QCOMPARE(fx.pinSubtitles.first(),
+                 QStringLiteral("Confirmez cette action avec votre PIN de transaction.\nMontant 12,00 USD"));
         QCOMPARE(fx.desk.sent.size(), 1);
         QCOMPARE(fx.desk.sent.first().path, "/v1/gift-card-requests/" + requestId.toUtf8() + "/cancel");
         QCOMPARE(fx.desk.sent.first().json().value("request_id").toString(), requestId);
-        QCOMPARE(fx.receiptTitles, QStringList{"Demande annulée"});
-        QCOMPARE(fx.receiptHasActions, QList<bool>{false});
+        // A write that moves no money: told on the page once the dialog
+        // closed, with no receipt.
         QVERIFY(!dialog->isOpen());
+        QCOMPARE(state->outcome()->tone(), OperationFeedbackTone::Success);
+        QCOMPARE(state->outcome()->text(), QStringLiteral("Demande annulée."));
+        QVERIFY(!state->outcome()->hasReceipt());
     }
 
     void ownProducts()

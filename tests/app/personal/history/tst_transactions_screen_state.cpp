@@ -407,17 +407,34 @@ private Q_SLOTS:
     }
 
     // The recipient reads what reached them: never the sender's fee nor
-    // "Total débité".
+    // "Total débité"; a shop reads what its customer paid, what it received
+    // and the fee kept from it.
+    void receiptLinesForTheRecipient_data()
+    {
+        QTest::addColumn<QByteArray>("receipt");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("transfer")
+            << QByteArray(R"({"sender":{"name":"Amani Mukendi"},"recipient":{"name":"Bintou Kalala"},)"
+                          R"("currency":"USD","amount":"10","fee":"0.5","total_amount":"10.5"})")
+            << QStringList{"Expéditeur=Amani Mukendi", "Destinataire=Bintou Kalala", "Montant reçu=10,00 USD"};
+        QTest::newRow("shop payment")
+            << QByteArray(R"({"kind":"merchant_payment","sender":{"name":"Amani Mukendi"},"recipient":{"name":"Boutique Kivu"},)"
+                          R"("currency":"CDF","amount":"14850.0000","paid_amount":"15000.0000","merchant_fee":"150.0000"})")
+            << QStringList{"Payé par=Amani Mukendi", "Commerce=Boutique Kivu", "Montant payé par le client=15 000,00 CDF",
+                           "Montant reçu=14 850,00 CDF", "Frais retenus=150,00 CDF"};
+        QTest::newRow("shop payment, paid amount not sent")
+            << QByteArray(R"({"kind":"merchant_payment","currency":"USD","amount":"12.37","merchant_fee":"0.13"})")
+            << QStringList{"Montant reçu=12,37 USD", "Frais retenus=0,13 USD"};
+    }
     void receiptLinesForTheRecipient()
     {
-        const QByteArray receipt = R"({"sender":{"name":"Amani Mukendi"},"recipient":{"name":"Bintou Kalala"},)"
-                                   R"("currency":"USD","amount":"10","fee":"0.5","total_amount":"10.5"})";
+        QFETCH(QByteArray, receipt);
+        QFETCH(QStringList, lines);
         QStringList got;
         for (const auto &[label, value] :
              HistoryRules::receiptLines(*OrderedJson::parse(receipt), QStringLiteral("USD"), true))
             got.append(label + u'=' + value);
-        QCOMPARE(got, (QStringList{QStringLiteral("Expéditeur=Amani Mukendi"), QStringLiteral("Destinataire=Bintou Kalala"),
-                                   QStringLiteral("Montant reçu=10,00 USD")}));
+        QCOMPARE(got, lines);
     }
 
     // The sheet's receipt: the live status replaces the ledger's, a pending

@@ -295,6 +295,81 @@ Rectangle {
         fx.f.wallet->dispose();
     }
 
+    // The desk's "Nouveau dépôt" stands in a band of its own at the page's
+    // foot: no ticket row is drawn under it while the page rests, and the
+    // list scrolls far enough for its last row to end above it, in a low
+    // window and in a tall one.
+    void newDepositLeavesTheLastRowInView_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::newRow("1280x600") << 1280 << 600;
+        QTest::newRow("440x800") << 440 << 800;
+    }
+    void newDepositLeavesTheLastRowInView()
+    {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        AppFixture fx;
+        QVERIFY(fx.f.started && fx.f.session.signInAs(QStringLiteral("bank-1"), QStringLiteral("bank_staff")));
+        const QString created = QDateTime::currentDateTimeUtc().addSecs(-600).toString(Qt::ISODate);
+        QJsonArray tickets;
+        for (int i = 1; i <= 8; ++i)
+            tickets.append(QJsonObject{{"ticket_id", QStringLiteral("bt-%1").arg(i)}, {"ticket_code", QStringLiteral("BK-00%1").arg(i)},
+                                       {"operation_type", "withdrawal"}, {"status", "validated"},
+                                       {"amount", QStringLiteral("%1.0000").arg(10 * i)}, {"currency", "USD"},
+                                       {"created_at", created}, {"bank_name", "Rawbank"},
+                                       {"user", QJsonObject{{"user_id", "u-3"}, {"first_name", "Bintou"}, {"last_name", "Diallo"}}}});
+        fx.f.service().on("GET", "/v1/bank/dashboard",
+                          FakeResponse::json({{"success", true}, {"bank_staff", deskStaff()},
+                                              {"summary", QJsonObject{{"pending_tickets", 8}}}, {"recent_operations", QJsonArray{}}}));
+        fx.f.service().on("GET", "/v1/bank/tickets",
+                          FakeResponse::json({{"success", true}, {"bank_staff", deskStaff()}, {"tickets", tickets}}));
+        QmlHarness harness;
+        QQuickItem *page = harness.load(QUrl(QStringLiteral("qrc:/qt/qml/Zorvane/BankDesk/BankTellerScreen.qml")));
+        QVERIFY2(page, qPrintable(harness.warnings().join(u'\n')));
+        auto *desk = page->property("screenState").value<BankTellerScreenState *>();
+        QVERIFY(desk);
+        QVERIFY(QTest::qWaitFor([desk] { return desk->loadedOnce() && !desk->refreshing(); }, zorvane::testing::waitBudget(15000)));
+        QVERIFY(harness.render(width, height));
+        QQuickItem *fab = QmlHarness::findNamed(page, QStringLiteral("bank-new-deposit"));
+        QVERIFY(fab && fab->isVisible());
+        const qreal fabTop = fab->mapToScene(QPointF(0, 0)).y();
+        // At rest, the rows are drawn only above the button.
+        QQuickItem *viewport = QmlHarness::findNamed(page, QStringLiteral("sliver-viewport"));
+        QVERIFY(viewport && viewport->clip());
+        const qreal seenBottom = viewport->mapToScene(QPointF(0, viewport->height())).y();
+        QVERIFY2(seenBottom <= fabTop,
+                 qPrintable(QStringLiteral("rows are drawn down to %1, the button starts at %2").arg(seenBottom).arg(fabTop)));
+        auto *flick = QmlHarness::findNamed(page, QStringLiteral("sliver-scroll"));
+        QVERIFY(flick);
+        // To the end of the page, as far as it scrolls.
+        const qreal last = flick->property("contentHeight").toReal() - flick->height()
+            + flick->property("bottomMargin").toReal();
+        flick->setProperty("contentY", last);
+        QVERIFY(harness.render(width, height));
+        QList<QQuickItem *> rows;
+        const std::function<void(QQuickItem *)> findRows = [&](QQuickItem *item) {
+            if (item->objectName() == u"bank-pending-ticket" && item->isVisible())
+                rows.append(item);
+            for (QQuickItem *child : item->childItems())
+                findRows(child);
+        };
+        findRows(page);
+        QCOMPARE(rows.size(), 8);
+        QQuickItem *lowest = rows.first();
+        for (QQuickItem *row : rows) {
+            if (row->mapToScene(QPointF(0, row->height())).y() > lowest->mapToScene(QPointF(0, lowest->height())).y())
+                lowest = row;
+        }
+        const qreal rowBottom = lowest->mapToScene(QPointF(0, lowest->height())).y();
+        QVERIFY2(rowBottom <= fabTop, qPrintable(QStringLiteral("last row ends at %1, the button starts at %2").arg(rowBottom).arg(fabTop)));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("bank-teller-end-%1x%2").arg(width).arg(height)).isEmpty());
+        harness.clear();
+        fx.f.wallet->dispose();
+    }
+
     // A row whose ticket changes under the press (its list read again and
     // its delegate given another ticket) opens the ticket it showed when it
     // was pressed, with the mouse or with the keys.

@@ -11,6 +11,7 @@
 
 #include "app/personal/payments/payments_fixture.h"
 
+#include "client/outcomes/write_outcome.h"
 #include "foundation/auth/auth_provider.h"
 #include "professional/bankpartners/bank_admin_screen_state.h"
 #include "professional/bankpartners/bank_history_screen_state.h"
@@ -649,6 +650,88 @@ private Q_SLOTS:
         QVERIFY(harness.render(440, 1300));
         QML_VERIFY_NO_WARNINGS(harness);
         QVERIFY(!harness.saveScreenshot(QStringLiteral("bank-admin-staff-error") + suffix).isEmpty());
+    }
+
+    // A change of staff the service holds, whatever words it holds it in,
+    // is told as held and never as done: a second root's approval in the
+    // page's words with its lasting notice, another hold in the service's
+    // words (or the client's held text) in the waiting tone; never
+    // "Affectation enregistrée." nor "Affectation désactivée.".
+    void bankAdminHeldChanges_data()
+    {
+        QTest::addColumn<bool>("removal");
+        QTest::addColumn<FakeResponse>("answer");
+        QTest::addColumn<QString>("told");
+        QTest::addColumn<bool>("lasting");
+        const FakeResponse second =
+            FakeResponse::json({{"success", true}, {"requires_second_approval", true}, {"status", "pending_approval"}});
+        const FakeResponse statusOnly = FakeResponse::json({{"success", true}, {"status", "pending_approval"}});
+        const FakeResponse approvalOnly =
+            FakeResponse::json({{"success", true}, {"approval_status", "pending"}, {"message", "Proposition enregistrée."}});
+        const QString approval = BankAdminScreenState::secondApprovalText;
+        QTest::newRow("assignment for a second root") << false << second << approval << true;
+        QTest::newRow("assignment held by its status") << false << statusOnly << WriteOutcome::heldText() << false;
+        QTest::newRow("assignment whose approval waits")
+            << false << approvalOnly << QStringLiteral("Proposition enregistrée.") << false;
+        QTest::newRow("withdrawal for a second root") << true << second << approval << true;
+        QTest::newRow("withdrawal held by its status") << true << statusOnly << WriteOutcome::heldText() << false;
+        QTest::newRow("withdrawal whose approval waits")
+            << true << approvalOnly << QStringLiteral("Proposition enregistrée.") << false;
+    }
+    void bankAdminHeldChanges()
+    {
+        QFETCH(bool, removal);
+        QFETCH(FakeResponse, answer);
+        QFETCH(QString, told);
+        QFETCH(bool, lasting);
+        AppFixture fixture;
+        QVERIFY(fixture.f.started);
+        FakeWalletService &service = fixture.f.service();
+        service.on("GET", "/v1/root/partner-banks", FakeResponse::json(403, {{"error", "Accès réservé à Root."}}));
+        service.on("GET", "/v1/bank/dashboard", FakeResponse::json({{"success", true}, {"summary", QJsonObject{}}}));
+        service.on("GET", "/v1/bank/staff", FakeResponse::json(staffAnswer(true)));
+        service.on("POST", "/v1/bank/staff", answer);
+        service.on("POST", "/v1/bank/staff/remove", answer);
+        QmlHarness harness;
+        theme(harness, false);
+        QQuickItem *page = harness.load(screen("BankAdminScreen"));
+        QVERIFY2(page, qPrintable(harness.warnings().join(u'\n')));
+        auto *state = page->property("screenState").value<BankAdminScreenState *>();
+        QVERIFY(state);
+        WAIT_VERIFY(state->canManage());
+        WAIT_VERIFY(!state->syncing());
+        const int staffReads = service.countOf("GET", "/v1/bank/staff");
+        QSignalSpy notices(state, &BankAdminScreenState::notice);
+        if (removal) {
+            QSignalSpy asked(state, &BankAdminScreenState::removeRequested);
+            state->requestRemove(0);
+            QCOMPARE(asked.size(), 1);
+            state->confirmRemove(asked.at(0).at(0).toString());
+        } else {
+            state->openAddStaff();
+            const std::optional<ZorvaneQrPayload> person = ZorvaneQrPayload::parse(QStringLiteral("+243810000002"));
+            QVERIFY(person);
+            state->acceptScan(*person);
+            state->submitAddStaff();
+            WAIT_VERIFY(!state->dialogOpen());
+            QVERIFY(state->dialogError().isEmpty());
+        }
+        WAIT_COMPARE(notices.size(), 1);
+        QCOMPARE(service.countOf("POST", removal ? "/v1/bank/staff/remove" : "/v1/bank/staff"), 1);
+        const QString shown = notices.at(0).at(0).toString();
+        QCOMPARE(shown, told);
+        QVERIFY(shown != QStringLiteral("Affectation enregistrée.") && shown != QStringLiteral("Affectation désactivée."));
+        QCOMPARE(notices.at(0).at(1).toBool(), lasting);
+        QCOMPARE(notices.at(0).at(2).value<OperationFeedbackTone::Tone>(), OperationFeedbackTone::Pending);
+        QVERIFY(state->staffError().isEmpty());
+        if (lasting) {
+            auto *approval = harness.findNamed(page, QStringLiteral("bank-admin-approval-notice"));
+            QVERIFY(approval);
+            WAIT_VERIFY(approval->isVisible());
+        }
+        // Recorded either way: the staff is read again.
+        WAIT_COMPARE(service.countOf("GET", "/v1/bank/staff"), staffReads + 1);
+        QML_VERIFY_NO_WARNINGS(harness);
     }
 };
 

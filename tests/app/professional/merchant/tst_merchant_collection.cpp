@@ -322,6 +322,36 @@ private Q_SLOTS:
 
     // The receipt keeps its lines, but its confirmed actions serve only for
     // a completed row with a valid reference, while its load and session hold.
+    // A payment received names on its tile what the customer paid, the fee
+    // kept and what was credited, exactly as the service sent them.
+    void tileNamesTheFeeKept_data()
+    {
+        QTest::addColumn<QJsonObject>("row");
+        QTest::addColumn<QString>("shown");
+        QJsonObject paidCdf = pendingRow();
+        paidCdf.insert("status", "completed");
+        QTest::newRow("paid in CDF")
+            << paidCdf << QStringLiteral("Payé par le client : 15 000,00 FC · Frais retenus : 150,00 FC · Net crédité : 14 850,00 FC");
+        QTest::newRow("paid in USD, four decimals")
+            << paidRow() << QStringLiteral("Payé par le client : 25,50 USD · Frais retenus : 0,25 USD · Net crédité : 25,25 USD");
+        QJsonObject noNet = paidRow();
+        noNet.remove("net_settlement");
+        QTest::newRow("no net sent")
+            << noNet << QStringLiteral("Payé par le client : 25,50 USD · Frais retenus : 0,25 USD");
+        QJsonObject amountOnly = paidRow();
+        amountOnly.remove("net_settlement");
+        amountOnly.remove("fee_amount");
+        QTest::newRow("amount only") << amountOnly << QString();
+        QTest::newRow("pending") << pendingRow() << QString();
+    }
+    void tileNamesTheFeeKept()
+    {
+        QFETCH(QJsonObject, row);
+        QFETCH(QString, shown);
+        const QString text = MerchantCollectionScreenState::settlementTextOf(OrderedJson::fromQJson(row));
+        QCOMPARE(QString(text).replace(QChar(0x202F), u' ').replace(QChar(0x00A0), u' '), shown);
+    }
+
     void receiptTiedToLoadAndSession()
     {
         Fixture f;

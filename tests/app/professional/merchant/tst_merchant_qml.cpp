@@ -80,6 +80,20 @@ private Q_SLOTS:
         QVERIFY(harness.render(720, 1900));
         QML_VERIFY_NO_WARNINGS(harness);
         QVERIFY(!harness.saveScreenshot(QStringLiteral("merchant-collection") + suffix).isEmpty());
+        // The paid row names the fee kept and the net credited; the pending
+        // one, not paid yet, neither.
+        const auto settlementOf = [page](int index) -> QQuickItem * {
+            QQuickItem *tile = QmlHarness::findNamed(page, QStringLiteral("merchant-payment-%1").arg(index));
+            return tile ? QmlHarness::findNamed(tile, QStringLiteral("merchant-payment-settlement")) : nullptr;
+        };
+        QQuickItem *paidSettlement = settlementOf(0);
+        QVERIFY(paidSettlement && paidSettlement->isVisible());
+        const QString settlement = paidSettlement->property("text").toString();
+        QVERIFY2(settlement.startsWith(QStringLiteral("Payé par le client : 25,50")) && settlement.contains(QStringLiteral("Frais retenus : 0,25"))
+                     && settlement.contains(QStringLiteral("Net crédité : 25,25")),
+                 qPrintable(settlement));
+        QQuickItem *pendingSettlement = settlementOf(1);
+        QVERIFY(pendingSettlement && !pendingSettlement->isVisible());
 
         state->showReceipt(0);
         QVERIFY(state->receiptOpen());

@@ -14,6 +14,7 @@
 #include "foundation/shell/exact_money.h"
 #include "foundation/shell/wallet_app.h"
 #include "supervision_readers.h"
+#include "widgets/page_told_outcome.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -429,7 +430,7 @@ QCoro::Task<void> RootEscrowDisputesScreenState::settle(QString escrowId, QStrin
         // Decided again only once its state was read anew (the guard holds it).
         Q_EMIT notice(lostAnswer, QStringLiteral("warning"));
     } else if (!success_.isEmpty()) {
-        Q_EMIT notice(success_, QStringLiteral("success"));
+        Q_EMIT notice(success_, successRole_);
     }
     QCoro::Task<void> reading = load(false);
     co_await std::move(reading);
@@ -470,9 +471,16 @@ QCoro::Task<PinValidationResult> RootEscrowDisputesScreenState::confirm(QString 
     if (!self || !current(session))
         co_return PinValidationResult::refused(QString());
     if (outcome.isApplied() || outcome.isHeld()) {
-        success_ = action == u"propose" ? proposed
+        // A proposal waits for another root by nature: recorded or held, it
+        // is what the step asks. A decision is told done only once applied;
+        // one the service still holds says so in its words, waiting.
+        const bool proposal = action == u"propose";
+        const QString done = proposal ? proposed
             : fields.value(u"action") == OrderedJson(QStringLiteral("approve")) ? applied
                                                                                 : rejected;
+        const PageToldOutcome::Told told = PageToldOutcome::told(outcome, done);
+        success_ = proposal ? proposed : told.text;
+        successRole_ = told.held() && !proposal ? QStringLiteral("primary") : QStringLiteral("success");
         co_return PinValidationResult::accepted(QString());
     }
     if (outcome.isNotConfirmed()) {

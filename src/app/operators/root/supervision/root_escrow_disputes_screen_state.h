@@ -121,6 +121,9 @@ private:
     QString evidence_;
     QString error_;
     QString success_;
+    // The colour role of the notice that tells it: a decision still held
+    // is never told in the success colour.
+    QString successRole_;
     qint64 nextOffset_ = 0;
     bool busy_ = false;
     bool hasMore_ = false;

@@ -3,6 +3,7 @@
 #include "operators/root/workspace/root_provider.h"
 #include "supervision_readers.h"
 #include "client/outcomes/unsettled_items.h"
+#include "widgets/page_told_outcome.h"
 
 #include <QMap>
 #include <QPointer>
@@ -267,10 +268,11 @@ QCoro::Task<void> RootTirageGamesScreenState::changeStatus(QString gameId, QStri
 
 void RootTirageGamesScreenState::emitOutcome(const WriteOutcome &outcome, const QString &appliedText)
 {
-    if (outcome.isApplied())
-        Q_EMIT notice(appliedText, QStringLiteral("success"));
-    else if (outcome.isHeld())
-        Q_EMIT notice(outcome.text(), QStringLiteral("primary"));
+    const PageToldOutcome::Told told = PageToldOutcome::told(outcome, appliedText);
+    if (told.applied())
+        Q_EMIT notice(told.text, QStringLiteral("success"));
+    else if (told.held())
+        Q_EMIT notice(told.text, QStringLiteral("primary"));
     else
         Q_EMIT notice(UnsettledItems::resultToVerify(), QStringLiteral("warning"));
 }

@@ -2,10 +2,12 @@
 // with no QML warning and with screenshots: the statistics with their
 // charts, the root statistics with a failed source, the draw games, the
 // tontines with their detail and report sheets, and the disputes board
-// with its dialog and the PIN dialog of a decision whose answer is lost.
+// with its dialog and the PIN dialog of a decision whose answer is lost,
+// and of a decision the service holds, told held and never applied.
 
 #include "app/operators/root/workspace/root_app_fixture.h"
 
+#include "client/outcomes/write_outcome.h"
 #include "foundation/auth/pin_dialog_state.h"
 #include "operators/root/supervision/root_escrow_disputes_screen_state.h"
 #include "operators/root/supervision/root_platform_statistics_screen_state.h"
@@ -234,6 +236,58 @@ private Q_SLOTS:
         app.session.auth->lock();
         QTRY_VERIFY(!board->hasSession());
         QVERIFY(shot.take(QStringLiteral("root-escrow-disputes-locked"), 600));
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
+    // A decision the service holds (a second root's approval to come, or
+    // still being carried out) is told in its words in the waiting colour,
+    // never "Arbitrage appliqué et fonds transférés." in the success one;
+    // applied, the page's own words.
+    void disputeDecisionHeld_data()
+    {
+        QTest::addColumn<QJsonObject>("answer");
+        QTest::addColumn<QString>("told");
+        QTest::addColumn<QString>("role");
+        const QJsonObject review{{"escrow_id", "e1"}, {"review_id", "rv"}, {"status", "applied"}, {"transaction_id", "tx-9"}};
+        QTest::newRow("held for a second root")
+            << QJsonObject{{"success", true}, {"requires_second_approval", true}, {"review", review},
+                           {"message", "Arbitrage soumis à un second root."}}
+            << QStringLiteral("Arbitrage soumis à un second root.") << QStringLiteral("primary");
+        QTest::newRow("held, no words of its own")
+            << QJsonObject{{"success", true}, {"approval_status", "pending"}, {"review", review}}
+            << WriteOutcome::heldText() << QStringLiteral("primary");
+        QTest::newRow("applied") << QJsonObject{{"success", true}, {"review", review}}
+                                 << RootEscrowDisputesScreenState::applied << QStringLiteral("success");
+    }
+    void disputeDecisionHeld()
+    {
+        QFETCH(QJsonObject, answer);
+        QFETCH(QString, told);
+        QFETCH(QString, role);
+        RootAppFixture app;
+        QVERIFY(app.started);
+        serve(app);
+        app.service().on("POST", "/v1/root/escrow-disputes/e1/decision", FakeResponse::json(answer));
+        QmlHarness harness;
+        QQuickItem *page = harness.load(QUrl(QStringLiteral("qrc:/qt/qml/Zorvane/RootSupervision/RootEscrowDisputesScreen.qml")));
+        QVERIFY2(page, qPrintable(harness.warnings().join(u'\n')));
+        auto *board = page->property("screenState").value<RootEscrowDisputesScreenState *>();
+        QTRY_COMPARE(board->cards().size(), 2);
+        board->examine(QStringLiteral("e1"));
+        board->setReason(QStringLiteral("Constat du technicien vérifié."));
+        board->choose(QStringLiteral("approve"));
+        PinDialogState *pin = nullptr;
+        QTRY_VERIFY((pin = harness.window().contentItem()->findChild<PinDialogState *>()) && pin->shown());
+        for (const char *digit : {"1", "2", "3", "4"})
+            pin->addDigit(QString::fromLatin1(digit));
+        QObject *notice = page->findChild<QObject *>(QStringLiteral("supervision-notice"));
+        QVERIFY(notice);
+        QTRY_VERIFY(notice->property("opened").toBool());
+        QQuickItem *text = QmlHarness::findNamed(harness.window().contentItem(), QStringLiteral("supervision-notice-text"));
+        QVERIFY(text);
+        QCOMPARE(text->property("text").toString(), told);
+        QCOMPARE(notice->property("role").toString(), role);
+        QCOMPARE(app.service().countOf("POST", "/v1/root/escrow-disputes/e1/decision"), 1);
         QML_VERIFY_NO_WARNINGS(harness);
     }
 };
