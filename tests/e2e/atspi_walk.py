@@ -786,9 +786,9 @@ def check_back_from_receipt(where, wanted=()):
     page container; on one of `wanted` (its "Reçu", the control that
     started the step) where one of them is still shown."""
     back = focused()
-    # A named row that acts (the account banner opens the account switcher)
-    # is a control; a page or a pane around controls is not.
-    acts = back is not None and (back.getRole() in INTERACTIVE or back.getRole() == pyatspi.ROLE_LIST_ITEM)
+    # Never the account banner above the page (Return there opens the
+    # account switcher), nor a page or a pane around controls.
+    acts = back is not None and back.getRole() in INTERACTIVE
     if back is None or not acts or not (back.name or "").strip() or page_container(back):
         fault("%s: closing the receipt leaves the focus on %s, not on a named control" % (where, describe(back)))
         return None
@@ -1574,9 +1574,9 @@ def main():
             key("Escape")
             time.sleep(0.8)
             # The transfer's page is gone (home shows) and the notice's
-            # "Reçu" goes when pressed: the keys must land on a named
-            # control. (Back on home's "Transférer" is still to be made.)
-            check_back_from_receipt("receipt")
+            # "Reçu" goes when pressed: the keys land back on home's
+            # "Transférer", which opened the transfer.
+            check_back_from_receipt("receipt", ("Transférer",))
 
         # An exchange: its quote is told as it comes, once; then back.
         start_exchange = keys_pressed

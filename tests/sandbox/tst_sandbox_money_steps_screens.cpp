@@ -18,6 +18,7 @@
 #include "foundation/auth/pin_dialog_state.h"
 #include "foundation/groupfinance/money_step.h"
 #include "foundation/shell/wallet_app.h"
+#include "widgets/keys_landing.h"
 #include "operators/manualfulfillment/manual_fulfillment_admin_screen_state.h"
 #include "operators/manualfulfillment/manual_service_screen_state.h"
 #include "professional/payroll/company_treasury_screen_state.h"
@@ -254,6 +255,26 @@ class TestSandboxMoneyStepsScreens : public QObject
     QQuickItem *named(const QString &name) const
     {
         return SandboxScreens::itemNamed(screens_.window()->contentItem(), name);
+    }
+
+    // Whether `item` lies in a popup (a dialog, a sheet, a menu).
+    static bool inAPopup(QQuickItem *item)
+    {
+        for (QQuickItem *up = item; up; up = up->parentItem()) {
+            if (up->inherits("QQuickOverlay"))
+                return true;
+        }
+        return false;
+    }
+    // The control with the keys, as a person hears it: its class, name
+    // and text.
+    QString focusedName() const
+    {
+        QQuickItem *focused = screens_.window()->activeFocusItem();
+        if (!focused)
+            return QStringLiteral("nothing");
+        return QStringLiteral("%1 %2 “%3”").arg(QString::fromLatin1(focused->metaObject()->className()), focused->objectName(),
+                                               focused->property("text").toString());
     }
 
     // Brings the keys to the control `find` finds, once it is shown and
@@ -6165,14 +6186,21 @@ private Q_SLOTS:
         QTest::qWait(300);
     }
 
-    // After a transfer sent from the keyboard, the notice's "Reçu" on home
-    // takes the keys and keeps them: home putting the keys on its first
-    // control once it has come does not take them away.
+    // After a transfer started and sent from the keyboard, the notice's
+    // "Reçu" on home takes the keys and keeps them: home putting the keys
+    // on its first control once it has come does not take them away. Once
+    // the receipt it opens is closed (the notice gone with its press, the
+    // transfer's page gone home), the keys are back on home's
+    // "Transférer", never on the account banner.
     void theReceiptKeepsTheKeysAfterATransfer()
     {
         QVERIFY(switchTo(amani, QStringLiteral("/dashboard")));
-        auto *transfer = screens_.open<TransferScreenState>(QStringLiteral("/transfer"));
-        QVERIFY(transfer);
+        screens_.router()->go(QStringLiteral("/dashboard"));
+        QVERIFY2(pressFromTheKeys([&] { return named(QStringLiteral("balance-action-transfer")); },
+                                  QStringLiteral("Transférer")).isEmpty(),
+                 qPrintable(screens_.screenText()));
+        auto *transfer = screens_.waitForShown<TransferScreenState>();
+        QVERIFY2(transfer, qPrintable(screens_.location()));
         // The money accounts read after the sign-in settle first (the page
         // asks for the amount again when the active account moves).
         QTest::qWait(1500);
@@ -6209,7 +6237,20 @@ private Q_SLOTS:
         screens_.screenshot(QStringLiteral("receipt-keeps-the-keys"));
         QTest::keyClick(screens_.window(), Qt::Key_Space);
         QVERIFY(screens_.waitForText(QStringLiteral("Reçu Zorvane"), 10000));
-        QVERIFY(screens_.click(QStringLiteral("Fermer")));
+        QTRY_VERIFY_WITH_TIMEOUT(inAPopup(screens_.window()->activeFocusItem()), 5000);
+        QTest::keyClick(screens_.window(), Qt::Key_Escape);
+        const auto onTransfer = [&] {
+            QQuickItem *focused = screens_.window()->activeFocusItem();
+            return focused && focused == named(QStringLiteral("balance-action-transfer")) && focused->isVisible()
+                && !KeysLanding::passedOver(focused);
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(onTransfer(), qPrintable(QStringLiteral("the keys are on ") + focusedName()), 5000);
+        // And stay there once what the closing left to do is done, framed
+        // for the keyboard.
+        QTRY_VERIFY_WITH_TIMEOUT(!reviewShown() && !pinShown(), 5000);
+        zorvane::testing::drainEvents();
+        QVERIFY2(onTransfer(), qPrintable(QStringLiteral("the keys went on to ") + focusedName()));
+        QVERIFY(screens_.window()->activeFocusItem()->property("visualFocus").toBool());
     }
 
     // The table and the program's list of money steps are the same.

@@ -11,6 +11,7 @@
 // order; every movement of the cash is listed with what it left.
 
 #include "sandbox/sandbox_screens.h"
+#include "sandbox/place_watch.h"
 
 #include "personal/tontines/tontine_detail_screen_state.h"
 #include "personal/tontines/tontine_provider.h"
@@ -285,7 +286,15 @@ private Q_SLOTS:
         QVERIFY2(contributionReview.isEmpty(), qPrintable(contributionReview));
         // A wrong PIN: refused by the service, the sheet comes back with the
         // amount typed, the keys in its field; the refusal is told once, in
-        // the sheet beside its button, never on the page behind it.
+        // the sheet beside its button, never on the page behind it. The
+        // page behind does not move meanwhile (scrolled to its top as the
+        // keys fell to its first control between the PIN and the sheet).
+        QQuickItem *payButton = named("tontine-panel-pay");
+        QVERIFY(payButton);
+        PlaceWatch pageStays(payButton);
+        // The person works from the keyboard: what takes the keys is
+        // brought into view.
+        QTest::keyClick(screens_.window(), Qt::Key_Shift);
         QVERIFY(screens_.typePin(QStringLiteral("0000")));
         QVERIFY2(QTest::qWaitFor([&] {
             QQuickItem *field = named("tontine-amount-field");
@@ -293,6 +302,8 @@ private Q_SLOTS:
             return field && refusal && detail->outcome()->refused() && field->property("text").toString() == u"25"
                    && field->hasActiveFocus();
         }, zorvane::testing::waitBudget(15000)), qPrintable(detail->outcome()->text() + u' ' + screens_.screenText()));
+        zorvane::testing::drainEvents();
+        QVERIFY2(pageStays.moved().isEmpty(), qPrintable(pageStays.moved()));
         const QString wrongPin = detail->outcome()->text();
         QVERIFY(!wrongPin.isEmpty());
         QCOMPARE(named("tontine-amount-refusal")->property("message").toString(), wrongPin);

@@ -6,6 +6,7 @@
 // she reads her loans and the terms of the one she offered Bintou.
 
 #include "sandbox/sandbox_screens.h"
+#include "sandbox/place_watch.h"
 
 #include "foundation/auth/pin_dialog_state.h"
 #include "foundation/shell/wallet_app.h"
@@ -13,6 +14,7 @@
 #include "personal/trust/escrow_screen_state.h"
 #include "personal/trust/group_purchases_screen_state.h"
 #include "personal/trust/trust_payment_provider.h"
+#include "widgets/scroll_reveal.h"
 
 #include <QQuickItem>
 #include <QTest>
@@ -186,10 +188,31 @@ private Q_SLOTS:
             return focused ? focused->property("text").toString() : QString();
         };
         // A wrong PIN: told once, in the escrow's own card, and the keys go
-        // back to the card's button.
-        QVERIFY(screens_.click(QStringLiteral("Accepter la réception")));
+        // back to the card's button. Nothing moves under the pointer
+        // meanwhile: neither the page (scrolled to its top for a holder's
+        // error shown a moment) nor the card's buttons (pushed down by the
+        // refusal told above them).
+        QQuickItem *accept = nullptr;
+        {
+            QList<QQuickItem *> buttons;
+            SandboxScreens::collectNamed(screens_.window()->contentItem(), QStringLiteral("escrow-receipt"), buttons);
+            for (QQuickItem *button : buttons) {
+                for (QQuickItem *up = button; up && !accept; up = up->parentItem()) {
+                    if (up->property("card").toMap().value(QStringLiteral("escrowId")).toString() == created)
+                        accept = button;
+                }
+            }
+        }
+        QVERIFY(accept && accept->isVisible());
+        ScrollReveal::revealAllAround(accept, 16);
+        QVERIFY(QTest::qWaitFor([&] { return screens_.outOfSight(accept).isEmpty(); }, zorvane::testing::waitBudget(3000)));
+        // Pressed where the person sees it; from the PIN on, it stays there.
+        QTest::mouseClick(screens_.window(), Qt::LeftButton, Qt::KeyboardModifiers(),
+                          accept->mapToScene(QPointF(accept->width() / 2, accept->height() / 2)).toPoint());
         const QString wrongReview = screens_.continueReview({QStringLiteral("Montant libéré")});
         QVERIFY2(wrongReview.isEmpty(), qPrintable(wrongReview));
+        QVERIFY(QTest::qWaitFor([&] { return screens_.shown<PinDialogState>() != nullptr; }, zorvane::testing::waitBudget(15000)));
+        PlaceWatch stays(accept);
         QVERIFY(screens_.typePin(QStringLiteral("9999")));
         QVERIFY2(QTest::qWaitFor([&] {
             return page->cardOutcome()->refused()
@@ -198,6 +221,10 @@ private Q_SLOTS:
         const QString wrongPin = page->cardOutcome()->text();
         QVERIFY2(QTest::qWaitFor([&] { return focusedText() == u"Accepter la réception"; }, zorvane::testing::waitBudget(15000)),
                  qPrintable(focusedText()));
+        QVERIFY2(QTest::qWaitFor([&] { return screens_.showsText(wrongPin); }, zorvane::testing::waitBudget(5000)),
+                 qPrintable(screens_.screenText()));
+        zorvane::testing::drainEvents();
+        QVERIFY2(stays.moved().isEmpty(), qPrintable(stays.moved()));
         QCOMPARE(screens_.timesShown(wrongPin), 1);
         QVERIFY(!screens_.showsText(QStringLiteral("Erreur")));
         QVERIFY(page->holderError().isEmpty());

@@ -81,7 +81,9 @@ FeedbackScaffold {
         ColumnLayout {
             anchors.fill: parent
             spacing: 0
+            // The banners the keys handed back land past.
             Loader {
+                readonly property bool keysPassOver: true
                 active: root.showContextBanners && root.contextBanners !== null
                 sourceComponent: root.contextBanners
                 Layout.fillWidth: true
@@ -90,6 +92,7 @@ FeedbackScaffold {
             // payment follow-up banner that modules gave the shell.
             Loader {
                 objectName: "focused-flow-account-banner"
+                readonly property bool keysPassOver: true
                 active: root.showContextBanners && root.contextBanners === null
                         && ShellSlots.contextBanner.toString().length > 0
                 source: active ? ShellSlots.contextBanner : ""
@@ -97,6 +100,7 @@ FeedbackScaffold {
             }
             Loader {
                 objectName: "focused-flow-intent-banner"
+                readonly property bool keysPassOver: true
                 active: root.showContextBanners && root.contextBanners === null
                         && ShellSlots.intentBanner.toString().length > 0
                 source: active ? ShellSlots.intentBanner : ""

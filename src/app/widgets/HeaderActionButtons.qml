@@ -7,6 +7,8 @@ import Zorvane.Widgets
 // toggle, the two bells and the avatar menu, each given by its own module.
 Row {
     id: root
+    // Around every page: the keys handed back land past them.
+    readonly property bool keysPassOver: true
     spacing: 4
     property bool sessionReady: OperationFeedbackScope.active
     property Component accountSwitcher: null

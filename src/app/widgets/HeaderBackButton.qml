@@ -7,6 +7,8 @@ import Zorvane.Widgets
 ZorvaneToolButton {
     id: root
     objectName: "header-back-button"
+    // Around every page: the keys handed back land past it.
+    readonly property bool keysPassOver: true
     property string location: WidgetNavigator.location
     // Where back leads, said by its tooltip.
     property string label: "Retour"

@@ -47,11 +47,20 @@ Rectangle {
     // A status that appears, or changes its words, is brought into view in
     // the area that scrolls it: a refusal told at the foot of a long form
     // is seen without scrolling. A banner made with its row (a list's
-    // delegate coming into view) moves nothing.
+    // delegate coming into view) moves nothing, nor does one shown only
+    // for a moment, gone before the turn ends (a holder's error that the
+    // page tells in its own place instead): the page would scroll to a
+    // banner never seen, away from the control under the pointer.
     property bool told: false
     Component.onCompleted: told = true
     function bringIntoView() {
         if (told && visible)
+            Later.invoke(root, "revealIfStillShown")
+    }
+    function revealIfStillShown() {
+        if (typeof root === "undefined" || !root)
+            return
+        if (root.visible)
             ScrollReveal.revealWhenPlaced(root, 16)
     }
     onVisibleChanged: bringIntoView()

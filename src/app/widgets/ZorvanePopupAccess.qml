@@ -172,7 +172,7 @@ QtObject {
             const openerControl = access.usable(access.opener) && access.opener.activeFocusOnTab
             const back = openerControl ? access.opener
                        : access.usable(access.focusedAtOpening) ? access.focusedAtOpening
-                       : access.usable(start) && start.activeFocusOnTab ? start
+                       : access.usable(start) && start.activeFocusOnTab && !KeysLanding.passedOver(start) ? start
                        : access.usable(access.opener) && !access.holdsControls(access.opener) ? access.opener
                        : null
             const busy = !back && access.awaitable(access.opener) ? access.opener : null
@@ -246,6 +246,26 @@ QtObject {
                       || access.acceptButton() || access.firstControlIn(frame, false, null)
         if (first)
             first.forceActiveFocus(access.openedByKeys ? Qt.TabFocusReason : Qt.PopupFocusReason)
+    }
+
+    // The control with the keys inside the popup goes hidden (the popup
+    // shows its next step in place of the one it was on: a form read over
+    // before the PIN): the step now shown takes them, never a field hidden
+    // with the step that went, where the keys do nothing and Tab leaves.
+    property Item keysInside: null
+    readonly property Connections insideFocusWatcher: Connections {
+        target: access.popup && access.popup.visible ? access.window : null
+        function onActiveFocusItemChanged() {
+            const now = access.window ? access.window.activeFocusItem : null
+            access.keysInside = now && access.isInside(now) ? now : null
+        }
+    }
+    readonly property Connections hiddenWatcher: Connections {
+        target: access.keysInside
+        function onVisibleChanged() {
+            if (access.keysInside && !access.keysInside.visible)
+                Later.invoke(access, "takeFocus")
+        }
     }
 
     // The index of a menu's first entry that takes the keys, or -1.
@@ -333,20 +353,42 @@ QtObject {
         // the page behind it is veiled.
         const home = parents.length > 0 ? access.frameOf(parents[0]) : null
         const stays = home && home.visible ? home : null
+        // An opener that stood outside the page shown (a notice's "Reçu",
+        // a page gone home) leaves the keys to that page's own landing.
+        const page = stays ? null : KeysLanding.shownPage(win)
         for (let i = 0; i <= parents.length; ++i) {
             const from = i < parents.length ? parents[i] : win.contentItem
             if (!from || !from.visible || from.Window.window !== win)
                 continue
+            if (page && !access.holds(page, from))
+                break
             const next = from.nextItemInFocusChain(true)
             const fits = stays ? access.frameOf(next) === stays : !access.insideAnyPopup(next)
-            if (next && next !== win.contentItem && access.usable(next) && fits) {
+            // Past the shell's slots (the account banner, the back arrow),
+            // and never out of the page shown (to the sidebar).
+            const onPage = !page || access.holds(page, next)
+            if (next && next !== win.contentItem && access.usable(next) && fits && onPage
+                    && !KeysLanding.passedOver(next)) {
                 next.forceActiveFocus(Qt.TabFocusReason)
                 return
             }
         }
-        const first = stays ? access.firstControlIn(stays, false, null) : null
+        const first = stays ? access.firstControlIn(stays, false, null) : KeysLanding.landingIn(win)
+        if (first && !first.enabled) {
+            // Busy a moment longer: it takes them once enabled.
+            access.awaited = first
+            return
+        }
         if (first)
             first.forceActiveFocus(Qt.TabFocusReason)
+    }
+    // Whether `item` lies in `ancestor` (or is it).
+    function holds(ancestor, item) {
+        for (let up = item; up; up = up.parent) {
+            if (up === ancestor)
+                return true
+        }
+        return false
     }
 
     // The frame of the popup `item` lies in (a child of the window's

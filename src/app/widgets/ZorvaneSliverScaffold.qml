@@ -158,12 +158,14 @@ Page {
                     x: (flick.width - width) / 2
                     Loader {
                         id: ownBanner
+                        readonly property bool keysPassOver: true
                         active: root.contextBanner !== null
                         sourceComponent: root.contextBanner
                         width: parent.width
                     }
                     Loader {
                         id: shellBanner
+                        readonly property bool keysPassOver: true
                         objectName: "sliver-account-banner"
                         active: root.contextBanner === null && ShellSlots.contextBanner.toString().length > 0
                         source: active ? ShellSlots.contextBanner : ""

@@ -1,6 +1,7 @@
 #include "foundation/auth/pin_dialog.h"
 
 #include "foundation/auth/focus_return.h"
+#include "widgets/keys_landing.h"
 
 #include <QCoroSignal>
 #include <QDebug>
@@ -22,8 +23,8 @@ bool isControl(const QQuickItem *item)
 // Once the dialog is closed, the focus goes back to what opened it (Qt
 // leaves it on the window, where the keys reach nothing and a screen reader
 // reads nothing). When that control is gone (a sheet it sat in has closed),
-// a control that took the focus meanwhile keeps it; else the first control
-// of the window, in the order Tab follows.
+// a control that took the focus meanwhile keeps it; else they land on the
+// page shown (KeysLanding), never on the account banner at its top.
 void giveFocusBack(QQuickWindow *window, QQuickItem *opener)
 {
     if (!window)
@@ -43,10 +44,8 @@ void giveFocusBack(QQuickWindow *window, QQuickItem *opener)
     }
     if (isControl(window->activeFocusItem()))
         return;
-    QQuickItem *start = window->contentItem();
-    QQuickItem *next = start ? start->nextItemInFocusChain(true) : nullptr;
-    if (next && next != start && isControl(next))
-        FocusReturn::giveTo(next);
+    if (QQuickItem *landing = KeysLanding::landingIn(window))
+        FocusReturn::giveTo(landing);
 }
 
 } // namespace

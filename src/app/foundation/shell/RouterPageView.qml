@@ -20,6 +20,9 @@ Item {
     visible: page !== null && page.pageState.shown
     // The control of this page that had the focus last.
     property Item lastFocused: null
+    // The control that had it when the page was last left (the one that
+    // opened the next page).
+    property Item leftFrom: null
     Connections {
         target: root.visible ? root.Window.window : null
         function onActiveFocusItemChanged() {
@@ -30,9 +33,14 @@ Item {
     }
     onVisibleChanged: {
         if (visible) {
+            KeysLanding.pageShown(root)
             focusing.begin()
             return
         }
+        root.leftFrom = root.lastFocused
+        if (root.page)
+            KeysLanding.leftFrom(String(root.page.source), root.lastFocused && !root.inNotice(root.lastFocused)
+                                 ? root.lastFocused.objectName : "")
         // Hidden, the page lets go of the focus it holds in its scopes: a
         // popup closing afterwards gives the focus back down that chain,
         // which would end on this page, out of sight (a reader then names
@@ -48,9 +56,11 @@ Item {
         }
         return false
     }
+    // Whether `item` lies in a notice's card (not in the page its overlay
+    // wraps: a page frame holds its content inside the notices' overlay).
     function inNotice(item) {
         for (let up = item; up; up = up.parent) {
-            if (up.objectName === "operation-feedback-overlay")
+            if (up.objectName === "operation-feedback-banner")
                 return true
         }
         return false
@@ -86,6 +96,39 @@ Item {
             return kept
         const named = root.screen && root.screen.initialFocus !== undefined ? root.screen.initialFocus : null
         return named && named.visible && named.enabled ? named : null
+    }
+    // The control the keys land on when what had them has gone (a notice's
+    // "Reçu" pressed, the receipt it opened closed): the one it had when
+    // it was left (the control that opened the page gone home), else the
+    // one the person brought them to last.
+    function keysReturnTo() {
+        const kept = root.leftFrom
+        if (kept && kept.visible && holds(kept, root) && !inNotice(kept))
+            return kept
+        // A page made anew in place of the one left: its control of the
+        // same name.
+        const name = root.page ? KeysLanding.leftFromName(String(root.page.source)) : ""
+        const again = name.length > 0 ? controlNamed(root, name) : null
+        if (again)
+            return again
+        const last = root.lastFocused
+        if (last && last.visible && last.enabled && holds(last, root) && !inNotice(last))
+            return last
+        return null
+    }
+    function controlNamed(item, name) {
+        const children = item.children
+        for (let i = 0; i < children.length; ++i) {
+            const child = children[i]
+            if (!child.visible)
+                continue
+            if (child.objectName === name && child.activeFocusOnTab)
+                return child
+            const inner = controlNamed(child, name)
+            if (inner)
+                return inner
+        }
+        return null
     }
     // True once the focus is on the page (or a popup over it).
     function focusFirstControl() {
@@ -151,6 +194,7 @@ Item {
         id: focusing
         property int left: 0
         function begin() {
+            KeysLanding.pageShown(root)
             left = 40
             if (!root.arriving)
                 root.keptOnLeaving = root.lastFocused

@@ -119,22 +119,29 @@ OperationSectionCard {
             color: ZorvaneTheme.palette.textSecondary
             Layout.fillWidth: true
         }
-        // The last outcome of this escrow's own actions, told here once.
-        OperationStatusBanner {
-            id: toldBanner
-            objectName: "escrow-card-told"
-            visible: (root.card.toldText || "").length > 0
-            title: root.card.toldTitle || ""
-            message: root.card.toldText || ""
-            tone: root.card.toldTone ?? OperationFeedbackTone.Info
-            retryable: false
-            Layout.fillWidth: true
-        }
-        ReceiptOfferButton {
-            id: toldReceipt
-            objectName: "escrow-card-told-receipt"
-            offered: root.card.toldReceipt === true
-            onClicked: root.receiptAsked()
+        // The last outcome of this escrow's own actions, told here once, in
+        // a place kept above its actions while it is held: a refusal moves
+        // none of them.
+        ToldPlace {
+            keeps: root.card.pending === true
+            lines: 2
+            withReceipt: true
+            OperationStatusBanner {
+                id: toldBanner
+                objectName: "escrow-card-told"
+                visible: (root.card.toldText || "").length > 0
+                title: root.card.toldTitle || ""
+                message: root.card.toldText || ""
+                tone: root.card.toldTone ?? OperationFeedbackTone.Info
+                retryable: false
+                Layout.fillWidth: true
+            }
+            ReceiptOfferButton {
+                id: toldReceipt
+                objectName: "escrow-card-told-receipt"
+                offered: root.card.toldReceipt === true
+                onClicked: root.receiptAsked()
+            }
         }
         Flow {
             visible: root.card.pending === true

@@ -84,6 +84,18 @@ Rectangle {
     return dialog;
 }
 
+// A bank's exit ticket as a photo (PNG).
+QByteArray exitTicketPng()
+{
+    QImage image(320, 200, QImage::Format_RGB32);
+    image.fill(QColor(0xf4, 0xe8, 0xc1));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
 } // namespace
 
 class TestBankQml : public QObject
@@ -500,12 +512,7 @@ Rectangle {
         QVERIFY(harness.render(520, 1000));
 
         auto *proof = dialog->property("proofState").value<BankWithdrawalProofState *>();
-        QImage image(320, 200, QImage::Format_RGB32);
-        image.fill(QColor(0xf4, 0xe8, 0xc1));
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG");
+        const QByteArray bytes = exitTicketPng();
         QQuickItem *field = QmlHarness::findNamed(harness.window().contentItem(), QStringLiteral("withdrawal-bank-reference"));
         QVERIFY(field);
         field->setProperty("text", QStringLiteral("SORT-2026-0042"));
@@ -516,6 +523,64 @@ Rectangle {
         QVERIFY(harness.render(520, 1000));
         QML_VERIFY_NO_WARNINGS(harness);
         QVERIFY(!harness.saveScreenshot(QStringLiteral("bank-withdrawal-proof-summary") + suffix).isEmpty());
+    }
+
+    // From the keyboard alone, the payout's proof and its review keep the
+    // keys: it opens on its first field, and Tab and Backtab go round its
+    // controls only, on the form and on the exit ticket read over, never
+    // out to the page behind it.
+    void withdrawalProofKeepsTheKeys_data()
+    {
+        QTest::addColumn<bool>("reviewed");
+        QTest::newRow("form") << false;
+        QTest::newRow("read over") << true;
+    }
+    void withdrawalProofKeepsTheKeys()
+    {
+        QFETCH(bool, reviewed);
+        QmlHarness harness;
+        QObject *dialog = openWithdrawalProof(harness, 1000);
+        QVERIFY2(dialog, qPrintable(harness.warnings().join(u'\n')));
+        harness.window().requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(&harness.window()));
+        QQuickWindow *window = &harness.window();
+        auto *frame = dialog->property("contentItem").value<QQuickItem *>();
+        QVERIFY(frame && frame->parentItem());
+        frame = frame->parentItem();
+        const auto inside = [&] {
+            QQuickItem *focused = window->activeFocusItem();
+            return focused && focused != frame && frame->isAncestorOf(focused) && focused->isVisible();
+        };
+        const auto named = [&] {
+            QQuickItem *focused = window->activeFocusItem();
+            return focused ? QStringLiteral("%1 %2").arg(QString::fromLatin1(focused->metaObject()->className()), focused->objectName())
+                           : QStringLiteral("nothing");
+        };
+        QQuickItem *reference = QmlHarness::findNamed(window->contentItem(), QStringLiteral("withdrawal-bank-reference"));
+        QVERIFY(reference);
+        QTRY_VERIFY2_WITH_TIMEOUT(reference->hasActiveFocus(), qPrintable(named()), 5000);
+        if (reviewed) {
+            auto *proof = dialog->property("proofState").value<BankWithdrawalProofState *>();
+            const QByteArray bytes = exitTicketPng();
+            for (const char typed : QByteArrayLiteral("SORT-2026-0042"))
+                QTest::keyClick(window, typed);
+            proof->setProof(FundingProofFile(QStringLiteral("ticket-sortie.png"), bytes));
+            proof->setReceiptChecked(true);
+            QVERIFY(proof->verify());
+            QTRY_VERIFY2_WITH_TIMEOUT(inside(), qPrintable(named()), 5000);
+        }
+        QStringList stops;
+        for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
+            for (int i = 0; i < 16; ++i) {
+                QTest::keyClick(window, key);
+                zorvane::testing::drainEvents();
+                QVERIFY2(inside(), qPrintable(QStringLiteral("after %1 presses the keys are on %2 (stops: %3)")
+                                                  .arg(i + 1)
+                                                  .arg(named(), stops.join(QStringLiteral(", ")))));
+                stops.append(named());
+            }
+        }
+        QML_VERIFY_NO_WARNINGS(harness);
     }
 
     // On a short window the refusal told below the fields is scrolled into

@@ -61,47 +61,69 @@ RootScaffold {
         const card = index >= 0 ? cardsRepeater.itemAt(index) : null
         root.keptTarget = card && card.decideButton.enabled ? card.decideButton : pendingTotal
         root.keptAgency = root.keptTarget === pendingTotal ? "" : card.modelData.agencyId
+        root.keptIndex = index
         root.keptInputs = KeyboardUse.inputCount()
-        root.keptUntil = Date.now() + 5000
+        root.keptTimes = 5
         root.keptTarget.forceActiveFocus(reason)
     }
-    // For a moment the keys stay there against a focus nobody moved (the
-    // menu's return, waiting for the card it was opened from, hands them
-    // to the page's first control once that card has gone).
+    // Until the person's next key or press, the keys stay there against a
+    // focus nobody moved (the menu's return, waiting for the card it was
+    // opened from, hands them to the page's first control once that card
+    // has gone, however late a busy machine makes it), taken back a few
+    // times at the most: never a tug of war with another keeper.
     property Item keptTarget: null
     property int keptInputs: 0
-    property real keptUntil: 0
+    property int keptTimes: 0
     // The structure whose button it is: the list read again makes its
-    // cards anew, and the button with them.
+    // cards anew, and the button with them. Read again without it (the
+    // structure decided on was still listed when the keys were given),
+    // the structure now at its place takes them, or the heading.
     property string keptAgency: ""
+    property int keptIndex: -1
     function keptButton() {
-        if (root.keptAgency.length === 0)
-            return pendingTotal
-        const index = root.indexOf(root.keptAgency)
-        const card = index >= 0 && index < cardsRepeater.count ? cardsRepeater.itemAt(index) : null
-        return card ? card.decideButton : null
+        if (root.keptAgency.length > 0) {
+            const index = root.indexOf(root.keptAgency)
+            const card = index >= 0 && index < cardsRepeater.count ? cardsRepeater.itemAt(index) : null
+            if (card)
+                return card.decideButton
+        }
+        if (root.screenState.loading || cardsRepeater.count !== root.screenState.cards.length)
+            return null
+        const at = Math.min(root.keptIndex, cardsRepeater.count - 1)
+        const next = at >= 0 ? cardsRepeater.itemAt(at) : null
+        root.keptAgency = next ? next.modelData.agencyId : ""
+        return next && next.decideButton.enabled ? next.decideButton : pendingTotal
     }
     function keepKeys() {
-        if (typeof root === "undefined" || !root || root.keptUntil <= 0)
+        if (typeof root === "undefined" || !root || root.keptTimes <= 0)
             return
         const win = root.Window.window
-        const target = root.keptButton()
-        if (!win || Date.now() > root.keptUntil || KeyboardUse.inputCount() !== root.keptInputs || !target || !target.visible) {
-            root.keptUntil = 0
+        if (!win || KeyboardUse.inputCount() !== root.keptInputs) {
+            root.keptTimes = 0
             root.keptTarget = null
             return
         }
+        // The list is being read again: its cards come, then this again.
+        const target = root.keptButton()
+        if (!target || !target.visible)
+            return
         const focused = win.activeFocusItem
         for (let up = focused; up; up = up.parent) {
             if (up === root.Overlay.overlay)
                 return
         }
-        if (focused !== target)
+        if (focused !== target) {
+            --root.keptTimes
             target.forceActiveFocus(KeyboardUse.active ? Qt.TabFocusReason : Qt.OtherFocusReason)
+        }
     }
     Connections {
-        target: root.keptUntil > 0 ? root.Window.window : null
+        target: root.keptTimes > 0 ? root.Window.window : null
         function onActiveFocusItemChanged() { Later.invoke(root, "keepKeys") }
+    }
+    Connections {
+        target: root.keptTimes > 0 ? cardsRepeater : null
+        function onCountChanged() { Later.invoke(root, "keepKeys") }
     }
     // Two turns later: a closing dialog gives the keys back first (to the
     // card gone, then to the page's first control).

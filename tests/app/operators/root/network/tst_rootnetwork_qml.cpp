@@ -13,11 +13,15 @@
 #include "foundation/theme/theme_provider.h"
 
 #include "support/qml_harness.h"
+#include "support/wait_budget.h"
 
 #include <QJsonArray>
+#include <QQuickWindow>
 #include <QQuickItem>
 #include <QStandardPaths>
 #include <QTest>
+
+#include <memory>
 
 namespace {
 
@@ -102,6 +106,83 @@ class TestRootNetworkQml : public QObject
 
 private Q_SLOTS:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    // Decided on from its menu with the keyboard alone, a structure leaves
+    // the queue: once its outcome is closed, the keys are on the decide
+    // button of the structure now in its place, and once none is left, on
+    // the list's heading; never on the sidebar or the page around.
+    void decisionHandsTheKeysOn()
+    {
+        RootAppFixture app;
+        QVERIFY(app.started);
+        serve(app.service());
+        auto waiting = std::make_shared<QJsonArray>(QJsonArray{
+            structure("a1", "Agence Lubumbashi Centre", "agency", "pending_approval"),
+            structure("a2", "Cabine Likasi", "cabine", "pending_approval")});
+        app.service().on("GET", "/v1/root/agencies/pending", [waiting](const RecordedRequest &) {
+            return FakeResponse::json({{"agencies", *waiting}, {"total", waiting->size()}});
+        });
+        app.service().on("POST", "/v1/root/agencies/approve", [waiting](const RecordedRequest &request) {
+            const QString id = request.json().value("agency_id").toString();
+            for (qsizetype i = 0; i < waiting->size(); ++i) {
+                if (waiting->at(i).toObject().value("agency_id").toString() == id) {
+                    waiting->removeAt(i);
+                    break;
+                }
+            }
+            return FakeResponse::json({{"success", true}, {"message", "Dossier approuvé."}});
+        });
+        QmlHarness harness;
+        QQuickItem *pending = harness.load(QUrl(QStringLiteral("qrc:/qt/qml/Zorvane/RootNetwork/RootAgenciesPendingScreen.qml")));
+        QVERIFY2(pending, qPrintable(harness.warnings().join(u'\n')));
+        QVERIFY(harness.render(1100, 900));
+        QQuickWindow *window = &harness.window();
+        auto *queue = pending->property("screenState").value<RootAgenciesPendingScreenState *>();
+        QTRY_VERIFY_WITH_TIMEOUT(!queue->loading() && queue->cards().size() == 2, zorvane::testing::waitBudget(10000));
+        auto named = [window](const QString &name) { return QmlHarness::findNamed(window->contentItem(), name); };
+
+        // Each structure decided on from its menu: Return opens it, the
+        // keys go to "Approuver", Return approves; Escape closes the outcome.
+        const QList<std::pair<QString, QString>> rounds{{QStringLiteral("a1"), QStringLiteral("pending-decide-a2")},
+                                                        {QStringLiteral("a2"), QStringLiteral("pending-total")}};
+        for (const auto &[id, next] : rounds) {
+            QQuickItem *decide = named(QStringLiteral("pending-decide-") + id);
+            QVERIFY(decide);
+            decide->forceActiveFocus(Qt::TabFocusReason);
+            QTRY_COMPARE(window->activeFocusItem(), decide);
+            QTest::keyClick(window, Qt::Key_Return);
+            QQuickItem *approve = nullptr;
+            QTRY_VERIFY_WITH_TIMEOUT((approve = named(QStringLiteral("pending-approve-") + id)) && approve->hasActiveFocus(),
+                                     zorvane::testing::waitBudget(5000));
+            QTest::keyClick(window, Qt::Key_Return);
+            QTRY_COMPARE_WITH_TIMEOUT(queue->dialog().value("title").toString(), QStringLiteral("Validation terminée"),
+                                      zorvane::testing::waitBudget(10000));
+            // The outcome's dialog holds the keys.
+            const auto inOverlay = [window] {
+                for (QQuickItem *up = window->activeFocusItem(); up; up = up->parentItem()) {
+                    if (up->inherits("QQuickOverlay"))
+                        return true;
+                }
+                return false;
+            };
+            QTRY_VERIFY_WITH_TIMEOUT(inOverlay(), zorvane::testing::waitBudget(5000));
+            QTRY_VERIFY_WITH_TIMEOUT(!queue->loading(), zorvane::testing::waitBudget(10000));
+            QTest::keyClick(window, Qt::Key_Escape);
+            QTRY_VERIFY_WITH_TIMEOUT(queue->dialog().isEmpty(), zorvane::testing::waitBudget(5000));
+            QTRY_VERIFY_WITH_TIMEOUT(!queue->loading() && queue->cards().size() == waiting->size(),
+                                     zorvane::testing::waitBudget(10000));
+            QTRY_VERIFY2_WITH_TIMEOUT(window->activeFocusItem() && window->activeFocusItem() == named(next),
+                                      qPrintable(QStringLiteral("the keys are on %1 “%2”")
+                                                     .arg(QString::fromLatin1(window->activeFocusItem()
+                                                                                  ? window->activeFocusItem()->metaObject()->className()
+                                                                                  : "nothing"),
+                                                          window->activeFocusItem() ? window->activeFocusItem()->objectName()
+                                                                                    : QString())),
+                                      zorvane::testing::waitBudget(5000));
+        }
+        QCOMPARE(named(QStringLiteral("pending-total"))->property("text").toString(), queue->totalText());
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
 
     void screens_data() { addThemeAndWidthRows(); }
     void screens()
