@@ -1,6 +1,7 @@
 #include "foundation/groupfinance/personal_savings_accounts.h"
 
 #include "foundation/accounts/money_accounts_provider.h"
+#include "client/core/identifiers.h"
 #include "client/json/ordered_json.h"
 
 #include <QVariantMap>
@@ -69,7 +70,7 @@ QVariantList personalAccountRows(const QList<OrderedJson> &accounts)
     for (const OrderedJson &account : accounts) {
         rows.append(QVariantMap{{QStringLiteral("accountId"), account.value(u"account_id").scalarText()},
                                 {QStringLiteral("label"), account.value(u"label").scalarText() + QStringLiteral(" · ")
-                                                              + account.value(u"zorvane_account_number").scalarText()}});
+                                                              + ZorvaneAccountNumber::format(account.value(u"zorvane_account_number").scalarText())}});
     }
     return rows;
 }

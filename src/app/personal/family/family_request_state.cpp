@@ -4,6 +4,7 @@
 #include "foundation/auth/auth_provider.h"
 #include "personal/family/family_texts.h"
 #include "foundation/groupfinance/money_step.h"
+#include "foundation/groupfinance/personal_savings_accounts.h"
 
 using FamilyTexts::categoryKeys;
 
@@ -112,13 +113,7 @@ int FamilyRequestState::categoryIndex() const
 
 QVariantList FamilyRequestState::destinations() const
 {
-    QVariantList rows;
-    for (const OrderedJson &account : request_.accounts) {
-        rows.append(QVariantMap{{QStringLiteral("accountId"), account.value(u"account_id").scalarText()},
-                                {QStringLiteral("label"), account.value(u"label").scalarText() + QStringLiteral(" · ")
-                                                              + account.value(u"zorvane_account_number").scalarText()}});
-    }
-    return rows;
+    return personalAccountRows(request_.accounts);
 }
 
 int FamilyRequestState::destinationIndex() const

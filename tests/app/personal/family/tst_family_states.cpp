@@ -274,6 +274,9 @@ private Q_SLOTS:
         QCOMPARE(form->title(), QStringLiteral("Créer un foyer Famille"));
         // Only the two personal accounts; the active one is proposed.
         QCOMPARE(form->sources().size(), 2);
+        // Each account read as its number is written everywhere else: grouped.
+        QCOMPARE(form->sources().at(0).toMap().value(QStringLiteral("label")).toString(),
+                 QStringLiteral("Compte principal · 243 000000000101"));
         QCOMPARE(form->sourceAccountId(), QStringLiteral("acc-01"));
         form->setName(QStringLiteral("   "));
         form->setRulesConfirmed(true);
