@@ -96,6 +96,8 @@ void UnsettledItems::follow(HttpClient &http)
     const bool had = !keys_.isEmpty() || !held_.isEmpty();
     keys_.clear();
     held_.clear();
+    readItems_.clear();
+    readFamilies_.clear();
     lastSettled_.reset();
     user_ = user;
     // Without a store nothing is kept: the session's memory is all.
@@ -130,10 +132,25 @@ QCoro::Task<void> UnsettledItems::load(HttpClient &http)
     if (read.unavailable())
         co_return;
     loaded_ = true;
-    const bool madeHere = !keys_.isEmpty() || !held_.isEmpty();
+    bool madeHere = !keys_.isEmpty() || !held_.isEmpty();
     const qsizetype before = keys_.size() + held_.size();
     if (read.ok())
         readStored(read.value);
+    // What the pages read again while the store was being read is read.
+    for (auto it = held_.begin(); it != held_.end();) {
+        const QString &item = it.key();
+        const bool readSince = readItems_.contains(item)
+            || std::any_of(readFamilies_.cbegin(), readFamilies_.cend(),
+                           [&item](const QString &family) { return item.startsWith(family); });
+        if (readSince) {
+            it = held_.erase(it);
+            madeHere = true;
+        } else {
+            ++it;
+        }
+    }
+    readItems_.clear();
+    readFamilies_.clear();
     if (madeHere)
         save();
     if (keys_.size() + held_.size() != before)
@@ -502,6 +519,8 @@ bool UnsettledItems::holdsAny(QStringView family) const
 
 void UnsettledItems::read(const QString &item)
 {
+    if (!loaded_)
+        readItems_.insert(item);
     if (!held_.remove(item))
         return;
     save();
@@ -510,6 +529,8 @@ void UnsettledItems::read(const QString &item)
 
 void UnsettledItems::readAll(QStringView family)
 {
+    if (!loaded_ && !readFamilies_.contains(family))
+        readFamilies_.append(family.toString());
     bool released = false;
     for (auto it = held_.begin(); it != held_.end();) {
         if (it.key().startsWith(family)) {
@@ -530,6 +551,8 @@ void UnsettledItems::clear()
     // The next session's user is read again, with what is kept for them.
     user_.clear();
     loaded_ = false;
+    readItems_.clear();
+    readFamilies_.clear();
     lastSettled_.reset();
     if (keys_.isEmpty() && held_.isEmpty())
         return;

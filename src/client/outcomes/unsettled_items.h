@@ -7,7 +7,9 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <utility>
@@ -102,7 +104,10 @@ public:
     bool holdsAny(QStringView family) const;
 
     // Its state was read: it takes actions again (its key stays for a
-    // resend of the same intent). A failed reading changes nothing.
+    // resend of the same intent). A failed reading changes nothing. A
+    // reading made before the user's kept items came from the store counts
+    // for them too: an item held since an earlier session is not held
+    // again when the store answers after the page read its state.
     void read(const QString &item);
     // The same for every item of `family` (a whole list read again).
     void readAll(QStringView family);
@@ -146,4 +151,7 @@ private:
     // Whose items are in memory, and whether the kept ones were read.
     QString user_;
     bool loaded_ = false;
+    // What was read again before the kept items were read (see read).
+    QSet<QString> readItems_;
+    QStringList readFamilies_;
 };

@@ -710,6 +710,58 @@ private Q_SLOTS:
         QCOMPARE(sentKey(service.requests().last()), QByteArray("k-old"));
     }
 
+    // A page that reads its list again while the store has not yet given
+    // the user's kept items (a slow or locked keyring after a sign-in):
+    // what it read is read, and an item held since the last session does
+    // not come back held once the store answers; what it did not read stays
+    // held.
+    void aReadingBeforeTheKeptItemsCountsForThem()
+    {
+        FakeWalletService service;
+        QVERIFY(service.start());
+        MemorySecureStore inner;
+        {
+            HttpClient http;
+            http.setStorage(&inner, nullptr);
+            http.init(service.baseUrl());
+            signIn(http, QStringLiteral("alice"));
+        }
+        runTask(inner.write(UnsettledItems::storageKey(QStringLiteral("alice")),
+                            QStringLiteral(R"({"held":{"reversal:op-1":"d1","reversal:op-2":"d2",)"
+                                           R"("invoice:inv-1":"d3","invoice:inv-2":"d4"}})")));
+        FaultySecureStore store(&inner);
+        store.setAsynchronous(true);
+        HttpClient http;
+        http.setStorage(&store, nullptr);
+        http.init(service.baseUrl());
+        QCOMPARE(runTask(http.getUserId()), std::optional<QString>(QStringLiteral("alice")));
+        store.injectAt(store.callCount(), FaultySecureStore::Fault::Stop);
+        UnsettledItems &items = UnsettledItems::of(http);
+        try {
+            runTask(UnsettledItems::loaded(http));
+            QFAIL("the kept items were read from a store that does not answer");
+        } catch (const WalletException &failure) {
+            QCOMPARE(failure.message(), UnsettledItems::unreadableText());
+        }
+        // Meanwhile the page read the reversals again, and one invoice.
+        items.readAll(u"reversal:");
+        items.read(QStringLiteral("invoice:inv-1"));
+        store.clearFaults();
+        runTask(UnsettledItems::loaded(http));
+        QVERIFY(!items.holds(QStringLiteral("reversal:op-1")));
+        QVERIFY(!items.holds(QStringLiteral("reversal:op-2")));
+        QVERIFY(!items.holds(QStringLiteral("invoice:inv-1")));
+        QVERIFY(items.holds(QStringLiteral("invoice:inv-2")));
+        // So it stays after a restart.
+        HttpClient again;
+        again.setStorage(&inner, nullptr);
+        again.init(service.baseUrl());
+        QCOMPARE(runTask(again.getUserId()), std::optional<QString>(QStringLiteral("alice")));
+        runTask(UnsettledItems::loaded(again));
+        QVERIFY(!UnsettledItems::of(again).holds(QStringLiteral("reversal:op-1")));
+        QVERIFY(UnsettledItems::of(again).holds(QStringLiteral("invoice:inv-2")));
+    }
+
     // The transport, outside the client, and the app's public reader over
     // it read public documents only: a write or a request carrying the
     // session's bearer is refused before anything leaves.
