@@ -381,10 +381,23 @@ class TestDrivenProgram : public QObject
         return done;
     }
 
+    // The pointer onto what a reading showed, at once, as a person reaches
+    // for it: a notice holds while pointed at (it goes 4 s after it shows
+    // otherwise), however long the next reading takes on a busy machine.
+    bool pointAt(const Snapshot &s, const std::optional<Item> &item)
+    {
+        if (!item || !item->seen())
+            return false;
+        const QPoint global = s.origin + item->center().toPoint();
+        return xdo({QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y())});
+    }
+
     bool clickShowing(const QString &text)
     {
-        if (!waitFor([&](const Snapshot &s) { return s.showing(text).has_value(); }, 15000).valid)
+        const Snapshot seen = waitFor([&](const Snapshot &s) { return s.showing(text).has_value(); }, 15000);
+        if (!seen.valid)
             return false;
+        pointAt(seen, seen.showing(text));
         const bool done = click([&](const Snapshot &s) { return s.showing(text); });
         QTest::qWait(300);
         return done;
@@ -471,7 +484,12 @@ class TestDrivenProgram : public QObject
             qWarning().noquote() << failureText(step + QStringLiteral("-no-pin-panel"));
             return false;
         }
-        return waitForText(QStringLiteral("Transfert confirmé"), 30000).valid;
+        const Snapshot confirmed = waitForText(QStringLiteral("Transfert confirmé"), 30000);
+        if (!confirmed.valid)
+            return false;
+        // The notice that tells it offers its receipt: reached for at once.
+        pointAt(confirmed, confirmed.showing(QStringLiteral("Reçu")));
+        return true;
     }
 
     // Back to home as a person finds it: Escape for what floats, the back
