@@ -381,23 +381,10 @@ class TestDrivenProgram : public QObject
         return done;
     }
 
-    // The pointer onto what a reading showed, at once, as a person reaches
-    // for it: a notice holds while pointed at (it goes 4 s after it shows
-    // otherwise), however long the next reading takes on a busy machine.
-    bool pointAt(const Snapshot &s, const std::optional<Item> &item)
-    {
-        if (!item || !item->seen())
-            return false;
-        const QPoint global = s.origin + item->center().toPoint();
-        return xdo({QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y())});
-    }
-
     bool clickShowing(const QString &text)
     {
-        const Snapshot seen = waitFor([&](const Snapshot &s) { return s.showing(text).has_value(); }, 15000);
-        if (!seen.valid)
+        if (!waitFor([&](const Snapshot &s) { return s.showing(text).has_value(); }, 15000).valid)
             return false;
-        pointAt(seen, seen.showing(text));
         const bool done = click([&](const Snapshot &s) { return s.showing(text); });
         QTest::qWait(300);
         return done;
@@ -484,12 +471,7 @@ class TestDrivenProgram : public QObject
             qWarning().noquote() << failureText(step + QStringLiteral("-no-pin-panel"));
             return false;
         }
-        const Snapshot confirmed = waitForText(QStringLiteral("Transfert confirmé"), 30000);
-        if (!confirmed.valid)
-            return false;
-        // The notice that tells it offers its receipt: reached for at once.
-        pointAt(confirmed, confirmed.showing(QStringLiteral("Reçu")));
-        return true;
+        return waitForText(QStringLiteral("Transfert confirmé"), 30000).valid;
     }
 
     // Back to home as a person finds it: Escape for what floats, the back
