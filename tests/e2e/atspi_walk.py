@@ -303,6 +303,21 @@ def key(name, times=1):
     keys_pressed += times
 
 
+def settled(seconds=10.0, still=0.4):
+    """Pumps the events until the program has told nothing for `still`
+    seconds (no focus, no element shown or hidden, no name changed): a page
+    or a dialog done opening. At most `seconds` (times the run's factor);
+    false when it never settled."""
+    end = time.time() + seconds * TIME_FACTOR
+    while True:
+        pump(0.05)
+        last = told_events[-1][0] if told_events else 0.0
+        if time.time() - last >= still:
+            return True
+        if time.time() >= end:
+            return False
+
+
 def focus_event_after(since, seconds):
     """Pumps the events until a focus event sent since `since` came, at
     most `seconds` (times the run's factor)."""
@@ -741,13 +756,17 @@ def check_frame(where, acc):
     except Exception:
         fault("%s: %s has no place on the screen" % (where, describe(acc)))
         return
-    time.sleep(0.5)
+    settled()
     framed = frame_pixels(box)
+    since = time.time()
     key("Tab")
-    pump(0.8)
+    focus_event_after(since, 5)
+    settled()
     unframed = frame_pixels(box)
+    since = time.time()
     key("shift+Tab")
-    pump(0.8)
+    focus_event_after(since, 5)
+    settled()
     if framed is None or unframed is None:
         fault("%s: the screen could not be read around %s" % (where, describe(acc)))
     elif framed == 0 and unframed == 0:
@@ -811,7 +830,7 @@ def savings_walk():
     if not create:
         fault("%s: Return on “Tirelire” shows no “Nouvelle tirelire” (the focus is on %s)" % (where, describe(focused())))
         return
-    time.sleep(1.0)
+    settled()
     check_screen(where)
     create = tab_to(where, "Nouvelle tirelire", limit=40, roles={pyatspi.ROLE_PUSH_BUTTON})
     if not create:
@@ -823,7 +842,7 @@ def savings_walk():
         return
     if inside.getRole() not in INTERACTIVE - {pyatspi.ROLE_PUSH_BUTTON}:
         fault("%s: the creation form opens on %s, not on its first field" % (where, describe(inside)))
-    time.sleep(0.8)
+    settled()
     check_screen("savings form")
     check_modals("savings form")
     # Its stops, walked once with Tab: each drop-down tells its value.
@@ -848,7 +867,7 @@ def savings_walk():
     key("Escape")
     if not wait_for(named("Transférer", {pyatspi.ROLE_PUSH_BUTTON}), 10):
         fault("%s: Escape does not lead back home (the focus is on %s)" % (where, describe(focused())))
-    time.sleep(1.0)
+    settled()
 
 
 def contact_sheet_walk():

@@ -541,10 +541,13 @@ private Q_SLOTS:
             fx.service().on("POST", "/v1/gift-card-requests/quote",
                             FakeResponse::json(422, {{"success", false}, {"error", "Bon cadeau épuisé."},
                                                      {"error_code", "gift_exhausted"}}));
-        else
+        // Valid a quarter of an hour from the clock the run reads.
+        const QString expiresAt =
+            QDateTime::currentDateTimeUtc().addSecs(900).toString(Qt::ISODate);
+        if (answer != u"quote")
             fx.service().on("POST", "/v1/gift-card-requests/quote",
                             ok(QJsonObject{{"quote_id", "rq-1"}, {"amount", "12.00"}, {"currency", "USD"},
-                                           {"expires_at", "2099-03-01T10:15:00Z"}}));
+                                           {"expires_at", expiresAt}}));
         if (answer == u"refused")
             fx.desk.refusal = qMakePair(422, QJsonObject{{"success", false},
                                                          {"error", "Une demande est déjà en attente pour ce bon."},
@@ -586,7 +589,7 @@ private Q_SLOTS:
                  QStringLiteral("Partenaire : Boutique Kivu\nBénéficiaire (nom du profil) : Bintou Kalala\n"
                                 "Libellé du compte : Compte principal\nCompte : 243•••••••••025\n"
                                 "Montant demandé : 12,00 USD\nFrais : 0\nDevis valable jusqu’au : ")
-                     + GiftTexts::date(OrderedJson(QStringLiteral("2099-03-01T10:15:00Z")))
+                     + GiftTexts::date(OrderedJson(expiresAt))
                      + QStringLiteral(" (Kinshasa)\nCréer cette demande ne débite aucun fonds. Le bénéficiaire devra la "
                                       "confirmer avec son PIN sur son appareil. La demande reste valable 15 minutes."));
         QCOMPARE(fx.pinTitles, QStringList{"Envoyer la demande au bénéficiaire"});
