@@ -31,6 +31,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -212,6 +213,10 @@ class TestDrivenProgram : public QObject
     QString programOutput_;
     QString socketPath_;
     QStringList englishSeen_;
+    // The walk's clock from the program's start, and its last readings
+    // (when each began and how long it took), told when a step fails.
+    QElapsedTimer sinceStart_;
+    QStringList readings_;
 
     static void endWithTheTest(QProcess &process)
     {
@@ -254,6 +259,17 @@ class TestDrivenProgram : public QObject
     Snapshot snapshot()
     {
         Snapshot result;
+        const qint64 began = sinceStart_.isValid() ? sinceStart_.elapsed() : 0;
+        const auto noted = qScopeGuard([&] {
+            if (!sinceStart_.isValid())
+                return;
+            readings_.append(QStringLiteral("%1 s (%2 ms, %3 items)")
+                                 .arg(double(began) / 1000, 0, 'f', 3)
+                                 .arg(sinceStart_.elapsed() - began)
+                                 .arg(result.items.size()));
+            if (readings_.size() > 12)
+                readings_.removeFirst();
+        });
         QLocalSocket socket;
         socket.connectToServer(socketPath_);
         if (!socket.waitForConnected(zorvane::testing::waitBudget(2000)))
@@ -335,8 +351,19 @@ class TestDrivenProgram : public QObject
                 continue;
             }
             const std::optional<Item> item = find(s);
-            if (!item)
-                return false;
+            if (!item) {
+                // Gone for a moment, as a person sees it flicker: a page
+                // that leaves hands its notice on to the next one, which
+                // draws it once placed. Looked for again, within the same
+                // budget.
+                if (lost.elapsed() > zorvane::testing::waitBudget(15000))
+                    return false;
+                stillAt.reset();
+                --turn;
+                QTest::qWait(200);
+                readProgram();
+                continue;
+            }
             const QPointF at = item->center();
             const double bottom = s.chromeTop();
             // Scrolled out of sight, or under the navigation bar: the wheel,
@@ -407,19 +434,23 @@ class TestDrivenProgram : public QObject
     bool key(const QString &name) { return xdo({QStringLiteral("key"), name}); }
 
     // What the user reads about the program's state when a step fails.
+    // (Told as a warning of its own: a failure's message is cut at a
+    // thousand characters.)
     QByteArray failureText(const QString &step)
     {
         readProgram();
         // What the program's notices did last (ZORVANE's trace of them).
         QStringList notices;
         for (const QString &line : programOutput_.split(u'\n')) {
-            if (line.startsWith(QLatin1String("notice ")))
+            if (line.contains(QLatin1String("zorvane.notices: ")))
                 notices.append(line);
         }
-        return (step + QStringLiteral("\nshown: ") + describe(snapshot())
-                + QStringLiteral("\nnotices (last): ") + notices.mid(std::max(0, int(notices.size()) - 12)).join(u'\n')
-                + QStringLiteral("\nprogram console (end): ") + programOutput_.right(1500))
-            .toUtf8();
+        const QString shown = describe(snapshot());
+        qWarning().noquote() << (step + QStringLiteral("\nshown: ") + shown + QStringLiteral("\nnotices (last):\n")
+                                 + notices.mid(std::max(0, int(notices.size()) - 12)).join(u'\n')
+                                 + QStringLiteral("\nreadings (last): ") + readings_.join(QStringLiteral(" | "))
+                                 + QStringLiteral("\nprogram console (end): ") + programOutput_.right(1500));
+        return (step + QStringLiteral(" (what the program showed and did: the warning above)")).toUtf8();
     }
 
     // Four digits on the keyboard into the PIN panel that a step opened.
@@ -561,12 +592,16 @@ private Q_SLOTS:
         environment.insert(QStringLiteral("ZORVANE_INACTIVITY_TIMEOUT_SECONDS"), QString::number(inactivitySeconds));
         // The notices' trace, told when a step fails.
         environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("zorvane.notices.info=true"));
+        // On the program's clock, comparable with the walk's readings.
+        environment.insert(QStringLiteral("QT_MESSAGE_PATTERN"),
+                           QStringLiteral("[%{time process}] %{if-category}%{category}: %{endif}%{message}"));
         environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
         program_ = std::make_unique<QProcess>();
         endWithTheTest(*program_);
         program_->setProcessEnvironment(environment);
         program_->setProcessChannelMode(QProcess::MergedChannels);
         program_->start(QStringLiteral(ZORVANE_PROGRAM));
+        sinceStart_.start();
         QVERIFY(program_->waitForStarted(zorvane::testing::waitBudget(10000)));
 
         const Snapshot first = waitFor([](const Snapshot &s) { return s.showing(QStringLiteral("Adresse e-mail")).has_value(); }, 60000);

@@ -13,6 +13,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QString>
+#include <QStringList>
 
 #include <cmath>
 
@@ -32,6 +33,18 @@ public:
         startY_ = area_ ? area_->property("contentY").toReal() : 0;
         // Every frame, once its animations (a scroll's among them) have run.
         connect(item->window(), &QQuickWindow::afterAnimating, this, &PlaceWatch::look);
+        // Where the keys went meanwhile, told with a move: what took them
+        // is most often what the page scrolled to.
+        connect(item->window(), &QQuickWindow::activeFocusItemChanged, this, [this] {
+            if (!item_ || !item_->window())
+                return;
+            const QQuickItem *focused = item_->window()->activeFocusItem();
+            keys_.append(focused ? QStringLiteral("%1 \"%2\" at y %3")
+                                       .arg(QString::fromLatin1(focused->metaObject()->className()),
+                                            focused->objectName())
+                                       .arg(focused->mapToScene(QPointF(0, 0)).y())
+                                 : QStringLiteral("none"));
+        });
     }
 
     // How the control moved since the watch began; empty when it never did.
@@ -48,7 +61,9 @@ public:
             .arg(at_.x())
             .arg(at_.y())
             .arg(furthest_)
-            + (area_ ? QStringLiteral("; its page scrolled from %1 to %2 then").arg(startY_).arg(areaY_) : QString());
+            + (area_ ? QStringLiteral("; its page scrolled from %1 to %2 then").arg(startY_).arg(areaY_) : QString())
+            + QStringLiteral("; the keys went to: ") + keys_.join(QStringLiteral(", "))
+            + QStringLiteral("; when it moved, they were on: ") + keysWhenMoved_;
     }
 
 private:
@@ -62,6 +77,7 @@ private:
             furthest_ = away;
             at_ = now;
             areaY_ = area_ ? area_->property("contentY").toReal() : 0;
+            keysWhenMoved_ = keys_.isEmpty() ? QStringLiteral("(where they were)") : keys_.constLast();
         }
     }
 
@@ -73,4 +89,6 @@ private:
     QPointF start_;
     QPointF at_;
     qreal furthest_ = 0;
+    QStringList keys_;
+    QString keysWhenMoved_;
 };

@@ -9,7 +9,9 @@ import Zorvane.Widgets
 // Given a `window` instead, it does so for every control the keyboard
 // reaches in that window, in each scrolling area around it (a list in a
 // sheet in a page), innermost first: the shell holds one for the window,
-// so that no page, sheet or dialog leaves the focus out of sight.
+// so that no page, sheet or dialog leaves the focus out of sight. A page
+// behind a modal sheet or dialog stays where it is: keys that fall back to
+// it as one popup closes and the next opens are on their way.
 QtObject {
     id: follower
     property Item area: null
@@ -26,7 +28,7 @@ QtObject {
                     if (up === follower.area) {
                         // Again once placed: a control shown as it takes
                         // the focus has its place at the next polish.
-                        ScrollReveal.revealWhenPlaced(focused, follower.margin)
+                        ScrollReveal.revealFocusedWhenPlaced(focused, follower.margin)
                         return
                     }
                 }
@@ -47,6 +49,6 @@ QtObject {
             return
         const focused = follower.window.activeFocusItem
         if (focused && focused.visible)
-            ScrollReveal.revealWhenPlaced(focused, follower.margin)
+            ScrollReveal.revealFocusedWhenPlaced(focused, follower.margin)
     }
 }

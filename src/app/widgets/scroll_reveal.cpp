@@ -1,5 +1,7 @@
 #include "widgets/scroll_reveal.h"
 
+#include "widgets/veil_watch.h"
+
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -20,7 +22,41 @@ qreal number(const QQuickItem *item, const char *name)
     return item->property(name).toReal();
 }
 
+// The window's overlay, where the popups' items and their veils stand.
+const QQuickItem *overlayOf(const QQuickItem *item)
+{
+    const QQuickWindow *window = item ? item->window() : nullptr;
+    if (!window || !window->contentItem())
+        return nullptr;
+    const QList<QQuickItem *> children = window->contentItem()->childItems();
+    for (const QQuickItem *child : children) {
+        if (child->inherits("QQuickOverlay"))
+            return child;
+    }
+    return nullptr;
+}
+
 } // namespace
+
+bool ScrollReveal::behindVeil(const QQuickItem *item)
+{
+    const QQuickItem *overlay = overlayOf(item);
+    if (!overlay)
+        return false;
+    for (const QQuickItem *up = item; up; up = up->parentItem()) {
+        if (up == overlay)
+            return false;
+    }
+    const QList<QQuickItem *> children = overlay->childItems();
+    return std::any_of(children.begin(), children.end(),
+                       [overlay](const QQuickItem *child) { return VeilWatch::isVeil(child, overlay); });
+}
+
+void ScrollReveal::revealFocusedWhenPlaced(QQuickItem *item, qreal margin) const
+{
+    if (item && !behindVeil(item))
+        revealNowAndPlaced(item, margin, true);
+}
 
 QQuickItem *ScrollReveal::nearestArea(QQuickItem *item)
 {
@@ -106,9 +142,14 @@ void ScrollReveal::revealAllAround(QQuickItem *item, qreal margin)
 
 void ScrollReveal::revealWhenPlaced(QQuickItem *item, qreal margin) const
 {
+    revealNowAndPlaced(item, margin, false);
+}
+
+void ScrollReveal::revealNowAndPlaced(QQuickItem *item, qreal margin, bool whileFocused)
+{
     if (!item)
         return;
-    revealEverywhere(item, margin);
+    revealAllAround(item, margin);
     QQuickWindow *window = item->window();
     if (!window)
         return;
@@ -120,10 +161,15 @@ void ScrollReveal::revealWhenPlaced(QQuickItem *item, qreal margin) const
     QPointer<QQuickItem> area(nearestArea(item));
     const qreal scrolledTo = area ? number(area, "contentY") : 0;
     auto *once = new QObject(window);
-    connect(window, &QQuickWindow::afterAnimating, once, [placed, area, scrolledTo, margin, once] {
+    connect(window, &QQuickWindow::afterAnimating, once, [placed, area, scrolledTo, margin, whileFocused, once] {
         once->deleteLater();
-        if (placed && (!area || number(area, "contentY") == scrolledTo))
-            ScrollReveal::revealAllAround(placed, margin);
+        if (!placed || (area && number(area, "contentY") != scrolledTo))
+            return;
+        // Keys that passed on meanwhile (into a sheet opening over the
+        // page) leave the page where it is.
+        if (whileFocused && (!placed->hasActiveFocus() || behindVeil(placed)))
+            return;
+        ScrollReveal::revealAllAround(placed, margin);
     });
     window->update();
 }

@@ -36,11 +36,19 @@ public:
     // have placed it (an item shown just now has its place, and the area
     // its length, only at the window's next polish).
     Q_INVOKABLE void revealWhenPlaced(QQuickItem *item, qreal margin) const;
+    // The same for the control that has the keys, unless it stands behind
+    // a modal sheet or dialog (the keys fell back to the page for a moment,
+    // as one popup closes and the next opens over it) and, at the next
+    // polish, only while it still has them.
+    Q_INVOKABLE void revealFocusedWhenPlaced(QQuickItem *item, qreal margin) const;
+    // `item` lies in a page behind a modal sheet or dialog's veil.
+    static bool behindVeil(const QQuickItem *item);
 
     // The nearest item around `item` that scrolls a content item.
     static QQuickItem *nearestArea(QQuickItem *item);
     static void revealIn(QQuickItem *item, QQuickItem *area, qreal margin);
     static void revealAllAround(QQuickItem *item, qreal margin);
+    static void revealNowAndPlaced(QQuickItem *item, qreal margin, bool whileFocused);
     // The band of `area` (in its own coordinates, top and bottom) that is
     // seen: its height, less what an item around it clips away and what
     // lies beyond the window.
