@@ -49,6 +49,8 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+
+#include <functional>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDialog>
@@ -348,6 +350,31 @@ class TestClickEverything : public QObject
 
     // Lets the press and what it started (answers of the sandbox,
     // animations) run until the location stays put.
+    // What a reader is told of an item beside its name (an entry's
+    // "Réduit" or "Développé").
+    static QString readerText(QQuickItem *item, QAccessible::Text kind)
+    {
+        QAccessibleInterface *reader = item ? QAccessible::queryAccessibleInterface(item) : nullptr;
+        return reader ? reader->text(kind) : QString();
+    }
+
+    // How many entries named `name` shown are open in place.
+    static int openedInPlace(QQuickItem *root, const QString &name)
+    {
+        int open = 0;
+        std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+            if (!item->isVisible())
+                return;
+            if (readerText(item, QAccessible::Description) == u"Développé" && readerText(item, QAccessible::Name) == name)
+                ++open;
+            const QList<QQuickItem *> children = item->childItems();
+            for (QQuickItem *child : children)
+                walk(child);
+        };
+        walk(root);
+        return open;
+    }
+
     void settle(int ms = 250)
     {
         QString before = location();
@@ -632,6 +659,14 @@ class TestClickEverything : public QObject
                 }, zorvane::testing::waitBudget(1500));
             openBefore.clear();
             findOpenPopups(app_.window->contentItem(), openBefore);
+            // A row that opens in place tells a reader so ("Réduit",
+            // "Développé"): its detail is its own, and no sheet is coming.
+            // (By its name: a list that rebuilds its rows as one opens
+            // replaces the item pressed.)
+            const QString pressedName = readerText(next, QAccessible::Name);
+            const QString stateBefore = readerText(next, QAccessible::Description);
+            const bool togglesInPlace = (stateBefore == u"Réduit" || stateBefore == u"Développé") && !pressedName.isEmpty();
+            const int openBeforePress = togglesInPlace ? openedInPlace(app_.window->contentItem(), pressedName) : 0;
             QPointF point;
             if (reachable(next, app_.window.get(), point))
                 QTest::mouseClick(app_.window.get(), Qt::LeftButton, {}, point.toPoint());
@@ -655,7 +690,9 @@ class TestClickEverything : public QObject
             QStringList hints;
             QList<QQuickItem *> ignored;
             collectVisible(app_.window->contentItem(), after, ignored, &hints);
-            if (!row.own.isEmpty()) {
+            const bool toggledInPlace =
+                togglesInPlace && openedInPlace(app_.window->contentItem(), pressedName) != openBeforePress;
+            if (!row.own.isEmpty() && !toggledInPlace) {
                 // A detail fetched first opens once its answer came.
                 QList<QObject *> openAfter;
                 (void)QTest::qWaitFor([&] {

@@ -174,6 +174,7 @@ Item {
                             padding: 4
                             onClicked: root.screenState.toggle(card.modelData.agencyId)
                             Accessible.name: card.modelData.title
+                            Accessible.description: card.modelData.expanded ? "Développé" : "Réduit"
                             contentItem: RowLayout {
                                 spacing: 10
                                 ColumnLayout {

@@ -150,6 +150,7 @@ Item {
                                 width: parent.width
                                 padding: 4
                                 Accessible.name: card.modelData.title
+                                Accessible.description: card.modelData.expanded ? "Développé" : "Réduit"
                                 onClicked: root.screenState.toggle(card.modelData.index)
                                 contentItem: RowLayout {
                                     spacing: 10

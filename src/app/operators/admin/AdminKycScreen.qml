@@ -98,6 +98,7 @@ Item {
                             padding: 4
                             onClicked: root.screenState.toggle(tile.modelData.userId)
                             Accessible.name: tile.modelData.title
+                            Accessible.description: tile.modelData.expanded ? "Développé" : "Réduit"
                             contentItem: RowLayout {
                                 spacing: 10
                                 ColumnLayout {

@@ -190,6 +190,7 @@ Item {
                             padding: 4
                             onClicked: root.screenState.toggle(card.modelData.key)
                             Accessible.name: card.modelData.type + " " + card.modelData.amount
+                            Accessible.description: card.modelData.expanded ? "Développé" : "Réduit"
                             contentItem: RowLayout {
                                 spacing: 10
                                 ColumnLayout {
