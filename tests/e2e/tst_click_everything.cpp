@@ -49,6 +49,7 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QPointer>
 
 #include <functional>
 #include <QApplication>
@@ -667,6 +668,9 @@ class TestClickEverything : public QObject
             const QString stateBefore = readerText(next, QAccessible::Description);
             const bool togglesInPlace = (stateBefore == u"Réduit" || stateBefore == u"Développé") && !pressedName.isEmpty();
             const int openBeforePress = togglesInPlace ? openedInPlace(app_.window->contentItem(), pressedName) : 0;
+            // So does a switch or a box that turns on or off.
+            const QPointer<QQuickItem> pressedItem(next);
+            const QVariant checkedBefore = next->property("checkable").toBool() ? next->property("checked") : QVariant();
             QPointF point;
             if (reachable(next, app_.window.get(), point))
                 QTest::mouseClick(app_.window.get(), Qt::LeftButton, {}, point.toPoint());
@@ -691,7 +695,8 @@ class TestClickEverything : public QObject
             QList<QQuickItem *> ignored;
             collectVisible(app_.window->contentItem(), after, ignored, &hints);
             const bool toggledInPlace =
-                togglesInPlace && openedInPlace(app_.window->contentItem(), pressedName) != openBeforePress;
+                (togglesInPlace && openedInPlace(app_.window->contentItem(), pressedName) != openBeforePress)
+                || (checkedBefore.isValid() && pressedItem && pressedItem->property("checked") != checkedBefore);
             if (!row.own.isEmpty() && !toggledInPlace) {
                 // A detail fetched first opens once its answer came.
                 QList<QObject *> openAfter;

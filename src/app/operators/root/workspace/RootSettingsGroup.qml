@@ -36,6 +36,7 @@ RootPanel {
                                ZorvaneTheme.palette.textPrimary.b,
                                toggle.down ? 0.10 : toggle.hovered || toggle.visualFocus ? 0.05 : 0)
             text: root.group.title + ", " + root.group.countText
+            Accessible.description: root.open ? "Développé" : "Réduit"
             onClicked: root.open = !root.open
             contentItem: RowLayout {
                 spacing: 8
