@@ -37,6 +37,22 @@ class TestAdminQml : public QObject
 {
     Q_OBJECT
 
+    // How many entries under `page` a reader is told are open ("Développé")
+    // or closed ("Réduit").
+    static int entriesTold(QQuickItem *page, const QString &state)
+    {
+        int count = 0;
+        const QList<QQuickItem *> items = page->findChildren<QQuickItem *>();
+        for (QQuickItem *item : items) {
+            QAccessibleInterface *reader = item->isVisible() ? QAccessible::queryAccessibleInterface(item) : nullptr;
+            if (reader && reader->text(QAccessible::Description) == state)
+                ++count;
+        }
+        return count;
+    }
+    static int openEntries(QQuickItem *page) { return entriesTold(page, QStringLiteral("Développé")); }
+    static int closedEntries(QQuickItem *page) { return entriesTold(page, QStringLiteral("Réduit")); }
+
     // The controls under `item` that draw the style's press ripple, which
     // the software renderer (machines without a graphics device) leaves as
     // a grey band at the window's top: every admin control draws its own.
@@ -234,7 +250,11 @@ private Q_SLOTS:
         auto *kyc = kycPage->property("screenState").value<AdminKycScreenState *>();
         QVERIFY(kyc);
         QTRY_COMPARE(kyc->list()->count(), 2);
+        // A row that opens in place tells a reader whether it is open.
+        const int kycOpen = openEntries(kycPage);
+        QCOMPARE(closedEntries(kycPage), 2);
         kyc->toggle(QStringLiteral("d-1"));
+        QTRY_COMPARE(openEntries(kycPage), kycOpen + 1);
         QVERIFY(harness.render(440, 1100));
         QML_VERIFY_NO_WARNINGS(harness);
         VERIFY_NO_RIPPLE(harness);
@@ -278,7 +298,10 @@ private Q_SLOTS:
         auto *agencies = agenciesPage->property("screenState").value<AdminAgenciesScreenState *>();
         QVERIFY(agencies);
         QTRY_COMPARE(agencies->list()->count(), 2);
+        const int agenciesOpen = openEntries(agenciesPage);
+        QCOMPARE(closedEntries(agenciesPage), 2);
         agencies->toggle(QStringLiteral("c4b1"));
+        QTRY_COMPARE(openEntries(agenciesPage), agenciesOpen + 1);
         QVERIFY(harness.render(440, 1300));
         QML_VERIFY_NO_WARNINGS(harness);
         VERIFY_NO_RIPPLE(harness);
@@ -296,7 +319,9 @@ private Q_SLOTS:
         auto *operations = operationsPage->property("screenState").value<AdminTransactionsScreenState *>();
         QVERIFY(operations);
         QTRY_COMPARE(operations->list()->count(), 2);
+        const int operationsOpen = openEntries(operationsPage);
         operations->toggle(QStringLiteral("op-1"));
+        QTRY_COMPARE(openEntries(operationsPage), operationsOpen + 1);
         auto *summary = harness.findNamed(operationsPage, QStringLiteral("admin-transactions-summary"));
         QVERIFY(summary);
         summary->setProperty("open", true);
