@@ -103,8 +103,13 @@ class TestSandboxWorkspaceEntriesScreens : public QObject
         const QString name = item->objectName();
         if ((name == u"header-back-button" || name == u"root-scaffold-back") && item->isEnabled())
             return item;
-        for (QQuickItem *child : item->childItems())
-            if (QQuickItem *back = shownBack(child))
+        // The topmost first: a page pushed over another (a tool's next
+        // page) is its stack's last child, and while it slides in on a
+        // busy machine the page under it still shows its own back, whose
+        // press would take back the pushed page, not the one it stands on.
+        const QList<QQuickItem *> children = item->childItems();
+        for (auto child = children.crbegin(); child != children.crend(); ++child)
+            if (QQuickItem *back = shownBack(*child))
                 return back;
         return nullptr;
     }
