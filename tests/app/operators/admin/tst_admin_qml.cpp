@@ -251,8 +251,9 @@ private Q_SLOTS:
         QVERIFY(kyc);
         QTRY_COMPARE(kyc->list()->count(), 2);
         // A row that opens in place tells a reader whether it is open.
+        // (Their rows are drawn after the list is read.)
+        QTRY_COMPARE(closedEntries(kycPage), 2);
         const int kycOpen = openEntries(kycPage);
-        QCOMPARE(closedEntries(kycPage), 2);
         kyc->toggle(QStringLiteral("d-1"));
         QTRY_COMPARE(openEntries(kycPage), kycOpen + 1);
         QVERIFY(harness.render(440, 1100));
@@ -298,8 +299,8 @@ private Q_SLOTS:
         auto *agencies = agenciesPage->property("screenState").value<AdminAgenciesScreenState *>();
         QVERIFY(agencies);
         QTRY_COMPARE(agencies->list()->count(), 2);
+        QTRY_COMPARE(closedEntries(agenciesPage), 2);
         const int agenciesOpen = openEntries(agenciesPage);
-        QCOMPARE(closedEntries(agenciesPage), 2);
         agencies->toggle(QStringLiteral("c4b1"));
         QTRY_COMPARE(openEntries(agenciesPage), agenciesOpen + 1);
         QVERIFY(harness.render(440, 1300));
@@ -319,6 +320,7 @@ private Q_SLOTS:
         auto *operations = operationsPage->property("screenState").value<AdminTransactionsScreenState *>();
         QVERIFY(operations);
         QTRY_COMPARE(operations->list()->count(), 2);
+        QTRY_VERIFY(closedEntries(operationsPage) >= 2);
         const int operationsOpen = openEntries(operationsPage);
         operations->toggle(QStringLiteral("op-1"));
         QTRY_COMPARE(openEntries(operationsPage), operationsOpen + 1);
