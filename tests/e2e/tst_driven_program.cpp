@@ -339,6 +339,7 @@ class TestDrivenProgram : public QObject
         std::optional<QPointF> stillAt;
         QElapsedTimer lost;
         lost.start();
+        int unseen = 0;
         for (int turn = 0; turn < 20; ++turn) {
             const Snapshot s = snapshot();
             if (!s.valid) {
@@ -354,9 +355,10 @@ class TestDrivenProgram : public QObject
             if (!item) {
                 // Gone for a moment, as a person sees it flicker: a page
                 // that leaves hands its notice on to the next one, which
-                // draws it once placed. Looked for again, within the same
-                // budget.
-                if (lost.elapsed() > zorvane::testing::waitBudget(15000))
+                // draws it once placed. Looked for again over a few
+                // readings (a busy machine's take longer), then taken as
+                // gone for good (a dialog closing, a page that left).
+                if (++unseen > 3 * zorvane::testing::waitFactor() || lost.elapsed() > zorvane::testing::waitBudget(15000))
                     return false;
                 stillAt.reset();
                 --turn;
@@ -364,6 +366,7 @@ class TestDrivenProgram : public QObject
                 readProgram();
                 continue;
             }
+            unseen = 0;
             const QPointF at = item->center();
             const double bottom = s.chromeTop();
             // Scrolled out of sight, or under the navigation bar: the wheel,
@@ -525,6 +528,15 @@ class TestDrivenProgram : public QObject
         return false;
     }
 
+    // The receipt dialog closed as a person does: Escape, and its
+    // "Fermer" only while it still shows.
+    void closeReceipt()
+    {
+        key(QStringLiteral("Escape"));
+        if (!waitFor([](const Snapshot &s) { return !s.named(QStringLiteral("feedback-receipt-text")); }, 5000).valid)
+            clickShowing(QStringLiteral("Fermer"));
+    }
+
     bool locked() { return snapshot().named(QStringLiteral("security-screen")).has_value(); }
 
 private Q_SLOTS:
@@ -671,8 +683,7 @@ private Q_SLOTS:
         // two frames may come apart, so it is given a moment to go.
         QVERIFY2(waitFor([](const Snapshot &s) { return !s.named(QStringLiteral("transfer-screen")); }, 10000).valid,
                  "the transfer page stays after its confirmation");
-        key(QStringLiteral("Escape"));
-        clickShowing(QStringLiteral("Fermer"));
+        closeReceipt();
         QVERIFY2(goHome() && waitForText(QStringLiteral("1 240,00"), 20000).valid,
                  failureText(QStringLiteral("home-after-transfer")).constData());
     }
@@ -708,8 +719,7 @@ private Q_SLOTS:
         QVERIFY2(receipt.valid, failureText(QStringLiteral("qr-receipt")).constData());
         const QString receiptText = receipt.named(QStringLiteral("feedback-receipt-text"))->text();
         QVERIFY2(receiptText.contains(QStringLiteral("Montant \u00B7 1,00 USD")), qPrintable(receiptText));
-        key(QStringLiteral("Escape"));
-        clickShowing(QStringLiteral("Fermer"));
+        closeReceipt();
         goHome();
     }
 
