@@ -39,15 +39,17 @@ class TestAdminQml : public QObject
 
     // How many entries under `page` a reader is told are open ("Développé")
     // or closed ("Réduit").
-    static int entriesTold(QQuickItem *page, const QString &state)
+    static int entriesTold(QQuickItem *item, const QString &state)
     {
-        int count = 0;
-        const QList<QQuickItem *> items = page->findChildren<QQuickItem *>();
-        for (QQuickItem *item : items) {
-            QAccessibleInterface *reader = item->isVisible() ? QAccessible::queryAccessibleInterface(item) : nullptr;
-            if (reader && reader->text(QAccessible::Description) == state)
-                ++count;
-        }
+        // Through the items drawn (a list's rows need not be its page's
+        // QObject children).
+        if (!item || !item->isVisible())
+            return 0;
+        QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(item);
+        int count = reader && reader->text(QAccessible::Description) == state ? 1 : 0;
+        const QList<QQuickItem *> children = item->childItems();
+        for (QQuickItem *child : children)
+            count += entriesTold(child, state);
         return count;
     }
     static int openEntries(QQuickItem *page) { return entriesTold(page, QStringLiteral("Développé")); }
@@ -250,13 +252,12 @@ private Q_SLOTS:
         auto *kyc = kycPage->property("screenState").value<AdminKycScreenState *>();
         QVERIFY(kyc);
         QTRY_COMPARE(kyc->list()->count(), 2);
-        // A row that opens in place tells a reader whether it is open.
-        // (Their rows are drawn after the list is read.)
-        QTRY_COMPARE(closedEntries(kycPage), 2);
-        const int kycOpen = openEntries(kycPage);
         kyc->toggle(QStringLiteral("d-1"));
-        QTRY_COMPARE(openEntries(kycPage), kycOpen + 1);
         QVERIFY(harness.render(440, 1100));
+        // A row that opens in place tells a reader whether it is open (its
+        // rows drawn once the page is).
+        QTRY_COMPARE(openEntries(kycPage), 1);
+        QCOMPARE(closedEntries(kycPage), 1);
         QML_VERIFY_NO_WARNINGS(harness);
         VERIFY_NO_RIPPLE(harness);
         QVERIFY(!harness.saveScreenshot(QStringLiteral("admin-kyc") + suffix).isEmpty());
@@ -299,11 +300,10 @@ private Q_SLOTS:
         auto *agencies = agenciesPage->property("screenState").value<AdminAgenciesScreenState *>();
         QVERIFY(agencies);
         QTRY_COMPARE(agencies->list()->count(), 2);
-        QTRY_COMPARE(closedEntries(agenciesPage), 2);
-        const int agenciesOpen = openEntries(agenciesPage);
         agencies->toggle(QStringLiteral("c4b1"));
-        QTRY_COMPARE(openEntries(agenciesPage), agenciesOpen + 1);
         QVERIFY(harness.render(440, 1300));
+        QTRY_COMPARE(openEntries(agenciesPage), 1);
+        QCOMPARE(closedEntries(agenciesPage), 1);
         QML_VERIFY_NO_WARNINGS(harness);
         VERIFY_NO_RIPPLE(harness);
         QVERIFY(!harness.saveScreenshot(QStringLiteral("admin-agencies") + suffix).isEmpty());
@@ -320,14 +320,14 @@ private Q_SLOTS:
         auto *operations = operationsPage->property("screenState").value<AdminTransactionsScreenState *>();
         QVERIFY(operations);
         QTRY_COMPARE(operations->list()->count(), 2);
-        QTRY_VERIFY(closedEntries(operationsPage) >= 2);
-        const int operationsOpen = openEntries(operationsPage);
         operations->toggle(QStringLiteral("op-1"));
-        QTRY_COMPARE(openEntries(operationsPage), operationsOpen + 1);
         auto *summary = harness.findNamed(operationsPage, QStringLiteral("admin-transactions-summary"));
         QVERIFY(summary);
         summary->setProperty("open", true);
         QVERIFY(harness.render(440, 1300));
+        // The summary and the operation opened, the other operation closed.
+        QTRY_COMPARE(openEntries(operationsPage), 2);
+        QCOMPARE(closedEntries(operationsPage), 1);
         QML_VERIFY_NO_WARNINGS(harness);
         VERIFY_NO_RIPPLE(harness);
         QVERIFY(!harness.saveScreenshot(QStringLiteral("admin-transactions") + suffix).isEmpty());
