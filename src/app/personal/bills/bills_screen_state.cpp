@@ -689,11 +689,14 @@ QCoro::Task<void> BillsScreenState::loadHistory()
         try {
             QCoro::Task<OrderedJson> asking = service_->billPayments(false);
             const OrderedJson answer = co_await std::move(asking);
+            // The page may have gone meanwhile, and its context with it.
+            if (!self)
+                co_return;
             rows = objectsOf(answer, u"payments");
             // Every payment was read again: one left unconfirmed takes
             // actions again.
-            if (context_.client)
-                UnsettledItems::of(*context_.client).readAll(u"bill:");
+            if (self->context_.client)
+                UnsettledItems::of(*self->context_.client).readAll(u"bill:");
         } catch (const WalletException &failure) {
             error = failure.message();
         } catch (...) {
