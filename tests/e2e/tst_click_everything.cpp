@@ -648,6 +648,9 @@ class TestClickEverything : public QObject
             // page of its own) opens its own, not another row's.
             const ListRow row = listRowOf(next);
             const QString theme = themeShown();
+            // The wait below lets the page run: a list that rebuilds its
+            // rows meanwhile takes the item away.
+            const QPointer<QQuickItem> pressedItem(next);
             QList<QObject *> openBefore;
             // The sheet the row before opened, closing still, is no popup of
             // this screen: the same sheet may open again for this row. It is
@@ -660,6 +663,10 @@ class TestClickEverything : public QObject
                 }, zorvane::testing::waitBudget(1500));
             openBefore.clear();
             findOpenPopups(app_.window->contentItem(), openBefore);
+            if (!pressedItem) {
+                skipped.append(label + QStringLiteral(" (gone before its press)"));
+                continue;
+            }
             // A row that opens in place tells a reader so ("Réduit",
             // "Développé"): its detail is its own, and no sheet is coming.
             // (By its name: a list that rebuilds its rows as one opens
@@ -669,7 +676,6 @@ class TestClickEverything : public QObject
             const bool togglesInPlace = (stateBefore == u"Réduit" || stateBefore == u"Développé") && !pressedName.isEmpty();
             const int openBeforePress = togglesInPlace ? openedInPlace(app_.window->contentItem(), pressedName) : 0;
             // So does a switch or a box that turns on or off.
-            const QPointer<QQuickItem> pressedItem(next);
             const QVariant checkedBefore = next->property("checkable").toBool() ? next->property("checked") : QVariant();
             QPointF point;
             if (reachable(next, app_.window.get(), point))
