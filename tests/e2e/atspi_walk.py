@@ -25,8 +25,8 @@ runs the walk in a network namespace of its own, inside a private D-Bus
 session with a keyring:
     atspi_walk.sh PROGRAM SANDBOX [PORT]
 ZORVANE_ATSPI_FROM=cabine (or root, or contacts) starts at that part;
-ZORVANE_ATSPI_LOG=FILE keeps the program's output; ZORVANE_ATSPI_TRACE=1
-says each control a Tab walk passes.
+ZORVANE_ATSPI_LOG=FILE keeps the program's output, ZORVANE_ATSPI_SANDBOX_LOG=FILE
+the sandbox's; ZORVANE_ATSPI_TRACE=1 says each control a Tab walk passes.
 """
 
 import os
@@ -34,6 +34,7 @@ import re
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 # pyatspi finds the accessibility bus through the X display: it is
@@ -279,6 +280,16 @@ def above_bar(where, acc, box=None):
 
 def start(args, **kwargs):
     return subprocess.Popen(args, env=env, **kwargs)
+
+
+def drain(pipe, path):
+    sink = open(path, "w") if path else None
+    for line in pipe:
+        if sink:
+            sink.write(line)
+            sink.flush()
+    if sink:
+        sink.close()
 
 
 def xdo(*args):
@@ -1359,6 +1370,11 @@ def main():
         if not base:
             fault("the sandbox did not start")
             return 1
+        # The sandbox writes its codes, links and warnings on that pipe for
+        # as long as it runs: read to the end, or a full pipe stops it in the
+        # middle of an answer, and with it every request after.
+        threading.Thread(target=drain, args=(sandbox.stdout, os.environ.get("ZORVANE_ATSPI_SANDBOX_LOG")),
+                         daemon=True).start()
         log = open(os.environ["ZORVANE_ATSPI_LOG"], "w") if os.environ.get("ZORVANE_ATSPI_LOG") else subprocess.DEVNULL
         children.append(start([program], stdout=subprocess.DEVNULL, stderr=log))
 
