@@ -489,6 +489,31 @@ bool SandboxScreens::clickNamed(const QString &objectName)
     return true;
 }
 
+QString SandboxScreens::pressWithKey(const std::function<QQuickItem *()> &find, Qt::Key key, const QString &what)
+{
+    QQuickItem *control = nullptr;
+    if (!QTest::qWaitFor([&] {
+            control = find();
+            return control && control->isVisible() && control->isEnabled();
+        }, zorvane::testing::waitBudget(15000)))
+        return QStringLiteral("no \"") + what + QStringLiteral("\" shown and enabled");
+    if (!QTest::qWaitFor([&] {
+            control = find();
+            if (!control || !control->isVisible() || !control->isEnabled())
+                return false;
+            if (!control->hasActiveFocus())
+                control->forceActiveFocus(Qt::TabFocusReason);
+            return control->hasActiveFocus();
+        }, zorvane::testing::waitBudget(5000))) {
+        QQuickItem *focused = window_ ? window_->activeFocusItem() : nullptr;
+        return QStringLiteral("\"") + what + QStringLiteral("\" never takes the keys (they stay on ")
+            + (focused ? focused->objectName() + u' ' + QString::fromUtf8(focused->metaObject()->className()) : QStringLiteral("nothing"))
+            + u')';
+    }
+    QTest::keyClick(window_.get(), key);
+    return QString();
+}
+
 bool SandboxScreens::typePin(const QString &digits)
 {
     PinDialogState *dialog = nullptr;

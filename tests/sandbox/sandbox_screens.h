@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 // The real program's screens against the real sandbox, for a test of its
 // own: the sandbox program on a free port behind a relay that can drop one
 // answer, the app library started offscreen with the real platform plug-ins
@@ -116,6 +118,11 @@ public:
     // Clicks the visible, enabled item named `objectName` with the mouse at
     // its centre, as the person does (a check box toggles).
     bool clickNamed(const QString &objectName);
+    // Brings the keys to the control `find` finds once it is shown and
+    // enabled, waits until it has them (a page still placing its controls
+    // takes them back), and presses `key` there, as a person who moved to
+    // it with Tab does. What went wrong, else empty.
+    QString pressWithKey(const std::function<QQuickItem *()> &find, Qt::Key key, const QString &what);
     // Answers the real PIN dialog, as the user types the four digits.
     bool typePin(const QString &digits);
     // The review a money step shows before its PIN: it must be the first

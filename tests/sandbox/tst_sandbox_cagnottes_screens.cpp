@@ -157,11 +157,14 @@ private Q_SLOTS:
         // keys on the button that says what it confirms, closes with Escape
         // and gives the keys back to the control that opened it.
         QQuickWindow *window = screens_.window();
-        QQuickItem *close = SandboxScreens::itemNamed(window->contentItem(), QStringLiteral("cagnotte-detail-close"));
-        QVERIFY(close);
-        close->forceActiveFocus(Qt::TabFocusReason);
-        QTest::keyClick(window, Qt::Key_Space);
-        QVERIFY(screens_.waitForText(QStringLiteral("Clôturer la collecte ?")));
+        const QString pressed = screens_.pressWithKey(
+            [&] { return SandboxScreens::itemNamed(window->contentItem(), QStringLiteral("cagnotte-detail-close")); },
+            Qt::Key_Space, QStringLiteral("cagnotte-detail-close"));
+        QVERIFY2(pressed.isEmpty(), qPrintable(pressed));
+        QVERIFY2(screens_.waitForText(QStringLiteral("Clôturer la collecte ?")),
+                 qPrintable(QStringLiteral("can act: %1, notice: %2, error: %3\n%4")
+                                .arg(pot->canAct())
+                                .arg(pot->guard()->noticeText(), pot->guard()->errorValue(), screens_.screenText())));
         QVERIFY(opened(pot->parent(), QStringLiteral("cagnotte-review-dialog")));
         QVERIFY2(QTest::qWaitFor([&] {
             QQuickItem *focused = window->activeFocusItem();

@@ -281,15 +281,7 @@ class TestSandboxMoneyStepsScreens : public QObject
     // enabled, and presses Return on it. What went wrong, else empty.
     QString pressFromTheKeys(const std::function<QQuickItem *()> &find, const QString &text)
     {
-        QQuickItem *control = nullptr;
-        if (!QTest::qWaitFor([&] {
-                control = find();
-                return control && control->isVisible() && control->isEnabled();
-            }, zorvane::testing::waitBudget(5000)))
-            return QStringLiteral("no \"") + text + QStringLiteral("\"");
-        control->forceActiveFocus(Qt::TabFocusReason);
-        QTest::keyClick(screens_.window(), Qt::Key_Return);
-        return QString();
+        return screens_.pressWithKey(find, Qt::Key_Return, text);
     }
 
     bool switchTo(const Demo &who, const QString &home)
@@ -1120,12 +1112,8 @@ class TestSandboxMoneyStepsScreens : public QObject
             step.press = [this, transfer] {
                 if (!*transfer)
                     return QStringLiteral("the transfer page went");
-                QQuickItem *send = named(QStringLiteral("transfer-send"));
-                if (!send || !send->isVisible() || !send->isEnabled())
-                    return QStringLiteral("no send button to press");
-                send->forceActiveFocus(Qt::TabFocusReason);
-                QTest::keyClick(screens_.window(), Qt::Key_Return);
-                return QString();
+                return screens_.pressWithKey([this] { return named(QStringLiteral("transfer-send")); }, Qt::Key_Return,
+                                             QStringLiteral("transfer-send"));
             };
             step.keysStay = [this] { return named(QStringLiteral("transfer-send")); };
             step.formFilled = [this, transfer] {
