@@ -4,6 +4,8 @@
 #include "professional/bankdesk/bank_ticket_processing.h"
 #include "professional/bankdesk/bank_ticket_processing_internal.h"
 
+#include "foundation/receipts/confirmed_receipt.h"
+
 // ---- a withdrawal's payout, the desk's money step ---------------------------------------
 
 bool BankTicketProcessing::hasKeptPayment() const

@@ -158,7 +158,7 @@ inline OrderedJson educationRequiredFields()
 // Reads organization `id` and its movements again (and its counter
 // payments, with `payments`), without waiting: after a money change, or one
 // that may have been carried out.
-std::function<void()> readAgainAfterMoney(QPointer<OrganizationProvider> holder, QString id, bool payments)
+inline std::function<void()> readAgainAfterMoney(QPointer<OrganizationProvider> holder, QString id, bool payments)
 {
     return [holder, id, payments] {
         if (!holder)

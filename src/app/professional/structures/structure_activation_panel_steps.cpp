@@ -4,6 +4,8 @@
 #include "structure_activation_panel_state.h"
 #include "professional/structures/structure_activation_panel_state_internal.h"
 
+#include "foundation/wallet/wallet_provider.h"
+
 QCoro::Task<> StructureActivationPanelState::doConfirm()
 {
     QPointer<StructureActivationPanelState> self(this);
