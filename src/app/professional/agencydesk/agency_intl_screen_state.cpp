@@ -7,6 +7,7 @@
 #include "foundation/auth/auth_provider.h"
 #include "foundation/auth/pin_dialog.h"
 #include "foundation/groupfinance/money_step.h"
+#include "professional/structures/money_step_while_busy.h"
 #include "client/core/http_client.h"
 #include "client/wallet/write_door.h"
 #include "client/auth/auth_service.h"
@@ -538,15 +539,12 @@ QCoro::Task<void> AgencyIntlScreenState::submitTask()
             co_return confirmed;
         };
     }
-    busy_ = true;
-    Q_EMIT changed();
-    QCoro::Task<MoneyStepOutcome::Result> running = outcome_->run(this, std::move(step));
-    const MoneyStepOutcome::Result result = co_await std::move(running);
-    if (!self)
+    QCoro::Task<std::optional<MoneyStepOutcome::Result>> running =
+        runMoneyStepWhileBusy(this, &AgencyIntlScreenState::busy_, outcome_, std::move(step));
+    const std::optional<MoneyStepOutcome::Result> result = co_await std::move(running);
+    if (!result)
         co_return;
-    busy_ = false;
-    Q_EMIT changed();
-    if (result != MoneyStepOutcome::Result::Applied || !*sent || !*priced)
+    if (*result != MoneyStepOutcome::Result::Applied || !*sent || !*priced)
         co_return;
     // The payout asks for the reference and the code: both are said, the
     // reference the receipt carries (the transfer's), else the one the

@@ -226,6 +226,9 @@ private:
     // A refusal of the verification asked from a row, beside that row.
     void refuseTicket(const QString &ticketId, const QString &text);
     void start(QCoro::Task<void> task);
+    // Forgets what was said of the code and of a ticket, and the payment
+    // kept to take up again; a step being told keeps its outcome.
+    void forgetAnswers();
     // The photo's evidence id; a failure is said as a notice, or, given
     // `failure`, written there.
     QCoro::Task<std::optional<QString>> uploadProof(const FundingProofFile &file, Guard guard, bool &failed,

@@ -511,14 +511,8 @@ QCoro::Task<void> CabineDepositScreenState::approveRequest(OrderedJson row, Scop
         QCoro::Task<void> reading = wallet->desk()->loadCabineDashboard(true);
         Q_UNUSED(reading)
     };
-    answerThroughPage(step, Dialog::Summary);
-    QCoro::Task<MoneyStepOutcome::Result> running = outcome_->run(this, std::move(step));
-    const MoneyStepOutcome::Result result = co_await std::move(running);
-    Q_UNUSED(result)
-    if (!self || !current(scope))
-        co_return;
-    busy_ = false;
-    Q_EMIT changed();
+    QCoro::Task<void> running = runStep(std::move(step), Dialog::Summary, scope);
+    co_await std::move(running);
 }
 
 QCoro::Task<void> CabineDepositScreenState::forwardRequest(OrderedJson row)
@@ -619,14 +613,8 @@ QCoro::Task<void> CabineDepositScreenState::forwardRequest(OrderedJson row)
         if (self)
             self->clearRequest();
     };
-    answerThroughPage(step, Dialog::Summary);
-    QCoro::Task<MoneyStepOutcome::Result> running = outcome_->run(this, std::move(step));
-    const MoneyStepOutcome::Result result = co_await std::move(running);
-    Q_UNUSED(result)
-    if (!self || !current(scope))
-        co_return;
-    busy_ = false;
-    Q_EMIT changed();
+    QCoro::Task<void> running = runStep(std::move(step), Dialog::Summary, scope);
+    co_await std::move(running);
 }
 
 // ---- the direct deposit ----------------------------------------------------------------
@@ -776,8 +764,15 @@ QCoro::Task<void> CabineDepositScreenState::directDeposit()
         self->customer_.reset();
         Q_EMIT self->changed();
     };
-    answerThroughPage(step, Dialog::Confirm);
     confirmAmount_.clear();
+    QCoro::Task<void> running = runStep(std::move(step), Dialog::Confirm, scope);
+    co_await std::move(running);
+}
+
+QCoro::Task<void> CabineDepositScreenState::runStep(MoneyStep step, Dialog dialog, Scope scope)
+{
+    QPointer<CabineDepositScreenState> self(this);
+    answerThroughPage(step, dialog);
     QCoro::Task<MoneyStepOutcome::Result> running = outcome_->run(this, std::move(step));
     const MoneyStepOutcome::Result result = co_await std::move(running);
     Q_UNUSED(result)

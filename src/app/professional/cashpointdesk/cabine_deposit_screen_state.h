@@ -169,6 +169,10 @@ private:
     // Under a scripted PIN (a test), the step's review is answered through
     // `dialog`, the page's own.
     void answerThroughPage(MoneyStep &step, Dialog dialog);
+    // Runs the step to its told outcome, its review answered through
+    // `dialog` under a scripted PIN; the page is free again unless it
+    // moved on from `scope` meanwhile.
+    QCoro::Task<void> runStep(MoneyStep step, Dialog dialog, Scope scope);
     QCoro::Task<void> directDeposit();
     QCoro::Task<void> forwardRequest(OrderedJson row);
     QCoro::Task<void> approveRequest(OrderedJson row, Scope scope);

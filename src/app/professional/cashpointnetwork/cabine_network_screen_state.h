@@ -276,6 +276,13 @@ private:
     // and, when so, read again.
     QCoro::Task<bool> runTransferStep(MoneyStep step);
     QCoro::Task<void> leaveTransferStep(std::shared_ptr<bool> alive, std::exception_ptr failure, bool reread);
+    // The end of a step on a listed sending: the step made ready, if any,
+    // run; then, the page still there, left as above.
+    static QCoro::Task<void> finishTransferStep(QPointer<CabineNetworkScreenState> self, std::shared_ptr<bool> alive,
+                                                std::optional<MoneyStep> step, std::exception_ptr failure);
+    // A step's request on a listed sending (`action`, with what the
+    // evidence added), through the door; the PIN is wiped once written.
+    QCoro::Task<WriteOutcome> sendTransferAction(QString transferId, QString action, QString pin, OrderedJson extra);
     // A sending's answer referenced by its id, for its receipt.
     static OrderedJson referencedByTransfer(const OrderedJson &answer);
     QCoro::Task<OrderedJson> get(QString path, OrderedJson query);

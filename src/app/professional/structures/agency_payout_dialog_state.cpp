@@ -8,6 +8,7 @@
 #include "foundation/shell/exact_money.h"
 #include "foundation/wallet/wallet_desk.h"
 #include "foundation/wallet/wallet_provider.h"
+#include "professional/structures/money_step_while_busy.h"
 #include "personal/payments/pin_choice.h"
 #include "widgets/page_told_outcome.h"
 
@@ -320,14 +321,9 @@ QCoro::Task<> AgencyPayoutDialogState::submitTask()
             co_return pin;
         };
     }
-    busy_ = true;
-    Q_EMIT changed();
-    QCoro::Task<MoneyStepOutcome::Result> running = outcome_->run(this, std::move(step));
-    const MoneyStepOutcome::Result result = co_await std::move(running);
-    if (!self)
-        co_return;
-    busy_ = false;
-    Q_EMIT changed();
+    QCoro::Task<std::optional<MoneyStepOutcome::Result>> running =
+        runMoneyStepWhileBusy(this, &AgencyPayoutDialogState::busy_, outcome_, std::move(step));
+    const std::optional<MoneyStepOutcome::Result> result = co_await std::move(running);
     if (result == MoneyStepOutcome::Result::Applied)
         Q_EMIT done();
 }
