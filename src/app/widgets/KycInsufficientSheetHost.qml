@@ -16,9 +16,11 @@ Item {
 
     function showKycInsufficientSheet(kycData) {
         if (!sheet) {
-            const component = Qt.createComponent(ShellSlots.kycInsufficientSheet)
-            if (component.status !== Component.Ready) {
-                console.error("[ZORVANE][Identity] " + component.errorString())
+            const address = ShellSlots.kycInsufficientSheet
+            const component = address.toString().length > 0 ? Qt.createComponent(address) : null
+            if (!component || component.status !== Component.Ready) {
+                console.error("[ZORVANE][Identity] "
+                              + (component ? component.errorString() : "no identity module gave its sheet"))
                 return
             }
             sheet = component.createObject(host)
