@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# scripts/check-floors.py on small trees: a clean one passes; an include or
-# an import that points up a floor, one into a folder apart, a circle of
-# modules and a pending line that matches nothing are each refused with
-# where they are; a pending line lets its arrow or its circle through.
+# scripts/check-floors.py on small trees: a clean one passes; an include, an
+# import, an address or a DEPENDS that points up a floor, an include of a
+# folder apart, a circle of modules and a pending line that matches nothing
+# are each refused with where they are; a pending line lets its arrow or its
+# circle through.
 #   tests/scripts/tst_check_floors.sh <source folder>
 set -euo pipefail
 script="$(cd "${1:?source folder}" && pwd)/scripts/check-floors.py"
@@ -46,7 +47,8 @@ zorvane_app_module(auth Auth
   put "$t" src/app/foundation/auth/PinDialog.qml 'import Zorvane.Widgets 1.0
 import Zorvane.Theme as T'
   put "$t" src/app/foundation/shell/CMakeLists.txt 'zorvane_app_module(shell Shell DEPENDS zorvane_auth)'
-  put "$t" src/app/foundation/shell/router.cpp '#include "foundation/auth/pin_dialog.h"'
+  put "$t" src/app/foundation/shell/router.cpp '#include "foundation/auth/pin_dialog.h"
+const QUrl error(QStringLiteral("qrc:/qt/qml/Zorvane/Widgets/FriendlyErrorView.qml"));'
   put "$t" src/app/personal/home/CMakeLists.txt 'zorvane_app_module(home Home DEPENDS zorvane_shell)'
   put "$t" src/app/personal/home/home_state.h '#include "foundation/shell/router.h"'
   put "$t" src/app/personal/home/HomeScreen.qml 'import Zorvane.Shell
@@ -107,6 +109,17 @@ put "$t" src/app/foundation/auth/SignInScreen.qml 'import QtQuick
 
 import Zorvane.Home'
 expect_refused "$t" 'src/app/foundation/auth/SignInScreen.qml:3: imports Zorvane.Home: the floor personal stands above foundation'
+
+case_name="a widget that loads a personal page by its address"
+t="$(clean_tree address-up)"
+put "$t" src/app/widgets/SheetHost.qml 'import QtQuick
+Item {
+    // Not "qrc:/qt/qml/Zorvane/Home/Said.qml" in a comment.
+    function open() { return Qt.createComponent("qrc:/qt/qml/Zorvane/Home/HomeScreen.qml") }
+}'
+expect_refused "$t" \
+  'src/app/widgets/SheetHost.qml:4: loads qrc:/qt/qml/Zorvane/Home/HomeScreen.qml: the floor personal stands above widgets'
+grep -qF 'SheetHost.qml:3' <<<"$out" && fail "an address in a comment was taken for one: $out"
 
 case_name="a widget that depends on a foundation module"
 t="$(clean_tree depends-up)"
