@@ -13,7 +13,7 @@
 #include "client/json/ordered_json.h"
 #include "client/records/transaction.h"
 #include "personal/history/transaction_rows_model.h"
-#include "foundation/theme/theme_provider.h"
+#include "theme/theme_provider.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>

@@ -45,7 +45,7 @@
 #include "foundation/shell/memory_relief.h"
 #include "foundation/shell/route_table.h"
 #include "support/task_runner.h"
-#include "foundation/theme/theme_provider.h"
+#include "theme/theme_provider.h"
 
 #include <QAbstractButton>
 #include <QAccessible>

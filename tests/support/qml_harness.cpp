@@ -1,8 +1,8 @@
 #include "qml_harness.h"
 #include "screenshot_file.h"
 
-#include "foundation/theme/window_theme.h"
-#include "foundation/theme/zorvane_theme.h"
+#include "theme/window_theme.h"
+#include "theme/zorvane_theme.h"
 #include "support/wait_budget.h"
 
 #include <QDir>

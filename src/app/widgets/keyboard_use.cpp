@@ -1,6 +1,6 @@
 #include "widgets/keyboard_use.h"
 
-#include "foundation/auth/focus_return.h"
+#include "widgets/focus_return.h"
 #include "widgets/pressed_control.h"
 
 #include <QCoreApplication>

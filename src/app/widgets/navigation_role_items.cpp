@@ -1,43 +1,39 @@
 #include "navigation_role_items.h"
 
-#include "foundation/auth/admin_space_permissions.h"
+namespace {
 
-#include "foundation/auth/app_permissions.h"
+NavigationRoleRules &rules()
+{
+    static NavigationRoleRules given;
+    return given;
+}
+
+} // namespace
+
+void NavigationRoles::setRules(NavigationRoleRules given)
+{
+    rules() = std::move(given);
+}
 
 QString NavigationRoles::parseRole(const QString &userType)
 {
-    const QString word = AppPermissions::roleWord(AppPermissions::parseRole(userType));
+    const QString word = rules().roleWord ? rules().roleWord(userType) : QString();
     return word.isEmpty() ? QStringLiteral("unknown") : word;
 }
 
 bool NavigationRoles::isAdmin(const QString &role)
 {
-    return AppPermissions::isAdmin(AppPermissions::parseRole(role));
+    return rules().isAdmin && rules().isAdmin(role);
 }
 
 QString NavigationRoles::navigationScopeForRole(const QString &role)
 {
-    switch (AppPermissions::navigationScopeForRole(AppPermissions::parseRole(role))) {
-    case AppNavigationScope::root:
-        return QStringLiteral("root");
-    case AppNavigationScope::admin:
-        return QStringLiteral("admin");
-    case AppNavigationScope::bank:
-        return QStringLiteral("bank");
-    case AppNavigationScope::agency:
-        return QStringLiteral("agency");
-    case AppNavigationScope::user:
-        break;
-    }
-    return QStringLiteral("user");
+    return rules().navigationScope ? rules().navigationScope(role) : QStringLiteral("user");
 }
 
 QList<NavDestination> NavigationRoles::visibleNavigationItemsForRole(const QString &role, bool rootSpace)
 {
-    QList<NavDestination> list;
-    for (const AppNavItem &item : AppPermissions::visibleNavigationItemsForRole(AppPermissions::parseRole(role), rootSpace))
-        list.append({item.label, item.route, item.icon, item.matchRoutes});
-    return list;
+    return rules().destinations ? rules().destinations(role, rootSpace) : QList<NavDestination>{};
 }
 
 bool NavigationRoles::adminCan(const QString &role, const QString &capability, const QString &loadedRole,
@@ -46,5 +42,5 @@ bool NavigationRoles::adminCan(const QString &role, const QString &capability, c
     std::optional<bool> loadedForRole;
     if (loadedRole == role && loaded.contains(capability))
         loadedForRole = loaded.value(capability).toBool();
-    return AdminSpacePermissions::decide(AppPermissions::parseRole(role), capability, loadedForRole);
+    return rules().adminDecides && rules().adminDecides(role, capability, loadedForRole);
 }

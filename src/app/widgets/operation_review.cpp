@@ -1,8 +1,8 @@
 #include "widgets/operation_review.h"
 
 #include "client/core/identifiers.h"
-#include "foundation/auth/focus_return.h"
-#include "foundation/auth/pin_dialog.h"
+#include "widgets/dialog_window.h"
+#include "widgets/focus_return.h"
 
 #include <QCoroSignal>
 #include <QDebug>

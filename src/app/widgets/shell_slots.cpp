@@ -52,6 +52,12 @@ QUrl &messageBellUrl()
     return url;
 }
 
+QUrl &kycInsufficientSheetUrl()
+{
+    static QUrl url;
+    return url;
+}
+
 bool &shellUpdateOffered()
 {
     static bool offered = false;
@@ -171,4 +177,14 @@ QUrl ShellSlots::messageBell()
 void ShellSlots::setMessageBell(const QUrl &url)
 {
     messageBellUrl() = url;
+}
+
+QUrl ShellSlots::kycInsufficientSheet()
+{
+    return kycInsufficientSheetUrl();
+}
+
+void ShellSlots::setKycInsufficientSheet(const QUrl &url)
+{
+    kycInsufficientSheetUrl() = url;
 }

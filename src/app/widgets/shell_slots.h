@@ -5,7 +5,8 @@
 // pages, the payment follow-up banner of focused flows, the account-hold
 // strip above every page of the navigation shell, the notification and
 // message bells of the header actions, the avatar menu of the header bars,
-// the update offer above every page), by the
+// the update offer above every page, the sheet that explains a refusal for a
+// too low identity level), by the
 // address of their QML file. A module sets them when its holders are
 // provided, before any page loads; an empty address leaves the slot empty.
 
@@ -29,6 +30,7 @@ class ShellSlots : public QObject
     Q_PROPERTY(bool updateOffered READ updateOffered NOTIFY updateOfferedChanged)
     Q_PROPERTY(QUrl avatarMenu READ avatarMenu CONSTANT)
     Q_PROPERTY(QUrl messageBell READ messageBell CONSTANT)
+    Q_PROPERTY(QUrl kycInsufficientSheet READ kycInsufficientSheet CONSTANT)
 
 public:
     explicit ShellSlots(QObject *parent = nullptr);
@@ -42,6 +44,7 @@ public:
     static QUrl updateBanner();
     static QUrl avatarMenu();
     static QUrl messageBell();
+    static QUrl kycInsufficientSheet();
     static void setAccountSwitcher(const QUrl &url);
     static void setContextBanner(const QUrl &url);
     static void setHoldBanner(const QUrl &url);
@@ -50,6 +53,7 @@ public:
     static void setUpdateBanner(const QUrl &url);
     static void setAvatarMenu(const QUrl &url);
     static void setMessageBell(const QUrl &url);
+    static void setKycInsufficientSheet(const QUrl &url);
     // Whether the module of the update banner has an offer now (the run's
     // automatic check found a newer build); the shell loads the banner
     // then, and nothing of that module before.

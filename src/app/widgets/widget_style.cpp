@@ -1,6 +1,6 @@
 #include "widget_style.h"
 
-#include "foundation/theme/theme_color.h"
+#include "theme/theme_color.h"
 
 #include <algorithm>
 

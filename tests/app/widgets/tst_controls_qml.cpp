@@ -6,7 +6,7 @@
 // validator, the combo's list and the toggles behave as a user expects.
 
 #include "support/qml_harness.h"
-#include "foundation/theme/theme_provider.h"
+#include "theme/theme_provider.h"
 #include "widgets/button_accessible.h"
 #include "widgets/later.h"
 #include "widgets/secret_field_accessible.h"

@@ -4,7 +4,7 @@
 
 #include "support/icon_names.h"
 #include "support/qml_harness.h"
-#include "foundation/theme/theme_provider.h"
+#include "theme/theme_provider.h"
 #include "widgets/material_icons.h"
 
 #include <QFontInfo>

@@ -2,6 +2,7 @@
 // and chrome of the navigation shell.
 
 #include "foundation/auth/identity_review.h"
+#include "foundation/auth/navigation_role_rules.h"
 #include "widgets/anchored_navigation_bar_state.h"
 #include "widgets/main_navigation_shell_state.h"
 
@@ -36,6 +37,9 @@ class TestNavigationRules : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // The role model's rules, as the application hands them in.
+    void initTestCase() { NavigationRoles::setRules(appNavigationRoleRules()); }
+
     void barOverflow_data()
     {
         QTest::addColumn<int>("items");

@@ -357,7 +357,7 @@ private Q_SLOTS:
     void pagesUseTheSharedToolButton()
     {
         const QString folder = QStringLiteral(ZORVANE_SOURCE_DIR "/src/app");
-        const QStringList below{QStringLiteral("widgets/"), QStringLiteral("foundation/theme/")};
+        const QStringList below{QStringLiteral("widgets/"), QStringLiteral("theme/")};
         QStringList stock;
         int files = 0;
         for (const QString &path : QmlSource::filesUnder(folder)) {

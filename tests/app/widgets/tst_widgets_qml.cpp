@@ -1,9 +1,10 @@
 // Every shared component loaded offscreen with representative state; any
 // QML warning fails. Frames and bars are saved as screenshots, light and dark.
 
+#include "foundation/auth/navigation_role_rules.h"
 #include "support/qml_harness.h"
 #include "support/wait_budget.h"
-#include "foundation/theme/theme_provider.h"
+#include "theme/theme_provider.h"
 #include "widgets/operation_feedback_host.h"
 #include "widgets/shell_slots.h"
 #include "widgets/widget_navigator.h"
@@ -121,7 +122,12 @@ class TestWidgetsQml : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        // The navigation shell's role rules, as the application hands them in.
+        NavigationRoles::setRules(appNavigationRoleRules());
+    }
 
     void componentsLoadCleanly_data()
     {

@@ -12,8 +12,8 @@
 // still current; after disposal nothing changes any more.
 
 #include "foundation/shell/holder_interfaces.h"
-#include "foundation/theme/app_presentation.h"
-#include "foundation/theme/lazy_preferences.h"
+#include "theme/app_presentation.h"
+#include "theme/lazy_preferences.h"
 
 #include <QCoroTask>
 #include <QObject>

@@ -1,6 +1,6 @@
 #include "foundation/appearance/appearance_editor_state.h"
 
-#include "foundation/theme/app_font_catalogue.h"
+#include "theme/app_font_catalogue.h"
 
 #include <QVariantMap>
 

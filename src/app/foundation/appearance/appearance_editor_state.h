@@ -7,8 +7,8 @@
 // only own state is the mode shown by the live preview, which is also the
 // mode whose colours the colour controls edit.
 
-#include "foundation/theme/app_appearance.h"
-#include "foundation/theme/appearance_value.h"
+#include "theme/app_appearance.h"
+#include "theme/appearance_value.h"
 
 #include <QColor>
 #include <QObject>

@@ -6,8 +6,8 @@
 // locked); the personal appearance screen saves the overrides.
 
 #include "foundation/shell/holder_interfaces.h"
-#include "foundation/theme/personal_appearance.h"
-#include "foundation/theme/lazy_preferences.h"
+#include "theme/personal_appearance.h"
+#include "theme/lazy_preferences.h"
 
 #include <QObject>
 #include <QString>

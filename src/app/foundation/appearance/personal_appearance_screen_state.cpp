@@ -3,7 +3,7 @@
 #include "foundation/appearance/app_presentation_provider.h"
 #include "foundation/appearance/personal_appearance_provider.h"
 #include "foundation/shell/holder_interfaces.h"
-#include "foundation/theme/personal_appearance.h"
+#include "theme/personal_appearance.h"
 
 const QString PersonalAppearanceScreenState::savedText =
     QStringLiteral("Votre apparence est enregistrée sur cet appareil.");

@@ -6,8 +6,8 @@
 // what differs from the published appearance.
 
 #include "foundation/appearance/appearance_page_base.h"
-#include "foundation/theme/app_appearance.h"
-#include "foundation/theme/appearance_value.h"
+#include "theme/app_appearance.h"
+#include "theme/appearance_value.h"
 
 #include <QString>
 #include <QTimer>

@@ -7,8 +7,8 @@
 // mode lacks contrast.
 
 #include "foundation/appearance/appearance_page_base.h"
-#include "foundation/theme/app_appearance.h"
-#include "foundation/theme/appearance_value.h"
+#include "theme/app_appearance.h"
+#include "theme/appearance_value.h"
 
 #include <QCoroTask>
 #include <QString>

@@ -8,8 +8,8 @@
 
 #include "foundation/appearance/appearance_page_base.h"
 #include "foundation/appearance/schedule_rule_dialog_state.h"
-#include "foundation/theme/app_presentation.h"
-#include "foundation/theme/appearance_value.h"
+#include "theme/app_presentation.h"
+#include "theme/appearance_value.h"
 
 #include <QCoroTask>
 #include <QDate>

@@ -1,8 +1,8 @@
 #include "foundation/appearance/root_appearance_screen_state.h"
 
 #include "foundation/appearance/app_presentation_provider.h"
-#include "foundation/theme/app_font_catalogue.h"
-#include "foundation/theme/app_presentation.h"
+#include "theme/app_font_catalogue.h"
+#include "theme/app_presentation.h"
 
 #include <QPointer>
 #include <QTimer>

@@ -5,7 +5,7 @@
 // width, when the header stacks, the shown title, the compact button height
 // of the root role, and the readable form of an accent colour.
 
-#include "foundation/theme/zorvane_theme_values.h"
+#include "theme/zorvane_theme_values.h"
 
 #include <QColor>
 #include <QObject>

@@ -5,8 +5,8 @@
 // kept rule goes through the record's own checks (written and read back),
 // so a rule that the service would refuse never leaves the dialog.
 
-#include "foundation/theme/app_presentation.h"
-#include "foundation/theme/appearance_value.h"
+#include "theme/app_presentation.h"
+#include "theme/appearance_value.h"
 
 #include <QDate>
 #include <QObject>

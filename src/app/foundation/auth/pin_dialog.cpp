@@ -1,6 +1,6 @@
 #include "foundation/auth/pin_dialog.h"
 
-#include "foundation/auth/focus_return.h"
+#include "widgets/focus_return.h"
 #include "widgets/keys_landing.h"
 
 #include <QCoroSignal>
@@ -49,33 +49,6 @@ void giveFocusBack(QQuickWindow *window, QQuickItem *opener)
 }
 
 } // namespace
-
-QQuickWindow *dialogWindowOf(QObject *context)
-{
-    for (QObject *o = context; o; o = o->parent()) {
-        if (auto *item = qobject_cast<QQuickItem *>(o); item && item->window())
-            return item->window();
-        if (auto *window = qobject_cast<QQuickWindow *>(o))
-            return window;
-    }
-    return nullptr;
-}
-
-QQmlEngine *dialogEngineOf(QObject *context, QQuickWindow *window)
-{
-    for (QObject *o = context; o; o = o->parent()) {
-        if (QQmlEngine *engine = qmlEngine(o))
-            return engine;
-    }
-    if (window && window->contentItem()) {
-        const auto children = window->contentItem()->childItems();
-        for (QQuickItem *child : children) {
-            if (QQmlEngine *engine = qmlEngine(child))
-                return engine;
-        }
-    }
-    return nullptr;
-}
 
 QCoro::Task<std::optional<PinValidationResult>> showPinDialog(QObject *context, PinValidator validator, QString title,
                                                               std::optional<QString> subtitle, QString step)

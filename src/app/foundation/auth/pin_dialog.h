@@ -1,6 +1,8 @@
 #pragma once
 
 #include "foundation/auth/pin_dialog_state.h"
+// Where a dialog opened from C++ is shown (dialogWindowOf, dialogEngineOf).
+#include "widgets/dialog_window.h"
 
 #include <QCoroTask>
 #include <QString>
@@ -13,15 +15,6 @@
 #include <functional>
 
 // Wakes showPinDialog when its dialog is done or gone.
-class QQmlEngine;
-class QQuickWindow;
-
-// Where a dialog opened from C++ for `context` (a screen state, an item)
-// is shown: the window the context is drawn in, and the QML engine that
-// builds the dialog (the context's own, else the one of the window's page).
-QQuickWindow *dialogWindowOf(QObject *context);
-QQmlEngine *dialogEngineOf(QObject *context, QQuickWindow *window);
-
 class PinDialogWaiter : public QObject
 {
     Q_OBJECT

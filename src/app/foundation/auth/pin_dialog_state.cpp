@@ -2,7 +2,7 @@
 
 #include "client/core/http_client.h"
 #include "client/core/identifiers.h"
-#include "foundation/auth/focus_return.h"
+#include "widgets/focus_return.h"
 
 #include <QPointer>
 #include <QQuickItem>

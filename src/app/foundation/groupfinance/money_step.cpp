@@ -2,7 +2,7 @@
 
 #include "foundation/accounts/money_accounts_provider.h"
 #include "foundation/auth/auth_provider.h"
-#include "foundation/auth/focus_return.h"
+#include "widgets/focus_return.h"
 #include "foundation/auth/pin_dialog.h"
 #include "foundation/groupfinance/group_finance_guard.h"
 #include "foundation/receipts/confirmed_receipt.h"

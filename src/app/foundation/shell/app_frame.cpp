@@ -4,8 +4,8 @@
 #include "foundation/auth/auth_provider.h"
 #include "foundation/auth/inactivity_watch.h"
 #include "holder_interfaces.h"
-#include "foundation/theme/app_audience.h"
-#include "foundation/theme/zorvane_theme.h"
+#include "theme/app_audience.h"
+#include "theme/zorvane_theme.h"
 #include "wallet_app.h"
 
 #include <chrono>

@@ -2,7 +2,7 @@
 
 #include "foundation/shell/exact_money.h"
 #include "foundation/shell/formatter.h"
-#include "foundation/theme/app_font_catalogue.h"
+#include "theme/app_font_catalogue.h"
 
 #include "client/core/http_client.h"
 #include "client/core/http_types.h"

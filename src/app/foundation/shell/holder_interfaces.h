@@ -9,8 +9,8 @@
 #include "client/intents/financial_intent.h"
 #include "client/json/ordered_json.h"
 #include "client/outcomes/operation_outcome.h"
-#include "foundation/theme/app_presentation.h"
-#include "foundation/theme/personal_appearance.h"
+#include "theme/app_presentation.h"
+#include "theme/personal_appearance.h"
 #include "widgets/receipt_view.h"
 
 #include <QCoroTask>

@@ -4,9 +4,10 @@
 #include "foundation/auth/admin_permissions_provider.h"
 #include "foundation/auth/app_permissions.h"
 #include "foundation/auth/auth_provider.h"
+#include "foundation/auth/navigation_role_rules.h"
 #include "holder_interfaces.h"
 #include "client/core/http_client.h"
-#include "foundation/theme/theme_provider.h"
+#include "theme/theme_provider.h"
 #include "app_router.h"
 #include "wallet_router_host.h"
 #include "route_table.h"
@@ -30,8 +31,10 @@ WalletApp::WalletApp(ThemeProvider *themeProvider, HttpClient *client, QObject *
     , client_(client ? client : &HttpClient::instance())
 {
     runningApp = this;
-    // The bar and the sidebar offer only destinations that open a screen.
+    // The bar and the sidebar offer only destinations that open a screen,
+    // those of the person's role.
     NavigationShell::setRouteOpens(&ScreenCatalogue::opens);
+    NavigationRoles::setRules(appNavigationRoleRules());
     // The holders built so far; the other folders add theirs as they land.
     provide(HolderSlot::theme, [](WalletApp &app) -> QObject * { return app.themeProvider(); });
     provide(HolderSlot::auth, [](WalletApp &app) -> QObject * { return new AuthProvider(app.client(), makeQtOneShotTimer, &app); });

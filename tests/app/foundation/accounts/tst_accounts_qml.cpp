@@ -6,7 +6,7 @@
 #include "accounts_fixture.h"
 #include "support/qml_harness.h"
 #include "foundation/shell/wallet_app.h"
-#include "foundation/theme/theme_provider.h"
+#include "theme/theme_provider.h"
 
 #include <QPointer>
 #include <QQmlEngine>

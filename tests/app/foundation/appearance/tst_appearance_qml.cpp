@@ -5,11 +5,11 @@
 #include "foundation/appearance/root_chrome.h"
 #include "platform/preferences_store.h"
 #include "support/qml_harness.h"
-#include "foundation/theme/app_font_catalogue.h"
-#include "foundation/theme/appearance_backdrop.h"
-#include "foundation/theme/theme_provider.h"
-#include "foundation/theme/zorvane_palette.h"
-#include "foundation/theme/zorvane_theme.h"
+#include "theme/app_font_catalogue.h"
+#include "theme/appearance_backdrop.h"
+#include "theme/theme_provider.h"
+#include "theme/zorvane_palette.h"
+#include "theme/zorvane_theme.h"
 
 #include <QQmlEngine>
 #include <QQuickItem>

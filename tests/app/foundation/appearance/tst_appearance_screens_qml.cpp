@@ -14,8 +14,8 @@
 #include "foundation/appearance/root_appearance_screen_state.h"
 #include "foundation/appearance/appearance_editor_state.h"
 #include "foundation/appearance/schedule_rule_dialog_state.h"
-#include "foundation/theme/app_font_catalogue.h"
-#include "foundation/theme/zorvane_theme.h"
+#include "theme/app_font_catalogue.h"
+#include "theme/zorvane_theme.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>

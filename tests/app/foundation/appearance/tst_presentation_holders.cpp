@@ -15,9 +15,9 @@
 #include "presentation_documents.h"
 #include "support/fake_wallet_service.h"
 #include "support/task_runner.h"
-#include "foundation/theme/app_font_catalogue.h"
-#include "foundation/theme/theme_provider.h"
-#include "foundation/theme/zorvane_theme.h"
+#include "theme/app_font_catalogue.h"
+#include "theme/theme_provider.h"
+#include "theme/zorvane_theme.h"
 
 #include <QGuiApplication>
 #include <QJsonArray>

@@ -6,8 +6,8 @@
 #include "foundation/auth/pin_dialog_state.h"
 
 #include "support/qml_harness.h"
-#include "foundation/theme/theme_provider.h"
-#include "foundation/theme/zorvane_palette.h"
+#include "theme/theme_provider.h"
+#include "theme/zorvane_palette.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>

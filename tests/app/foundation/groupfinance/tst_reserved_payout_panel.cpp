@@ -9,7 +9,7 @@
 #include "foundation/receipts/confirmed_receipt.h"
 #include "foundation/shell/exact_money.h"
 #include "support/qml_harness.h"
-#include "foundation/theme/theme_provider.h"
+#include "theme/theme_provider.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -10,7 +10,7 @@
 #include "foundation/notifications/notification_service.h"
 #include "foundation/shell/wallet_app.h"
 #include "support/qml_harness.h"
-#include "foundation/theme/theme_provider.h"
+#include "theme/theme_provider.h"
 
 #include <QJsonArray>
 #include <QQuickItem>

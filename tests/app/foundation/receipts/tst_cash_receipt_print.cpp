@@ -6,7 +6,7 @@
 #include "foundation/receipts/cash_receipt_print_button_state.h"
 #include "foundation/receipts/receipt_platform.h"
 #include "support/qml_harness.h"
-#include "foundation/theme/theme_provider.h"
+#include "theme/theme_provider.h"
 
 #include <QCoroSignal>
 #include <QCoroTimer>

@@ -7,7 +7,7 @@
 #include "foundation/receipts/receipt_platform.h"
 #include "foundation/receipts/receipt_share_link.h"
 #include "support/qml_harness.h"
-#include "foundation/theme/theme_provider.h"
+#include "theme/theme_provider.h"
 #include "widgets/operation_feedback_notice.h"
 
 #include <QQmlEngine>

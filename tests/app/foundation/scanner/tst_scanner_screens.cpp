@@ -11,7 +11,7 @@
 #include "foundation/scanner/qr_scanner_sheet_state.h"
 #include "foundation/scanner/zorvane_qr_capture.h"
 #include "foundation/shell/route_table.h"
-#include "foundation/theme/theme_provider.h"
+#include "theme/theme_provider.h"
 #include "widgets/widget_navigator.h"
 
 #include "support/qml_harness.h"

@@ -3,8 +3,8 @@
 // default home of the user's role. A screenshot of each state.
 
 #include "foundation/shell/access_denied_screen_state.h"
-#include "foundation/theme/theme_provider.h"
-#include "foundation/theme/zorvane_theme.h"
+#include "theme/theme_provider.h"
+#include "theme/zorvane_theme.h"
 #include "widgets/widget_navigator.h"
 
 #include "support/qml_harness.h"

@@ -24,8 +24,8 @@
 #include "support/fake_wallet_service.h"
 #include "support/qml_harness.h"
 #include "support/task_runner.h"
-#include "foundation/theme/theme_provider.h"
-#include "foundation/theme/zorvane_theme.h"
+#include "theme/theme_provider.h"
+#include "theme/zorvane_theme.h"
 
 #include <QFont>
 #include <QQmlComponent>

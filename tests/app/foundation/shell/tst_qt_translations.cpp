@@ -4,8 +4,8 @@
 
 #include "foundation/shell/qt_translations.h"
 #include "support/qml_harness.h"
-#include "foundation/theme/theme_provider.h"
-#include "foundation/theme/zorvane_theme.h"
+#include "theme/theme_provider.h"
+#include "theme/zorvane_theme.h"
 
 #include <QColor>
 #include <QCoreApplication>

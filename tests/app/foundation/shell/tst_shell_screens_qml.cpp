@@ -5,8 +5,8 @@
 
 #include "client/core/http_client.h"
 #include "foundation/shell/debug_screen_state.h"
-#include "foundation/theme/app_font_catalogue.h"
-#include "foundation/theme/theme_provider.h"
+#include "theme/app_font_catalogue.h"
+#include "theme/theme_provider.h"
 
 #include "support/fake_wallet_service.h"
 #include "support/qml_harness.h"

@@ -10,9 +10,10 @@
 #include "platform/preferences_store.h"
 #include "foundation/shell/route_table.h"
 #include "foundation/shell/workspace_entries.h"
+#include "foundation/auth/navigation_role_rules.h"
 #include "support/icon_names.h"
 #include "support/qml_harness.h"
-#include "foundation/theme/theme_provider.h"
+#include "theme/theme_provider.h"
 #include "widgets/main_navigation_shell_state.h"
 
 #include <QDirIterator>
@@ -87,6 +88,8 @@ private Q_SLOTS:
     {
         QStandardPaths::setTestModeEnabled(true);
         QQuickStyle::setStyle(QStringLiteral("Material"));
+        // The navigation shell's role rules, as the application hands them in.
+        NavigationRoles::setRules(appNavigationRoleRules());
     }
 
     void reading_data()

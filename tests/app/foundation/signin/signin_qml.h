@@ -4,7 +4,7 @@
 // search of the visual tree by object name.
 
 #include "support/qml_harness.h"
-#include "foundation/theme/theme_provider.h"
+#include "theme/theme_provider.h"
 
 #include <QQmlEngine>
 #include <QQuickItem>

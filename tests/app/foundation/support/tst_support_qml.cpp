@@ -13,7 +13,7 @@
 #include "foundation/shell/app_lifecycle.h"
 #include "platform/preferences_store.h"
 #include "support_fixture.h"
-#include "foundation/theme/theme_provider.h"
+#include "theme/theme_provider.h"
 
 #include <QQmlEngine>
 #include <QQuickItem>

@@ -3,7 +3,7 @@
 // and the route it opens. Any QML warning fails; screenshots are kept.
 
 #include "support/qml_harness.h"
-#include "foundation/theme/theme_provider.h"
+#include "theme/theme_provider.h"
 #include "foundation/wallet/financial_intent_banner_state.h"
 #include "wallet_fixture.h"
 #include "widgets/widget_navigator.h"

@@ -19,7 +19,7 @@
 #include "platform/preferences_store.h"
 #include "foundation/shell/wallet_app.h"
 #include "support/qml_harness.h"
-#include "foundation/theme/theme_provider.h"
+#include "theme/theme_provider.h"
 
 #include <QAccessible>
 #include <QImage>

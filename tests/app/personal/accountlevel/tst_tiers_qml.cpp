@@ -13,7 +13,7 @@
 #include "platform/preferences_store.h"
 #include "foundation/shell/wallet_app.h"
 #include "support/qml_harness.h"
-#include "foundation/theme/theme_provider.h"
+#include "theme/theme_provider.h"
 
 #include <QQuickItem>
 #include <QStandardPaths>

@@ -9,7 +9,7 @@
 #include "client/json/ordered_json.h"
 #include "foundation/shell/wallet_app.h"
 #include "support/qml_harness.h"
-#include "foundation/theme/theme_provider.h"
+#include "theme/theme_provider.h"
 
 #include <QQmlEngine>
 #include <QQuickItem>

@@ -11,7 +11,7 @@
 #include "foundation/groupfinance/money_step.h"
 #include "foundation/shell/wallet_app.h"
 #include "widgets/page_told_outcome.h"
-#include "foundation/theme/theme_provider.h"
+#include "theme/theme_provider.h"
 
 #include "support/qml_harness.h"
 

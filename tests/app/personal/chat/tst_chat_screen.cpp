@@ -15,7 +15,7 @@
 #include "personal/tontines/tontine_provider.h"
 #include "widgets/widget_navigator.h"
 #include "support/qml_harness.h"
-#include "foundation/theme/theme_provider.h"
+#include "theme/theme_provider.h"
 
 #include <QBuffer>
 #include <QImage>

@@ -15,7 +15,7 @@
 #include "foundation/groupfinance/group_finance_guard.h"
 #include "foundation/shell/wallet_app.h"
 #include "support/qml_harness.h"
-#include "foundation/theme/theme_provider.h"
+#include "theme/theme_provider.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

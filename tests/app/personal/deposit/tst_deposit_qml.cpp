@@ -15,7 +15,7 @@
 #include "personal/withdrawal/cash_deposit_request_service.h"
 #include "foundation/shell/route_table.h"
 #include "foundation/shell/wallet_app.h"
-#include "foundation/theme/theme_provider.h"
+#include "theme/theme_provider.h"
 
 #include "support/qml_harness.h"
 #include "support/scripted_platform_services.h"

@@ -8,7 +8,7 @@
 #include "foundation/shell/wallet_app.h"
 #include "support/fake_wallet_service.h"
 #include "support/qml_harness.h"
-#include "foundation/theme/theme_provider.h"
+#include "theme/theme_provider.h"
 #include "personal/draws/tirage_games_screen_state.h"
 
 #include <QJsonArray>

@@ -14,7 +14,7 @@
 #include "personal/family/family_screen_state.h"
 #include "foundation/shell/wallet_app.h"
 #include "support/qml_harness.h"
-#include "foundation/theme/theme_provider.h"
+#include "theme/theme_provider.h"
 
 #include <QQuickItem>
 #include <QStandardPaths>

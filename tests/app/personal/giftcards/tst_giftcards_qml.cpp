@@ -14,7 +14,7 @@
 #include "foundation/groupfinance/money_step_intent.h"
 #include "foundation/shell/wallet_app.h"
 #include "support/qml_harness.h"
-#include "foundation/theme/theme_provider.h"
+#include "theme/theme_provider.h"
 
 #include <QQuickItem>
 #include <QStandardPaths>

@@ -5,7 +5,7 @@
 #include "personal/history/transaction_ui_meta.h"
 #include "quick_items.h"
 #include "support/qml_harness.h"
-#include "foundation/theme/theme_provider.h"
+#include "theme/theme_provider.h"
 
 #include <QJsonDocument>
 #include <QQmlEngine>

@@ -8,7 +8,7 @@
 #include "foundation/shell/formatter.h"
 #include "support/qml_harness.h"
 #include "support/task_runner.h"
-#include "foundation/theme/theme_provider.h"
+#include "theme/theme_provider.h"
 
 #include <QQmlEngine>
 #include <QQuickItem>

@@ -12,7 +12,7 @@
 #include "personal/identity/founder_role_request.h"
 #include "foundation/shell/wallet_app.h"
 #include "support/qml_harness.h"
-#include "foundation/theme/theme_provider.h"
+#include "theme/theme_provider.h"
 
 #include <QQuickItem>
 #include <QRegularExpression>

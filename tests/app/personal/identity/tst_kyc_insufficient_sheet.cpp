@@ -1,6 +1,7 @@
 // The sheet that explains a refusal for a too low identity level: its texts
 // and route from the service's `kyc_data`, the identity guard on the chosen
-// route, and the sheet offscreen in light and dark.
+// route, the sheet offscreen in light and dark, and the money screens' host
+// of the widgets opening it by the address the identity module gives.
 
 #include "app/foundation/shell/session_holder_fixture.h"
 #include "kyc_fixture.h"
@@ -8,12 +9,14 @@
 #include "personal/identity/kyc_insufficient_sheet_state.h"
 #include "foundation/shell/wallet_app.h"
 #include "support/qml_harness.h"
-#include "foundation/theme/theme_provider.h"
+#include "theme/theme_provider.h"
 
 #include <QJsonDocument>
 #include <QQuickItem>
 #include <QStandardPaths>
 #include <QTest>
+
+void zorvaneProvideHolders_identity(WalletApp &app);
 
 namespace {
 
@@ -182,6 +185,47 @@ Rectangle {
         QML_VERIFY_NO_WARNINGS(harness);
         QVERIFY(!harness.saveScreenshot(QStringLiteral("kyc-insufficient-sheet") + QString::fromLatin1(dark ? "-dark" : "-light"))
                      .isEmpty());
+    }
+
+    // A money screen's KycInsufficientSheetHost (the widgets', which know
+    // no identity module) opens the sheet the identity module gives once
+    // its holders are provided, on the first refusal, and keeps it.
+    void hostOpensTheGivenSheet()
+    {
+        SessionHolderFixture f;
+        QVERIFY(f.startUnlocked(QStringLiteral("user-1")));
+        WalletApp app(nullptr, &f.client);
+        app.provide(HolderSlot::auth, [&f](WalletApp &) -> QObject * { return f.auth.get(); });
+        zorvaneProvideHolders_identity(app);
+        QmlHarness harness;
+        QQuickItem *root = harness.loadInline(R"(
+import QtQuick
+import Zorvane.Widgets
+Item {
+    width: 440; height: 900
+    property alias host: host
+    KycInsufficientSheetHost { id: host }
+}
+)");
+        QVERIFY2(root, qPrintable(harness.warnings().join(u'\n')));
+        QObject *host = root->property("host").value<QObject *>();
+        QVERIFY(host);
+        QVERIFY(QMetaObject::invokeMethod(
+            host, "showKycInsufficientSheet",
+            Q_ARG(QVariant, QVariant(kycData(R"({"required_level":3,"kyc_level":1})")))));
+        QObject *sheet = host->property("sheet").value<QObject *>();
+        QVERIFY2(sheet, qPrintable(harness.warnings().join(u'\n')));
+        QTRY_VERIFY(sheet->property("visible").toBool());
+        QObject *state = sheet->property("sheetState").value<QObject *>();
+        QVERIFY(state);
+        QCOMPARE(state->property("kycRoute").toString(), QStringLiteral("/kyc?level=3"));
+        QCOMPARE(state->property("mainButtonText").toString(), QStringLiteral("Soumettre la vérification renforcée"));
+        QMetaObject::invokeMethod(sheet, "close");
+        QTRY_VERIFY(!sheet->property("visible").toBool());
+        QVERIFY(QMetaObject::invokeMethod(host, "showKycInsufficientSheet", Q_ARG(QVariant, QVariant(QVariantMap()))));
+        QCOMPARE(host->property("sheet").value<QObject *>(), sheet);
+        QTRY_VERIFY(sheet->property("visible").toBool());
+        QML_VERIFY_NO_WARNINGS(harness);
     }
 };
 

@@ -11,7 +11,7 @@
 #include "personal/identity/professional_badge_sheet_state.h"
 #include "foundation/shell/wallet_app.h"
 #include "support/qml_harness.h"
-#include "foundation/theme/theme_provider.h"
+#include "theme/theme_provider.h"
 
 #include <QJsonArray>
 #include <QQuickItem>

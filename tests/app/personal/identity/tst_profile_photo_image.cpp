@@ -10,7 +10,7 @@
 #include "personal/identity/profile_photo_path.h"
 #include "foundation/shell/wallet_app.h"
 #include "support/qml_harness.h"
-#include "foundation/theme/theme_provider.h"
+#include "theme/theme_provider.h"
 #include "personal/transfers/qr_identity_photo.h"
 
 #include <QQuickItem>

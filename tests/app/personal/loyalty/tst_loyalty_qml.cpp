@@ -6,7 +6,7 @@
 
 #include "personal/loyalty/loyalty_screen_state.h"
 #include "foundation/shell/wallet_app.h"
-#include "foundation/theme/theme_provider.h"
+#include "theme/theme_provider.h"
 
 #include "support/qml_harness.h"
 

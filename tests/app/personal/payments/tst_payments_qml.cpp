@@ -11,7 +11,7 @@
 #include <QJsonArray>
 #include "foundation/shell/route_table.h"
 #include "foundation/shell/wallet_app.h"
-#include "foundation/theme/theme_provider.h"
+#include "theme/theme_provider.h"
 
 #include "support/qml_harness.h"
 

@@ -10,7 +10,7 @@
 #include "personal/profile/profile_record.h"
 
 #include "client/core/identifiers.h"
-#include "foundation/theme/appearance_value.h"
+#include "theme/appearance_value.h"
 
 #include "../../foundation/signin/signin_fixture.h"
 #include "profile_fixture.h"

@@ -10,7 +10,7 @@
 #include "personal/rentals/rental_invitation_state.h"
 #include "personal/rentals/rentals_screen_state.h"
 #include "foundation/shell/wallet_app.h"
-#include "foundation/theme/theme_provider.h"
+#include "theme/theme_provider.h"
 
 #include "support/markup_probe.h"
 #include "support/qml_harness.h"

@@ -8,7 +8,7 @@
 #include "personal/reservations/reservation_form_state.h"
 #include "personal/reservations/reservations_screen_state.h"
 #include "foundation/shell/wallet_app.h"
-#include "foundation/theme/theme_provider.h"
+#include "theme/theme_provider.h"
 
 #include "support/qml_harness.h"
 

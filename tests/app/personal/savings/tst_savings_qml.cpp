@@ -10,7 +10,7 @@
 #include "personal/savings/savings_goal_screen_state.h"
 #include "personal/savings/savings_screen_state.h"
 #include "foundation/shell/wallet_app.h"
-#include "foundation/theme/theme_provider.h"
+#include "theme/theme_provider.h"
 
 #include "support/qml_harness.h"
 

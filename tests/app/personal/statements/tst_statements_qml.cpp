@@ -8,7 +8,7 @@
 #include "foundation/shell/wallet_app.h"
 #include "support/qml_harness.h"
 #include "support/scripted_platform_services.h"
-#include "foundation/theme/theme_provider.h"
+#include "theme/theme_provider.h"
 
 #include <QQmlEngine>
 #include <QQuickItem>

@@ -9,7 +9,7 @@
 #include "foundation/accounts/money_accounts_provider.h"
 #include "foundation/shell/wallet_app.h"
 #include "support/qml_harness.h"
-#include "foundation/theme/theme_provider.h"
+#include "theme/theme_provider.h"
 #include "personal/ticketing/ticket_event_create_state.h"
 
 #include <QJsonArray>

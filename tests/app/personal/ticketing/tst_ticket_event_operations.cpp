@@ -18,7 +18,7 @@
 #include "support/qml_harness.h"
 #include "support/scripted_platform_services.h"
 #include "support/test_keychain.h"
-#include "foundation/theme/theme_provider.h"
+#include "theme/theme_provider.h"
 #include "personal/ticketing/ticket_event_screen_state.h"
 #include "personal/ticketing/ticket_operation_states.h"
 #include "personal/ticketing/ticket_share_state.h"

@@ -10,7 +10,7 @@
 #include "support/qml_harness.h"
 #include "support/wait_budget.h"
 #include "foundation/auth/auth_provider.h"
-#include "foundation/theme/theme_provider.h"
+#include "theme/theme_provider.h"
 #include "personal/tontines/tontine_detail_screen_state.h"
 #include "personal/tontines/tontine_provider.h"
 #include "personal/tontines/tontine_sheet_state.h"

@@ -12,7 +12,7 @@
 #include "foundation/groupfinance/group_finance_guard.h"
 #include "foundation/shell/wallet_app.h"
 #include "support/qml_harness.h"
-#include "foundation/theme/theme_provider.h"
+#include "theme/theme_provider.h"
 #include "personal/tournaments/tournament_forms.h"
 #include "personal/tournaments/tournament_publish_state.h"
 #include "personal/tournaments/tournament_screen_state.h"

@@ -11,7 +11,7 @@
 #include "foundation/groupfinance/money_review_state.h"
 #include "foundation/shell/wallet_app.h"
 #include "support/qml_harness.h"
-#include "foundation/theme/theme_provider.h"
+#include "theme/theme_provider.h"
 #include "personal/tournaments/tournament_forms.h"
 #include "personal/tournaments/tournament_screen_state.h"
 #include "personal/tournaments/tournament_texts.h"

@@ -6,7 +6,7 @@
 #include "personal/contacts/contact_picker_state.h"
 #include "foundation/shell/wallet_app.h"
 #include "support/qml_harness.h"
-#include "foundation/theme/theme_provider.h"
+#include "theme/theme_provider.h"
 
 #include <QJsonArray>
 #include <QQmlEngine>

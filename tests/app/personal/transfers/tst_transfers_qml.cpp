@@ -7,8 +7,8 @@
 #include "receive_fixture.h"
 
 #include "foundation/shell/route_table.h"
-#include "foundation/theme/theme_provider.h"
-#include "foundation/theme/zorvane_theme.h"
+#include "theme/theme_provider.h"
+#include "theme/zorvane_theme.h"
 #include "client/core/identifiers.h"
 #include "personal/transfers/qr_code_image.h"
 #include "personal/transfers/qr_identity_photo.h"

@@ -14,7 +14,7 @@
 #include "support/qml_harness.h"
 #include "support/task_runner.h"
 #include "foundation/shell/holder_interfaces.h"
-#include "foundation/theme/theme_provider.h"
+#include "theme/theme_provider.h"
 #include "personal/trust/debt_proposal_form.h"
 #include "personal/trust/debt_screen_state.h"
 #include "foundation/wallet/financial_intent_provider.h"

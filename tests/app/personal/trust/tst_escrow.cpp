@@ -11,7 +11,7 @@
 #include "personal/contacts/contact_intents.h"
 #include "support/qml_harness.h"
 #include "support/task_runner.h"
-#include "foundation/theme/theme_provider.h"
+#include "theme/theme_provider.h"
 #include "personal/transfers/zorvane_qr_payload.h"
 #include "personal/trust/escrow_screen_state.h"
 

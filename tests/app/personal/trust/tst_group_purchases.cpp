@@ -10,7 +10,7 @@
 #include "personal/contacts/chat_contact_intent.h"
 #include "support/qml_harness.h"
 #include "support/task_runner.h"
-#include "foundation/theme/theme_provider.h"
+#include "theme/theme_provider.h"
 #include "personal/trust/group_purchases_screen_state.h"
 
 #include <QJsonArray>

@@ -12,7 +12,7 @@
 #include "support/fake_wallet_service.h"
 #include "support/qml_harness.h"
 #include "support/task_runner.h"
-#include "foundation/theme/theme_provider.h"
+#include "theme/theme_provider.h"
 #include "personal/trust/standing_orders_screen_state.h"
 #include "foundation/wallet/financial_intent_provider.h"
 

@@ -10,7 +10,7 @@
 #include "foundation/shell/wallet_app.h"
 #include "support/fake_wallet_service.h"
 #include "support/qml_harness.h"
-#include "foundation/theme/theme_provider.h"
+#include "theme/theme_provider.h"
 #include "personal/votes/root_vote_finalists_state.h"
 #include "personal/votes/root_votes_screen_state.h"
 #include "personal/votes/vote_round_fields_state.h"

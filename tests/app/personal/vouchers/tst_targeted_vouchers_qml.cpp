@@ -5,7 +5,7 @@
 
 #include "vouchers_fixture.h"
 
-#include "foundation/theme/theme_provider.h"
+#include "theme/theme_provider.h"
 
 #include "support/qml_harness.h"
 

@@ -7,7 +7,7 @@
 #include "weekend_pass_fixture.h"
 
 #include "foundation/auth/auth_provider.h"
-#include "foundation/theme/theme_provider.h"
+#include "theme/theme_provider.h"
 
 #include "support/qml_harness.h"
 

@@ -10,7 +10,7 @@
 #include "personal/withdrawal/withdrawal_ticket_screen_state.h"
 #include "personal/withdrawal/withdrawal_tickets_screen_state.h"
 #include "foundation/shell/wallet_app.h"
-#include "foundation/theme/theme_provider.h"
+#include "theme/theme_provider.h"
 
 #include "support/qml_harness.h"
 

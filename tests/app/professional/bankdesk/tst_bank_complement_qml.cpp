@@ -13,7 +13,7 @@
 #include "foundation/shell/wallet_app.h"
 #include "support/fake_wallet_service.h"
 #include "support/qml_harness.h"
-#include "foundation/theme/theme_provider.h"
+#include "theme/theme_provider.h"
 
 #include <QJsonArray>
 #include <QQuickItem>

@@ -15,7 +15,7 @@
 #include "support/qml_harness.h"
 #include "support/solid_png.h"
 #include "support/task_runner.h"
-#include "foundation/theme/theme_provider.h"
+#include "theme/theme_provider.h"
 
 #include <QBuffer>
 #include <QImage>

@@ -16,7 +16,7 @@
 #include <QBuffer>
 #include <functional>
 #include <QImage>
-#include "foundation/theme/theme_provider.h"
+#include "theme/theme_provider.h"
 
 #include "support/qml_harness.h"
 #include "support/wait_budget.h"

@@ -16,7 +16,7 @@
 #include "support/fake_wallet_service.h"
 #include "support/qml_harness.h"
 #include "support/task_runner.h"
-#include "foundation/theme/theme_provider.h"
+#include "theme/theme_provider.h"
 #include "foundation/wallet/wallet_desk.h"
 
 #include <QJsonArray>

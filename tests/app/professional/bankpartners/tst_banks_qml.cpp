@@ -19,7 +19,7 @@
 #include "professional/bankpartners/user_bank_accounts_screen_state.h"
 #include "foundation/shell/wallet_app.h"
 #include "support/qml_harness.h"
-#include "foundation/theme/theme_provider.h"
+#include "theme/theme_provider.h"
 
 #include <QJsonArray>
 #include <QQuickItem>

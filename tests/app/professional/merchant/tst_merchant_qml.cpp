@@ -13,7 +13,7 @@
 #include "professional/merchant/merchant_registration_screen_state.h"
 #include "foundation/scanner/desktop_qr_input_state.h"
 #include "foundation/shell/wallet_app.h"
-#include "foundation/theme/theme_provider.h"
+#include "theme/theme_provider.h"
 #include "personal/transfers/qr_code_image.h"
 
 #include "support/qml_harness.h"

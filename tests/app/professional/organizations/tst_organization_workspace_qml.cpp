@@ -13,7 +13,7 @@
 #include "professional/organizations/organization_provider.h"
 #include "foundation/shell/wallet_app.h"
 #include "support/qml_harness.h"
-#include "foundation/theme/theme_provider.h"
+#include "theme/theme_provider.h"
 #include "personal/transfers/zorvane_qr_payload.h"
 
 #include <QJsonArray>

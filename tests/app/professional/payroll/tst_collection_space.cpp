@@ -9,7 +9,7 @@
 #include "professional/payroll/organization_collection_space_screen_state.h"
 #include "foundation/shell/wallet_app.h"
 #include "support/qml_harness.h"
-#include "foundation/theme/theme_provider.h"
+#include "theme/theme_provider.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -11,7 +11,7 @@
 #include "personal/deposit/funding_proof_preview_state.h"
 #include "foundation/shell/wallet_app.h"
 #include "support/qml_harness.h"
-#include "foundation/theme/theme_provider.h"
+#include "theme/theme_provider.h"
 #include "widgets/operation_feedback_notice.h"
 
 #include <QBuffer>

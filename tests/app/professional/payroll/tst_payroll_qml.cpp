@@ -8,7 +8,7 @@
 #include "platform/memory_secure_store.h"
 #include "foundation/shell/wallet_app.h"
 #include "support/qml_harness.h"
-#include "foundation/theme/theme_provider.h"
+#include "theme/theme_provider.h"
 
 #include <QFile>
 #include <QQuickItem>

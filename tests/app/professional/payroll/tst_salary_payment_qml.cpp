@@ -12,7 +12,7 @@
 #include "foundation/shell/wallet_app.h"
 #include "support/qml_harness.h"
 #include "support/task_runner.h"
-#include "foundation/theme/theme_provider.h"
+#include "theme/theme_provider.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

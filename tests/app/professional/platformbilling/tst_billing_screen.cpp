@@ -8,7 +8,7 @@
 #include "foundation/accounts/money_accounts_provider.h"
 #include "professional/platformbilling/billing_screen_state.h"
 #include "foundation/shell/wallet_app.h"
-#include "foundation/theme/theme_provider.h"
+#include "theme/theme_provider.h"
 
 #include "support/qml_harness.h"
 

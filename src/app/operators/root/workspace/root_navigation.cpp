@@ -3,7 +3,7 @@
 #include "foundation/auth/app_permissions.h"
 #include "personal/home/service_catalog.h"
 #include "foundation/shell/route_table.h"
-#include "foundation/theme/app_audience.h"
+#include "theme/app_audience.h"
 
 #include <algorithm>
 

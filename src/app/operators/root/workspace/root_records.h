@@ -7,7 +7,7 @@
 // rules of the review row and the compact lists. QML reads them through the
 // RootRecords singleton.
 
-#include "foundation/theme/zorvane_theme_values.h"
+#include "theme/zorvane_theme_values.h"
 
 #include <QColor>
 #include <QObject>

@@ -8,7 +8,7 @@
 
 #include "operators/root/accountregister/root_financial_account_register_screen_state.h"
 #include "operators/root/accountregister/root_reserved_accounts_screen_state.h"
-#include "foundation/theme/theme_provider.h"
+#include "theme/theme_provider.h"
 
 #include "support/qml_harness.h"
 

@@ -9,7 +9,7 @@
 
 #include "foundation/auth/admin_permissions_provider.h"
 #include "operators/root/audit/root_admin_permissions_screen_state.h"
-#include "foundation/theme/theme_provider.h"
+#include "theme/theme_provider.h"
 
 #include "support/qml_harness.h"
 

@@ -9,7 +9,7 @@
 
 #include "operators/root/audit/root_audit_screen_state.h"
 #include "foundation/groupfinance/money_step.h"
-#include "foundation/theme/theme_provider.h"
+#include "theme/theme_provider.h"
 
 #include "support/qml_harness.h"
 

@@ -6,7 +6,7 @@
 
 #include "app/operators/root/workspace/root_app_fixture.h"
 #include "operators/root/control/root_sensitive_approvals.h"
-#include "foundation/theme/theme_provider.h"
+#include "theme/theme_provider.h"
 
 #include "../../../personal/history/quick_items.h"
 #include "operators/root/workspace/root_records.h"

@@ -10,7 +10,7 @@
 #include "operators/root/enterpriseaccounts/revenue_rules.h"
 #include "foundation/shell/wallet_app.h"
 #include "support/qml_harness.h"
-#include "foundation/theme/theme_provider.h"
+#include "theme/theme_provider.h"
 #include "widgets/material_icons.h"
 
 #include <QJsonDocument>

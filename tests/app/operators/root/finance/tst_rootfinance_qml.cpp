@@ -8,7 +8,7 @@
 #include "operators/root/finance/root_bank_reconciliation_screen_state.h"
 #include "operators/root/finance/root_finance_screen_state.h"
 #include "operators/root/finance/root_partner_banks_screen_state.h"
-#include "foundation/theme/theme_provider.h"
+#include "theme/theme_provider.h"
 
 #include "support/qml_harness.h"
 

@@ -10,7 +10,7 @@
 
 #include "foundation/auth/pin_dialog_state.h"
 #include "operators/root/legal/root_legal_screen_state.h"
-#include "foundation/theme/theme_provider.h"
+#include "theme/theme_provider.h"
 
 #include "support/qml_harness.h"
 

@@ -10,7 +10,7 @@
 #include "operators/root/network/root_agencies_screen_state.h"
 #include "operators/root/network/root_agency_rules_screen_state.h"
 #include "operators/root/network/root_entities_screen_state.h"
-#include "foundation/theme/theme_provider.h"
+#include "theme/theme_provider.h"
 
 #include "support/qml_harness.h"
 #include "support/wait_budget.h"

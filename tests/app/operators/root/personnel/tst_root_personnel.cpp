@@ -11,7 +11,7 @@
 #include "operators/root/personnel/root_personnel_assignment_editor_state.h"
 #include "operators/root/personnel/root_personnel_detail_state.h"
 #include "operators/root/personnel/root_personnel_screen_state.h"
-#include "foundation/theme/theme_provider.h"
+#include "theme/theme_provider.h"
 
 #include "support/qml_harness.h"
 

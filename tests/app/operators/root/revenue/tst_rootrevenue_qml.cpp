@@ -7,7 +7,7 @@
 #include "operators/root/revenue/root_revenue_accounts_screen_state.h"
 #include "operators/root/revenue/root_revenue_management_screen_state.h"
 #include "operators/root/revenue/root_zorvane_revenue_screen_state.h"
-#include "foundation/theme/theme_provider.h"
+#include "theme/theme_provider.h"
 
 #include "support/qml_harness.h"
 

@@ -12,7 +12,7 @@
 #include "operators/root/supervision/root_escrow_disputes_screen_state.h"
 #include "operators/root/supervision/root_platform_statistics_screen_state.h"
 #include "operators/root/supervision/root_tontines_screen_state.h"
-#include "foundation/theme/theme_provider.h"
+#include "theme/theme_provider.h"
 
 #include "support/qml_harness.h"
 

@@ -5,7 +5,7 @@
 #include "root_tiers_fixture.h"
 
 #include "operators/root/tiers/root_account_tiers_screen_state.h"
-#include "foundation/theme/theme_provider.h"
+#include "theme/theme_provider.h"
 
 #include "support/qml_harness.h"
 

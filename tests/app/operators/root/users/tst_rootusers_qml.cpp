@@ -10,7 +10,7 @@
 #include "operators/root/users/root_user_card_state.h"
 #include "operators/root/users/root_user_detail_screen_state.h"
 #include "operators/root/users/root_users_screen_state.h"
-#include "foundation/theme/theme_provider.h"
+#include "theme/theme_provider.h"
 
 #include "support/qml_harness.h"
 

@@ -14,7 +14,7 @@
 #include "operators/root/workspace/root_critical_changes.h"
 #include "operators/root/workspace/root_provider.h"
 #include "foundation/shell/wallet_app.h"
-#include "foundation/theme/theme_provider.h"
+#include "theme/theme_provider.h"
 
 #include "support/qml_harness.h"
 

@@ -7,7 +7,7 @@
 #include "root_app_fixture.h"
 
 #include "operators/root/workspace/root_daily_activity.h"
-#include "foundation/theme/theme_provider.h"
+#include "theme/theme_provider.h"
 
 #include "support/qml_harness.h"
 

@@ -12,7 +12,7 @@
 #include "operators/root/workspace/root_provider.h"
 #include "foundation/shell/route_table.h"
 #include "foundation/shell/wallet_app.h"
-#include "foundation/theme/theme_provider.h"
+#include "theme/theme_provider.h"
 
 #include "support/qml_harness.h"
 #include "support/qml_tab_walk.h"

@@ -11,8 +11,9 @@
 #include "operators/root/workspace/root_modules.h"
 #include "operators/root/workspace/root_modules_screen_state.h"
 #include "foundation/shell/route_table.h"
-#include "foundation/theme/theme_provider.h"
+#include "theme/theme_provider.h"
 #include "foundation/auth/app_permissions.h"
+#include "foundation/auth/navigation_role_rules.h"
 #include "widgets/main_navigation_shell_state.h"
 #include "widgets/widget_navigator.h"
 
@@ -80,7 +81,13 @@ class TestRootModules : public QObject
     std::unique_ptr<RootAppFixture> drawing_;
 
 private Q_SLOTS:
-    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        // The navigation shell's role rules, as the application hands them
+        // in (before any test makes the application object).
+        NavigationRoles::setRules(appNavigationRoleRules());
+    }
     void cleanupTestCase() { drawing_.reset(); }
 
     void catalog()

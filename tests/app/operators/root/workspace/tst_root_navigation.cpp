@@ -8,7 +8,7 @@
 
 #include "operators/root/workspace/root_navigation.h"
 #include "foundation/shell/route_table.h"
-#include "foundation/theme/theme_provider.h"
+#include "theme/theme_provider.h"
 
 #include "support/qml_harness.h"
 

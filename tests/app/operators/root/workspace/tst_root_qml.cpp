@@ -8,7 +8,7 @@
 #include "operators/root/workspace/root_data_screen_state.h"
 #include "operators/root/workspace/root_provider.h"
 #include "foundation/shell/wallet_app.h"
-#include "foundation/theme/theme_provider.h"
+#include "theme/theme_provider.h"
 
 #include "support/qml_harness.h"
 

@@ -9,7 +9,7 @@
 
 #include "operators/root/workspace/root_settings_rules.h"
 #include "operators/root/workspace/root_settings_screen_state.h"
-#include "foundation/theme/theme_provider.h"
+#include "theme/theme_provider.h"
 
 #include "support/qml_harness.h"
 #include "support/qml_tab_walk.h"
