@@ -4,7 +4,10 @@
 // sandbox_<feature>.cpp (CMake picks every such file up): it declares its
 // routes, its tables and its demo rows for the seeded demo users, and
 // registers itself from its own file, so adding a feature touches no shared
-// file.
+// file. A large feature keeps its families of routes beside it, in
+// sandbox_<feature>_<family>.cpp, with what they share in a private
+// sandbox_<feature>_internal.h; its one registration stays in
+// sandbox_<feature>.cpp.
 //
 //   #include "sandbox_feature.h"
 //   #include "sandbox_handlers.h" // refusals, amounts, currencies, ids
