@@ -723,9 +723,7 @@ QCoro::Task<MoneyStepOutcome::Result> TontineDetailScreenState::runStep(qint64 g
         co_return MoneyStepOutcome::Result::Abandoned;
     }
     step.current = [self, generation] { return self && self->flowHolds(generation); };
-    // A scripted PIN stands for the review and the PIN card.
-    HolderMoneyStep::script(step, askPin_);
-    QCoro::Task<MoneyStepOutcome::Result> running = outcome_->run(this, std::move(step));
+    QCoro::Task<MoneyStepOutcome::Result> running = HolderMoneyStep::run(outcome_, this, std::move(step), askPin_);
     const MoneyStepOutcome::Result result = co_await std::move(running);
     if (!self)
         co_return result;

@@ -179,22 +179,22 @@ QVariantList EscrowScreenState::cards() const
 
 bool EscrowScreenState::busy() const
 {
-    return holder_ && holder_->isLoading();
+    return TrustFlow::holderBusy(holder_);
 }
 
 QString EscrowScreenState::holderError() const
 {
-    return holder_ ? holder_->errorText() : QString();
+    return TrustFlow::holderError(holder_);
 }
 
 bool EscrowScreenState::showLoading() const
 {
-    return holder_ && holder_->isLoading() && holder_->escrows().isEmpty();
+    return TrustFlow::listLoading(holder_, &TrustPaymentProvider::escrows);
 }
 
 bool EscrowScreenState::showEmpty() const
 {
-    return !holder_ || (!holder_->isLoading() && holder_->escrows().isEmpty());
+    return TrustFlow::listEmpty(holder_, &TrustPaymentProvider::escrows);
 }
 
 void EscrowScreenState::setTitle(const QString &title)
@@ -289,7 +289,7 @@ std::optional<EscrowScreenState::Session> EscrowScreenState::session() const
 
 bool EscrowScreenState::holds(const Session &session) const
 {
-    return holder_ && contactSessionMatches(auth_, session.actor, session.generation);
+    return TrustFlow::holds(holder_, auth_, session);
 }
 
 void EscrowScreenState::start()
@@ -490,7 +490,7 @@ QCoro::Task<void> EscrowScreenState::doCreate(QString beneficiary, QString condi
             MoneyStep unknown(MoneyStepNames::escrow);
             unknown.facts.unresolvedRecipient = beneficiary;
             const Session opened = *now;
-            unknown.current = [self, opened] { return self && self->holds(opened); };
+            unknown.current = TrustFlow::stillHolds(self, holder_, auth_, opened);
             QCoro::Task<MoneyStepOutcome::Result> refusing = outcome_->run(this, std::move(unknown));
             co_await std::move(refusing);
             co_return;
@@ -538,10 +538,8 @@ QCoro::Task<void> EscrowScreenState::doCreate(QString beneficiary, QString condi
         self->dropSources();
         Q_EMIT self->changed();
     };
-    const Session opened = *now;
-    step.current = [self, opened] { return self && self->holds(opened); };
-    HolderMoneyStep::script(step, askPin_);
-    QCoro::Task<MoneyStepOutcome::Result> running = outcome_->run(this, std::move(step));
+    step.current = TrustFlow::stillHolds(self, holder_, auth_, *now);
+    QCoro::Task<MoneyStepOutcome::Result> running = HolderMoneyStep::run(outcome_, this, std::move(step), askPin_);
     const MoneyStepOutcome::Result result = co_await std::move(running);
     if (!self)
         co_return;
@@ -646,9 +644,8 @@ QCoro::Task<void> EscrowScreenState::doSettle(QVariantMap escrow, bool release)
     const Session opened = *now;
     // Nothing typed: the list the holder reads again after success shows
     // the escrow settled.
-    closedFormMoneyStep(step, [self, opened] { return self && self->holds(opened); }, nullptr, nullptr, nullptr);
-    HolderMoneyStep::script(step, askPin_);
-    QCoro::Task<MoneyStepOutcome::Result> running = cardOutcome_->run(this, std::move(step));
+    closedFormMoneyStep(step, TrustFlow::stillHolds(self, holder_, auth_, opened), nullptr, nullptr, nullptr);
+    QCoro::Task<MoneyStepOutcome::Result> running = HolderMoneyStep::run(cardOutcome_, this, std::move(step), askPin_);
     const MoneyStepOutcome::Result result = co_await std::move(running);
     // The outcome is the list's one text: the holder's error does not say
     // it again.
@@ -673,7 +670,7 @@ QCoro::Task<void> EscrowScreenState::doAction(PinCall call, QString pinTitle, QS
     toldEscrow_ = escrowId;
     const QPointer<EscrowScreenState> self(this);
     const Session held = *now;
-    const std::function<bool()> still = [self, held] { return self && self->holds(held); };
+    const std::function<bool()> still = TrustFlow::stillHolds(self, holder_, auth_, held);
     QCoro::Task<std::optional<bool>> writing =
         TrustFlow::writeWithPin(this, auth_, askPin_, pinTitle, still, std::move(call));
     const std::optional<bool> done = co_await std::move(writing);

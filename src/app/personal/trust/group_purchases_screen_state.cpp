@@ -271,22 +271,22 @@ QVariantList GroupPurchasesScreenState::cards() const
 
 bool GroupPurchasesScreenState::busy() const
 {
-    return holder_ && holder_->isLoading();
+    return TrustFlow::holderBusy(holder_);
 }
 
 QString GroupPurchasesScreenState::holderError() const
 {
-    return holder_ ? holder_->errorText() : QString();
+    return TrustFlow::holderError(holder_);
 }
 
 bool GroupPurchasesScreenState::showLoading() const
 {
-    return holder_ && holder_->isLoading() && holder_->groupPurchases().isEmpty();
+    return TrustFlow::listLoading(holder_, &TrustPaymentProvider::groupPurchases);
 }
 
 bool GroupPurchasesScreenState::showEmpty() const
 {
-    return !holder_ || (!holder_->isLoading() && holder_->groupPurchases().isEmpty());
+    return TrustFlow::listEmpty(holder_, &TrustPaymentProvider::groupPurchases);
 }
 
 void GroupPurchasesScreenState::setCurrency(const QString &currency)
@@ -313,7 +313,7 @@ std::optional<GroupPurchasesScreenState::Session> GroupPurchasesScreenState::ses
 
 bool GroupPurchasesScreenState::holds(const Session &session) const
 {
-    return holder_ && contactSessionMatches(auth_, session.actor, session.generation);
+    return TrustFlow::holds(holder_, auth_, session);
 }
 
 bool GroupPurchasesScreenState::mayContribute(const QVariantMap &campaign) const
@@ -803,10 +803,8 @@ QCoro::Task<void> GroupPurchasesScreenState::doContribute(QVariantMap campaign, 
         if (self)
             Q_EMIT self->contributionFinished();
     };
-    const Session opened = *now;
-    step.current = [self, opened] { return self && self->holds(opened); };
-    HolderMoneyStep::script(step, askPin_);
-    QCoro::Task<MoneyStepOutcome::Result> running = outcome_->run(this, std::move(step));
+    step.current = TrustFlow::stillHolds(self, holder_, auth_, *now);
+    QCoro::Task<MoneyStepOutcome::Result> running = HolderMoneyStep::run(outcome_, this, std::move(step), askPin_);
     const MoneyStepOutcome::Result result = co_await std::move(running);
     if (!self)
         co_return;
@@ -901,13 +899,12 @@ QCoro::Task<void> GroupPurchasesScreenState::doCancel(Session now, QString id)
     }, QStringLiteral("Campagne annulee et contributions remboursees."));
     // Nothing typed: the list the holder reads again after success shows
     // the campaign cancelled, and a sheet showing it closes.
-    closedFormMoneyStep(step, [self, now] { return self && self->holds(now); }, nullptr, nullptr, nullptr);
+    closedFormMoneyStep(step, TrustFlow::stillHolds(self, holder_, auth_, now), nullptr, nullptr, nullptr);
     step.clear = [self, id] {
         if (self && self->sheetSession_ && self->sheet_.value(QStringLiteral("campaignId")).toString() == id)
             Q_EMIT self->sheetFinished();
     };
-    HolderMoneyStep::script(step, askPin_);
-    QCoro::Task<MoneyStepOutcome::Result> running = outcome_->run(this, std::move(step));
+    QCoro::Task<MoneyStepOutcome::Result> running = HolderMoneyStep::run(outcome_, this, std::move(step), askPin_);
     const MoneyStepOutcome::Result result = co_await std::move(running);
     if (self && holder_ && (result == MoneyStepOutcome::Result::Refused || result == MoneyStepOutcome::Result::NotConfirmed))
         holder_->writeFailureTold();
