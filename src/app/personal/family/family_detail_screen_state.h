@@ -30,6 +30,7 @@
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -143,6 +144,21 @@ Q_SIGNALS:
     void left();
 
 private:
+    // What a form's answer sends: the action's body, and the title and the
+    // text of its confirmation.
+    struct FormAction {
+        OrderedJson body;
+        QString title;
+        QString message;
+    };
+    // The form asked with the refusal of its last try (none the first time).
+    using FormAsk = std::function<QCoro::Task<std::optional<OrderedJson>>(QString refusal)>;
+    using FormRead = std::function<FormAction(const OrderedJson &answer)>;
+    // Asks the form and sends what it gives as an action; a try the service
+    // refuses opens the form again as it was typed, with the refusal told
+    // there once. Stops when the form is dismissed or the page's session
+    // (`generation`) changed.
+    QCoro::Task<> askUntilAccepted(qint64 generation, FormAsk ask, FormRead read);
     void clearPrivate();
     QString currency() const;
     QList<OrderedJson> memberRecords() const;
