@@ -619,6 +619,31 @@ MoneyStep FamilyDetailScreenState::fundsWrite(const OrderedJson &fields, const Q
     return write;
 }
 
+template <class Form>
+QCoro::Task<> FamilyDetailScreenState::askUntilAccepted(qint64 generation, Form *form, typename Form::Request request,
+                                                        FormRead read)
+{
+    QPointer<FamilyDetailScreenState> self(this);
+    try {
+        for (;;) {
+            QCoro::Task<std::optional<OrderedJson>> asking = form->ask(request);
+            const std::optional<OrderedJson> result = co_await std::move(asking);
+            if (!result || !self || !guard_->current(generation))
+                co_return;
+            const FormAction sent = read(*result);
+            QCoro::Task<MoneyStepOutcome::Result> acting = action(sent.body, sent.title, sent.message, false);
+            const MoneyStepOutcome::Result done = co_await std::move(acting);
+            if (!self || done != MoneyStepOutcome::Result::Refused || !guard_->current(generation))
+                co_return;
+            request.refusal = outcome_->text();
+            outcome_->dismiss();
+        }
+    } catch (...) {
+        if (self && guard_->current(generation))
+            guard_->fail(std::current_exception());
+    }
+}
+
 void FamilyDetailScreenState::editBudgets()
 {
     if (mayAct() && detail_ && isOwner())
@@ -682,37 +707,8 @@ QCoro::Task<> FamilyDetailScreenState::askBudgets()
     };
     // Limits the service refuses open their form again, as they were
     // typed, with the refusal told there once.
-    FamilyBudgetState *form = budgetForm_;
-    const FormAsk asking = [form, ask](QString refusal) mutable {
-        ask.refusal = std::move(refusal);
-        return form->ask(ask);
-    };
-    QCoro::Task<> running = askUntilAccepted(generation, asking, reading);
+    QCoro::Task<> running = askUntilAccepted(generation, budgetForm_, ask, reading);
     co_await std::move(running);
-}
-
-QCoro::Task<> FamilyDetailScreenState::askUntilAccepted(qint64 generation, FormAsk ask, FormRead read)
-{
-    QPointer<FamilyDetailScreenState> self(this);
-    QString refusal;
-    try {
-        for (;;) {
-            QCoro::Task<std::optional<OrderedJson>> asking = ask(refusal);
-            const std::optional<OrderedJson> result = co_await std::move(asking);
-            if (!result || !self || !guard_->current(generation))
-                co_return;
-            const FormAction sent = read(*result);
-            QCoro::Task<MoneyStepOutcome::Result> acting = action(sent.body, sent.title, sent.message, false);
-            const MoneyStepOutcome::Result done = co_await std::move(acting);
-            if (!self || done != MoneyStepOutcome::Result::Refused || !guard_->current(generation))
-                co_return;
-            refusal = outcome_->text();
-            outcome_->dismiss();
-        }
-    } catch (...) {
-        if (self && guard_->current(generation))
-            guard_->fail(std::current_exception());
-    }
 }
 
 void FamilyDetailScreenState::invite()
@@ -744,11 +740,6 @@ QCoro::Task<> FamilyDetailScreenState::askInvitation()
     };
     // An invitation the service refuses opens its dialog again, the
     // person identified, with the refusal told there once.
-    FamilyInviteState *form = invitation_;
-    const FormAsk asking = [form, ask](QString refusal) mutable {
-        ask.refusal = std::move(refusal);
-        return form->ask(ask);
-    };
-    QCoro::Task<> running = askUntilAccepted(generation, asking, reading);
+    QCoro::Task<> running = askUntilAccepted(generation, invitation_, ask, reading);
     co_await std::move(running);
 }

@@ -151,14 +151,13 @@ private:
         QString title;
         QString message;
     };
-    // The form asked with the refusal of its last try (none the first time).
-    using FormAsk = std::function<QCoro::Task<std::optional<OrderedJson>>(QString refusal)>;
     using FormRead = std::function<FormAction(const OrderedJson &answer)>;
-    // Asks the form and sends what it gives as an action; a try the service
-    // refuses opens the form again as it was typed, with the refusal told
-    // there once. Stops when the form is dismissed or the page's session
-    // (`generation`) changed.
-    QCoro::Task<> askUntilAccepted(qint64 generation, FormAsk ask, FormRead read);
+    // Asks `form` with `request` and sends what it gives as an action; a
+    // try the service refuses opens the form again as it was typed, with
+    // the refusal told there once. Stops when the form is dismissed or the
+    // page's session (`generation`) changed.
+    template <class Form>
+    QCoro::Task<> askUntilAccepted(qint64 generation, Form *form, typename Form::Request request, FormRead read);
     void clearPrivate();
     QString currency() const;
     QList<OrderedJson> memberRecords() const;

@@ -68,16 +68,13 @@ EscrowScreenState::EscrowScreenState(QObject *parent)
 
 EscrowScreenState::EscrowScreenState(TrustPaymentProvider *holder, AuthProvider *auth, WalletProvider *wallet,
                                      QObject *parent, PinAsk askPin)
-    : QObject(parent)
-    , holder_(holder)
-    , auth_(auth)
+    : TrustListPageState(holder, auth, &TrustPaymentProvider::escrows, parent)
     , wallet_(wallet)
     , askPin_(std::move(askPin))
     , outcome_(new MoneyStepOutcome(this))
     , cardOutcome_(new MoneyStepOutcome(this))
 {
     if (holder_) {
-        connect(holder_, &TrustPaymentProvider::changed, this, &EscrowScreenState::changed);
         // A reset dropped the answers in flight: an open page loads again.
         connect(holder_, &TrustPaymentProvider::wasReset, this, [this] {
             forgetUncertainCreation();
@@ -144,14 +141,6 @@ void EscrowScreenState::setIntent(const QVariant &intent)
     Q_EMIT inputsChanged();
 }
 
-void EscrowScreenState::setPageCurrent(bool current)
-{
-    if (pageCurrent_ == current)
-        return;
-    pageCurrent_ = current;
-    Q_EMIT inputsChanged();
-}
-
 QVariantList EscrowScreenState::cards() const
 {
     QVariantList out;
@@ -175,26 +164,6 @@ QVariantList EscrowScreenState::cards() const
         out.append(card);
     }
     return out;
-}
-
-bool EscrowScreenState::busy() const
-{
-    return TrustFlow::holderBusy(holder_);
-}
-
-QString EscrowScreenState::holderError() const
-{
-    return TrustFlow::holderError(holder_);
-}
-
-bool EscrowScreenState::showLoading() const
-{
-    return TrustFlow::listLoading(holder_, &TrustPaymentProvider::escrows);
-}
-
-bool EscrowScreenState::showEmpty() const
-{
-    return TrustFlow::listEmpty(holder_, &TrustPaymentProvider::escrows);
 }
 
 void EscrowScreenState::setTitle(const QString &title)
@@ -282,16 +251,6 @@ void EscrowScreenState::forgetUncertainCreation()
     askedSecond_ = false;
 }
 
-std::optional<EscrowScreenState::Session> EscrowScreenState::session() const
-{
-    return contactSessionKey(auth_);
-}
-
-bool EscrowScreenState::holds(const Session &session) const
-{
-    return TrustFlow::holds(holder_, auth_, session);
-}
-
 void EscrowScreenState::start()
 {
     if (wallet_)
@@ -363,12 +322,6 @@ void EscrowScreenState::setFeedback(const QString &message, bool error)
     if (!message.isEmpty())
         toldEscrow_.clear();
     setFeedback(HolderTold::plain(message, error));
-}
-
-void EscrowScreenState::setFeedback(const HolderTold &told)
-{
-    feedback_ = told;
-    Q_EMIT changed();
 }
 
 void EscrowScreenState::refresh()

@@ -125,9 +125,7 @@ GroupPurchasesScreenState::GroupPurchasesScreenState(TrustPaymentProvider *holde
                                                      WalletProvider *wallet, HttpClient *client,
                                                      std::chrono::milliseconds refreshEvery, QObject *parent,
                                                      PinAsk askPin)
-    : QObject(parent)
-    , holder_(holder)
-    , auth_(auth)
+    : TrustListPageState(holder, auth, &TrustPaymentProvider::groupPurchases, parent)
     , wallet_(wallet)
     , client_(client)
     , askPin_(std::move(askPin))
@@ -136,7 +134,6 @@ GroupPurchasesScreenState::GroupPurchasesScreenState(TrustPaymentProvider *holde
     clearForm();
     form_.insert(QStringLiteral("unit"), QStringLiteral("pieces"));
     if (holder_) {
-        connect(holder_, &TrustPaymentProvider::changed, this, &GroupPurchasesScreenState::changed);
         // A reset dropped the answers in flight: an open page loads again.
         connect(holder_, &TrustPaymentProvider::wasReset, this, [this] {
             QTimer::singleShot(0, this, [this] {
@@ -242,14 +239,6 @@ void GroupPurchasesScreenState::setChatPreview(const QVariant &preview)
         openInputs();
 }
 
-void GroupPurchasesScreenState::setPageCurrent(bool current)
-{
-    if (pageCurrent_ == current)
-        return;
-    pageCurrent_ = current;
-    Q_EMIT inputsChanged();
-}
-
 QVariantList GroupPurchasesScreenState::cards() const
 {
     QVariantList out;
@@ -269,26 +258,6 @@ QVariantList GroupPurchasesScreenState::cards() const
     return out;
 }
 
-bool GroupPurchasesScreenState::busy() const
-{
-    return TrustFlow::holderBusy(holder_);
-}
-
-QString GroupPurchasesScreenState::holderError() const
-{
-    return TrustFlow::holderError(holder_);
-}
-
-bool GroupPurchasesScreenState::showLoading() const
-{
-    return TrustFlow::listLoading(holder_, &TrustPaymentProvider::groupPurchases);
-}
-
-bool GroupPurchasesScreenState::showEmpty() const
-{
-    return TrustFlow::listEmpty(holder_, &TrustPaymentProvider::groupPurchases);
-}
-
 void GroupPurchasesScreenState::setCurrency(const QString &currency)
 {
     if (currency != u"USD" && currency != u"CDF")
@@ -304,16 +273,6 @@ bool GroupPurchasesScreenState::sheetSwitchVisible() const
     if (sheet_.isEmpty() || !sheet_.value(QStringLiteral("organizer")).toBool() || !sheetListed_)
         return false;
     return *sheetListed_ || statusOf(sheet_.value(QStringLiteral("campaign")).toMap(), QStringLiteral("open")) == u"open";
-}
-
-std::optional<GroupPurchasesScreenState::Session> GroupPurchasesScreenState::session() const
-{
-    return contactSessionKey(auth_);
-}
-
-bool GroupPurchasesScreenState::holds(const Session &session) const
-{
-    return TrustFlow::holds(holder_, auth_, session);
 }
 
 bool GroupPurchasesScreenState::mayContribute(const QVariantMap &campaign) const
@@ -609,12 +568,6 @@ QCoro::Task<void> GroupPurchasesScreenState::doListing(bool listed)
 void GroupPurchasesScreenState::setFeedback(const QString &message, bool error)
 {
     setFeedback(HolderTold::plain(message, error));
-}
-
-void GroupPurchasesScreenState::setFeedback(const HolderTold &told)
-{
-    feedback_ = told;
-    Q_EMIT changed();
 }
 
 void GroupPurchasesScreenState::clearForm()

@@ -157,24 +157,4 @@ std::function<bool()> stillHolds(QObject *page, TrustPaymentProvider *holder, Au
     return [where, reader, signedIn, opened] { return where && holds(reader, signedIn, opened); };
 }
 
-bool holderBusy(const TrustPaymentProvider *holder)
-{
-    return holder && holder->isLoading();
-}
-
-QString holderError(const TrustPaymentProvider *holder)
-{
-    return holder ? holder->errorText() : QString();
-}
-
-bool listLoading(const TrustPaymentProvider *holder, HolderList list)
-{
-    return holder && holder->isLoading() && (holder->*list)().isEmpty();
-}
-
-bool listEmpty(const TrustPaymentProvider *holder, HolderList list)
-{
-    return !holder || (!holder->isLoading() && (holder->*list)().isEmpty());
-}
-
 } // namespace TrustFlow

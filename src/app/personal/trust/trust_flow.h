@@ -3,7 +3,8 @@
 // The steps the trust-payment pages share: the transaction PIN of a write
 // that moves no money asked in the shared dialog (or by a test's script),
 // the balance check of a typed amount in minor units, the text of a
-// service value as it was sent, and what a list page shows of the holder.
+// service value as it was sent, and whether a page still holds the session
+// an action started under.
 
 #include <QCoroTask>
 #include <QPointer>
@@ -81,14 +82,5 @@ bool holds(const TrustPaymentProvider *holder, const AuthProvider *auth, const C
 // (a money step, a write behind the PIN) checks after each wait.
 std::function<bool()> stillHolds(QObject *page, TrustPaymentProvider *holder, AuthProvider *auth,
                                  const ContactSessionKey &session);
-
-// What a list page (the escrows, the group purchases) shows of the holder
-// while it reads `list`: busy, its error, the loading line while nothing
-// was read yet, and the empty state (also without a holder).
-using HolderList = const QVariantList &(TrustPaymentProvider::*)() const;
-bool holderBusy(const TrustPaymentProvider *holder);
-QString holderError(const TrustPaymentProvider *holder);
-bool listLoading(const TrustPaymentProvider *holder, HolderList list);
-bool listEmpty(const TrustPaymentProvider *holder, HolderList list);
 
 } // namespace TrustFlow
