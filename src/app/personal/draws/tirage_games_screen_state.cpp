@@ -742,19 +742,27 @@ QCoro::Task<void> TirageGamesScreenState::reloadAfterFailure(Captured captured)
     }
 }
 
+std::optional<TirageGamesScreenState::Captured> TirageGamesScreenState::startOperation(bool allowed)
+{
+    if (!mayOperate() || !allowed)
+        return std::nullopt;
+    const std::optional<Captured> captured = capture();
+    if (!captured)
+        return std::nullopt;
+    busy_ = true;
+    ++loadSequence_;
+    result_.reset();
+    return captured;
+}
+
 // A draw: the PIN, then the request while the operation is still the
 // page's, then its outcome. One that failed reads the game again before
 // the page takes another operation.
 QCoro::Task<void> TirageGamesScreenState::runDraw()
 {
-    if (!mayOperate() || !canDraw())
-        co_return;
-    const std::optional<Captured> captured = capture();
+    const std::optional<Captured> captured = startOperation(canDraw());
     if (!captured)
         co_return;
-    busy_ = true;
-    ++loadSequence_;
-    result_.reset();
     outcome_->dismiss();
     Q_EMIT changed();
     const QString failedText = QStringLiteral("Tirage impossible.");
@@ -861,14 +869,9 @@ QCoro::Task<void> TirageGamesScreenState::runBuy()
 
 QCoro::Task<void> TirageGamesScreenState::runShuffle()
 {
-    if (!mayOperate() || !canShuffle())
-        co_return;
-    const std::optional<Captured> captured = capture();
+    const std::optional<Captured> captured = startOperation(canShuffle());
     if (!captured)
         co_return;
-    busy_ = true;
-    ++loadSequence_;
-    result_.reset();
     Q_EMIT changed();
     const QPointer<TirageGamesScreenState> self(this);
     try {

@@ -180,6 +180,10 @@ private:
     qint64 walletGeneration() const;
     bool loadIsCurrent(qint64 sequence, qint64 generation) const;
     std::optional<Captured> capture() const;
+    // An operation the page may start now (`allowed` by its own rule): its
+    // capture, the page then busy, a load under way dropped and the last
+    // result gone; nothing when it may not start.
+    std::optional<Captured> startOperation(bool allowed);
     bool operationIsCurrent(const Captured &captured) const;
     bool mayOperate() const;
     QCoro::Task<std::optional<QString>> requiredPin(QString title, QString subtitle);

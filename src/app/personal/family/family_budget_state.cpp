@@ -29,11 +29,10 @@ QString startingAmount(const OrderedJson &budgets, QStringView list, QStringView
 } // namespace
 
 FamilyBudgetState::FamilyBudgetState(FamilyContext context, QObject *parent)
-    : QObject(parent)
-    , context_(std::move(context))
+    : FamilyFormState(std::move(context), parent)
 {
     if (context_.auth)
-        connect(context_.auth, &AuthProvider::changed, this, &FamilyBudgetState::changed);
+        connect(context_.auth, &AuthProvider::changed, this, &FamilyFormState::changed);
 }
 
 FamilyBudgetState::~FamilyBudgetState()
@@ -72,11 +71,8 @@ QCoro::Task<std::optional<OrderedJson>> FamilyBudgetState::ask(Request request)
     result_.reset();
     open_ = true;
     Q_EMIT changed();
-    QPointer<FamilyBudgetState> self(this);
-    co_await qCoro(this, &FamilyBudgetState::finished);
-    if (!self)
-        co_return std::nullopt;
-    std::optional<OrderedJson> result = result_;
+    QCoro::Task<std::optional<OrderedJson>> answering = answer();
+    std::optional<OrderedJson> result = co_await std::move(answering);
     co_return result;
 }
 
@@ -175,8 +171,5 @@ void FamilyBudgetState::finish(std::optional<OrderedJson> result)
         categories_.clear();
         members_.clear();
     }
-    result_ = std::move(result);
-    open_ = false;
-    Q_EMIT changed();
-    Q_EMIT finished();
+    FamilyFormState::finish(std::move(result));
 }

@@ -5,7 +5,7 @@
 // limit reserves no money; zero stops the payments it covers. The form is
 // bound to the signed-in user it opened under and answers once.
 
-#include "personal/family/family_context.h"
+#include "personal/family/family_form_state.h"
 
 #include "client/json/ordered_json.h"
 
@@ -16,7 +16,7 @@
 
 #include <optional>
 
-class FamilyBudgetState : public QObject
+class FamilyBudgetState : public FamilyFormState
 {
     Q_OBJECT
     QML_ELEMENT
@@ -53,11 +53,10 @@ public:
     // The result (period_key, categories, members), or none when dismissed.
     QCoro::Task<std::optional<OrderedJson>> ask(Request request);
 
-    bool isOpen() const { return open_; }
     QString refusalText() const { return refusal_; }
     static QString refusalTitle();
-    bool isCurrent() const;
-    QString title() const;
+    bool isCurrent() const override;
+    QString title() const override;
     QString periodText() const;
     QString currency() const;
     // Each field: `key`, `label`, `text`, `error`.
@@ -69,10 +68,6 @@ public:
     Q_INVOKABLE void submit();
     Q_INVOKABLE void close();
 
-Q_SIGNALS:
-    void changed();
-    void finished();
-
 private:
     struct Field {
         QString key;
@@ -83,13 +78,10 @@ private:
     static QVariantList rows(const QList<Field> &fields);
     void finish(std::optional<OrderedJson> result);
 
-    FamilyContext context_;
     FamilySession session_;
     QString period_;
     QString currency_;
     QList<Field> categories_;
     QList<Field> members_;
-    bool open_ = false;
     QString refusal_;
-    std::optional<OrderedJson> result_;
 };

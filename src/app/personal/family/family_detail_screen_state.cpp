@@ -619,6 +619,31 @@ MoneyStep FamilyDetailScreenState::fundsWrite(const OrderedJson &fields, const Q
     return write;
 }
 
+template <class Form>
+QCoro::Task<> FamilyDetailScreenState::askUntilAccepted(qint64 generation, Form *form, typename Form::Request request,
+                                                        FormRead read)
+{
+    QPointer<FamilyDetailScreenState> self(this);
+    try {
+        for (;;) {
+            QCoro::Task<std::optional<OrderedJson>> asking = form->ask(request);
+            const std::optional<OrderedJson> result = co_await std::move(asking);
+            if (!result || !self || !guard_->current(generation))
+                co_return;
+            const FormAction sent = read(*result);
+            QCoro::Task<MoneyStepOutcome::Result> acting = action(sent.body, sent.title, sent.message, false);
+            const MoneyStepOutcome::Result done = co_await std::move(acting);
+            if (!self || done != MoneyStepOutcome::Result::Refused || !guard_->current(generation))
+                co_return;
+            request.refusal = outcome_->text();
+            outcome_->dismiss();
+        }
+    } catch (...) {
+        if (self && guard_->current(generation))
+            guard_->fail(std::current_exception());
+    }
+}
+
 void FamilyDetailScreenState::editBudgets()
 {
     if (mayAct() && detail_ && isOwner())
@@ -627,7 +652,6 @@ void FamilyDetailScreenState::editBudgets()
 
 QCoro::Task<> FamilyDetailScreenState::askBudgets()
 {
-    QPointer<FamilyDetailScreenState> self(this);
     const qint64 generation = guard_->generation();
     FamilyBudgetState::Request ask;
     ask.actorId = guard_->actorIdText();
@@ -648,54 +672,43 @@ QCoro::Task<> FamilyDetailScreenState::askBudgets()
             ask.members.append(member);
     }
     const QString money = currency();
-    try {
-        // Limits the service refuses open their form again, as they were
-        // typed, with the refusal told there once.
-        for (;;) {
-            QCoro::Task<std::optional<OrderedJson>> asking = budgetForm_->ask(ask);
-            const std::optional<OrderedJson> result = co_await std::move(asking);
-            if (!result || !self || !guard_->current(generation))
-                co_return;
-            QStringList categoryLines;
-            const OrderedJson categories = result->value(u"categories");
-            for (const OrderedJson &line : categories.elements()) {
-                categoryLines.append(FamilyTexts::category(line.value(u"category")) + QStringLiteral(" : ")
-                                     + FamilyTexts::money(line.value(u"amount"), money));
-            }
-            QStringList memberLines;
-            const OrderedJson limits = result->value(u"members");
-            for (const OrderedJson &line : limits.elements()) {
-                QString name = QStringLiteral("Membre");
-                for (const OrderedJson &member : members) {
-                    if (text(member, u"membership_id") == text(line, u"membership_id")) {
-                        name = text(member, u"display_name");
-                        break;
-                    }
-                }
-                memberLines.append(name + QStringLiteral(" : ") + FamilyTexts::money(line.value(u"amount"), money));
-            }
-            OrderedJson body = OrderedJson::object();
-            body.set(QStringLiteral("action"), QStringLiteral("set_budgets"));
-            body.set(QStringLiteral("period_key"), result->value(u"period_key"));
-            body.set(QStringLiteral("categories"), categories);
-            body.set(QStringLiteral("members"), limits);
-            const QString message = QStringLiteral("Mois : ") + text(*result, u"period_key") + QStringLiteral(" (Kinshasa)\n\n")
-                + categoryLines.join(u'\n') + QStringLiteral("\n\n") + memberLines.join(u'\n')
-                + QStringLiteral("\n\nCes plafonds limitent uniquement les montants versés avec Famille. Un plafond à 0 "
-                                 "désactive les versements concernés. Ils ne réservent aucun fonds. Chaque versement "
-                                 "demandera encore votre devis et votre PIN.");
-            QCoro::Task<MoneyStepOutcome::Result> acting =
-                action(body, QStringLiteral("Confirmer les plafonds mensuels ?"), message, false);
-            const MoneyStepOutcome::Result done = co_await std::move(acting);
-            if (!self || done != MoneyStepOutcome::Result::Refused || !guard_->current(generation))
-                co_return;
-            ask.refusal = outcome_->text();
-            outcome_->dismiss();
+    const FormRead reading = [members, money](const OrderedJson &result) {
+        QStringList categoryLines;
+        const OrderedJson categories = result.value(u"categories");
+        for (const OrderedJson &line : categories.elements()) {
+            categoryLines.append(FamilyTexts::category(line.value(u"category")) + QStringLiteral(" : ")
+                                 + FamilyTexts::money(line.value(u"amount"), money));
         }
-    } catch (...) {
-        if (self && guard_->current(generation))
-            guard_->fail(std::current_exception());
-    }
+        QStringList memberLines;
+        const OrderedJson limits = result.value(u"members");
+        for (const OrderedJson &line : limits.elements()) {
+            QString name = QStringLiteral("Membre");
+            for (const OrderedJson &member : members) {
+                if (text(member, u"membership_id") == text(line, u"membership_id")) {
+                    name = text(member, u"display_name");
+                    break;
+                }
+            }
+            memberLines.append(name + QStringLiteral(" : ") + FamilyTexts::money(line.value(u"amount"), money));
+        }
+        FormAction sent;
+        sent.body = OrderedJson::object();
+        sent.body.set(QStringLiteral("action"), QStringLiteral("set_budgets"));
+        sent.body.set(QStringLiteral("period_key"), result.value(u"period_key"));
+        sent.body.set(QStringLiteral("categories"), categories);
+        sent.body.set(QStringLiteral("members"), limits);
+        sent.title = QStringLiteral("Confirmer les plafonds mensuels ?");
+        sent.message = QStringLiteral("Mois : ") + text(result, u"period_key") + QStringLiteral(" (Kinshasa)\n\n")
+            + categoryLines.join(u'\n') + QStringLiteral("\n\n") + memberLines.join(u'\n')
+            + QStringLiteral("\n\nCes plafonds limitent uniquement les montants versés avec Famille. Un plafond à 0 "
+                             "désactive les versements concernés. Ils ne réservent aucun fonds. Chaque versement "
+                             "demandera encore votre devis et votre PIN.");
+        return sent;
+    };
+    // Limits the service refuses open their form again, as they were
+    // typed, with the refusal told there once.
+    QCoro::Task<> running = askUntilAccepted(generation, budgetForm_, ask, reading);
+    co_await std::move(running);
 }
 
 void FamilyDetailScreenState::invite()
@@ -706,7 +719,6 @@ void FamilyDetailScreenState::invite()
 
 QCoro::Task<> FamilyDetailScreenState::askInvitation()
 {
-    QPointer<FamilyDetailScreenState> self(this);
     const qint64 generation = guard_->generation();
     FamilyInviteState::Request ask;
     ask.actorId = guard_->actorIdText();
@@ -715,29 +727,19 @@ QCoro::Task<> FamilyDetailScreenState::askInvitation()
         co_return;
     ask.currency = currency();
     ask.initialReference = contactReference();
-    try {
-        // An invitation the service refuses opens its dialog again, the
-        // person identified, with the refusal told there once.
-        for (;;) {
-            QCoro::Task<std::optional<OrderedJson>> asking = invitation_->ask(ask);
-            const std::optional<OrderedJson> participant = co_await std::move(asking);
-            if (!participant || !self || !guard_->current(generation))
-                co_return;
-            OrderedJson body = OrderedJson::object();
-            body.set(QStringLiteral("action"), QStringLiteral("invite"));
-            body.set(QStringLiteral("account_id"), participant->value(u"account_id"));
-            const QString message = familyParticipantText(*participant)
-                + QStringLiteral("\nCette personne doit accepter avec son PIN avant d’accéder au foyer. Elle ne pourra pas "
-                                 "débiter votre compte.");
-            QCoro::Task<MoneyStepOutcome::Result> acting = action(body, QStringLiteral("Inviter ce membre ?"), message, false);
-            const MoneyStepOutcome::Result done = co_await std::move(acting);
-            if (!self || done != MoneyStepOutcome::Result::Refused || !guard_->current(generation))
-                co_return;
-            ask.refusal = outcome_->text();
-            outcome_->dismiss();
-        }
-    } catch (...) {
-        if (self && guard_->current(generation))
-            guard_->fail(std::current_exception());
-    }
+    const FormRead reading = [](const OrderedJson &participant) {
+        FormAction sent;
+        sent.body = OrderedJson::object();
+        sent.body.set(QStringLiteral("action"), QStringLiteral("invite"));
+        sent.body.set(QStringLiteral("account_id"), participant.value(u"account_id"));
+        sent.title = QStringLiteral("Inviter ce membre ?");
+        sent.message = familyParticipantText(participant)
+            + QStringLiteral("\nCette personne doit accepter avec son PIN avant d’accéder au foyer. Elle ne pourra pas "
+                             "débiter votre compte.");
+        return sent;
+    };
+    // An invitation the service refuses opens its dialog again, the
+    // person identified, with the refusal told there once.
+    QCoro::Task<> running = askUntilAccepted(generation, invitation_, ask, reading);
+    co_await std::move(running);
 }

@@ -30,6 +30,7 @@
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -143,6 +144,20 @@ Q_SIGNALS:
     void left();
 
 private:
+    // What a form's answer sends: the action's body, and the title and the
+    // text of its confirmation.
+    struct FormAction {
+        OrderedJson body;
+        QString title;
+        QString message;
+    };
+    using FormRead = std::function<FormAction(const OrderedJson &answer)>;
+    // Asks `form` with `request` and sends what it gives as an action; a
+    // try the service refuses opens the form again as it was typed, with
+    // the refusal told there once. Stops when the form is dismissed or the
+    // page's session (`generation`) changed.
+    template <class Form>
+    QCoro::Task<> askUntilAccepted(qint64 generation, Form *form, typename Form::Request request, FormRead read);
     void clearPrivate();
     QString currency() const;
     QList<OrderedJson> memberRecords() const;

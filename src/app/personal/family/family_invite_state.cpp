@@ -20,12 +20,11 @@ QString familyParticipantText(const OrderedJson &participant)
 }
 
 FamilyInviteState::FamilyInviteState(FamilyContext context, const FamilyService *service, QObject *parent)
-    : QObject(parent)
-    , context_(std::move(context))
+    : FamilyFormState(std::move(context), parent)
     , service_(service)
 {
     if (context_.auth)
-        connect(context_.auth, &AuthProvider::changed, this, &FamilyInviteState::changed);
+        connect(context_.auth, &AuthProvider::changed, this, &FamilyFormState::changed);
 }
 
 FamilyInviteState::~FamilyInviteState()
@@ -61,10 +60,8 @@ QCoro::Task<std::optional<OrderedJson>> FamilyInviteState::ask(Request request)
                 self->lookup();
         });
     }
-    co_await qCoro(this, &FamilyInviteState::finished);
-    if (!self)
-        co_return std::nullopt;
-    std::optional<OrderedJson> result = result_;
+    QCoro::Task<std::optional<OrderedJson>> answering = answer();
+    std::optional<OrderedJson> result = co_await std::move(answering);
     co_return result;
 }
 
@@ -156,8 +153,5 @@ void FamilyInviteState::finish(std::optional<OrderedJson> result)
     // after a refusal; dismissed, the number typed goes.
     if (!result)
         reference_.clear();
-    result_ = std::move(result);
-    open_ = false;
-    Q_EMIT changed();
-    Q_EMIT finished();
+    FamilyFormState::finish(std::move(result));
 }

@@ -5,7 +5,7 @@
 // an identified participant can go on to the invitation. Bound to the
 // signed-in user and the session epoch it opened under; answers once.
 
-#include "personal/family/family_context.h"
+#include "personal/family/family_form_state.h"
 
 #include "client/json/ordered_json.h"
 
@@ -19,7 +19,7 @@
 class FamilyService;
 class HttpClient;
 
-class FamilyInviteState : public QObject
+class FamilyInviteState : public FamilyFormState
 {
     Q_OBJECT
     QML_ELEMENT
@@ -55,9 +55,8 @@ public:
     // reference, it is looked up once at once.
     QCoro::Task<std::optional<OrderedJson>> ask(Request request);
 
-    bool isOpen() const { return open_; }
-    bool isCurrent() const;
-    QString title() const;
+    bool isCurrent() const override;
+    QString title() const override;
     QString reference() const { return reference_; }
     void setReference(const QString &reference);
     bool identified() const { return participant_.has_value(); }
@@ -70,15 +69,10 @@ public:
     Q_INVOKABLE void submit();
     Q_INVOKABLE void close();
 
-Q_SIGNALS:
-    void changed();
-    void finished();
-
 private:
     QCoro::Task<> doLookup(QString reference);
     void finish(std::optional<OrderedJson> result);
 
-    FamilyContext context_;
     const FamilyService *service_ = nullptr;
     FamilySession session_;
     Request request_;
@@ -87,10 +81,8 @@ private:
     std::optional<OrderedJson> participant_;
     QString error_;
     bool lookingUp_ = false;
-    bool open_ = false;
     // Counts the openings: a lookup answers only the dialog it started in.
     quint64 opening_ = 0;
-    std::optional<OrderedJson> result_;
 };
 
 // The participant's lines as the invitation shows them.

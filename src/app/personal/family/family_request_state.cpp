@@ -9,13 +9,12 @@
 using FamilyTexts::categoryKeys;
 
 FamilyRequestState::FamilyRequestState(FamilyContext context, QObject *parent)
-    : QObject(parent)
-    , context_(std::move(context))
+    : FamilyFormState(std::move(context), parent)
 {
     if (context_.auth)
-        connect(context_.auth, &AuthProvider::changed, this, &FamilyRequestState::changed);
+        connect(context_.auth, &AuthProvider::changed, this, &FamilyFormState::changed);
     if (context_.accounts)
-        connect(context_.accounts, &MoneyAccountsProvider::changed, this, &FamilyRequestState::changed);
+        connect(context_.accounts, &MoneyAccountsProvider::changed, this, &FamilyFormState::changed);
 }
 
 FamilyRequestState::~FamilyRequestState()
@@ -62,11 +61,8 @@ QCoro::Task<std::optional<OrderedJson>> FamilyRequestState::ask(Request request)
                                                        : request_.accounts.first().value(u"account_id").scalarText();
     }
     Q_EMIT changed();
-    QPointer<FamilyRequestState> self(this);
-    co_await qCoro(this, &FamilyRequestState::finished);
-    if (!self)
-        co_return std::nullopt;
-    std::optional<OrderedJson> result = result_;
+    QCoro::Task<std::optional<OrderedJson>> answering = answer();
+    std::optional<OrderedJson> result = co_await std::move(answering);
     co_return result;
 }
 
@@ -175,12 +171,4 @@ void FamilyRequestState::close()
 {
     if (open_)
         finish(std::nullopt);
-}
-
-void FamilyRequestState::finish(std::optional<OrderedJson> result)
-{
-    result_ = std::move(result);
-    open_ = false;
-    Q_EMIT changed();
-    Q_EMIT finished();
 }

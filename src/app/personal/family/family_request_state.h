@@ -6,7 +6,7 @@
 // the session, the money-accounts revision and the active account it
 // opened under, and answers once.
 
-#include "personal/family/family_context.h"
+#include "personal/family/family_form_state.h"
 
 #include "client/json/ordered_json.h"
 
@@ -17,7 +17,7 @@
 
 #include <optional>
 
-class FamilyRequestState : public QObject
+class FamilyRequestState : public FamilyFormState
 {
     Q_OBJECT
     QML_ELEMENT
@@ -58,9 +58,8 @@ public:
     // reason), or none when dismissed.
     QCoro::Task<std::optional<OrderedJson>> ask(Request request);
 
-    bool isOpen() const { return open_; }
-    bool isCurrent() const;
-    QString title() const;
+    bool isCurrent() const override;
+    QString title() const override;
     QString currency() const { return request_.currency; }
     QString amountText() const { return amountText_; }
     void setAmountText(const QString &text);
@@ -81,14 +80,8 @@ public:
     Q_INVOKABLE void submit();
     Q_INVOKABLE void close();
 
-Q_SIGNALS:
-    void changed();
-    void finished();
-
 private:
-    void finish(std::optional<OrderedJson> result);
 
-    FamilyContext context_;
     Request request_;
     QString amountText_;
     QString amountError_;
@@ -97,6 +90,4 @@ private:
     QString category_ = QStringLiteral("other");
     QString destination_;
     QString refusal_;
-    bool open_ = false;
-    std::optional<OrderedJson> result_;
 };

@@ -43,20 +43,45 @@ QCoro::Task<> runClosing(QObject *where, MoneyStepOutcome *outcome, MoneyStep st
 
 } // namespace
 
+// What both dialogs are.
+
+GiftMerchantDialogState::GiftMerchantDialogState(GiftContext context, MoneyStepOutcome *outcome, QObject *parent)
+    : QObject(parent)
+    , context_(std::move(context))
+    , outcome_(outcome)
+{
+    if (context_.auth)
+        connect(context_.auth, &AuthProvider::changed, this, &GiftMerchantDialogState::changed);
+    if (context_.accounts)
+        connect(context_.accounts, &MoneyAccountsProvider::changed, this, &GiftMerchantDialogState::changed);
+    connect(outcome_, &MoneyStepOutcome::changed, this, &GiftMerchantDialogState::changed);
+}
+
+bool GiftMerchantDialogState::isCurrent() const
+{
+    return open_ && session_.holds(context_.auth, context_.accounts);
+}
+
+void GiftMerchantDialogState::close()
+{
+    if (open_ && !busy())
+        finish();
+}
+
+void GiftMerchantDialogState::finish()
+{
+    open_ = false;
+    Q_EMIT changed();
+    Q_EMIT closed();
+}
+
 // The request.
 
 GiftMerchantRequestState::GiftMerchantRequestState(GiftContext context, const GiftCardService *service,
                                                    MoneyStepOutcome *outcome, QObject *parent)
-    : QObject(parent)
-    , context_(std::move(context))
+    : GiftMerchantDialogState(std::move(context), outcome, parent)
     , service_(service)
-    , outcome_(outcome)
 {
-    if (context_.auth)
-        connect(context_.auth, &AuthProvider::changed, this, &GiftMerchantRequestState::changed);
-    if (context_.accounts)
-        connect(context_.accounts, &MoneyAccountsProvider::changed, this, &GiftMerchantRequestState::changed);
-    connect(outcome_, &MoneyStepOutcome::changed, this, &GiftMerchantRequestState::changed);
 }
 
 void GiftMerchantRequestState::start(GiftSession session, QString giftToken, OrderedJson preview)
@@ -70,11 +95,6 @@ void GiftMerchantRequestState::start(GiftSession session, QString giftToken, Ord
     outcome_->another(stepName);
     open_ = true;
     Q_EMIT changed();
-}
-
-bool GiftMerchantRequestState::isCurrent() const
-{
-    return open_ && session_.holds(context_.auth, context_.accounts);
 }
 
 QString GiftMerchantRequestState::title() const
@@ -134,19 +154,6 @@ void GiftMerchantRequestState::submit()
 {
     if (canSubmit())
         doSubmit();
-}
-
-void GiftMerchantRequestState::close()
-{
-    if (open_ && !busy())
-        finish();
-}
-
-void GiftMerchantRequestState::finish()
-{
-    open_ = false;
-    Q_EMIT changed();
-    Q_EMIT closed();
 }
 
 QCoro::Task<> GiftMerchantRequestState::doSubmit()
@@ -219,15 +226,8 @@ QCoro::Task<> GiftMerchantRequestState::doSubmit()
 // The status of one request.
 
 GiftRequestStatusState::GiftRequestStatusState(GiftContext context, MoneyStepOutcome *outcome, QObject *parent)
-    : QObject(parent)
-    , context_(std::move(context))
-    , outcome_(outcome)
+    : GiftMerchantDialogState(std::move(context), outcome, parent)
 {
-    if (context_.auth)
-        connect(context_.auth, &AuthProvider::changed, this, &GiftRequestStatusState::changed);
-    if (context_.accounts)
-        connect(context_.accounts, &MoneyAccountsProvider::changed, this, &GiftRequestStatusState::changed);
-    connect(outcome_, &MoneyStepOutcome::changed, this, &GiftRequestStatusState::changed);
 }
 
 void GiftRequestStatusState::start(QString actorId, std::optional<QString> userType, OrderedJson row)
@@ -240,11 +240,6 @@ void GiftRequestStatusState::start(QString actorId, std::optional<QString> userT
     outcome_->another(stepName);
     open_ = true;
     Q_EMIT changed();
-}
-
-bool GiftRequestStatusState::isCurrent() const
-{
-    return open_ && session_.holds(context_.auth, context_.accounts);
 }
 
 QString GiftRequestStatusState::title() const
@@ -281,19 +276,6 @@ void GiftRequestStatusState::cancel()
 {
     if (isCurrent() && !busy())
         doCancel();
-}
-
-void GiftRequestStatusState::close()
-{
-    if (open_ && !busy())
-        finish();
-}
-
-void GiftRequestStatusState::finish()
-{
-    open_ = false;
-    Q_EMIT changed();
-    Q_EMIT closed();
 }
 
 QCoro::Task<> GiftRequestStatusState::doCancel()

@@ -26,13 +26,55 @@
 
 class GiftCardService;
 
-class GiftMerchantRequestState : public QObject
+// What both of the merchant's dialogs are: open under a session and bound
+// to it (current while the same user, accounts revision and active account
+// hold), a write through the page's outcome (busy while it runs) with the
+// review and PIN a test may script, closed once and not while it writes.
+class GiftMerchantDialogState : public QObject
+{
+    Q_OBJECT
+    QML_ANONYMOUS
+    Q_PROPERTY(bool open READ isOpen NOTIFY changed)
+    Q_PROPERTY(bool current READ isCurrent NOTIFY changed)
+    Q_PROPERTY(bool busy READ busy NOTIFY changed)
+    Q_PROPERTY(MoneyStepOutcome *outcome READ outcome CONSTANT)
+
+public:
+    bool isOpen() const { return open_; }
+    bool isCurrent() const;
+    bool busy() const { return outcome_->busy(); }
+    MoneyStepOutcome *outcome() const { return outcome_; }
+    // The review and PIN (a test's; the shared dialogs when empty).
+    void setStepDialogs(decltype(MoneyStep::askReview) review, decltype(MoneyStep::askPin) pin)
+    {
+        stepReview_ = std::move(review);
+        stepPin_ = std::move(pin);
+    }
+
+    Q_INVOKABLE void close();
+
+Q_SIGNALS:
+    void changed();
+    void closed();
+
+protected:
+    // `outcome`: the page's.
+    GiftMerchantDialogState(GiftContext context, MoneyStepOutcome *outcome, QObject *parent);
+    void finish();
+
+    GiftContext context_;
+    MoneyStepOutcome *outcome_;
+    GiftSession session_;
+    bool open_ = false;
+    decltype(MoneyStep::askReview) stepReview_;
+    decltype(MoneyStep::askPin) stepPin_;
+};
+
+class GiftMerchantRequestState : public GiftMerchantDialogState
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Créé par l’état de la page")
-    Q_PROPERTY(bool open READ isOpen NOTIFY changed)
-    Q_PROPERTY(bool current READ isCurrent NOTIFY changed)
     Q_PROPERTY(QString title READ title NOTIFY changed)
     Q_PROPERTY(QString partnerText READ partnerText NOTIFY changed)
     Q_PROPERTY(QString beneficiaryText READ beneficiaryText NOTIFY changed)
@@ -41,9 +83,7 @@ class GiftMerchantRequestState : public QObject
     Q_PROPERTY(QString currency READ currency NOTIFY changed)
     Q_PROPERTY(QString amountText READ amountText WRITE setAmountText NOTIFY changed)
     Q_PROPERTY(QString amountError READ amountError NOTIFY changed)
-    Q_PROPERTY(bool busy READ busy NOTIFY changed)
     Q_PROPERTY(bool canSubmit READ canSubmit NOTIFY changed)
-    Q_PROPERTY(MoneyStepOutcome *outcome READ outcome CONSTANT)
 
 public:
     static inline const QString stepName = QStringLiteral("personal.gift.request");
@@ -54,8 +94,6 @@ public:
 
     void start(GiftSession session, QString giftToken, OrderedJson preview);
 
-    bool isOpen() const { return open_; }
-    bool isCurrent() const;
     QString title() const;
     QString partnerText() const;
     QString beneficiaryText() const;
@@ -65,51 +103,26 @@ public:
     QString amountText() const { return amount_; }
     void setAmountText(const QString &amount);
     QString amountError() const;
-    bool busy() const { return outcome_->busy(); }
     bool canSubmit() const;
-    MoneyStepOutcome *outcome() const { return outcome_; }
-    // The review and PIN (a test's; the shared dialogs when empty).
-    void setStepDialogs(decltype(MoneyStep::askReview) review, decltype(MoneyStep::askPin) pin)
-    {
-        stepReview_ = std::move(review);
-        stepPin_ = std::move(pin);
-    }
 
     Q_INVOKABLE void submit();
-    Q_INVOKABLE void close();
     QCoro::Task<> doSubmit();
 
-Q_SIGNALS:
-    void changed();
-    void closed();
-
 private:
-    void finish();
-
-    GiftContext context_;
     const GiftCardService *service_;
-    MoneyStepOutcome *outcome_;
-    GiftSession session_;
     QString token_;
     OrderedJson preview_;
     QString amount_;
-    bool open_ = false;
-    decltype(MoneyStep::askReview) stepReview_;
-    decltype(MoneyStep::askPin) stepPin_;
 };
 
-class GiftRequestStatusState : public QObject
+class GiftRequestStatusState : public GiftMerchantDialogState
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Créé par l’état de la page")
-    Q_PROPERTY(bool open READ isOpen NOTIFY changed)
-    Q_PROPERTY(bool current READ isCurrent NOTIFY changed)
     Q_PROPERTY(QString title READ title NOTIFY changed)
     Q_PROPERTY(QStringList lines READ lines NOTIFY changed)
     Q_PROPERTY(bool canCancel READ canCancel NOTIFY changed)
-    Q_PROPERTY(bool busy READ busy NOTIFY changed)
-    Q_PROPERTY(MoneyStepOutcome *outcome READ outcome CONSTANT)
 
 public:
     static inline const QString stepName = QStringLiteral("personal.gift.request.cancel");
@@ -121,36 +134,14 @@ public:
     // dialog then only shows its stale form).
     void start(QString actorId, std::optional<QString> userType, OrderedJson row);
 
-    bool isOpen() const { return open_; }
-    bool isCurrent() const;
     QString title() const;
     QStringList lines() const;
     // Pending at opening, while current.
     bool canCancel() const;
-    bool busy() const { return outcome_->busy(); }
-    MoneyStepOutcome *outcome() const { return outcome_; }
-    void setStepDialogs(decltype(MoneyStep::askReview) review, decltype(MoneyStep::askPin) pin)
-    {
-        stepReview_ = std::move(review);
-        stepPin_ = std::move(pin);
-    }
 
     Q_INVOKABLE void cancel();
-    Q_INVOKABLE void close();
     QCoro::Task<> doCancel();
 
-Q_SIGNALS:
-    void changed();
-    void closed();
-
 private:
-    void finish();
-
-    GiftContext context_;
-    MoneyStepOutcome *outcome_;
-    GiftSession session_;
     OrderedJson row_;
-    bool open_ = false;
-    decltype(MoneyStep::askReview) stepReview_;
-    decltype(MoneyStep::askPin) stepPin_;
 };

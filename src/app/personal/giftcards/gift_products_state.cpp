@@ -5,23 +5,15 @@
 #include "client/services/financial_funding_service.h"
 #include "personal/giftcards/gift_card_service.h"
 #include "personal/giftcards/gift_texts.h"
+#include "personal/typed_count.h"
 #include "foundation/groupfinance/group_finance_guard.h"
 #include "foundation/shell/money_input.h"
-
-#include <QRegularExpression>
 
 namespace {
 
 std::optional<int> quantityOf(const QString &text)
 {
-    static const QRegularExpression digits(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{1,5}")));
-    const QString trimmed = text.trimmed();
-    if (!digits.match(trimmed).hasMatch())
-        return std::nullopt;
-    const int value = trimmed.toInt();
-    if (value < 1 || value > 10000)
-        return std::nullopt;
-    return value;
+    return typedCount<5>(text, 10000);
 }
 
 } // namespace

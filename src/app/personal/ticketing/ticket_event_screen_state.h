@@ -193,6 +193,10 @@ private:
     using Context = GroupFinanceGuard::MoneyContext;
     // None without an actor or an active source account.
     std::optional<Context> capture() const;
+    // The owner of the event may act on it (its staff, its payout, its
+    // cancellation), and the context of such an action.
+    bool ownerMayAct() const;
+    std::optional<Context> ownerCapture() const;
     bool contextCurrent(const Context &context) const;
     // The check a step makes after each wait: the page is still there and
     // `context` is still its current one.

@@ -14,4 +14,12 @@ void script(MoneyStep &step, PinAsk ask)
     };
 }
 
+QCoro::Task<MoneyStepOutcome::Result> run(MoneyStepOutcome *outcome, QObject *where, MoneyStep step, PinAsk ask)
+{
+    script(step, std::move(ask));
+    QCoro::Task<MoneyStepOutcome::Result> running = outcome->run(where, std::move(step));
+    const MoneyStepOutcome::Result result = co_await std::move(running);
+    co_return result;
+}
+
 } // namespace HolderMoneyStep

@@ -49,4 +49,8 @@ using PinAsk = std::function<QCoro::Task<std::optional<QString>>(QString title)>
 // the PIN; without one, the shared dialogs ask.
 void script(MoneyStep &step, PinAsk ask);
 
+// Runs `step` in `outcome` for the page `where`, scripted with `ask` when
+// a test gives one (see script).
+QCoro::Task<MoneyStepOutcome::Result> run(MoneyStepOutcome *outcome, QObject *where, MoneyStep step, PinAsk ask);
+
 } // namespace HolderMoneyStep

@@ -36,7 +36,7 @@ using namespace TontineSections;
 class FlowEnd
 {
 public:
-    FlowEnd(QPointer<TontineDetailScreenState> page, qint64 generation) : page_(std::move(page)), generation_(generation) {}
+    FlowEnd(TontineDetailScreenState *page, qint64 generation) : page_(page), generation_(generation) {}
     ~FlowEnd()
     {
         if (page_)
@@ -296,7 +296,7 @@ QCoro::Task<void> TontineDetailScreenState::doUpload(QString requestId)
     if (!g || !files)
         co_return;
     const QPointer<TontineDetailScreenState> self(this);
-    const FlowEnd ending(self, *g);
+    const FlowEnd ending(this, *g);
     bool sent = false;
     try {
         FileSelectorRequest asked;
@@ -341,7 +341,7 @@ QCoro::Task<void> TontineDetailScreenState::doOpenAttachment(QVariantMap attachm
     if (!g || !holder_)
         co_return;
     const QPointer<TontineDetailScreenState> self(this);
-    const FlowEnd ending(self, *g);
+    const FlowEnd ending(this, *g);
     const QString unreadable = QStringLiteral("Impossible d’ouvrir ce justificatif. Réessayez.");
     try {
         const QString id = tontineId_;
@@ -647,7 +647,7 @@ QCoro::Task<void> TontineDetailScreenState::doAmountWrite(QString kind, std::opt
     if (!g || !holder_ || !call || !make)
         co_return;
     const QPointer<TontineDetailScreenState> self(this);
-    const FlowEnd ending(self, *g);
+    const FlowEnd ending(this, *g);
     try {
         const QVariantMap shown = record.value_or(QVariantMap());
         const bool withRecord = record.has_value();
@@ -723,9 +723,7 @@ QCoro::Task<MoneyStepOutcome::Result> TontineDetailScreenState::runStep(qint64 g
         co_return MoneyStepOutcome::Result::Abandoned;
     }
     step.current = [self, generation] { return self && self->flowHolds(generation); };
-    // A scripted PIN stands for the review and the PIN card.
-    HolderMoneyStep::script(step, askPin_);
-    QCoro::Task<MoneyStepOutcome::Result> running = outcome_->run(this, std::move(step));
+    QCoro::Task<MoneyStepOutcome::Result> running = HolderMoneyStep::run(outcome_, this, std::move(step), askPin_);
     const MoneyStepOutcome::Result result = co_await std::move(running);
     if (!self)
         co_return result;
@@ -749,8 +747,7 @@ QCoro::Task<void> TontineDetailScreenState::doPayout(QVariantMap cycle)
     const std::optional<qint64> g = beginFlow();
     if (!g || !holder_)
         co_return;
-    const QPointer<TontineDetailScreenState> self(this);
-    const FlowEnd ending(self, *g);
+    const FlowEnd ending(this, *g);
     const QString beneficiary = text(cycle, "beneficiary_name");
     MoneyStep step = payoutStep(QStringLiteral("Vérifier le versement"), text(cycle, "collected_amount"),
                                 beneficiary.isEmpty() ? QStringLiteral("Beneficiaire") : beneficiary,
@@ -772,7 +769,7 @@ QCoro::Task<void> TontineDetailScreenState::doPayRequest(QVariantMap request)
     if (!g || !holder_)
         co_return;
     const QPointer<TontineDetailScreenState> self(this);
-    const FlowEnd ending(self, *g);
+    const FlowEnd ending(this, *g);
     QString heading = text(request, "title").trimmed();
     if (heading.isEmpty())
         heading = text(request, "type_label");
@@ -873,7 +870,7 @@ QCoro::Task<void> TontineDetailScreenState::doCancel()
     if (!g || !holder_)
         co_return;
     const QPointer<TontineDetailScreenState> self(this);
-    const FlowEnd ending(self, *g);
+    const FlowEnd ending(this, *g);
     MoneyStep step(MoneyStepNames::tontineCancellation);
     step.pinTitle = QStringLiteral("PIN annulation");
     step.receiptTitle = QStringLiteral("Annulation de tontine");
@@ -938,7 +935,7 @@ QCoro::Task<void> TontineDetailScreenState::doSheetWrite(QString kind, QVariantM
     if (!g || !holder_ || !call)
         co_return;
     const QPointer<TontineDetailScreenState> self(this);
-    const FlowEnd ending(self, *g);
+    const FlowEnd ending(this, *g);
     try {
         const std::optional<QVariantMap> result = co_await askSheet(*g, kind, record, withRecord);
         if (!self || !result)
@@ -960,8 +957,7 @@ QCoro::Task<void> TontineDetailScreenState::doShowQr()
     const std::optional<qint64> g = beginFlow();
     if (!g)
         co_return;
-    const QPointer<TontineDetailScreenState> self(this);
-    const FlowEnd ending(self, *g);
+    const FlowEnd ending(this, *g);
     const QVariantMap shown = *record;
     const std::optional<QVariantMap> closed = co_await askSheet(*g, QStringLiteral("qr"), shown, true);
     Q_UNUSED(closed);
@@ -976,7 +972,7 @@ QCoro::Task<void> TontineDetailScreenState::doMove(int index, int step)
     if (!g)
         co_return;
     const QPointer<TontineDetailScreenState> self(this);
-    const FlowEnd ending(self, *g);
+    const FlowEnd ending(this, *g);
     const QString id = tontineId_;
     const QStringList ids = *order;
     try {

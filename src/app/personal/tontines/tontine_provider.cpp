@@ -85,7 +85,7 @@ QMetaObject::Connection TontineProvider::listen(QObject *context, std::function<
 
 void TontineProvider::notify()
 {
-    if (!disposed_)
+    if (!session_.disposed())
         Q_EMIT changed();
 }
 
@@ -116,9 +116,8 @@ void TontineProvider::clearState()
 
 void TontineProvider::reset()
 {
-    if (disposed_)
+    if (!session_.renew())
         return;
-    ++sessionEpoch_;
     clearState();
     notify();
     Q_EMIT wasReset();
@@ -126,10 +125,8 @@ void TontineProvider::reset()
 
 void TontineProvider::dispose()
 {
-    if (disposed_)
+    if (!session_.close())
         return;
-    disposed_ = true;
-    ++sessionEpoch_;
     clearState();
     disconnect(this, &TontineProvider::changed, nullptr, nullptr);
 }
@@ -167,12 +164,12 @@ QCoro::Task<void> TontineProvider::loadTontines(bool silent)
 
 QCoro::Task<void> TontineProvider::loadList(bool silent, bool updateError)
 {
-    if (disposed_)
+    if (session_.disposed())
         co_return;
     if (silent && listInFlight_ && !isMutating_)
         co_return;
     const QPointer<TontineProvider> self(this);
-    const qint64 epoch = sessionEpoch_;
+    const qint64 epoch = session_.epoch();
     const qint64 serial = ++listSerial_;
     listInFlight_ = true;
     const QVariantList oldTontines = tontines_;
@@ -214,12 +211,12 @@ QCoro::Task<void> TontineProvider::loadList(bool silent, bool updateError)
 
 QCoro::Task<void> TontineProvider::loadDetail(QString tontineId, bool silent)
 {
-    if (disposed_)
+    if (session_.disposed())
         co_return;
     if (silent && detailInFlight_ && !isMutating_ && currentTontineId_ == tontineId)
         co_return;
     const QPointer<TontineProvider> self(this);
-    const qint64 epoch = sessionEpoch_;
+    const qint64 epoch = session_.epoch();
     const qint64 serial = ++detailSerial_;
     detailInFlight_ = true;
     const std::optional<QVariantMap> oldDetail = detail_;
@@ -267,6 +264,17 @@ QCoro::Task<void> TontineProvider::loadDetail(QString tontineId, bool silent)
         notify();
 }
 
+bool TontineProvider::startWrite()
+{
+    if (session_.disposed() || isMutating_) {
+        // Nothing was sent.
+        lastOutcome_ = WriteOutcome::refused(tontineWriteBusyText);
+        return false;
+    }
+    isMutating_ = true;
+    return true;
+}
+
 void TontineProvider::finishWrite(qint64 epoch)
 {
     if (!sessionIsCurrent(epoch))
@@ -278,14 +286,10 @@ void TontineProvider::finishWrite(qint64 epoch)
 
 QCoro::Task<std::optional<QVariantMap>> TontineProvider::createTontine(OrderedJson body)
 {
-    if (disposed_ || isMutating_) {
-        // Nothing was sent.
-        lastOutcome_ = WriteOutcome::refused(tontineWriteBusyText);
+    if (!startWrite())
         co_return std::nullopt;
-    }
     const QPointer<TontineProvider> self(this);
-    const qint64 epoch = sessionEpoch_;
-    isMutating_ = true;
+    const qint64 epoch = session_.epoch();
     setLoading();
     std::optional<QVariantMap> created;
     lastOutcome_ = WriteOutcome::notConfirmed();
@@ -313,14 +317,10 @@ QCoro::Task<std::optional<QVariantMap>> TontineProvider::createTontine(OrderedJs
 
 QCoro::Task<bool> TontineProvider::joinByQr(QString payload)
 {
-    if (disposed_ || isMutating_) {
-        // Nothing was sent.
-        lastOutcome_ = WriteOutcome::refused(tontineWriteBusyText);
+    if (!startWrite())
         co_return false;
-    }
     const QPointer<TontineProvider> self(this);
-    const qint64 epoch = sessionEpoch_;
-    isMutating_ = true;
+    const qint64 epoch = session_.epoch();
     setLoading();
     bool joined = false;
     lastOutcome_ = WriteOutcome::notConfirmed();
@@ -355,14 +355,10 @@ void TontineProvider::writeFailureTold()
 
 QCoro::Task<bool> TontineProvider::detailWrite(QString tontineId, Action action)
 {
-    if (disposed_ || isMutating_) {
-        // Nothing was sent.
-        lastOutcome_ = WriteOutcome::refused(tontineWriteBusyText);
+    if (!startWrite())
         co_return false;
-    }
     const QPointer<TontineProvider> self(this);
-    const qint64 epoch = sessionEpoch_;
-    isMutating_ = true;
+    const qint64 epoch = session_.epoch();
     const bool done = co_await runDetailAction(tontineId, std::move(action));
     if (!self)
         co_return false;
@@ -375,10 +371,10 @@ QCoro::Task<bool> TontineProvider::runDetailAction(QString tontineId, Action act
     // Nothing sent yet: an earlier write's outcome is never this one's.
     lastOutcome_ = WriteOutcome::refused(QString());
     const QPointer<TontineProvider> self(this);
-    const qint64 epoch = sessionEpoch_;
+    const qint64 epoch = session_.epoch();
     if (!currentTontineId_)
         currentTontineId_ = tontineId;
-    if (disposed_)
+    if (session_.disposed())
         co_return false;
     setLoading();
     if (!sessionIsCurrent(epoch))
@@ -453,7 +449,7 @@ QCoro::Task<bool> TontineProvider::intentWrite(QString tontineId, std::function<
                                                QString pin)
 {
     const QPointer<TontineProvider> self(this);
-    const qint64 epoch = sessionEpoch_;
+    const qint64 epoch = session_.epoch();
     FinancialIntentProvider *intents = intents_;
     const FinancialIntentProvider::SessionCheck check = [self, epoch]() -> std::optional<bool> {
         return self && self->sessionIsCurrent(epoch);
@@ -667,10 +663,10 @@ QCoro::Task<bool> TontineProvider::uploadRequestAttachment(QByteArray bytes, QSt
 QCoro::Task<std::optional<QByteArray>> TontineProvider::attachmentBytes(QString attachmentId, QString requestId,
                                                                         QString tontineId)
 {
-    if (disposed_)
+    if (session_.disposed())
         co_return std::nullopt;
     const QPointer<TontineProvider> self(this);
-    const qint64 epoch = sessionEpoch_;
+    const qint64 epoch = session_.epoch();
     std::optional<QByteArray> bytes;
     std::exception_ptr failure;
     try {
@@ -690,10 +686,10 @@ QCoro::Task<std::optional<QByteArray>> TontineProvider::attachmentBytes(QString 
 
 QCoro::Task<std::optional<QVariantMap>> TontineProvider::report(QString tontineId)
 {
-    if (disposed_)
+    if (session_.disposed())
         co_return std::nullopt;
     const QPointer<TontineProvider> self(this);
-    const qint64 epoch = sessionEpoch_;
+    const qint64 epoch = session_.epoch();
     std::optional<QVariantMap> answer;
     std::exception_ptr failure;
     try {

@@ -12,6 +12,7 @@
 
 #include "client/outcomes/write_outcome.h"
 #include "foundation/shell/holder_interfaces.h"
+#include "personal/tontines/holder_session.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -81,7 +82,7 @@ public:
     // The last write's failure has been told by the page that made it: the
     // holder's error no longer repeats it.
     void writeFailureTold();
-    qint64 sessionEpoch() const { return sessionEpoch_; }
+    qint64 sessionEpoch() const { return session_.epoch(); }
 
     // The detail's `tontine`, and its lists (objects only; empty without a
     // detail). New values at every read.
@@ -138,7 +139,7 @@ Q_SIGNALS:
 private:
     using Action = std::function<QCoro::Task<OrderedJson>()>;
 
-    bool sessionIsCurrent(qint64 epoch) const { return !disposed_ && sessionEpoch_ == epoch; }
+    bool sessionIsCurrent(qint64 epoch) const { return session_.isCurrent(epoch); }
     void notify();
     void setLoading();
     void clearState();
@@ -146,6 +147,9 @@ private:
     QCoro::Task<bool> detailWrite(QString tontineId, Action action);
     QCoro::Task<bool> runDetailAction(QString tontineId, Action action);
     QCoro::Task<bool> intentWrite(QString tontineId, std::function<OrderedJson()> bodyBuilder, int kind, QString pin);
+    // Marks a write as running; false (and the busy refusal as the last
+    // outcome, nothing sent) while another write runs or once disposed.
+    bool startWrite();
     void finishWrite(qint64 epoch);
 
     FinancialIntentProvider *intents_;
@@ -162,10 +166,9 @@ private:
     bool isMutating_ = false;
     std::optional<QString> lastIntentKey_;
     WriteOutcome lastOutcome_;
-    qint64 sessionEpoch_ = 0;
+    HolderSession session_;
     qint64 listSerial_ = 0;
     qint64 detailSerial_ = 0;
     bool listInFlight_ = false;
     bool detailInFlight_ = false;
-    bool disposed_ = false;
 };

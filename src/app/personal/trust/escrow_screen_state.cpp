@@ -68,16 +68,13 @@ EscrowScreenState::EscrowScreenState(QObject *parent)
 
 EscrowScreenState::EscrowScreenState(TrustPaymentProvider *holder, AuthProvider *auth, WalletProvider *wallet,
                                      QObject *parent, PinAsk askPin)
-    : QObject(parent)
-    , holder_(holder)
-    , auth_(auth)
+    : TrustListPageState(holder, auth, &TrustPaymentProvider::escrows, parent)
     , wallet_(wallet)
     , askPin_(std::move(askPin))
     , outcome_(new MoneyStepOutcome(this))
     , cardOutcome_(new MoneyStepOutcome(this))
 {
     if (holder_) {
-        connect(holder_, &TrustPaymentProvider::changed, this, &EscrowScreenState::changed);
         // A reset dropped the answers in flight: an open page loads again.
         connect(holder_, &TrustPaymentProvider::wasReset, this, [this] {
             forgetUncertainCreation();
@@ -144,14 +141,6 @@ void EscrowScreenState::setIntent(const QVariant &intent)
     Q_EMIT inputsChanged();
 }
 
-void EscrowScreenState::setPageCurrent(bool current)
-{
-    if (pageCurrent_ == current)
-        return;
-    pageCurrent_ = current;
-    Q_EMIT inputsChanged();
-}
-
 QVariantList EscrowScreenState::cards() const
 {
     QVariantList out;
@@ -175,26 +164,6 @@ QVariantList EscrowScreenState::cards() const
         out.append(card);
     }
     return out;
-}
-
-bool EscrowScreenState::busy() const
-{
-    return holder_ && holder_->isLoading();
-}
-
-QString EscrowScreenState::holderError() const
-{
-    return holder_ ? holder_->errorText() : QString();
-}
-
-bool EscrowScreenState::showLoading() const
-{
-    return holder_ && holder_->isLoading() && holder_->escrows().isEmpty();
-}
-
-bool EscrowScreenState::showEmpty() const
-{
-    return !holder_ || (!holder_->isLoading() && holder_->escrows().isEmpty());
 }
 
 void EscrowScreenState::setTitle(const QString &title)
@@ -282,16 +251,6 @@ void EscrowScreenState::forgetUncertainCreation()
     askedSecond_ = false;
 }
 
-std::optional<EscrowScreenState::Session> EscrowScreenState::session() const
-{
-    return contactSessionKey(auth_);
-}
-
-bool EscrowScreenState::holds(const Session &session) const
-{
-    return holder_ && contactSessionMatches(auth_, session.actor, session.generation);
-}
-
 void EscrowScreenState::start()
 {
     if (wallet_)
@@ -363,12 +322,6 @@ void EscrowScreenState::setFeedback(const QString &message, bool error)
     if (!message.isEmpty())
         toldEscrow_.clear();
     setFeedback(HolderTold::plain(message, error));
-}
-
-void EscrowScreenState::setFeedback(const HolderTold &told)
-{
-    feedback_ = told;
-    Q_EMIT changed();
 }
 
 void EscrowScreenState::refresh()
@@ -490,7 +443,7 @@ QCoro::Task<void> EscrowScreenState::doCreate(QString beneficiary, QString condi
             MoneyStep unknown(MoneyStepNames::escrow);
             unknown.facts.unresolvedRecipient = beneficiary;
             const Session opened = *now;
-            unknown.current = [self, opened] { return self && self->holds(opened); };
+            unknown.current = TrustFlow::stillHolds(self, holder_, auth_, opened);
             QCoro::Task<MoneyStepOutcome::Result> refusing = outcome_->run(this, std::move(unknown));
             co_await std::move(refusing);
             co_return;
@@ -538,10 +491,8 @@ QCoro::Task<void> EscrowScreenState::doCreate(QString beneficiary, QString condi
         self->dropSources();
         Q_EMIT self->changed();
     };
-    const Session opened = *now;
-    step.current = [self, opened] { return self && self->holds(opened); };
-    HolderMoneyStep::script(step, askPin_);
-    QCoro::Task<MoneyStepOutcome::Result> running = outcome_->run(this, std::move(step));
+    step.current = TrustFlow::stillHolds(self, holder_, auth_, *now);
+    QCoro::Task<MoneyStepOutcome::Result> running = HolderMoneyStep::run(outcome_, this, std::move(step), askPin_);
     const MoneyStepOutcome::Result result = co_await std::move(running);
     if (!self)
         co_return;
@@ -646,9 +597,8 @@ QCoro::Task<void> EscrowScreenState::doSettle(QVariantMap escrow, bool release)
     const Session opened = *now;
     // Nothing typed: the list the holder reads again after success shows
     // the escrow settled.
-    closedFormMoneyStep(step, [self, opened] { return self && self->holds(opened); }, nullptr, nullptr, nullptr);
-    HolderMoneyStep::script(step, askPin_);
-    QCoro::Task<MoneyStepOutcome::Result> running = cardOutcome_->run(this, std::move(step));
+    closedFormMoneyStep(step, TrustFlow::stillHolds(self, holder_, auth_, opened), nullptr, nullptr, nullptr);
+    QCoro::Task<MoneyStepOutcome::Result> running = HolderMoneyStep::run(cardOutcome_, this, std::move(step), askPin_);
     const MoneyStepOutcome::Result result = co_await std::move(running);
     // The outcome is the list's one text: the holder's error does not say
     // it again.
@@ -673,7 +623,7 @@ QCoro::Task<void> EscrowScreenState::doAction(PinCall call, QString pinTitle, QS
     toldEscrow_ = escrowId;
     const QPointer<EscrowScreenState> self(this);
     const Session held = *now;
-    const std::function<bool()> still = [self, held] { return self && self->holds(held); };
+    const std::function<bool()> still = TrustFlow::stillHolds(self, holder_, auth_, held);
     QCoro::Task<std::optional<bool>> writing =
         TrustFlow::writeWithPin(this, auth_, askPin_, pinTitle, still, std::move(call));
     const std::optional<bool> done = co_await std::move(writing);

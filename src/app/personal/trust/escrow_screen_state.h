@@ -10,6 +10,7 @@
 #include "personal/contacts/contact_intents.h"
 #include "personal/transfers/zorvane_qr_payload.h"
 #include "personal/trust/trust_flow.h"
+#include "personal/trust/trust_list_page_state.h"
 #include "personal/tontines/holder_read.h"
 
 #include <QCoroTask>
@@ -28,25 +29,13 @@ class ContactEscrowIntent;
 class TrustPaymentProvider;
 class WalletProvider;
 
-class EscrowScreenState : public QObject
+class EscrowScreenState : public TrustListPageState
 {
     Q_OBJECT
     QML_ELEMENT
     // The route's contact intent (a ContactEscrowIntent, else ignored).
     Q_PROPERTY(QVariant intent READ intent WRITE setIntent NOTIFY inputsChanged)
-    Q_PROPERTY(bool pageCurrent READ pageCurrent WRITE setPageCurrent NOTIFY inputsChanged)
 
-    Q_PROPERTY(QVariantList cards READ cards NOTIFY changed)
-    Q_PROPERTY(bool busy READ busy NOTIFY changed)
-    Q_PROPERTY(QString holderError READ holderError NOTIFY changed)
-    Q_PROPERTY(bool showLoading READ showLoading NOTIFY changed)
-    Q_PROPERTY(bool showEmpty READ showEmpty NOTIFY changed)
-    Q_PROPERTY(QString feedback READ feedback NOTIFY changed)
-    Q_PROPERTY(bool feedbackError READ feedbackError NOTIFY changed)
-    // The feedback's tone (an OperationFeedbackTone) and title: a write's
-    // is told from its outcome (applied, held, refused, not confirmed).
-    Q_PROPERTY(int feedbackTone READ feedbackTone NOTIFY changed)
-    Q_PROPERTY(QString feedbackTitle READ feedbackTitle NOTIFY changed)
     // The escrow whose card tells the last outcome of one of its actions
     // (its feedback or its money step's, with the receipt): "" when the
     // page's line tells the feedback.
@@ -90,19 +79,9 @@ public:
 
     QVariant intent() const { return intent_; }
     void setIntent(const QVariant &intent);
-    bool pageCurrent() const { return pageCurrent_; }
-    void setPageCurrent(bool current);
 
-    QVariantList cards() const;
-    bool busy() const;
-    QString holderError() const;
-    bool showLoading() const;
-    bool showEmpty() const;
-    QString feedback() const { return feedback_.text; }
-    bool feedbackError() const { return feedback_.refused(); }
-    int feedbackTone() const { return feedback_.tone; }
+    QVariantList cards() const override;
     QString toldEscrow() const { return toldEscrow_; }
-    QString feedbackTitle() const { return feedback_.title; }
 
     QString title() const { return title_; }
     void setTitle(const QString &title);
@@ -139,25 +118,19 @@ public:
     Q_INVOKABLE void submitDispute(const QString &escrowId, const QString &reason);
 
 Q_SIGNALS:
-    void inputsChanged();
-    void changed();
     void disputeRequested(const QString &escrowId);
     // A card's action has ended and its card tells it: the keys go back to
     // the card's control that started it, or to its "Reçu" after success.
     void cardStepEnded(const QString &escrowId, bool applied);
 
 private:
-    using Session = ContactSessionKey;
-    std::optional<Session> session() const;
-    bool holds(const Session &session) const;
     void start();
     void examineIntent();
     void sessionChanged();
     bool intentMatches() const;
     void dropSources();
     void setFeedback(const QString &message, bool error);
-    // The feedback of a write, told from its outcome.
-    void setFeedback(const HolderTold &told);
+    using TrustListPageState::setFeedback;
     QCoro::Task<void> load();
     // What the form would send, as one text: the creation's identity.
     QString formContent() const;
@@ -175,15 +148,12 @@ private:
     QCoro::Task<void> doSettle(QVariantMap escrow, bool release);
     QCoro::Task<void> doDispute(Session session, QString escrowId, QString reason);
 
-    QPointer<TrustPaymentProvider> holder_;
-    QPointer<AuthProvider> auth_;
     QPointer<WalletProvider> wallet_;
     PinAsk askPin_;
     MoneyStepOutcome *outcome_ = nullptr;
     MoneyStepOutcome *cardOutcome_ = nullptr;
     // The beneficiary is being read before the review.
     bool resolving_ = false;
-    bool pageCurrent_ = true;
     QVariant intent_;
     bool intentExamined_ = false;
     std::optional<QString> adoptedActor_;
@@ -191,7 +161,6 @@ private:
     QString adoptedContact_;
     std::optional<ZorvaneQrPayload> scanned_;
     std::optional<Session> disputeSession_;
-    HolderTold feedback_;
     QString toldEscrow_;
     QString title_;
     QString beneficiary_;

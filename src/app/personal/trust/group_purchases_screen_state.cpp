@@ -125,9 +125,7 @@ GroupPurchasesScreenState::GroupPurchasesScreenState(TrustPaymentProvider *holde
                                                      WalletProvider *wallet, HttpClient *client,
                                                      std::chrono::milliseconds refreshEvery, QObject *parent,
                                                      PinAsk askPin)
-    : QObject(parent)
-    , holder_(holder)
-    , auth_(auth)
+    : TrustListPageState(holder, auth, &TrustPaymentProvider::groupPurchases, parent)
     , wallet_(wallet)
     , client_(client)
     , askPin_(std::move(askPin))
@@ -136,7 +134,6 @@ GroupPurchasesScreenState::GroupPurchasesScreenState(TrustPaymentProvider *holde
     clearForm();
     form_.insert(QStringLiteral("unit"), QStringLiteral("pieces"));
     if (holder_) {
-        connect(holder_, &TrustPaymentProvider::changed, this, &GroupPurchasesScreenState::changed);
         // A reset dropped the answers in flight: an open page loads again.
         connect(holder_, &TrustPaymentProvider::wasReset, this, [this] {
             QTimer::singleShot(0, this, [this] {
@@ -242,14 +239,6 @@ void GroupPurchasesScreenState::setChatPreview(const QVariant &preview)
         openInputs();
 }
 
-void GroupPurchasesScreenState::setPageCurrent(bool current)
-{
-    if (pageCurrent_ == current)
-        return;
-    pageCurrent_ = current;
-    Q_EMIT inputsChanged();
-}
-
 QVariantList GroupPurchasesScreenState::cards() const
 {
     QVariantList out;
@@ -269,26 +258,6 @@ QVariantList GroupPurchasesScreenState::cards() const
     return out;
 }
 
-bool GroupPurchasesScreenState::busy() const
-{
-    return holder_ && holder_->isLoading();
-}
-
-QString GroupPurchasesScreenState::holderError() const
-{
-    return holder_ ? holder_->errorText() : QString();
-}
-
-bool GroupPurchasesScreenState::showLoading() const
-{
-    return holder_ && holder_->isLoading() && holder_->groupPurchases().isEmpty();
-}
-
-bool GroupPurchasesScreenState::showEmpty() const
-{
-    return !holder_ || (!holder_->isLoading() && holder_->groupPurchases().isEmpty());
-}
-
 void GroupPurchasesScreenState::setCurrency(const QString &currency)
 {
     if (currency != u"USD" && currency != u"CDF")
@@ -304,16 +273,6 @@ bool GroupPurchasesScreenState::sheetSwitchVisible() const
     if (sheet_.isEmpty() || !sheet_.value(QStringLiteral("organizer")).toBool() || !sheetListed_)
         return false;
     return *sheetListed_ || statusOf(sheet_.value(QStringLiteral("campaign")).toMap(), QStringLiteral("open")) == u"open";
-}
-
-std::optional<GroupPurchasesScreenState::Session> GroupPurchasesScreenState::session() const
-{
-    return contactSessionKey(auth_);
-}
-
-bool GroupPurchasesScreenState::holds(const Session &session) const
-{
-    return holder_ && contactSessionMatches(auth_, session.actor, session.generation);
 }
 
 bool GroupPurchasesScreenState::mayContribute(const QVariantMap &campaign) const
@@ -611,12 +570,6 @@ void GroupPurchasesScreenState::setFeedback(const QString &message, bool error)
     setFeedback(HolderTold::plain(message, error));
 }
 
-void GroupPurchasesScreenState::setFeedback(const HolderTold &told)
-{
-    feedback_ = told;
-    Q_EMIT changed();
-}
-
 void GroupPurchasesScreenState::clearForm()
 {
     for (const char *key : {"title", "product", "supplier", "targetAmount", "targetQuantity", "deadline",
@@ -803,10 +756,8 @@ QCoro::Task<void> GroupPurchasesScreenState::doContribute(QVariantMap campaign, 
         if (self)
             Q_EMIT self->contributionFinished();
     };
-    const Session opened = *now;
-    step.current = [self, opened] { return self && self->holds(opened); };
-    HolderMoneyStep::script(step, askPin_);
-    QCoro::Task<MoneyStepOutcome::Result> running = outcome_->run(this, std::move(step));
+    step.current = TrustFlow::stillHolds(self, holder_, auth_, *now);
+    QCoro::Task<MoneyStepOutcome::Result> running = HolderMoneyStep::run(outcome_, this, std::move(step), askPin_);
     const MoneyStepOutcome::Result result = co_await std::move(running);
     if (!self)
         co_return;
@@ -901,13 +852,12 @@ QCoro::Task<void> GroupPurchasesScreenState::doCancel(Session now, QString id)
     }, QStringLiteral("Campagne annulee et contributions remboursees."));
     // Nothing typed: the list the holder reads again after success shows
     // the campaign cancelled, and a sheet showing it closes.
-    closedFormMoneyStep(step, [self, now] { return self && self->holds(now); }, nullptr, nullptr, nullptr);
+    closedFormMoneyStep(step, TrustFlow::stillHolds(self, holder_, auth_, now), nullptr, nullptr, nullptr);
     step.clear = [self, id] {
         if (self && self->sheetSession_ && self->sheet_.value(QStringLiteral("campaignId")).toString() == id)
             Q_EMIT self->sheetFinished();
     };
-    HolderMoneyStep::script(step, askPin_);
-    QCoro::Task<MoneyStepOutcome::Result> running = outcome_->run(this, std::move(step));
+    QCoro::Task<MoneyStepOutcome::Result> running = HolderMoneyStep::run(outcome_, this, std::move(step), askPin_);
     const MoneyStepOutcome::Result result = co_await std::move(running);
     if (self && holder_ && (result == MoneyStepOutcome::Result::Refused || result == MoneyStepOutcome::Result::NotConfirmed))
         holder_->writeFailureTold();

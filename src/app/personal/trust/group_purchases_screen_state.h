@@ -11,6 +11,7 @@
 #include "foundation/groupfinance/money_step.h"
 #include "personal/contacts/contact_intents.h"
 #include "personal/trust/trust_flow.h"
+#include "personal/trust/trust_list_page_state.h"
 #include "personal/tontines/holder_read.h"
 
 #include <QCoroTask>
@@ -32,27 +33,14 @@ class QTimer;
 class TrustPaymentProvider;
 class WalletProvider;
 
-class GroupPurchasesScreenState : public QObject
+class GroupPurchasesScreenState : public TrustListPageState
 {
     Q_OBJECT
     QML_ELEMENT
     // The route's inputs: the `campaign` query value and the chat preview.
     Q_PROPERTY(QString campaign READ campaign WRITE setCampaign NOTIFY inputsChanged)
     Q_PROPERTY(QVariant chatPreview READ chatPreview WRITE setChatPreview NOTIFY inputsChanged)
-    // The page's route is the top-most one (written by the page).
-    Q_PROPERTY(bool pageCurrent READ pageCurrent WRITE setPageCurrent NOTIFY inputsChanged)
 
-    Q_PROPERTY(QVariantList cards READ cards NOTIFY changed)
-    Q_PROPERTY(bool busy READ busy NOTIFY changed)
-    Q_PROPERTY(QString holderError READ holderError NOTIFY changed)
-    Q_PROPERTY(bool showLoading READ showLoading NOTIFY changed)
-    Q_PROPERTY(bool showEmpty READ showEmpty NOTIFY changed)
-    Q_PROPERTY(QString feedback READ feedback NOTIFY changed)
-    Q_PROPERTY(bool feedbackError READ feedbackError NOTIFY changed)
-    // The feedback's tone (an OperationFeedbackTone) and title: a write's
-    // is told from its outcome (applied, held, refused, not confirmed).
-    Q_PROPERTY(int feedbackTone READ feedbackTone NOTIFY changed)
-    Q_PROPERTY(QString feedbackTitle READ feedbackTitle NOTIFY changed)
 
     // The creation form: its texts by key (title, product, supplier,
     // targetAmount, targetQuantity, minParticipants, deadline, unit,
@@ -97,18 +85,8 @@ public:
     void setCampaign(const QString &campaign);
     QVariant chatPreview() const { return chatPreview_; }
     void setChatPreview(const QVariant &preview);
-    bool pageCurrent() const { return pageCurrent_; }
-    void setPageCurrent(bool current);
 
-    QVariantList cards() const;
-    bool busy() const;
-    QString holderError() const;
-    bool showLoading() const;
-    bool showEmpty() const;
-    QString feedback() const { return feedback_.text; }
-    bool feedbackError() const { return feedback_.refused(); }
-    int feedbackTone() const { return feedback_.tone; }
-    QString feedbackTitle() const { return feedback_.title; }
+    QVariantList cards() const override;
     QVariantMap form() const { return form_; }
     QVariantMap formErrors() const { return formErrors_; }
     QString currency() const { return currency_; }
@@ -134,7 +112,7 @@ public:
     Q_INVOKABLE void scanned(const QString &kind, const QString &value);
     Q_INVOKABLE void setFeedback(const QString &message, bool error);
     // The feedback of a write, told from its outcome.
-    void setFeedback(const HolderTold &told);
+    using TrustListPageState::setFeedback;
 
     // The campaign actions, given the campaign map a card or the sheet shows.
     Q_INVOKABLE void openCampaign(const QVariantMap &campaign);
@@ -161,8 +139,6 @@ public:
     bool mayComplete(const QVariantMap &campaign) const;
 
 Q_SIGNALS:
-    void inputsChanged();
-    void changed();
     void sheetRequested();
     void contributionRequested(const QVariantMap &campaign);
     // The contribution went through (or is held): its sheet closes.
@@ -174,9 +150,6 @@ Q_SIGNALS:
     void listingConfirmRequested();
 
 private:
-    using Session = ContactSessionKey;
-    std::optional<Session> session() const;
-    bool holds(const Session &session) const;
     void start();
     // Opens the chat preview, else the `campaign` link, when either names
     // a campaign of this session.
@@ -210,18 +183,14 @@ private:
     QCoro::Task<void> doListing(bool listed);
     void tell(const WriteOutcome &outcome, const QString &success, const QString &fallback);
 
-    QPointer<TrustPaymentProvider> holder_;
-    QPointer<AuthProvider> auth_;
     QPointer<WalletProvider> wallet_;
     HttpClient *client_ = nullptr;
     PinAsk askPin_;
     MoneyStepOutcome *outcome_ = nullptr;
     QTimer *timer_ = nullptr;
     bool started_ = false;
-    bool pageCurrent_ = true;
     QString campaign_;
     QVariant chatPreview_;
-    HolderTold feedback_;
     QVariantMap form_;
     QVariantMap formErrors_;
     QString currency_ = QStringLiteral("USD");

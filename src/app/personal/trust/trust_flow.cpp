@@ -6,6 +6,8 @@
 #include "foundation/wallet/wallet_provider.h"
 #include "foundation/shell/holder_interfaces.h"
 #include "foundation/shell/wallet_app.h"
+#include "personal/contacts/contact_intents.h"
+#include "personal/trust/trust_payment_provider.h"
 #include "widgets/operation_review.h"
 
 #include <QJsonObject>
@@ -138,6 +140,21 @@ bool present(const QVariantMap &map, const char *key)
 {
     const QVariant value = map.value(QLatin1String(key));
     return value.isValid() && !value.isNull();
+}
+
+bool holds(const TrustPaymentProvider *holder, const AuthProvider *auth, const ContactSessionKey &session)
+{
+    return holder && contactSessionMatches(auth, session.actor, session.generation);
+}
+
+std::function<bool()> stillHolds(QObject *page, TrustPaymentProvider *holder, AuthProvider *auth,
+                                 const ContactSessionKey &session)
+{
+    const QPointer<QObject> where(page);
+    const QPointer<TrustPaymentProvider> reader(holder);
+    const QPointer<AuthProvider> signedIn(auth);
+    const ContactSessionKey opened = session;
+    return [where, reader, signedIn, opened] { return where && holds(reader, signedIn, opened); };
 }
 
 } // namespace TrustFlow

@@ -2,8 +2,9 @@
 
 // The steps the trust-payment pages share: the transaction PIN of a write
 // that moves no money asked in the shared dialog (or by a test's script),
-// the balance check of a typed amount in minor units, and the text of a
-// service value as it was sent.
+// the balance check of a typed amount in minor units, the text of a
+// service value as it was sent, and whether a page still holds the session
+// an action started under.
 
 #include <QCoroTask>
 #include <QPointer>
@@ -15,8 +16,10 @@
 #include <optional>
 
 class AuthProvider;
+struct ContactSessionKey;
 class QObject;
 class QVariant;
+class TrustPaymentProvider;
 class WalletProvider;
 
 namespace TrustFlow {
@@ -71,5 +74,13 @@ QString shown(const QVariant &value);
 QVariantMap mapOf(const QVariant &value);
 // The map holds `key` with a value that is not null.
 bool present(const QVariantMap &map, const char *key);
+
+// Whether a trust page's holder is still there for the user and the
+// sign-in `session` was taken under.
+bool holds(const TrustPaymentProvider *holder, const AuthProvider *auth, const ContactSessionKey &session);
+// The same while `page` is there: what an action started under `session`
+// (a money step, a write behind the PIN) checks after each wait.
+std::function<bool()> stillHolds(QObject *page, TrustPaymentProvider *holder, AuthProvider *auth,
+                                 const ContactSessionKey &session);
 
 } // namespace TrustFlow

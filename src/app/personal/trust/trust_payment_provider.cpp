@@ -102,7 +102,7 @@ QMetaObject::Connection TrustPaymentProvider::listen(QObject *context, std::func
 
 void TrustPaymentProvider::notify()
 {
-    if (!disposed_)
+    if (!session_.disposed())
         Q_EMIT changed();
 }
 
@@ -129,9 +129,8 @@ void TrustPaymentProvider::clearState()
 
 void TrustPaymentProvider::reset()
 {
-    if (disposed_)
+    if (!session_.renew())
         return;
-    ++sessionEpoch_;
     clearState();
     notify();
     Q_EMIT wasReset();
@@ -139,20 +138,18 @@ void TrustPaymentProvider::reset()
 
 void TrustPaymentProvider::dispose()
 {
-    if (disposed_)
+    if (!session_.close())
         return;
-    disposed_ = true;
-    ++sessionEpoch_;
     clearState();
     disconnect(this, &TrustPaymentProvider::changed, nullptr, nullptr);
 }
 
 QCoro::Task<void> TrustPaymentProvider::loadEscrows()
 {
-    if (disposed_)
+    if (session_.disposed())
         co_return;
     const QPointer<TrustPaymentProvider> self(this);
-    const qint64 epoch = sessionEpoch_;
+    const qint64 epoch = session_.epoch();
     setLoading();
     if (!sessionIsCurrent(epoch))
         co_return;
@@ -177,7 +174,7 @@ QCoro::Task<void> TrustPaymentProvider::loadEscrows()
 
 QCoro::Task<void> TrustPaymentProvider::loadGroupPurchases(bool silent)
 {
-    if (disposed_)
+    if (session_.disposed())
         co_return;
     if (silent && groupLoadInFlight_)
         co_return;
@@ -186,7 +183,7 @@ QCoro::Task<void> TrustPaymentProvider::loadGroupPurchases(bool silent)
     groupLoadInFlight_ = true;
     const QVariantList before = groupPurchases_;
     const std::optional<QString> errorBefore = error_;
-    const qint64 epoch = sessionEpoch_;
+    const qint64 epoch = session_.epoch();
     if (!silent)
         setLoading();
     if (!sessionIsCurrent(epoch))
@@ -217,10 +214,10 @@ QCoro::Task<void> TrustPaymentProvider::loadGroupPurchases(bool silent)
 
 QCoro::Task<std::optional<QVariantMap>> TrustPaymentProvider::groupPurchaseDetail(QString campaignId)
 {
-    if (disposed_)
+    if (session_.disposed())
         co_return std::nullopt;
     const QPointer<TrustPaymentProvider> self(this);
-    const qint64 epoch = sessionEpoch_;
+    const qint64 epoch = session_.epoch();
     WalletService *service = service_.get();
     const std::function<QCoro::Task<OrderedJson>()> request = [service, campaignId] {
         return service->groupPurchaseDetail(campaignId);
@@ -258,10 +255,10 @@ QCoro::Task<bool> TrustPaymentProvider::write(Feature feature, QString itemId, R
 {
     // Nothing sent yet: an earlier write's outcome is never this one's.
     lastOutcome_ = WriteOutcome::refused(QString());
-    if (disposed_)
+    if (session_.disposed())
         co_return false;
     const QPointer<TrustPaymentProvider> self(this);
-    const qint64 epoch = sessionEpoch_;
+    const qint64 epoch = session_.epoch();
     setLoading();
     if (!sessionIsCurrent(epoch))
         co_return false;

@@ -12,6 +12,7 @@
 
 #include "client/outcomes/write_outcome.h"
 #include "foundation/shell/holder_interfaces.h"
+#include "personal/tontines/holder_session.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -60,7 +61,7 @@ public:
     // The last write's failure was told by the page that made it: the
     // holder's error does not repeat it.
     void writeFailureTold();
-    qint64 sessionEpoch() const { return sessionEpoch_; }
+    qint64 sessionEpoch() const { return session_.epoch(); }
 
     // An escrow or campaign whose last money write has an unknown outcome:
     // no new action on it until its list was loaded again.
@@ -111,7 +112,7 @@ private:
     using Request = std::function<QCoro::Task<OrderedJson>()>;
     enum class Feature { Escrows, GroupPurchases };
 
-    bool sessionIsCurrent(qint64 epoch) const { return !disposed_ && sessionEpoch_ == epoch; }
+    bool sessionIsCurrent(qint64 epoch) const { return session_.isCurrent(epoch); }
     void notify();
     void setLoading();
     void clearState();
@@ -121,8 +122,7 @@ private:
     QCoro::Task<bool> write(Feature feature, QString itemId, Request request);
 
     std::unique_ptr<WalletService> service_;
-    qint64 sessionEpoch_ = 0;
-    bool disposed_ = false;
+    HolderSession session_;
     bool groupLoadInFlight_ = false;
     qint64 groupRequestSerial_ = 0;
     bool isLoading_ = false;

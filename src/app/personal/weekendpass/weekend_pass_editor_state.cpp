@@ -2,11 +2,11 @@
 
 #include "client/core/wallet_exception.h"
 #include "foundation/shell/money_input.h"
+#include "personal/typed_count.h"
 #include "personal/weekendpass/weekend_pass_service.h"
 
 #include <QDateTime>
 #include <QPointer>
-#include <QRegularExpression>
 
 namespace {
 
@@ -14,14 +14,7 @@ const QStringList categoryWords = {QStringLiteral("meal"), QStringLiteral("activ
 
 std::optional<int> places(const QString &text)
 {
-    static const QRegularExpression digits(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{1,6}")));
-    const QString trimmed = text.trimmed();
-    if (!digits.match(trimmed).hasMatch())
-        return std::nullopt;
-    const int value = trimmed.toInt();
-    if (value < 1 || value > 10000)
-        return std::nullopt;
-    return value;
+    return typedCount<6>(text, 10000);
 }
 
 std::optional<QString> required(const QString &text)
