@@ -563,11 +563,9 @@ function(_zorvane_test_group out name)
   set(${out} ${group} PARENT_SCOPE)
 endfunction()
 
-# A file that imports the static QML plugins of the given module folders.
-# The index of what the linked app modules hold (src/app/foundation/shell/module_index.h)
-# as C++ source: the module targets `targets` and every app module they
-# depend on; empty when the shell is not among them.
-function(_zorvane_module_index out targets)
+# The app module targets `targets` and every app module they depend on, in
+# the order they are met.
+function(_zorvane_module_closure out targets)
   set(pending ${targets})
   set(seen)
   while(pending)
@@ -585,6 +583,15 @@ function(_zorvane_module_index out targets)
       list(APPEND pending ${depends})
     endif()
   endwhile()
+  set(${out} ${seen} PARENT_SCOPE)
+endfunction()
+
+# A file that imports the static QML plugins of the given module folders.
+# The index of what the linked app modules hold (src/app/foundation/shell/module_index.h)
+# as C++ source: the module targets `targets` and every app module they
+# depend on; empty when the shell is not among them.
+function(_zorvane_module_index out targets)
+  _zorvane_module_closure(seen "${targets}")
   if(NOT zorvane_shell IN_LIST seen)
     set(${out} "" PARENT_SCOPE)
     return()
@@ -612,9 +619,15 @@ function(_zorvane_qml_imports out name modules)
   set(imports "#include <QtQml/qqmlextensionplugin.h>\n")
   set(targets)
   foreach(module IN LISTS modules)
-    get_target_property(plugin_class zorvane_${module} ZORVANE_PLUGIN_CLASS)
-    string(APPEND imports "Q_IMPORT_QML_PLUGIN(${plugin_class})\n")
     list(APPEND targets zorvane_${module})
+  endforeach()
+  # A module's QML imports the modules it depends on: their plugins come
+  # with it, so a page that names a type of a lower module loads wherever
+  # the module that holds the page is linked.
+  _zorvane_module_closure(linked "${targets}")
+  foreach(target IN LISTS linked)
+    get_target_property(plugin_class ${target} ZORVANE_PLUGIN_CLASS)
+    string(APPEND imports "Q_IMPORT_QML_PLUGIN(${plugin_class})\n")
   endforeach()
   _zorvane_module_index(index "${targets}")
   string(APPEND imports "${index}")

@@ -77,7 +77,7 @@ NOT_MONEY = {
     A + "professional/platformbilling/billing_screen_state.cpp": (1, "the invoices due generated: no account debited"),
     A + "personal/trust/debt_screen_state.cpp": (1, "a loan's terms signed, accepted or declined"),
     A + "personal/trust/trust_flow.cpp": (1, "an escrow's sending or handover declared by its beneficiary: the funds stay held"),
-    A + "personal/airtime/airtime_cabine_screen_state.cpp": (2, "a cash point's airtime availability; an order taken in charge, reported uncertain or taken over to verify, its reservation kept as it is (its delivery paid and its non-delivery refunded are steps)"),
+    A + "personal/airtime/airtime_cabine_decisions.cpp": (2, "a cash point's airtime availability; an order taken in charge, reported uncertain or taken over to verify, its reservation kept as it is (its delivery paid and its non-delivery refunded are steps)"),
     A + "personal/airtime/airtime_cabine_session.cpp": (1, "the airtime pages' own PIN routine, each ask through it counted at its page (the desk's decisions that move money are steps)"),
     A + "personal/ticketing/ticket_event_gate.cpp": (1, "a gate mandate"),
     A + "personal/ticketing/ticket_event_money.cpp": (1, "an event cancelled (sales stopped, each buyer's refund asked apart: nothing debited)"),

@@ -9,7 +9,7 @@
 
 #include "client/core/identifiers.h"
 #include "foundation/shell/validators.h"
-#include "personal/transfers/zorvane_qr_payload.h"
+#include "foundation/scanner/zorvane_qr_payload.h"
 
 #include <QString>
 

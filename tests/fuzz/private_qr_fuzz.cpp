@@ -8,8 +8,8 @@
 #include "fuzz_rules.h"
 
 #include "foundation/shell/launch_links.h"
-#include "personal/transfers/qr_code_forms.h"
-#include "personal/transfers/zorvane_qr_payload.h"
+#include "foundation/scanner/qr_code_forms.h"
+#include "foundation/scanner/zorvane_qr_payload.h"
 
 #include <QString>
 

@@ -6,9 +6,9 @@
 #include "fuzz_rules.h"
 
 #include "client/json/ordered_json.h"
-#include "personal/transfers/qr_code_forms.h"
-#include "personal/transfers/zorvane_qr_identity.h"
-#include "personal/transfers/zorvane_qr_payload.h"
+#include "foundation/scanner/qr_code_forms.h"
+#include "foundation/scanner/zorvane_qr_identity.h"
+#include "foundation/scanner/zorvane_qr_payload.h"
 
 #include <QByteArray>
 #include <QHash>

@@ -50,7 +50,7 @@ const Allowed allowed[] = {
     {"app/operators/root/supervision/root_tontines_screen_state.cpp", "RootTontinesScreenState::copyPdf", "a tontine report's PDF"},
     {"app/personal/tontines/tontine_detail_screen_state.cpp", "TontineDetailScreenState::copyReportPdf",
      "a tontine report's PDF"},
-    {"app/foundation/support/about_app_screen_state.cpp", "AboutAppScreenState::copyVersion", "the program's version"},
+    {"app/personal/settings/about_app_screen_state.cpp", "AboutAppScreenState::copyVersion", "the program's version"},
     {"app/foundation/support/transaction_support_screen_state.cpp", "TransactionSupportScreenState::copyAuditPage",
      "an operation's audit page"},
     // Codes shown in a read-only text control, given out to be paid.

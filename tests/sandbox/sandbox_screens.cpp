@@ -7,8 +7,8 @@
 #include "foundation/shell/app_router.h"
 #include "foundation/shell/wallet_app.h"
 #include "foundation/signin/login_screen_state.h"
-#include "personal/transfers/zorvane_qr_identity.h"
-#include "personal/transfers/zorvane_qr_payload.h"
+#include "foundation/scanner/zorvane_qr_identity.h"
+#include "foundation/scanner/zorvane_qr_payload.h"
 #include "support/wait_budget.h"
 
 #include <QBuffer>

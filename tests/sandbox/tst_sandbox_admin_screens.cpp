@@ -32,7 +32,7 @@
 #include "support/http_client_test_access.h"
 #include "support/scripted_platform_services.h"
 #include "support/task_runner.h"
-#include "personal/transfers/zorvane_qr_payload.h"
+#include "foundation/scanner/zorvane_qr_payload.h"
 #include "personal/transfers/transfer_screen_state.h"
 #include "foundation/auth/pin_dialog_state.h"
 #include "widgets/main_navigation_shell_state.h"

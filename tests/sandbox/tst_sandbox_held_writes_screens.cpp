@@ -15,7 +15,7 @@
 #include "operators/root/finance/root_partner_bank_decision_state.h"
 #include "operators/root/finance/root_partner_bank_editor_state.h"
 #include "operators/root/finance/root_partner_banks_screen_state.h"
-#include "personal/transfers/zorvane_qr_payload.h"
+#include "foundation/scanner/zorvane_qr_payload.h"
 #include "professional/bankpartners/bank_admin_screen_state.h"
 
 #include <QQuickItem>

@@ -13,7 +13,7 @@
 #include "personal/identity/founder_role_request.h"
 #include "personal/identity/professional_badge_service.h"
 #include "personal/identity/signed_identity_document.h"
-#include "personal/transfers/qr_code_forms.h"
+#include "foundation/scanner/qr_code_forms.h"
 
 #include <QTest>
 

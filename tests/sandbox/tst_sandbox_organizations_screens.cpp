@@ -20,7 +20,7 @@
 #include "personal/payments/pay_institution_screen_state.h"
 
 #include "foundation/shell/wallet_app.h"
-#include "personal/transfers/zorvane_qr_payload.h"
+#include "foundation/scanner/zorvane_qr_payload.h"
 
 #include <QFile>
 #include <QPointer>

@@ -11,8 +11,8 @@
 #include "client/core/identifiers.h"
 #include "client/core/wallet_exception.h"
 #include "client/wallet/financial_intent_operations.h"
-#include "personal/transfers/zorvane_qr_identity.h"
-#include "personal/transfers/zorvane_qr_payload.h"
+#include "foundation/scanner/zorvane_qr_identity.h"
+#include "foundation/scanner/zorvane_qr_payload.h"
 
 #include <QTest>
 

@@ -12,7 +12,7 @@
 
 #include "client/outcomes/write_outcome.h"
 #include "client/wallet/write_door.h"
-#include "foundation/scanner/qr_scan_screen_state.h"
+#include "personal/transfers/qr_scan_screen_state.h"
 #include "foundation/scanner/zorvane_qr_capture.h"
 #include "foundation/shell/wallet_app.h"
 #include "foundation/wallet/wallet_provider.h"

@@ -22,7 +22,7 @@
 #include "professional/organizations/organization_detail_screen_state.h"
 #include "foundation/groupfinance/money_step.h"
 #include "professional/organizations/organization_provider.h"
-#include "personal/transfers/zorvane_qr_payload.h"
+#include "foundation/scanner/zorvane_qr_payload.h"
 #include "support/task_runner.h"
 
 #include <QRegularExpression>

@@ -91,8 +91,8 @@ Rectangle {
                         onClicked: if (root.profile) root.profile.retry()
                     }
                 }
-                // The profile's own header, by its address (the profile
-                // module sits above this one).
+                // The profile's own header, by the address the profile
+                // module gives (it sits above this one).
                 Loader {
                     id: header
                     objectName: "appearance-preview-header"
@@ -100,7 +100,7 @@ Rectangle {
                     visible: active
                     Layout.fillWidth: true
                     Layout.margins: 8
-                    source: "qrc:/qt/qml/Zorvane/Profile/ProfilePreviewHeader.qml"
+                    source: root.profile ? root.profile.profileHeader : ""
                     Binding { target: header.item; property: "record"; value: root.profile ? root.profile.record : ({}); when: header.item !== null }
                     Binding { target: header.item; property: "appearance"; value: root.appearance; when: header.item !== null }
                     Binding { target: header.item; property: "theme"; value: root.theme; when: header.item !== null }

@@ -10,6 +10,26 @@
 
 const QString AppearancePreviewState::unavailableText = QStringLiteral("Votre profil est momentanément indisponible.");
 
+namespace {
+
+QUrl &profileHeaderUrl()
+{
+    static QUrl url;
+    return url;
+}
+
+} // namespace
+
+QUrl AppearancePreviewState::profileHeader()
+{
+    return profileHeaderUrl();
+}
+
+void AppearancePreviewState::setProfileHeader(const QUrl &url)
+{
+    profileHeaderUrl() = url;
+}
+
 AppearancePreviewState::AppearancePreviewState(QObject *parent)
     : AppearancePageBase(parent)
 {

@@ -11,6 +11,7 @@
 #include <QCoroTask>
 #include <QJsonObject>
 #include <QString>
+#include <QUrl>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
@@ -31,6 +32,10 @@ class AppearancePreviewState : public AppearancePageBase
     Q_PROPERTY(bool identityVerified READ identityVerified NOTIFY changed)
     // The loaded profile record as the service gave it; empty without one.
     Q_PROPERTY(QVariantMap record READ record NOTIFY changed)
+    // The profile's own header that the preview draws the record with, by
+    // the address of its QML file: the profile module (on the floor above)
+    // gives it when its holders are provided; empty, the preview draws none.
+    Q_PROPERTY(QUrl profileHeader READ profileHeader CONSTANT)
 
 public:
     struct Scope {
@@ -57,6 +62,8 @@ public:
     bool showQrAction() const;
     bool identityVerified() const;
     QVariantMap record() const;
+    static QUrl profileHeader();
+    static void setProfileHeader(const QUrl &url);
 
     // "Réessayer".
     Q_INVOKABLE void retry();

@@ -1,7 +1,7 @@
 #include "foundation/auth/admin_permissions_provider.h"
 
 #include "client/wallet/wallet_service.h"
-#include "foundation/shell/json_objects.h"
+#include "client/json/json_objects.h"
 
 #include <QPointer>
 

@@ -4,8 +4,8 @@
 #include "client/core/http_client.h"
 #include "client/core/http_types.h"
 #include "client/core/wallet_exception.h"
-#include "foundation/shell/failure_description.h"
-#include "foundation/shell/json_objects.h"
+#include "client/core/failure_description.h"
+#include "client/json/json_objects.h"
 #include "platform/secret_clipboard.h"
 
 #include <QDebug>

@@ -1,10 +1,10 @@
 #include "notification_rules.h"
 
-#include "personal/discover/discover_item.h"
 #include "foundation/support/transaction_support_service.h"
 
 #include "foundation/shell/exact_money.h"
 #include "foundation/shell/formatter.h"
+#include "foundation/shell/publication_reference.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -49,9 +49,13 @@ std::optional<Destination> destinationOf(const OrderedJson &entry, bool userPerm
     if (event == QLatin1String("transaction_support_update") && TransactionSupportService::isReference(data.value(u"reference")))
         return push(pathWithQuery(QStringLiteral("/support-tickets"), QStringLiteral("dossier"), data.value(u"reference").toString()));
     if (type == QLatin1String("rappel") && event == QLatin1String("discover_deadline_reminder")) {
-        const std::optional<DiscoverReference> pair = parseDiscoverReference(data.value(u"kind"), data.value(u"reference"));
-        if (pair && (pair->kind == QLatin1String("vote") || pair->kind == QLatin1String("cagnotte")))
-            return push(QStringLiteral("/discover/") + pair->kind + QLatin1Char('/') + pair->reference);
+        // A vote or a collection pot of the discovery directory, its reference in its kind's form.
+        const OrderedJson kind = data.value(u"kind");
+        const OrderedJson reference = data.value(u"reference");
+        if (kind.isString() && reference.isString()
+            && (kind.toString() == QLatin1String("vote") || kind.toString() == QLatin1String("cagnotte"))
+            && PublicationReference::matches(kind.toString(), reference.toString()))
+            return push(QStringLiteral("/discover/") + kind.toString() + QLatin1Char('/') + reference.toString());
     }
     if (type == QLatin1String("transaction") || event.contains(QLatin1String("transfer")))
         return push(QStringLiteral("/transactions"));

@@ -4,7 +4,6 @@ import QtQuick.Layouts
 import Zorvane.Theme
 import Zorvane.Widgets
 import Zorvane.Scanner
-import Zorvane.Transfers
 
 // The shared scanner sheet, over the whole window. `open()` starts a fresh
 // scan; `payloadChosen` carries the one payload it closes with, `dismissed`

@@ -5,7 +5,7 @@
 #include "client/core/identifiers.h"
 #include "client/wallet/wallet_service.h"
 #include "foundation/shell/wallet_app.h"
-#include "personal/transfers/qr_code_forms.h"
+#include "foundation/scanner/qr_code_forms.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 // service (unless `resolveIdentity` is off) and come back with the holder
 // bound to the signed-in user; every other kind comes back as classified.
 
-#include "personal/transfers/zorvane_qr_payload.h"
+#include "foundation/scanner/zorvane_qr_payload.h"
 #include "foundation/scanner/zorvane_qr_capture.h"
 
 #include <QCoroTask>

@@ -1,6 +1,6 @@
 #include "account_migration.h"
 
-#include "json_objects.h"
+#include "client/json/json_objects.h"
 
 #include <QJsonValue>
 

@@ -3,7 +3,7 @@
 #include "app_lifecycle.h"
 #include "foundation/auth/auth_provider.h"
 #include "background_page_sync.h"
-#include "failure_description.h"
+#include "client/core/failure_description.h"
 
 #include <QDebug>
 #include <QStringList>

@@ -8,7 +8,7 @@
 
 #include "admin_list_screen.h"
 #include "client/outcomes/write_outcome.h"
-#include "personal/transfers/zorvane_qr_payload.h"
+#include "foundation/scanner/zorvane_qr_payload.h"
 
 #include <QCoroTask>
 #include <QString>

@@ -4,7 +4,7 @@
 #include "foundation/auth/admin_permissions_provider.h"
 #include "foundation/auth/app_permissions.h"
 #include "foundation/auth/auth_provider.h"
-#include "foundation/shell/json_objects.h"
+#include "client/json/json_objects.h"
 #include "foundation/shell/access_redirect.h"
 #include "foundation/shell/background_page_sync.h"
 #include "foundation/shell/holder_interfaces.h"

@@ -7,7 +7,7 @@
 #include "client/outcomes/operation_outcomes.h"
 #include "foundation/shell/account_migration.h"
 #include "foundation/shell/holder_interfaces.h"
-#include "foundation/shell/json_objects.h"
+#include "client/json/json_objects.h"
 #include "foundation/wallet/financial_intent_provider.h"
 #include "foundation/wallet/wallet_provider.h"
 

@@ -144,6 +144,9 @@ public:
     QCoro::Task<void> orderActionTask(int index, QString action);
 
 private:
+    // What an amount outside the offer's bounds is told: beside the field,
+    // and as the purchase's refusal before any quote or PIN.
+    static QString outOfBoundsText();
     void clearPrivateState();
     // A new purchase starts from an empty form (the cash point and the
     // currency stay chosen).

@@ -12,7 +12,7 @@
 #include "platform/secret_clipboard.h"
 #include "foundation/shell/background_page_sync.h"
 #include "foundation/shell/wallet_app.h"
-#include "personal/transfers/zorvane_qr_identity.h"
+#include "foundation/scanner/zorvane_qr_identity.h"
 #include "widgets/widget_navigator.h"
 
 #include <QCoroTimer>

@@ -8,7 +8,7 @@
 #include "foundation/shell/holder_interfaces.h"
 #include "foundation/shell/money_input.h"
 #include "personal/transfers/published_account_number.h"
-#include "personal/transfers/zorvane_qr_identity.h"
+#include "foundation/scanner/zorvane_qr_identity.h"
 #include "foundation/auth/auth_provider.h"
 
 #include <QClipboard>

@@ -15,7 +15,7 @@
 // `scanDismissed`.
 
 #include "personal/deposit/deposit_context.h"
-#include "personal/transfers/zorvane_qr_payload.h"
+#include "foundation/scanner/zorvane_qr_payload.h"
 
 #include "client/json/ordered_json.h"
 

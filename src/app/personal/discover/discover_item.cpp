@@ -1,10 +1,10 @@
 #include "personal/discover/discover_item.h"
 #include "foundation/shell/formatter.h"
+#include "foundation/shell/publication_reference.h"
 
 #include "client/core/wallet_exception.h"
 
 #include <QLocale>
-#include <QRegularExpression>
 #include <QTimeZone>
 #include <QUrl>
 
@@ -12,22 +12,9 @@ namespace {
 
 const QString incompleteAnswer = QStringLiteral("Réponse du catalogue incomplète");
 
-bool isHexReferenceKind(const QString &kind)
-{
-    return kind == u"cagnotte" || kind == u"ticket_event";
-}
-
-bool referenceMatches(const QString &kind, const QString &reference)
-{
-    static const QRegularExpression hex(QRegularExpression::anchoredPattern(QStringLiteral("[a-f0-9]{64}")));
-    static const QRegularExpression uuid(QRegularExpression::anchoredPattern(
-        QStringLiteral("[a-f0-9]{8}(?:-[a-f0-9]{4}){3}-[a-f0-9]{12}")));
-    return (isHexReferenceKind(kind) ? hex : uuid).match(reference).hasMatch();
-}
-
 std::optional<DiscoverReference> checkPair(const QString &kind, const QString &reference)
 {
-    if (!DiscoverTables::isKind(kind) || !referenceMatches(kind, reference))
+    if (!DiscoverTables::isKind(kind) || !PublicationReference::matches(kind, reference))
         return std::nullopt;
     return DiscoverReference{kind, reference};
 }

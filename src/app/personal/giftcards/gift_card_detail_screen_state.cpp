@@ -12,7 +12,7 @@
 #include "personal/giftcards/gift_texts.h"
 #include "foundation/receipts/confirmed_receipt.h"
 #include "personal/transfers/account_identity_text.h"
-#include "personal/transfers/qr_code_forms.h"
+#include "foundation/scanner/qr_code_forms.h"
 
 #include <QTimer>
 

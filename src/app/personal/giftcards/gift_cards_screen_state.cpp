@@ -10,7 +10,7 @@
 #include "personal/giftcards/gift_purchase_state.h"
 #include "personal/giftcards/gift_texts.h"
 #include "foundation/receipts/confirmed_receipt.h"
-#include "personal/transfers/qr_code_forms.h"
+#include "foundation/scanner/qr_code_forms.h"
 
 #include <QTimer>
 

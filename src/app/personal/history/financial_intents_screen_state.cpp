@@ -7,7 +7,7 @@
 #include "client/wallet/financial_intent_operations.h"
 #include "foundation/receipts/confirmed_receipt.h"
 #include "foundation/shell/exact_money.h"
-#include "foundation/shell/json_objects.h"
+#include "client/json/json_objects.h"
 #include "foundation/wallet/financial_intent_provider.h"
 #include "foundation/wallet/wallet_provider.h"
 

@@ -1,7 +1,7 @@
 #include "history_rules.h"
 
 #include "foundation/shell/exact_money.h"
-#include "foundation/shell/json_objects.h"
+#include "client/json/json_objects.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -4,7 +4,7 @@
 #include "client/core/wallet_exception.h"
 #include "client/wallet/write_door.h"
 #include "personal/transfers/public_user_number.h"
-#include "personal/transfers/qr_code_forms.h"
+#include "foundation/scanner/qr_code_forms.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -4,8 +4,8 @@
 #include "client/core/http_client.h"
 #include "client/core/wallet_exception.h"
 #include "foundation/shell/wallet_app.h"
-#include "personal/transfers/qr_code_forms.h"
-#include "personal/transfers/zorvane_qr_identity.h"
+#include "foundation/scanner/qr_code_forms.h"
+#include "foundation/scanner/zorvane_qr_identity.h"
 
 #include <QTimer>
 

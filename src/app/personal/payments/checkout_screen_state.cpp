@@ -4,7 +4,7 @@
 #include "widgets/operation_feedback_host.h"
 #include "widgets/page_told_outcome.h"
 
-#include "foundation/shell/json_objects.h"
+#include "client/json/json_objects.h"
 #include "foundation/auth/auth_provider.h"
 #include "client/core/identifiers.h"
 #include "client/intents/financial_intent.h"

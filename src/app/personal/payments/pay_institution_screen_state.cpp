@@ -5,7 +5,7 @@
 #include "client/wallet/financial_intent_operations.h"
 #include "public_institution_service.h"
 #include "foundation/shell/exact_money.h"
-#include "foundation/shell/json_objects.h"
+#include "client/json/json_objects.h"
 #include "foundation/shell/money_input.h"
 #include "foundation/shell/pending_request_store.h"
 #include "foundation/shell/validators.h"

@@ -5,7 +5,7 @@
 #include "client/core/wallet_exception.h"
 #include "client/outcomes/unsettled_items.h"
 #include "client/wallet/write_door.h"
-#include "foundation/shell/json_objects.h"
+#include "client/json/json_objects.h"
 
 #include <stdexcept>
 

@@ -1,6 +1,6 @@
 #include "personal/security/sessions_screen_state.h"
 #include "foundation/shell/formatter.h"
-#include "foundation/shell/json_objects.h"
+#include "client/json/json_objects.h"
 
 #include "foundation/auth/account_settings_service.h"
 #include "foundation/auth/auth_provider.h"

@@ -4,6 +4,7 @@ import QtQuick.Layouts
 import Zorvane.Theme
 import Zorvane.Widgets
 import Zorvane.Transfers
+import Zorvane.Scanner
 import Zorvane.Tontines
 
 // "Ajouter un membre": the member's personal QR scanned, or a code or

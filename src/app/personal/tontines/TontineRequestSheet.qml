@@ -4,6 +4,7 @@ import QtQuick.Layouts
 import Zorvane.Theme
 import Zorvane.Widgets
 import Zorvane.Transfers
+import Zorvane.Scanner
 import Zorvane.Tontines
 
 // "Demande interne": the type among those the tontine allows, the amount,

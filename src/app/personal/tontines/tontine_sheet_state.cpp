@@ -5,7 +5,7 @@
 #include "foundation/shell/wallet_app.h"
 #include "tontine_rules.h"
 #include "tontine_sections.h"
-#include "personal/transfers/zorvane_qr_identity.h"
+#include "foundation/scanner/zorvane_qr_identity.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Zorvane.Transfers
+import Zorvane.Scanner
 import Zorvane.Widgets
 
 // The thumbnail of a confirmed holder's private photo inside the identity

@@ -4,6 +4,7 @@ import QtQuick.Layouts
 import Zorvane.Theme
 import Zorvane.Widgets
 import Zorvane.Transfers
+import Zorvane.Scanner
 
 // The full view of a holder's private photo, shown only to the session the
 // identity was confirmed for.

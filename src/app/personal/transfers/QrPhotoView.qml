@@ -2,6 +2,7 @@ import QtQuick
 import Zorvane.Theme
 import Zorvane.Widgets
 import Zorvane.Transfers
+import Zorvane.Scanner
 
 // A holder's private photo as loaded for this session, or the person
 // placeholder: cropped to fill for the thumbnail, fitted for the full view.

@@ -4,6 +4,7 @@ import QtQuick.Layouts
 import Zorvane.Theme
 import Zorvane.Widgets
 import Zorvane.Transfers
+import Zorvane.Scanner
 
 // The holder of a scanned QR as the service confirmed it: name, account
 // number and phone, selectable, beside the holder's private photo when

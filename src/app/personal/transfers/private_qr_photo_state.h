@@ -5,7 +5,7 @@
 // memory only, and drops it whenever the user, the lock, the session, the
 // path or the size asked for change, and when the view goes away.
 
-#include "personal/transfers/zorvane_qr_identity.h"
+#include "foundation/scanner/zorvane_qr_identity.h"
 
 #include <QCoroTask>
 #include <QImage>

@@ -1,5 +1,5 @@
 #include "qr_receive_screen_state.h"
-#include "foundation/shell/json_objects.h"
+#include "client/json/json_objects.h"
 #include "foundation/shell/formatter.h"
 
 #include "foundation/auth/auth_provider.h"

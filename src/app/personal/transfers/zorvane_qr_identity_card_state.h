@@ -4,7 +4,7 @@
 // identity may be shown to the signed-in user, whether its photo has a
 // slot, and the width of its row.
 
-#include "personal/transfers/zorvane_qr_identity.h"
+#include "foundation/scanner/zorvane_qr_identity.h"
 
 #include <QObject>
 #include <QPointer>

@@ -11,7 +11,7 @@
 #include "foundation/groupfinance/personal_savings_accounts.h"
 #include "foundation/shell/money_input.h"
 #include "foundation/shell/wallet_app.h"
-#include "personal/transfers/zorvane_qr_payload.h"
+#include "foundation/scanner/zorvane_qr_payload.h"
 #include "personal/trust/debt_proposal.h"
 #include "personal/trust/debt_screen_state.h"
 

@@ -12,7 +12,7 @@
 
 #include "client/json/ordered_json.h"
 #include "personal/contacts/contact_picker_state.h"
-#include "personal/transfers/zorvane_qr_payload.h"
+#include "foundation/scanner/zorvane_qr_payload.h"
 #include "personal/trust/debt_service.h"
 
 #include <QCoroTask>

@@ -8,7 +8,7 @@
 
 #include "foundation/groupfinance/money_step.h"
 #include "personal/contacts/contact_intents.h"
-#include "personal/transfers/zorvane_qr_payload.h"
+#include "foundation/scanner/zorvane_qr_payload.h"
 #include "personal/trust/trust_flow.h"
 #include "personal/trust/trust_list_page_state.h"
 #include "personal/tontines/holder_read.h"

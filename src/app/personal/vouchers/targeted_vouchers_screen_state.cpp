@@ -13,7 +13,7 @@
 #include "client/wallet/write_door.h"
 #include "platform/secret_clipboard.h"
 #include "foundation/shell/exact_money.h"
-#include "foundation/shell/json_objects.h"
+#include "client/json/json_objects.h"
 #include "foundation/shell/money_input.h"
 #include "foundation/wallet/financial_intent_feedback.h"
 #include "foundation/wallet/financial_intent_provider.h"

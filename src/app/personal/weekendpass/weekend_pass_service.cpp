@@ -7,7 +7,7 @@
 #include "client/outcomes/operation_spec.h"
 #include "client/wallet/write_door.h"
 #include "foundation/shell/exact_money.h"
-#include "foundation/shell/json_objects.h"
+#include "client/json/json_objects.h"
 #include "foundation/shell/money_input.h"
 
 #include <QDate>

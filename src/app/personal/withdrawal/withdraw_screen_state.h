@@ -17,7 +17,7 @@
 #include "personal/withdrawal/withdrawal_ticket_view.h"
 #include "client/json/ordered_json.h"
 #include "personal/payments/payment_context.h"
-#include "personal/transfers/zorvane_qr_payload.h"
+#include "foundation/scanner/zorvane_qr_payload.h"
 
 #include <QCoroTask>
 #include <QDateTime>

@@ -4,6 +4,7 @@ import QtQuick.Layouts
 import Zorvane.Theme
 import Zorvane.Widgets
 import Zorvane.Transfers
+import Zorvane.Scanner
 
 // The account a bank deposit will credit, as the service confirmed it:
 // a progress bar while the resolution runs, the holder's card and the kind

@@ -3,7 +3,7 @@
 #include "client/core/identifiers.h"
 #include "client/outcomes/outcome_members.h"
 #include "personal/transfers/published_account_number.h"
-#include "personal/transfers/zorvane_qr_payload.h"
+#include "foundation/scanner/zorvane_qr_payload.h"
 
 #include <QRegularExpression>
 

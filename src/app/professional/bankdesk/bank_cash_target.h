@@ -12,7 +12,7 @@
 //     if (!r.refusal.isEmpty()) notice(r.refusal); else keep(r.target, r.identity);
 
 #include "client/json/ordered_json.h"
-#include "personal/transfers/zorvane_qr_identity.h"
+#include "foundation/scanner/zorvane_qr_identity.h"
 
 #include <QString>
 

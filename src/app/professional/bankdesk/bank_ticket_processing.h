@@ -45,8 +45,8 @@
 #include "client/records/bank_ticket.h"
 #include "personal/deposit/funding_proof.h"
 #include "personal/payments/payment_context.h"
-#include "personal/transfers/zorvane_qr_identity.h"
-#include "personal/transfers/zorvane_qr_payload.h"
+#include "foundation/scanner/zorvane_qr_identity.h"
+#include "foundation/scanner/zorvane_qr_payload.h"
 
 #include <QCoroTask>
 #include <QObject>

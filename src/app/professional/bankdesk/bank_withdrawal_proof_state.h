@@ -12,7 +12,7 @@
 
 #include "professional/bankdesk/bank_still_current.h"
 #include "personal/deposit/funding_proof.h"
-#include "personal/transfers/zorvane_qr_identity.h"
+#include "foundation/scanner/zorvane_qr_identity.h"
 
 #include <QImage>
 #include <QObject>

@@ -10,7 +10,7 @@
 
 #include "client/json/ordered_json.h"
 #include "personal/payments/payment_context.h"
-#include "personal/transfers/zorvane_qr_payload.h"
+#include "foundation/scanner/zorvane_qr_payload.h"
 #include "widgets/operation_feedback_notice.h"
 
 #include <QCoroTask>

@@ -1,6 +1,6 @@
 #include "professional/bankpartners/bank_rules.h"
 
-#include "foundation/shell/json_objects.h"
+#include "client/json/json_objects.h"
 #include "foundation/shell/exact_money.h"
 
 #include <QRegularExpression>

@@ -20,7 +20,7 @@
 #include "foundation/groupfinance/money_step.h"
 #include "personal/deposit/cash_deposit_request_chooser_state.h"
 #include "personal/payments/payment_context.h"
-#include "personal/transfers/zorvane_qr_payload.h"
+#include "foundation/scanner/zorvane_qr_payload.h"
 
 #include <QCoroTask>
 #include <QObject>

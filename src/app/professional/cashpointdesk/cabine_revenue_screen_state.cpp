@@ -1,6 +1,6 @@
 #include "professional/cashpointdesk/cabine_revenue_screen_state.h"
 
-#include "foundation/shell/json_objects.h"
+#include "client/json/json_objects.h"
 #include "professional/cashpointdesk/cabine_rules.h"
 #include "professional/structures/structure_rules.h"
 #include "client/json/ordered_json.h"

@@ -1,7 +1,7 @@
 #include "professional/cashpointdesk/cabine_rules.h"
 
 #include "foundation/shell/formatter.h"
-#include "foundation/shell/json_objects.h"
+#include "client/json/json_objects.h"
 #include "foundation/shell/money_input.h"
 #include "professional/structures/structure_rules.h"
 

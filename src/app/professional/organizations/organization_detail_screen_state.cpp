@@ -9,7 +9,7 @@
 #include "organization_texts.h"
 #include "foundation/shell/exact_money.h"
 #include "foundation/shell/wallet_app.h"
-#include "personal/transfers/zorvane_qr_payload.h"
+#include "foundation/scanner/zorvane_qr_payload.h"
 
 #include <QTimer>
 #include <QUrl>

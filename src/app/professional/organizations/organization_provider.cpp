@@ -5,7 +5,7 @@
 #include "client/wallet/wallet_service_base.h"
 #include "client/wallet/write_door.h"
 #include "entity_creation.h"
-#include "foundation/shell/json_objects.h"
+#include "client/json/json_objects.h"
 #include "personal/payments/public_institution_service.h"
 
 // The wire calls of the holder: reads as the answers came, writes through

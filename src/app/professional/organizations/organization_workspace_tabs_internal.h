@@ -17,7 +17,7 @@
 #include "foundation/shell/money_input.h"
 #include "foundation/shell/wallet_app.h"
 #include "client/core/http_client.h"
-#include "personal/transfers/zorvane_qr_payload.h"
+#include "foundation/scanner/zorvane_qr_payload.h"
 
 #include <QFile>
 #include <QFileInfo>

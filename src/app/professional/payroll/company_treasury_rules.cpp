@@ -6,7 +6,7 @@
 #include "client/outcomes/outcome_members.h"
 #include "foundation/shell/exact_money.h"
 #include "foundation/shell/formatter.h"
-#include "foundation/shell/json_objects.h"
+#include "client/json/json_objects.h"
 
 #include <QRegularExpression>
 #include <QSet>

@@ -2,7 +2,7 @@
 
 #include "client/outcomes/outcome_members.h"
 #include "professional/organizations/organization_provider.h"
-#include "foundation/shell/json_objects.h"
+#include "client/json/json_objects.h"
 #include "foundation/shell/wallet_app.h"
 
 #include <QTimer>

@@ -127,6 +127,8 @@ private Q_SLOTS:
         QQuickStyle::setStyle(QStringLiteral("Material"));
         // As the program does: a face is registered when something shows it.
         AppFontCatalogue::configureOfflineFontsOnDemand(QStringLiteral(ZORVANE_SOURCE_ASSETS));
+        // As the profile module's holders do: the preview's header is the profile's own.
+        AppearancePreviewState::setProfileHeader(QUrl(QStringLiteral("qrc:/qt/qml/Zorvane/Profile/ProfilePreviewHeader.qml")));
     }
 
     void personalScreen_data() { modes(); }

@@ -7,7 +7,7 @@
 #include "file_camera.h"
 
 #include "foundation/scanner/desktop_qr_input_state.h"
-#include "foundation/scanner/qr_scan_screen_state.h"
+#include "personal/transfers/qr_scan_screen_state.h"
 #include "foundation/scanner/qr_scanner_sheet_state.h"
 #include "foundation/scanner/zorvane_qr_capture.h"
 #include "foundation/shell/route_table.h"
@@ -94,7 +94,7 @@ private Q_SLOTS:
     void pageIsRegistered()
     {
         QCOMPARE(ScreenCatalogue::url(QStringLiteral("QRScanScreen")).value_or(QUrl()),
-                 QUrl(QStringLiteral("qrc:/qt/qml/Zorvane/Scanner/QRScanScreen.qml")));
+                 QUrl(QStringLiteral("qrc:/qt/qml/Zorvane/Transfers/QRScanScreen.qml")));
     }
 
     void sheetDetection_data()
@@ -497,7 +497,7 @@ private Q_SLOTS:
                                       "  ZorvaneQrScannerSheet { id: sheet; title: \"Scanner le destinataire\";"
                                       " instruction: \"Le destinataire affiche son QR Zorvane\" } }\n");
         } else {
-            root = harness.load(QUrl(QStringLiteral("qrc:/qt/qml/Zorvane/Scanner/QRScanScreen.qml")));
+            root = harness.load(QUrl(QStringLiteral("qrc:/qt/qml/Zorvane/Transfers/QRScanScreen.qml")));
         }
         QVERIFY2(root, qPrintable(harness.warnings().join(u'\n')));
         if (view.startsWith(u"page")) {

@@ -3,7 +3,7 @@
 // injected clock), "Plus tard" remembered, the download and the web site
 // handed to a recording opener, and the about page's messages.
 
-#include "foundation/support/about_app_screen_state.h"
+#include "personal/settings/about_app_screen_state.h"
 #include "foundation/support/app_update_host_state.h"
 #include "update_manifest_fixture.h"
 

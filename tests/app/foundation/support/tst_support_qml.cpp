@@ -6,7 +6,7 @@
 
 #include "foundation/shell/wallet_app.h"
 #include "support/qml_harness.h"
-#include "foundation/support/about_app_screen_state.h"
+#include "personal/settings/about_app_screen_state.h"
 #include "foundation/support/app_update_host_state.h"
 #include "foundation/support/transaction_support_screen_state.h"
 #include "update_manifest_fixture.h"
@@ -25,9 +25,12 @@ using namespace SupportFixture;
 
 namespace {
 
-QUrl screen(const char *name)
+// A page of the support module, or of the settings module that holds the
+// about, help and privacy pages.
+QUrl screen(const char *name, const char *module = "Support")
 {
-    return QUrl(QStringLiteral("qrc:/qt/qml/Zorvane/Support/") + QLatin1String(name) + QStringLiteral(".qml"));
+    return QUrl(QStringLiteral("qrc:/qt/qml/Zorvane/") + QLatin1String(module) + u'/' + QLatin1String(name)
+                + QStringLiteral(".qml"));
 }
 
 } // namespace
@@ -185,7 +188,7 @@ Item {
 
         QmlHarness harness;
         ThemeProvider::forEngine(&harness.engine())->setMode(dark ? ThemeProvider::Mode::Dark : ThemeProvider::Mode::Light);
-        QQuickItem *view = harness.load(screen("AboutAppScreen"));
+        QQuickItem *view = harness.load(screen("AboutAppScreen", "Settings"));
         QVERIFY2(view, qPrintable(harness.warnings().join(u'\n')));
         auto *state = view->property("screenState").value<AboutAppScreenState *>();
         QTRY_VERIFY(!state->versionLoading());
@@ -263,7 +266,7 @@ Item {
         app.provide(HolderSlot::auth, [&f](WalletApp &) -> QObject * { return f.auth.get(); });
         QmlHarness harness;
         ThemeProvider::forEngine(&harness.engine())->setMode(dark ? ThemeProvider::Mode::Dark : ThemeProvider::Mode::Light);
-        QQuickItem *view = harness.load(screen("HelpSupportScreen"));
+        QQuickItem *view = harness.load(screen("HelpSupportScreen", "Settings"));
         QVERIFY2(view, qPrintable(harness.warnings().join(u'\n')));
         QVERIFY(harness.render(1100, 900));
         QML_VERIFY_NO_WARNINGS(harness);
@@ -276,7 +279,7 @@ Item {
         QVERIFY(!harness.saveScreenshot(QStringLiteral("support-help-no-answer") + suffix).isEmpty());
         harness.clear();
 
-        view = harness.load(screen("PrivacyScreen"));
+        view = harness.load(screen("PrivacyScreen", "Settings"));
         QVERIFY2(view, qPrintable(harness.warnings().join(u'\n')));
         QVERIFY(harness.render(440, 1300));
         QML_VERIFY_NO_WARNINGS(harness);

@@ -347,7 +347,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!catalogState->busy());
 
         harness.clear();
-        QQuickItem *admin = harness.load(QUrl(QStringLiteral("qrc:/qt/qml/Zorvane/Airtime/AdminAirtimeScreen.qml")));
+        QQuickItem *admin = harness.load(QUrl(QStringLiteral("qrc:/qt/qml/Zorvane/Manual/AdminAirtimeScreen.qml")));
         QVERIFY2(admin, qPrintable(harness.warnings().join(u'\n')));
         QVERIFY(harness.render(480, 500));
         QML_VERIFY_NO_WARNINGS(harness);
@@ -456,7 +456,7 @@ private Q_SLOTS:
         app.provide(HolderSlot::auth, [&session](WalletApp &) -> QObject * { return session.auth.get(); });
         QmlHarness harness;
         ThemeProvider::forEngine(&harness.engine())->setMode(dark ? ThemeProvider::Mode::Dark : ThemeProvider::Mode::Light);
-        QQuickItem *page = harness.load(QUrl(QStringLiteral("qrc:/qt/qml/Zorvane/Airtime/AdminAirtimeScreen.qml")));
+        QQuickItem *page = harness.load(QUrl(QStringLiteral("qrc:/qt/qml/Zorvane/Manual/AdminAirtimeScreen.qml")));
         QVERIFY2(page, qPrintable(harness.warnings().join(u'\n')));
         auto *state = page->property("screenState").value<ManualFulfillmentAdminScreenState *>();
         QVERIFY(state);

@@ -8,7 +8,7 @@
 #include "personal/contacts/chat_contact_intent.h"
 #include "personal/contacts/contact_intents.h"
 #include "personal/contacts/contact_invite_code_dialog_state.h"
-#include "personal/transfers/zorvane_qr_identity.h"
+#include "foundation/scanner/zorvane_qr_identity.h"
 
 #include <QSignalSpy>
 #include <QStandardPaths>

@@ -10,7 +10,7 @@
 #include "client/wallet/write_door.h"
 #include "personal/giftcards/gift_card_service.h"
 #include "personal/giftcards/gift_texts.h"
-#include "personal/transfers/qr_code_forms.h"
+#include "foundation/scanner/qr_code_forms.h"
 
 #include <QJsonArray>
 

@@ -6,7 +6,7 @@
 #include "personal/transfers/account_identity_text.h"
 #include "personal/transfers/public_user_number.h"
 #include "personal/transfers/published_account_number.h"
-#include "personal/transfers/zorvane_qr_payload.h"
+#include "foundation/scanner/zorvane_qr_payload.h"
 
 #include <QJsonValue>
 #include <QTest>

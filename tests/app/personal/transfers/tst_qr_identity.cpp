@@ -8,7 +8,7 @@
 #include "personal/transfers/private_qr_photo_state.h"
 #include "personal/transfers/qr_photo_visibility_state.h"
 #include "personal/transfers/qr_identity_photo.h"
-#include "personal/transfers/zorvane_qr_identity.h"
+#include "foundation/scanner/zorvane_qr_identity.h"
 #include "personal/transfers/zorvane_qr_identity_card_state.h"
 
 #include "client/core/wallet_exception.h"

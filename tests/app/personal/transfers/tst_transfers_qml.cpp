@@ -13,7 +13,7 @@
 #include "personal/transfers/qr_code_image.h"
 #include "personal/transfers/qr_identity_photo.h"
 #include "personal/transfers/qr_receive_screen_state.h"
-#include "personal/transfers/zorvane_qr_identity.h"
+#include "foundation/scanner/zorvane_qr_identity.h"
 
 #include "support/qml_harness.h"
 

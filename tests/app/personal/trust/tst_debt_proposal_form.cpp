@@ -8,7 +8,7 @@
 
 #include "personal/contacts/contact_intents.h"
 #include "support/task_runner.h"
-#include "personal/transfers/zorvane_qr_payload.h"
+#include "foundation/scanner/zorvane_qr_payload.h"
 #include "personal/trust/debt_proposal_form.h"
 #include "personal/trust/debt_screen_state.h"
 

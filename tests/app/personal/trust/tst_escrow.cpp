@@ -12,7 +12,7 @@
 #include "support/qml_harness.h"
 #include "support/task_runner.h"
 #include "theme/theme_provider.h"
-#include "personal/transfers/zorvane_qr_payload.h"
+#include "foundation/scanner/zorvane_qr_payload.h"
 #include "personal/trust/escrow_screen_state.h"
 
 #include <QJSValue>

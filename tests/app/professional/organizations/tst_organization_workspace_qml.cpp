@@ -14,7 +14,7 @@
 #include "foundation/shell/wallet_app.h"
 #include "support/qml_harness.h"
 #include "theme/theme_provider.h"
-#include "personal/transfers/zorvane_qr_payload.h"
+#include "foundation/scanner/zorvane_qr_payload.h"
 
 #include <QJsonArray>
 #include <QQuickItem>

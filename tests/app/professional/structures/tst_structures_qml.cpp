@@ -7,7 +7,7 @@
 
 #include "professional/structures/agency_admin_screen_state.h"
 #include "professional/structures/agency_onboarding_screen_state.h"
-#include "personal/transfers/zorvane_qr_payload.h"
+#include "foundation/scanner/zorvane_qr_payload.h"
 
 #include "foundation/shell/wallet_app.h"
 #include "support/qml_harness.h"

@@ -1,7 +1,7 @@
 #include "root_network_values.h"
 
 #include "foundation/shell/display_labels.h"
-#include "foundation/shell/json_objects.h"
+#include "client/json/json_objects.h"
 
 #include "foundation/support/app_documentation.h"
 

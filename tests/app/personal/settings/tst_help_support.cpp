@@ -1,7 +1,7 @@
 // The help page's search over its six frequent questions, and the contact
 // channels it and the privacy page give.
 
-#include "foundation/support/help_support_screen_state.h"
+#include "personal/settings/help_support_screen_state.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
 #include "qr_scan_screen_state.h"
 
-#include "foundation/shell/json_objects.h"
+#include "client/json/json_objects.h"
 #include "foundation/auth/auth_provider.h"
 #include "client/core/http_client.h"
 #include "client/core/identifiers.h"
@@ -8,7 +8,7 @@
 #include "client/wallet/wallet_service.h"
 #include "foundation/shell/launch_links.h"
 #include "foundation/shell/wallet_app.h"
-#include "personal/transfers/qr_code_forms.h"
+#include "foundation/scanner/qr_code_forms.h"
 
 #include <QUrl>
 

@@ -1,4 +1,4 @@
-#include "foundation/support/about_app_screen_state.h"
+#include "personal/settings/about_app_screen_state.h"
 
 #include "platform/url_launcher.h"
 #include "foundation/shell/app_constants.h"

@@ -8,8 +8,8 @@
 // the page is shown and no reset happened since the check began.
 
 #include "foundation/scanner/zorvane_qr_capture.h"
-#include "personal/transfers/zorvane_qr_identity.h"
-#include "personal/transfers/zorvane_qr_payload.h"
+#include "foundation/scanner/zorvane_qr_identity.h"
+#include "foundation/scanner/zorvane_qr_payload.h"
 
 #include <QCoroTask>
 #include <QObject>

@@ -1,4 +1,4 @@
-#include "foundation/support/help_support_screen_state.h"
+#include "personal/settings/help_support_screen_state.h"
 
 #include "foundation/shell/app_constants.h"
 

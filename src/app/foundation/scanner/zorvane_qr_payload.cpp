@@ -2,7 +2,7 @@
 
 #include "client/core/identifiers.h"
 #include "foundation/shell/launch_links.h"
-#include "personal/transfers/qr_code_forms.h"
+#include "foundation/scanner/qr_code_forms.h"
 
 #include <QRegularExpression>
 

@@ -12,7 +12,7 @@
 //         payload->label();  // "Compte ZORVANE", "Cabine ZORVANE", ...
 //     }
 
-#include "personal/transfers/zorvane_qr_identity.h"
+#include "foundation/scanner/zorvane_qr_identity.h"
 
 #include <QMetaType>
 #include <QString>
