@@ -1,10 +1,10 @@
-#include "foundation/groupfinance/money_step.h"
+#include "foundation/moneystep/money_step.h"
 
 #include "foundation/accounts/money_accounts_provider.h"
 #include "foundation/auth/auth_provider.h"
 #include "foundation/auth/focus_return.h"
 #include "foundation/auth/pin_dialog.h"
-#include "foundation/groupfinance/group_finance_guard.h"
+#include "foundation/moneystep/money_step_session.h"
 #include "foundation/receipts/confirmed_receipt.h"
 #include "foundation/shell/exact_money.h"
 #include "foundation/shell/holder_interfaces.h"
@@ -980,7 +980,7 @@ QCoro::Task<MoneyStepOutcome::Result> MoneyStepOutcome::run(QObject *where, Mone
     // it asks is not set.
     if (!refusal && !step.movesMoney && step.asksPin && context.auth
         && context.auth->transactionPinStatus() != TransactionPinStatus::present)
-        refusal = MoneyStepRefusal{PageToldOutcome::Place::Action, GroupFinanceGuard::pinMissingText};
+        refusal = MoneyStepRefusal{PageToldOutcome::Place::Action, MoneyStepSession::pinMissingText};
     if (refusal) {
         tell(refusal->place, refusal->text, OperationFeedbackTone::Error);
         focusBack(opener, window, text_);
