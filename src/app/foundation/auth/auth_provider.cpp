@@ -37,22 +37,6 @@ const QString kProfileMismatch = QStringLiteral("Le serveur n’a pas confirmé 
 const QString kSecurityUnavailable = QStringLiteral("La vérification de sécurité est momentanément indisponible.");
 const QString kSessionChanged = QStringLiteral("La session a changé. Reconnectez-vous.");
 
-// The HTTP status a failure carries, when it has one.
-std::optional<int> failureStatus(const std::exception_ptr &failure)
-{
-    if (!failure)
-        return std::nullopt;
-    try {
-        std::rethrow_exception(failure);
-    } catch (const WalletException &e) {
-        return e.statusCode();
-    } catch (const TransportFailure &e) {
-        return e.statusCode();
-    } catch (...) {
-    }
-    return std::nullopt;
-}
-
 bool isTemporary(std::optional<int> status)
 {
     if (!status)
@@ -320,7 +304,7 @@ QCoro::Task<void> AuthProvider::checkAuthStatus(quint64 serial)
     }
     if (stale())
         co_return;
-    if (failureStatus(failure) == 401)
+    if (failureHttpStatus(failure) == 401)
         co_await rejectSessionValidation();
     else
         deferSessionValidation(failure);
@@ -360,7 +344,7 @@ void AuthProvider::deferSessionValidation(const std::exception_ptr &failure)
 {
     clearAuthenticatedState();
     sessionValidationPending_ = true;
-    const std::optional<int> status = failureStatus(failure);
+    const std::optional<int> status = failureHttpStatus(failure);
     serviceUnavailable_ = isTemporary(status);
     if (serviceUnavailable_) {
         error_ = serviceErrorMessage(status);
@@ -539,7 +523,7 @@ QCoro::Task<bool> AuthProvider::login(QString email, QString password, std::opti
     }
     if (stale())
         co_return false;
-    if (failureStatus(validationFailure) == 401) {
+    if (failureHttpStatus(validationFailure) == 401) {
         co_await rejectSessionValidation();
         if (!self || disposed_ || serial != operationSerial_)
             co_return false;
