@@ -2,7 +2,7 @@
 """Fails on a transaction PIN a page of the app asks outside the money step.
 
 Every money step keeps one contract, written once in the shared money-step
-code (src/app/foundation/groupfinance/money_step*): checked before the PIN,
+code (src/app/foundation/moneystep/money_step*): checked before the PIN,
 reviewed in full, the PIN card restating the review, told once, cleared
 after success. A page hands the step its way of asking the PIN
 (`step.askPin = …`) and never asks it itself. This check counts, in each
@@ -52,7 +52,7 @@ HANDED_LINES = 8
 
 # The code that asks the PIN for every step, and the PIN dialog itself.
 OWN = (
-    "src/app/foundation/groupfinance/money_step.cpp",
+    "src/app/foundation/moneystep/money_step.cpp",
     "src/app/foundation/auth/",
     "src/app/foundation/groupfinance/group_finance_guard.cpp",
 )

@@ -12,7 +12,7 @@
 #include "sandbox/sandbox_screens.h"
 
 #include "personal/airtime/airtime_buyer_screen_state.h"
-#include "foundation/groupfinance/money_step.h"
+#include "foundation/moneystep/money_step.h"
 #include "personal/airtime/airtime_cabine_screen_state.h"
 #include "personal/airtime/airtime_listing_screen_state.h"
 #include "personal/airtime/root_airtime_catalog_screen_state.h"

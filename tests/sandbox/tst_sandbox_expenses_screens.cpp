@@ -5,7 +5,7 @@
 
 #include "sandbox/sandbox_screens.h"
 
-#include "foundation/groupfinance/money_step.h"
+#include "foundation/moneystep/money_step.h"
 
 #include "foundation/auth/auth_provider.h"
 #include "personal/expenses/sharemix_create_state.h"

@@ -14,7 +14,7 @@
 #include "personal/giftcards/gift_merchant_states.h"
 #include "personal/giftcards/gift_purchase_state.h"
 #include "foundation/groupfinance/group_finance_guard.h"
-#include "foundation/groupfinance/money_step.h"
+#include "foundation/moneystep/money_step.h"
 #include "foundation/receipts/confirmed_receipt.h"
 #include "sandbox/sandbox_client.h"
 #include "foundation/shell/wallet_app.h"

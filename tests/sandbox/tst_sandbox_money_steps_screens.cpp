@@ -16,7 +16,7 @@
 
 #include "foundation/auth/auth_provider.h"
 #include "foundation/auth/pin_dialog_state.h"
-#include "foundation/groupfinance/money_step.h"
+#include "foundation/moneystep/money_step.h"
 #include "foundation/shell/wallet_app.h"
 #include "widgets/keys_landing.h"
 #include "operators/manualfulfillment/manual_fulfillment_admin_screen_state.h"

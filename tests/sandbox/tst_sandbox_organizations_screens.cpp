@@ -11,7 +11,7 @@
 
 #include "sandbox/sandbox_screens.h"
 
-#include "foundation/groupfinance/money_step.h"
+#include "foundation/moneystep/money_step.h"
 
 #include "professional/organizations/create_organization_screen_state.h"
 #include "professional/organizations/organization_detail_screen_state.h"

@@ -25,7 +25,7 @@
 #include "operators/root/personnel/root_personnel_assignment_editor_state.h"
 #include "operators/root/audit/root_admin_permissions_screen_state.h"
 #include "operators/root/audit/root_audit_screen_state.h"
-#include "foundation/groupfinance/money_step.h"
+#include "foundation/moneystep/money_step.h"
 #include "foundation/shell/display_labels.h"
 #include "foundation/shell/wallet_app.h"
 #include "support/task_runner.h"

@@ -4,7 +4,7 @@
 
 #include "sandbox/sandbox_screens.h"
 
-#include "foundation/groupfinance/money_step.h"
+#include "foundation/moneystep/money_step.h"
 #include "personal/trust/standing_orders_screen_state.h"
 
 #include <QTest>

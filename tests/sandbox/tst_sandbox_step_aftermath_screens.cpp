@@ -11,7 +11,7 @@
 #include "sandbox/sandbox_screens.h"
 
 #include "foundation/shell/exact_money.h"
-#include "foundation/groupfinance/money_step.h"
+#include "foundation/moneystep/money_step.h"
 #include "foundation/auth/auth_provider.h"
 #include "foundation/auth/pin_dialog_state.h"
 #include "foundation/shell/wallet_app.h"

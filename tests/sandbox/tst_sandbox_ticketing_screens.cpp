@@ -10,7 +10,7 @@
 
 #include "foundation/auth/auth_provider.h"
 #include "foundation/groupfinance/group_finance_guard.h"
-#include "foundation/groupfinance/money_review_state.h"
+#include "foundation/moneystep/money_review_state.h"
 #include "foundation/receipts/confirmed_receipt.h"
 #include "foundation/shell/wallet_app.h"
 #include "personal/ticketing/ticket_event_create_state.h"

@@ -14,7 +14,7 @@
 
 #include "foundation/auth/auth_provider.h"
 #include "foundation/groupfinance/group_finance_guard.h"
-#include "foundation/groupfinance/money_review_state.h"
+#include "foundation/moneystep/money_review_state.h"
 #include "foundation/shell/wallet_app.h"
 #include "personal/tournaments/tournament_publish_state.h"
 #include "personal/tournaments/tournament_screen_state.h"

@@ -1,4 +1,4 @@
-#include "foundation/auth/auth_provider.h"
+#include "foundation/auth/auth_provider_private.h"
 
 #include "client/auth/auth_service.h"
 #include "client/core/http_client.h"
@@ -14,44 +14,15 @@
 
 #include <stdexcept>
 
+using namespace authprovider;
+
 namespace {
 
 const QString kSessionExpired = QStringLiteral("Votre session a expiré. Connectez-vous de nouveau.");
-const QString kConnectionError = QStringLiteral("Erreur de connexion");
-
-// The text shown for a failed call: the service's own message, or the
-// connection text for anything else.
-QString failureText(const std::exception_ptr &failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const WalletException &e) {
-        return e.message();
-    } catch (...) {
-        return kConnectionError;
-    }
-}
 
 const QString kProfileUnconfirmed = QStringLiteral("Le serveur n’a pas confirmé votre profil. Réessayez la vérification.");
 const QString kProfileMismatch = QStringLiteral("Le serveur n’a pas confirmé le profil attendu. Réessayez.");
 const QString kSecurityUnavailable = QStringLiteral("La vérification de sécurité est momentanément indisponible.");
-const QString kSessionChanged = QStringLiteral("La session a changé. Reconnectez-vous.");
-
-// The HTTP status a failure carries, when it has one.
-std::optional<int> failureStatus(const std::exception_ptr &failure)
-{
-    if (!failure)
-        return std::nullopt;
-    try {
-        std::rethrow_exception(failure);
-    } catch (const WalletException &e) {
-        return e.statusCode();
-    } catch (const TransportFailure &e) {
-        return e.statusCode();
-    } catch (...) {
-    }
-    return std::nullopt;
-}
 
 bool isTemporary(std::optional<int> status)
 {
@@ -70,20 +41,6 @@ QString serviceErrorMessage(std::optional<int> status)
         return QStringLiteral("Zorvane est temporairement indisponible ou en maintenance. Réessayez dans un instant.");
     return QStringLiteral(
         "Le service Zorvane est temporairement inaccessible. Vérifiez votre connexion puis réessayez.");
-}
-
-// A JSON value as text: a string as is, a number or boolean written out,
-// none for null or absent.
-std::optional<QString> textOf(const QJsonValue &value)
-{
-    if (!value.isString() && !value.isDouble() && !value.isBool())
-        return std::nullopt;
-    return jsonValueText(value);
-}
-
-bool nonBlankText(const QJsonValue &value)
-{
-    return value.isString() && !value.toString().trimmed().isEmpty();
 }
 
 // The `profile` map of a profile answer, when it names a user and a type.
@@ -320,7 +277,7 @@ QCoro::Task<void> AuthProvider::checkAuthStatus(quint64 serial)
     }
     if (stale())
         co_return;
-    if (failureStatus(failure) == 401)
+    if (failureHttpStatus(failure) == 401)
         co_await rejectSessionValidation();
     else
         deferSessionValidation(failure);
@@ -360,7 +317,7 @@ void AuthProvider::deferSessionValidation(const std::exception_ptr &failure)
 {
     clearAuthenticatedState();
     sessionValidationPending_ = true;
-    const std::optional<int> status = failureStatus(failure);
+    const std::optional<int> status = failureHttpStatus(failure);
     serviceUnavailable_ = isTemporary(status);
     if (serviceUnavailable_) {
         error_ = serviceErrorMessage(status);
@@ -539,7 +496,7 @@ QCoro::Task<bool> AuthProvider::login(QString email, QString password, std::opti
     }
     if (stale())
         co_return false;
-    if (failureStatus(validationFailure) == 401) {
+    if (failureHttpStatus(validationFailure) == 401) {
         co_await rejectSessionValidation();
         if (!self || disposed_ || serial != operationSerial_)
             co_return false;
@@ -655,209 +612,6 @@ void AuthProvider::onSessionRevoked(qint64 epoch)
     notify();
 }
 
-// PIN and credentials.
-
-QCoro::Task<bool> AuthProvider::verifyPin(QString pin)
-{
-    QPointer<AuthProvider> self(this);
-    const quint64 serial = operationSerial_;
-    const std::optional<QString> user = userId_;
-    isLoading_ = true;
-    error_.reset();
-    notify();
-
-    std::exception_ptr failure;
-    try {
-        co_await authService_->verifyPin(std::move(pin));
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self || disposed_ || serial != operationSerial_ || userId_ != user)
-        co_return false;
-    if (!failure) {
-        pinStatus_ = TransactionPinStatus::present;
-        isLoading_ = false;
-        notify();
-        unlock();
-        co_return true;
-    }
-    try {
-        std::rethrow_exception(failure);
-    } catch (const WalletException &e) {
-        if (e.hasErrorCode(u"pin_setup_required"))
-            pinStatus_ = TransactionPinStatus::absent;
-    } catch (...) {
-        // Any other failure only shows the connection text.
-    }
-    co_return finishOperation(failure);
-}
-
-QCoro::Task<bool> AuthProvider::refreshTransactionPinStatus()
-{
-    QPointer<AuthProvider> self(this);
-    const quint64 serial = operationSerial_;
-    const std::optional<QString> user = userId_;
-    const TransactionPinStatus status = co_await readTransactionPinStatus(std::nullopt);
-    if (!self || disposed_ || serial != operationSerial_ || userId_ != user || !isAuthenticated_)
-        co_return false;
-    if (status != pinStatus_) {
-        pinStatus_ = status;
-        notify();
-    }
-    co_return status == TransactionPinStatus::present;
-}
-
-QCoro::Task<bool> AuthProvider::changePassword(QString newPassword, QString currentPassword)
-{
-    QPointer<AuthProvider> self(this);
-    const std::optional<QString> user = userId_;
-    const qint64 generation = sessionGeneration();
-    isLoading_ = true;
-    error_.reset();
-    notify();
-
-    std::exception_ptr failure;
-    try {
-        co_await authService_->changePassword(user, std::move(newPassword), std::move(currentPassword));
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self || disposed_)
-        co_return false;
-    if (!failure) {
-        if (userId_ == user && generation == sessionGeneration()) {
-            // The service ends every session after a password change.
-            co_await discardRevokedSession();
-            if (!self || disposed_)
-                co_return false;
-            isLoading_ = false;
-            notify();
-            co_return true;
-        }
-        isLoading_ = false;
-        notify();
-        co_return false;
-    }
-    co_return finishOperation(failure);
-}
-
-QCoro::Task<void> AuthProvider::changePin(QString newPin, std::optional<QString> currentPin)
-{
-    QPointer<AuthProvider> self(this);
-    const std::optional<QString> user = userId_;
-    co_await authService_->setPin(std::move(newPin), std::move(currentPin));
-    if (!self || disposed_ || userId_ != user || !isAuthenticated_)
-        throw WalletException(kSessionChanged);
-    pinStatus_ = TransactionPinStatus::present;
-    notify();
-}
-
-QCoro::Task<bool> AuthProvider::updatePhone(QString phone)
-{
-    QPointer<AuthProvider> self(this);
-    phoneChangePendingApproval_ = false;
-    isLoading_ = true;
-    error_.reset();
-    notify();
-
-    std::exception_ptr failure;
-    try {
-        ProfileUpdate update;
-        update.phone = std::move(phone);
-        co_await authService_->updateProfile(std::move(update));
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self || disposed_)
-        co_return false;
-    if (!failure) {
-        isLoading_ = false;
-        notify();
-        co_return true;
-    }
-    try {
-        std::rethrow_exception(failure);
-    } catch (const WalletException &e) {
-        phoneChangePendingApproval_ = e.hasErrorCode(u"root_change_pending");
-    } catch (...) {
-        // Any other failure only shows the connection text.
-    }
-    co_return finishOperation(failure);
-}
-
-QCoro::Task<bool> AuthProvider::resetPassword(QString newPassword, QString token)
-{
-    QPointer<AuthProvider> self(this);
-    isLoading_ = true;
-    error_.reset();
-    notify();
-    std::exception_ptr failure;
-    try {
-        co_await authService_->resetPassword(std::move(newPassword), std::move(token));
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self || disposed_)
-        co_return false;
-    co_return finishOperation(failure);
-}
-
-QCoro::Task<std::optional<QJsonObject>> AuthProvider::forgotPassword(QString email)
-{
-    QPointer<AuthProvider> self(this);
-    isLoading_ = true;
-    error_.reset();
-    notify();
-    std::optional<QJsonObject> answer;
-    std::exception_ptr failure;
-    try {
-        answer = co_await authService_->forgotPassword(std::move(email));
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self || disposed_)
-        co_return std::nullopt;
-    if (failure) {
-        answer.reset();
-        error_ = failureText(failure);
-    }
-    isLoading_ = false;
-    notify();
-    co_return answer;
-}
-
-QCoro::Task<bool> AuthProvider::resendEmailVerification(QString email, QString password)
-{
-    if (isLoading_ || disposed_ || isAuthenticated_)
-        co_return false;
-    QPointer<AuthProvider> self(this);
-    const quint64 serial = beginOperation();
-    notify();
-    std::exception_ptr failure;
-    try {
-        co_await authService_->resendEmailVerification(std::move(email), std::move(password));
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self || disposed_ || serial != operationSerial_)
-        co_return false;
-    co_return finishOperation(failure);
-}
-
-void AuthProvider::clearError()
-{
-    error_.reset();
-    notify();
-}
-
-void AuthProvider::clearTwoFactorState()
-{
-    twoFactorRequired_ = false;
-    twoFactorChannel_.reset();
-    twoFactorExpiresIn_.reset();
-    notify();
-}
-
 // Inactivity lock.
 
 void AuthProvider::startInactivityTimer()
@@ -898,259 +652,4 @@ void AuthProvider::unlock()
     isLocked_ = false;
     startInactivityTimer();
     notify();
-}
-
-// Profile side.
-
-void AuthProvider::applyAccountMetadata(const QJsonObject &map)
-{
-    agentWorkspace_ = textOf(map.value(QLatin1String("agent_workspace")));
-    const QJsonValue agent = map.value(QLatin1String("professional_agent"));
-    professionalAgent_ = agent.isBool() ? std::optional<bool>(agent.toBool()) : std::nullopt;
-    const QJsonValue wallet = map.value(QLatin1String("has_personal_wallet"));
-    hasPersonalWalletMeta_ = wallet.isBool() ? std::optional<bool>(wallet.toBool()) : std::nullopt;
-    hasFounderPersonalAccount_ = nonBlankText(map.value(QLatin1String("founder_personal_account_id")));
-}
-
-void AuthProvider::applyProfile(const QJsonObject &profile)
-{
-    userType_ = textOf(profile.value(QLatin1String("user_type")));
-    applyAccountMetadata(profile);
-
-    if (userId_ && textOf(profile.value(QLatin1String("user_id"))) == userId_) {
-        profileCompletion_ = computeIdentityCompletion(profile);
-        profileEpoch_ = sessionGeneration();
-        kycProfileReview_ = KycProfileReview::fromProfile(profile);
-        kycRefreshRequested_ = false;
-    }
-
-    const QJsonValue photo = profile.value(QLatin1String("profile_photo_path"));
-    profilePhotoUrl_.reset();
-    if (photo.isString() && !photo.toString().isEmpty()) {
-        try {
-            profilePhotoUrl_ = authService_->publicFileUrl(photo.toString());
-        } catch (const std::logic_error &) {
-            // No service address yet: no photo address either.
-        }
-    }
-
-    QStringList names;
-    for (const char *key : {"first_name", "middle_name", "last_name"}) {
-        const QString name = textOf(profile.value(QLatin1String(key))).value_or(QString());
-        if (!name.trimmed().isEmpty())
-            names.append(name);
-    }
-    if (!names.isEmpty())
-        displayName_ = names.join(QLatin1Char(' '));
-    else if (const std::optional<QString> email = textOf(profile.value(QLatin1String("email")));
-             email && !email->trimmed().isEmpty())
-        displayName_ = *email;
-    else
-        displayName_ = QStringLiteral("Utilisateur");
-}
-
-QCoro::Task<void> AuthProvider::refreshProfile()
-{
-    if (!isAuthenticated_ || !userId_)
-        co_return;
-    QPointer<AuthProvider> self(this);
-    const QString user = *userId_;
-    const qint64 generation = sessionGeneration();
-    const int readNumber = beginProfileRead();
-
-    QJsonObject answer;
-    std::exception_ptr failure;
-    try {
-        answer = co_await authService_->getProfile();
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        qDebug().noquote() << "[AuthProvider] refreshProfile error: " + failureDescription(failure);
-        co_return;
-    }
-    if (!self || disposed_)
-        co_return;
-    const QJsonValue profile = answer.value(QLatin1String("profile"));
-    if (!isAuthenticated_ || userId_ != user || generation != sessionGeneration() || readNumber < appliedProfileRead_
-        || !profile.isObject() || profile.toObject().value(QLatin1String("user_id")).toString() != user)
-        co_return;
-    appliedProfileRead_ = readNumber;
-    applyProfile(profile.toObject());
-    notify();
-}
-
-bool AuthProvider::applyConfirmedProfile(const QJsonObject &profile, const QString &userId)
-{
-    if (!isAuthenticated_ || userId_ != userId || profile.value(QLatin1String("user_id")).toString() != userId)
-        return false;
-    appliedProfileRead_ = beginProfileRead();
-    applyProfile(profile);
-    notify();
-    return true;
-}
-
-bool AuthProvider::syncConfirmedProfileCompletion(const QJsonObject &profile, std::optional<int> readNumber,
-                                                  qint64 generation)
-{
-    if (!isAuthenticated_ || isLocked_ || !userId_
-        || profile.value(QLatin1String("user_id")).toString() != *userId_ || generation != sessionGeneration())
-        return false;
-    if (readNumber) {
-        if (*readNumber < appliedProfileRead_)
-            return false;
-        appliedProfileRead_ = *readNumber;
-    }
-    const IdentityCompletion completion = computeIdentityCompletion(profile);
-    const std::optional<KycProfileReview> review = KycProfileReview::fromProfile(profile);
-    kycRefreshRequested_ = false;
-    if (profileEpoch_ == generation && profileCompletion_ && profileCompletion_->sameVisibleState(completion)
-        && kycProfileReview_ == review)
-        return true;
-    profileCompletion_ = completion;
-    profileEpoch_ = generation;
-    kycProfileReview_ = review;
-    notify();
-    return true;
-}
-
-QCoro::Task<void> AuthProvider::refreshPendingKycApproval()
-{
-    if (!isAuthenticated_ || isLocked_)
-        co_return;
-    bool reread = kycRefreshRequested_;
-    if (!reread && kycProfileReview_)
-        reread = kycProfileReview_->stage == KycReviewStage::rootApproval
-            || kycProfileReview_->stage == KycReviewStage::identityReview;
-    if (!reread && profileCompletion_)
-        reread = profileCompletion_->missingLabels.isEmpty() && !profileCompletion_->rootApproved;
-    if (reread)
-        co_await refreshProfile();
-}
-
-std::optional<IdentityCompletion> AuthProvider::profileCompletion() const
-{
-    if (!isAuthenticated_ || isLocked_ || profileEpoch_ != sessionGeneration())
-        return std::nullopt;
-    return profileCompletion_;
-}
-
-std::optional<KycProfileReview> AuthProvider::kycProfileReview() const
-{
-    if (!isAuthenticated_ || isLocked_ || profileEpoch_ != sessionGeneration())
-        return std::nullopt;
-    return kycProfileReview_;
-}
-
-QVariantMap AuthProvider::profileCompletionSummary() const
-{
-    const std::optional<IdentityCompletion> completion = profileCompletion();
-    return completion ? identityCompletionSummary(*completion) : QVariantMap();
-}
-
-QVariantMap AuthProvider::kycProfileReviewSummary() const
-{
-    const std::optional<KycProfileReview> review = kycProfileReview();
-    return review ? kycReviewSummary(*review) : QVariantMap();
-}
-
-QCoro::Task<KycSubmissionOutcome> AuthProvider::submitKyc(KycSubmission submission)
-{
-    const std::optional<QString> user = userId_;
-    const quint64 serial = operationSerial_;
-    const qint64 generation = sessionGeneration();
-    if (!user || !isAuthenticated_ || isLocked_)
-        co_return KycSubmissionOutcome::failed;
-    QPointer<AuthProvider> self(this);
-    isLoading_ = true;
-    error_.reset();
-    notify();
-
-    const bool passport = submission.documentType == QLatin1String("passport");
-    ProfileUpdate update;
-    update.expectedActorId = user;
-    update.files.append(ProfileUploadFile{passport ? QStringLiteral("passport_scan")
-                                                   : QStringLiteral("identity_document_front"),
-                                          submission.frontFileName, submission.frontBytes});
-    if (submission.backBytes && submission.backFileName && !passport)
-        update.files.append(
-            ProfileUploadFile{QStringLiteral("identity_document_back"), *submission.backFileName, *submission.backBytes});
-    if (submission.photoBytes && submission.photoFileName)
-        update.files.append(
-            ProfileUploadFile{QStringLiteral("profile_photo"), *submission.photoFileName, *submission.photoBytes});
-
-    // Sent in this order.
-    OrderedJson fields = OrderedJson::object();
-    fields.set(QStringLiteral("requested_kyc_level"), OrderedJson::integer(submission.requestedLevel));
-    fields.set(QStringLiteral("identity_document_type"), OrderedJson(submission.documentType));
-    const std::pair<const char *, QString> optionalFields[] = {
-        {"identity_document_number", submission.documentNumber},
-        {"identity_document_country", submission.documentCountry},
-        {"identity_document_issued_at", submission.issuedAt},
-        {"identity_document_expires_at", submission.expiresAt},
-    };
-    for (const auto &[key, value] : optionalFields) {
-        if (!value.isEmpty())
-            fields.set(QString::fromLatin1(key), OrderedJson(value));
-    }
-    update.profile = fields;
-
-    QJsonObject answer;
-    std::exception_ptr failure;
-    try {
-        answer = co_await authService_->updateProfile(std::move(update));
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self)
-        co_return KycSubmissionOutcome::failed;
-    const bool sameSession =
-        !disposed_ && serial == operationSerial_ && userId_ == user && generation == sessionGeneration();
-
-    if (!failure) {
-        if (!sameSession)
-            co_return KycSubmissionOutcome::failed;
-        appliedProfileRead_ = beginProfileRead();
-        kycRefreshRequested_ = true;
-        if (answer.contains(QLatin1String("kyc_status"))) {
-            profileEpoch_ = generation;
-            kycProfileReview_ = KycProfileReview::fromProfile(answer);
-        }
-        refreshProfile();
-        isLoading_ = false;
-        notify();
-        co_return KycSubmissionOutcome::recorded;
-    }
-
-    try {
-        std::rethrow_exception(failure);
-    } catch (const WalletException &e) {
-        if (!sameSession)
-            co_return KycSubmissionOutcome::failed;
-        if (e.hasErrorCode(u"root_change_pending")) {
-            std::optional<QJsonObject> pendingRequest;
-            if (const auto *pending = dynamic_cast<const ProfileApprovalPendingException *>(&e))
-                pendingRequest = pending->profileRequest();
-            appliedProfileRead_ = beginProfileRead();
-            profileEpoch_ = generation;
-            kycProfileReview_ = KycProfileReview::pendingRoot(kycProfileReview_, submission.documentType,
-                                                              pendingRequest, submission.requestedLevel);
-            kycRefreshRequested_ = true;
-            refreshProfile();
-            isLoading_ = false;
-            notify();
-            co_return KycSubmissionOutcome::rootApproval;
-        }
-        error_ = e.message();
-        isLoading_ = false;
-        notify();
-        co_return KycSubmissionOutcome::failed;
-    } catch (...) {
-        if (!disposed_ && serial == operationSerial_ && userId_ == user && generation == sessionGeneration()) {
-            error_ = QStringLiteral("Erreur lors de la soumission des documents");
-            isLoading_ = false;
-            notify();
-        }
-    }
-    co_return KycSubmissionOutcome::failed;
 }

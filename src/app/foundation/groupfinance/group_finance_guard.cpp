@@ -254,18 +254,6 @@ int GroupFinanceGuard::feedbackTone() const
     return refused_ ? OperationFeedbackTone::Error : OperationFeedbackTone::Warning;
 }
 
-QString GroupFinanceGuard::failureText(std::exception_ptr failure)
-{
-    try {
-        if (failure)
-            std::rethrow_exception(failure);
-    } catch (const WalletException &e) {
-        return e.message().isEmpty() ? connectionFailedText : e.message();
-    } catch (...) {
-    }
-    return connectionFailedText;
-}
-
 void GroupFinanceGuard::retry()
 {
     if (disposed_ || busy_ || loading_ || !load_)

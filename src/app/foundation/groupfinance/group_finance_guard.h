@@ -10,6 +10,8 @@
 // the user type changes, asks the transaction PIN on the screen's behalf and
 // turns the last failure into the page's banner.
 
+#include "foundation/moneystep/money_step_session.h"
+
 #include <QCoroTask>
 #include <QObject>
 #include <QPointer>
@@ -45,12 +47,10 @@ public:
     // Asks the PIN in a dialog; none when it was dismissed.
     using PinAsk = std::function<QCoro::Task<std::optional<QString>>(QString title, QString subtitle)>;
 
-    static inline const QString connectionFailedText =
-        QStringLiteral("Connexion impossible. Réessayez après vérification.");
-    static inline const QString pinMissingText =
-        QStringLiteral("Configurez votre PIN de transaction dans les paramètres de sécurité.");
-    static inline const QString pinSubtitle =
-        QStringLiteral("Confirmez cette action avec votre PIN de transaction.");
+    // The money step's own words, which the group pages say too.
+    static inline const QString &connectionFailedText = MoneyStepSession::connectionFailedText;
+    static inline const QString &pinMissingText = MoneyStepSession::pinMissingText;
+    static inline const QString &pinSubtitle = MoneyStepSession::pinSubtitle;
     static inline const QString bannerTitle = QStringLiteral("Action non confirmée");
     static inline const QString refusedTitle = QStringLiteral("Opération refusée");
 
@@ -92,13 +92,7 @@ public:
                         const QString &sourceAccountId) const;
 
     // What a money operation of the page captured when it started.
-    struct MoneyContext {
-        qint64 generation = 0;
-        qint64 revision = 0;
-        QString sourceAccountId;
-        QString actorId;
-        std::optional<QString> userType;
-    };
+    using MoneyContext = MoneyOperationContext;
     // The context now; none without an actor or an active source account.
     std::optional<MoneyContext> captureMoney(const MoneyAccountsHolder *accounts) const;
     // contextCurrent for `context`, and the same actor.
@@ -136,7 +130,7 @@ public:
     void setError(std::optional<QString> error);
     // The failure's text: a wallet failure's own message, else the
     // connection text.
-    static QString failureText(std::exception_ptr failure);
+    static QString failureText(std::exception_ptr failure) { return MoneyStepSession::failureText(failure); }
     // A refusal the service answered for this very request, that a new
     // attempt under the same key cannot change: a WalletException of HTTP
     // status 400 to 499 other than 408, 409, 425 and 429. Anything else

@@ -273,6 +273,16 @@ private:
     // What an agency transfer's form holds is checked before anything is
     // sent: true, with the error told, when it cannot go.
     bool refusesTransferForm(const QString &name, const QString &exact, const QString &pin);
+    // An agency transfer's form as both of its roads read it: the selected
+    // agency, the recipient's name and the exact amount, trimmed; none when
+    // the desk has gone or the form is refused (refusesTransferForm).
+    struct AgencyTransferForm {
+        std::optional<QString> agencyId;
+        QString name;
+        QString exact;
+    };
+    std::optional<AgencyTransferForm> agencyTransferForm(const QString &amount, const QString &recipientName,
+                                                         const QString &pin);
     void clearError();
     void clearDashboard(Structure kind);
     static std::optional<QString> nonEmpty(const std::optional<QString> &text);
@@ -291,6 +301,11 @@ private:
                                        QString notes, QString balance);
     QCoro::Task<bool> structureWrite(Structure kind, std::function<QCoro::Task<OrderedJson>()> send,
                                      std::function<QCoro::Task<void>(OrderedJson)> after);
+    // A setting of the selected agency (its location, a route): `save`
+    // sends the body, the agency named first, then the agency's dashboard
+    // is read again.
+    QCoro::Task<bool> agencySettingWrite(OrderedJson payload,
+                                         std::function<QCoro::Task<OrderedJson>(OrderedJson body)> save);
 
     // A money call without key that ended without a readable answer holds
     // its item (the session's guard of unsettled writes): the next attempt
@@ -329,6 +344,11 @@ private:
         QString fingerprint; // of the form whose key was kept here, if any
     };
     QCoro::Task<std::optional<OrderedJson>> moneyCall(MoneyCall call);
+    // An agency's transfer funded from its account: `call` with the
+    // dashboard read again after it, an answer that proves no funding told
+    // as not confirmed in `uncertainText`, and the form's fingerprint.
+    QCoro::Task<std::optional<OrderedJson>> agencyFundingCall(MoneyCall call, QString uncertainText,
+                                                              QString fingerprint);
     // A quote asked before a money step: its answer while the desk's
     // generation holds, or nothing with the reason in `error`.
     QCoro::Task<std::optional<OrderedJson>> quoteCall(std::function<QCoro::Task<OrderedJson>()> send);

@@ -19,29 +19,51 @@ bool WalletDesk::refusesTransferForm(const QString &name, const QString &exact, 
     return true;
 }
 
+std::optional<WalletDesk::AgencyTransferForm> WalletDesk::agencyTransferForm(const QString &amount,
+                                                                           const QString &recipientName,
+                                                                           const QString &pin)
+{
+    if (disposed())
+        return std::nullopt;
+    AgencyTransferForm form;
+    form.agencyId = selectedId(Structure::Agency);
+    form.name = recipientName.trimmed();
+    form.exact = amount.trimmed();
+    if (refusesTransferForm(form.name, form.exact, pin))
+        return std::nullopt;
+    return form;
+}
+
+QCoro::Task<std::optional<OrderedJson>> WalletDesk::agencyFundingCall(MoneyCall call, QString uncertainText,
+                                                                      QString fingerprint)
+{
+    call.after = [this](OrderedJson) { return wallet_.loadDashboard(false); };
+    call.uncertainText = std::move(uncertainText);
+    call.proofText = call.uncertainText;
+    call.fingerprint = std::move(fingerprint);
+    QCoro::Task<std::optional<OrderedJson>> running = moneyCall(std::move(call));
+    co_return co_await std::move(running);
+}
+
 QCoro::Task<std::optional<OrderedJson>> WalletDesk::createAgencyTransfer(QString amount, QString currency,
                                                                          std::optional<QString> expectedActorId,
                                                                          QString pin, QString recipientName,
                                                                          QString routeId, QString sourceAccountId)
 {
-    if (disposed())
-        co_return std::nullopt;
-    const std::optional<QString> agencyId = selectedId(Structure::Agency);
-    const QString name = recipientName.trimmed();
-    const QString exact = amount.trimmed();
-    if (refusesTransferForm(name, exact, pin))
+    const std::optional<AgencyTransferForm> form = agencyTransferForm(amount, recipientName, pin);
+    if (!form)
         co_return std::nullopt;
     const QString fingerprint = QStringList{QStringLiteral("agency-transfer"), routeId, sourceAccountId,
-                                            agencyId.value_or(QString()), name, exact, currency}
+                                            form->agencyId.value_or(QString()), form->name, form->exact, currency}
                                     .join(QChar(0x1f));
     // The client's store keys the send by its intent (kept across a reset,
     // a sign-in and a restart): the desk brings none.
     AgencyTransferRequest request;
     request.routeId = routeId;
     request.sourceAccountId = sourceAccountId;
-    request.agencyId = agencyId;
-    request.recipientName = name;
-    request.amount = exact;
+    request.agencyId = form->agencyId;
+    request.recipientName = form->name;
+    request.amount = form->exact;
     request.currency = currency;
     request.pin = pin;
     request.expectedActorId = nonEmpty(expectedActorId);
@@ -51,12 +73,9 @@ QCoro::Task<std::optional<OrderedJson>> WalletDesk::createAgencyTransfer(QString
     call.proof = [](const OrderedJson &answer) {
         return isTrue(answer, u"success") && isText(answer, u"agency_transfer_id") && hasStatus(answer, u"funded");
     };
-    call.after = [this](OrderedJson) { return wallet_.loadDashboard(false); };
-    call.uncertainText = QStringLiteral("Le financement du transfert n’est pas confirmé. Conservez ce brouillon "
-                                        "et réessayez pour retrouver le reçu sans nouveau débit.");
-    call.proofText = call.uncertainText;
-    call.fingerprint = fingerprint;
-    QCoro::Task<std::optional<OrderedJson>> running = moneyCall(call);
+    const QString uncertain = QStringLiteral("Le financement du transfert n’est pas confirmé. Conservez ce brouillon "
+                                             "et réessayez pour retrouver le reçu sans nouveau débit.");
+    QCoro::Task<std::optional<OrderedJson>> running = agencyFundingCall(std::move(call), uncertain, fingerprint);
     co_return co_await std::move(running);
 }
 
@@ -67,13 +86,12 @@ QCoro::Task<std::optional<OrderedJson>> WalletDesk::createAgencyTransfer(QString
                                                                          QString sourceAccountId)
 {
     const qint64 g = generation();
-    if (disposed())
+    const std::optional<AgencyTransferForm> form = agencyTransferForm(amount, recipientName, pin);
+    if (!form)
         co_return std::nullopt;
-    const std::optional<QString> agencyId = selectedId(Structure::Agency);
-    const QString name = recipientName.trimmed();
-    const QString exact = amount.trimmed();
-    if (refusesTransferForm(name, exact, pin))
-        co_return std::nullopt;
+    const std::optional<QString> agencyId = form->agencyId;
+    const QString name = form->name;
+    const QString exact = form->exact;
     wallet_.lastIntentKey_.reset();
     wallet_.lastIntentConfirmedNotice_ = false;
     wallet_.lastIntentNoticeShown_ = false;
@@ -130,12 +148,11 @@ QCoro::Task<QList<OrderedJson>> WalletDesk::loadAgencyRoutes(QString currency)
     co_return QList<OrderedJson>();
 }
 
-QCoro::Task<bool> WalletDesk::saveAgencyLocation(OrderedJson payload)
+QCoro::Task<bool> WalletDesk::agencySettingWrite(OrderedJson payload,
+                                                 std::function<QCoro::Task<OrderedJson>(OrderedJson body)> save)
 {
     const OrderedJson body = withAgencyFirst(selectedId(Structure::Agency), payload);
-    const std::function<QCoro::Task<OrderedJson>()> send = [this, body]() {
-        return wallet_.service_->saveAgencyLocation(body);
-    };
+    const std::function<QCoro::Task<OrderedJson>()> send = [save, body]() { return save(body); };
     const std::function<QCoro::Task<void>(OrderedJson)> after = [this](OrderedJson) {
         return loadStructureDashboard(Structure::Agency, true);
     };
@@ -143,17 +160,20 @@ QCoro::Task<bool> WalletDesk::saveAgencyLocation(OrderedJson payload)
     co_return co_await std::move(writing);
 }
 
+QCoro::Task<bool> WalletDesk::saveAgencyLocation(OrderedJson payload)
+{
+    const std::function<QCoro::Task<OrderedJson>(OrderedJson)> save = [this](OrderedJson body) {
+        return wallet_.service_->saveAgencyLocation(std::move(body));
+    };
+    return agencySettingWrite(std::move(payload), save);
+}
+
 QCoro::Task<bool> WalletDesk::saveAgencyRoute(OrderedJson payload)
 {
-    const OrderedJson body = withAgencyFirst(selectedId(Structure::Agency), payload);
-    const std::function<QCoro::Task<OrderedJson>()> send = [this, body]() {
-        return wallet_.service_->saveAgencyRoute(body);
+    const std::function<QCoro::Task<OrderedJson>(OrderedJson)> save = [this](OrderedJson body) {
+        return wallet_.service_->saveAgencyRoute(std::move(body));
     };
-    const std::function<QCoro::Task<void>(OrderedJson)> after = [this](OrderedJson) {
-        return loadStructureDashboard(Structure::Agency, true);
-    };
-    QCoro::Task<bool> writing = structureWrite(Structure::Agency, send, after);
-    co_return co_await std::move(writing);
+    return agencySettingWrite(std::move(payload), save);
 }
 
 QCoro::Task<std::optional<OrderedJson>> WalletDesk::agencyInternationalTransfer(InternationalTransfer t)
@@ -202,12 +222,9 @@ QCoro::Task<std::optional<OrderedJson>> WalletDesk::agencyInternationalTransfer(
         return isTrue(answer, u"success") && isText(answer, u"transfer_id") && hasStatus(answer, u"funded")
             && isText(answer, u"pickup_code");
     };
-    call.after = [this](OrderedJson) { return wallet_.loadDashboard(false); };
-    call.uncertainText = QStringLiteral("Le financement du transfert international n’est pas confirmé. Conservez ce "
-                                        "brouillon et réessayez pour retrouver le même reçu.");
-    call.proofText = call.uncertainText;
-    call.fingerprint = fingerprint;
-    QCoro::Task<std::optional<OrderedJson>> running = moneyCall(call);
+    const QString uncertain = QStringLiteral("Le financement du transfert international n’est pas confirmé. Conservez ce "
+                                             "brouillon et réessayez pour retrouver le même reçu.");
+    QCoro::Task<std::optional<OrderedJson>> running = agencyFundingCall(std::move(call), uncertain, fingerprint);
     co_return co_await std::move(running);
 }
 

@@ -14,7 +14,7 @@
 #include "manual_fulfillment.h"
 #include "manual_pin.h"
 
-#include "foundation/groupfinance/money_step.h"
+#include "foundation/moneystep/money_step.h"
 
 #include "personal/deposit/funding_proof.h"
 #include "personal/deposit/funding_proof_preview_state.h"

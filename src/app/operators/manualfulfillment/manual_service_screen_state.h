@@ -14,7 +14,7 @@
 
 #include "client/json/ordered_json.h"
 #include "foundation/auth/auth_provider.h"
-#include "foundation/groupfinance/money_step.h"
+#include "foundation/moneystep/money_step.h"
 #include "personal/payments/payment_step_checks.h"
 #include "personal/payments/payment_context.h"
 #include "foundation/wallet/financial_intent_provider.h"

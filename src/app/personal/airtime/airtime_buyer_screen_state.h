@@ -7,7 +7,7 @@
 // financial intent. The page also lists the buyer's orders, which may be
 // cancelled before a cash point takes them or reconfirmed.
 
-#include "foundation/groupfinance/money_step.h"
+#include "foundation/moneystep/money_step.h"
 #include "personal/airtime/airtime_cabine_service.h"
 #include "client/json/ordered_json.h"
 #include "personal/airtime/airtime_session_page.h"

@@ -13,7 +13,7 @@
 // declared, a non-delivery that returns the reservation to the buyer) take
 // the shared money step, reviewed and told once above the orders.
 
-#include "foundation/groupfinance/money_step.h"
+#include "foundation/moneystep/money_step.h"
 #include "personal/airtime/airtime_cabine_service.h"
 #include "client/json/ordered_json.h"
 #include "personal/deposit/funding_proof.h"

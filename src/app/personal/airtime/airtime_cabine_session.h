@@ -9,7 +9,7 @@
 // FinancialIntentProvider::execute with that guard as its session test.
 
 #include "personal/airtime/airtime_flow.h"
-#include "foundation/groupfinance/money_step.h"
+#include "foundation/moneystep/money_step.h"
 #include "client/json/ordered_json.h"
 #include "client/outcomes/write_outcome.h"
 #include "personal/payments/guarded_confirmation.h"

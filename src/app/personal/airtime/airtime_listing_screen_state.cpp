@@ -4,7 +4,7 @@
 #include "personal/airtime/airtime_flow.h"
 #include "personal/airtime/airtime_records.h"
 #include "client/core/http_client.h"
-#include "foundation/groupfinance/money_step_intent.h"
+#include "foundation/moneystep/money_step_intent.h"
 #include "foundation/receipts/confirmed_receipt.h"
 #include "foundation/shell/display_labels.h"
 #include "foundation/shell/exact_money.h"

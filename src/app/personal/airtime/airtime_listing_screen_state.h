@@ -7,7 +7,7 @@
 // period. Paying a period never grants the right to sell.
 
 #include "personal/airtime/airtime_cabine_service.h"
-#include "foundation/groupfinance/money_step.h"
+#include "foundation/moneystep/money_step.h"
 #include "client/json/ordered_json.h"
 #include "personal/airtime/airtime_session_page.h"
 #include "personal/payments/payment_context.h"

@@ -1,7 +1,7 @@
 #include "personal/airtime/airtime_records.h"
 
 #include "client/core/wallet_exception.h"
-#include "foundation/groupfinance/money_step.h"
+#include "foundation/moneystep/money_step.h"
 #include "foundation/shell/display_labels.h"
 #include "foundation/shell/exact_money.h"
 #include "foundation/shell/formatter.h"

@@ -18,7 +18,7 @@
 #include "foundation/shell/money_input.h"
 #include "foundation/wallet/financial_intent_provider.h"
 #include "foundation/wallet/wallet_provider.h"
-#include "foundation/groupfinance/money_step.h"
+#include "foundation/moneystep/money_step.h"
 #include "foundation/shell/holder_interfaces.h"
 #include "widgets/operation_feedback_notice.h"
 #include "widgets/page_told_outcome.h"

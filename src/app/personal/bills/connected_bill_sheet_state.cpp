@@ -1,7 +1,7 @@
 #include "personal/bills/connected_bill_sheet_state.h"
 
 #include "foundation/auth/auth_provider.h"
-#include "foundation/groupfinance/money_step.h"
+#include "foundation/moneystep/money_step.h"
 #include "foundation/shell/holder_interfaces.h"
 #include "widgets/operation_review.h"
 #include "widgets/page_told_outcome.h"

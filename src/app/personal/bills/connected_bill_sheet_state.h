@@ -10,7 +10,7 @@
 #include "personal/bills/bills_context.h"
 
 #include "client/json/ordered_json.h"
-#include "foundation/groupfinance/money_step.h"
+#include "foundation/moneystep/money_step.h"
 
 #include <QObject>
 #include <QPointer>

@@ -3,7 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Zorvane.Theme
 import Zorvane.Widgets
-import Zorvane.GroupFinance
+import Zorvane.MoneyStep
 import Zorvane.Cagnottes
 
 // The confirmation of a change of a pot's status before its PIN: what will

@@ -2,7 +2,7 @@
 
 #include "foundation/accounts/money_accounts_provider.h"
 #include "foundation/auth/auth_provider.h"
-#include "foundation/groupfinance/money_step_intent.h"
+#include "foundation/moneystep/money_step_intent.h"
 #include "foundation/receipts/confirmed_receipt.h"
 #include "personal/collectionpots/cagnotte_operation_states.h"
 #include "personal/collectionpots/cagnotte_service.h"

@@ -17,8 +17,8 @@
 #include "client/intents/financial_intent_kind.h"
 #include "client/json/ordered_json.h"
 #include "foundation/groupfinance/group_finance_guard.h"
-#include "foundation/groupfinance/money_step.h"
-#include "foundation/groupfinance/money_step_context.h"
+#include "foundation/moneystep/money_step.h"
+#include "foundation/moneystep/money_step_context.h"
 #include "widgets/form_rows_model.h"
 
 #include <QCoroTask>

@@ -10,7 +10,7 @@
 // action.
 
 #include "client/json/ordered_json.h"
-#include "foundation/groupfinance/money_review_state.h"
+#include "foundation/moneystep/money_review_state.h"
 
 #include <QCoroTask>
 #include <QDateTime>

@@ -17,7 +17,7 @@
 // failed reloads the game before the page takes another operation, so that
 // an outcome left uncertain shows what the service holds.
 
-#include "foundation/groupfinance/money_step.h"
+#include "foundation/moneystep/money_step.h"
 
 #include <QCoroTask>
 #include <QObject>

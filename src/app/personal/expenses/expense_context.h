@@ -3,6 +3,6 @@
 // What the shared-expense pages read and drive (the money-step context of
 // the individuals' pages).
 
-#include "foundation/groupfinance/money_step_context.h"
+#include "foundation/moneystep/money_step_context.h"
 
 using ExpenseContext = MoneyStepContext;

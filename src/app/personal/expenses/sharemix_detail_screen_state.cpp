@@ -9,7 +9,7 @@
 #include "foundation/receipts/confirmed_receipt.h"
 #include "foundation/shell/exact_money.h"
 #include "personal/transfers/account_identity_text.h"
-#include "foundation/groupfinance/money_step_intent.h"
+#include "foundation/moneystep/money_step_intent.h"
 #include "foundation/wallet/wallet_provider.h"
 #include "client/intents/financial_intent_kind.h"
 

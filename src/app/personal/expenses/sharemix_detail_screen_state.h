@@ -12,7 +12,7 @@
 #include "personal/expenses/expense_context.h"
 #include "personal/expenses/sharemix_flow.h"
 #include "foundation/groupfinance/group_finance_guard.h"
-#include "foundation/groupfinance/money_step.h"
+#include "foundation/moneystep/money_step.h"
 
 #include <QCoroTask>
 #include <QList>

@@ -2,7 +2,7 @@
 
 #include "foundation/auth/auth_provider.h"
 #include "personal/family/family_texts.h"
-#include "foundation/groupfinance/money_step.h"
+#include "foundation/moneystep/money_step.h"
 
 #include <QPointer>
 

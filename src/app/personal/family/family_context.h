@@ -4,7 +4,7 @@
 // step of theirs is bound to.
 
 #include "foundation/groupfinance/group_finance_session.h"
-#include "foundation/groupfinance/money_step_context.h"
+#include "foundation/moneystep/money_step_context.h"
 
 #include <QPointer>
 

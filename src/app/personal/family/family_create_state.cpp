@@ -2,7 +2,7 @@
 
 #include "foundation/accounts/money_accounts_provider.h"
 #include "foundation/auth/auth_provider.h"
-#include "foundation/groupfinance/money_step_intent.h"
+#include "foundation/moneystep/money_step_intent.h"
 #include "client/intents/financial_intent_kind.h"
 #include "personal/family/family_texts.h"
 #include "foundation/groupfinance/group_finance_guard.h"

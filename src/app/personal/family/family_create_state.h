@@ -9,7 +9,7 @@
 // account it opened under.
 
 #include "client/json/ordered_json.h"
-#include "foundation/groupfinance/money_step.h"
+#include "foundation/moneystep/money_step.h"
 #include "personal/family/family_context.h"
 
 #include <QCoroTask>

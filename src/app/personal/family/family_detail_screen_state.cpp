@@ -10,7 +10,7 @@
 #include "foundation/groupfinance/group_finance_guard.h"
 #include "foundation/groupfinance/personal_savings_accounts.h"
 #include "personal/transfers/account_identity_text.h"
-#include "foundation/groupfinance/money_step_intent.h"
+#include "foundation/moneystep/money_step_intent.h"
 #include "foundation/wallet/wallet_provider.h"
 #include "client/intents/financial_intent_kind.h"
 

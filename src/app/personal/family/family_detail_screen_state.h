@@ -18,7 +18,7 @@
 #include "personal/family/family_invite_state.h"
 #include "personal/family/family_request_state.h"
 #include "foundation/groupfinance/group_finance_guard.h"
-#include "foundation/groupfinance/money_step.h"
+#include "foundation/moneystep/money_step.h"
 
 #include "client/json/ordered_json.h"
 

@@ -3,7 +3,7 @@
 #include "foundation/accounts/money_accounts_provider.h"
 #include "foundation/auth/auth_provider.h"
 #include "personal/family/family_texts.h"
-#include "foundation/groupfinance/money_step.h"
+#include "foundation/moneystep/money_step.h"
 #include "foundation/groupfinance/personal_savings_accounts.h"
 
 using FamilyTexts::categoryKeys;

@@ -7,7 +7,7 @@
 #include "personal/family/family_service.h"
 #include "personal/family/family_texts.h"
 #include "foundation/groupfinance/group_finance_guard.h"
-#include "foundation/groupfinance/money_step_intent.h"
+#include "foundation/moneystep/money_step_intent.h"
 #include "client/intents/financial_intent_kind.h"
 #include "personal/transfers/account_identity_text.h"
 

@@ -10,7 +10,7 @@
 // guard: a change of session empties the tabs and reloads.
 
 #include "personal/family/family_context.h"
-#include "foundation/groupfinance/money_step.h"
+#include "foundation/moneystep/money_step.h"
 #include "foundation/groupfinance/group_finance_guard.h"
 #include "foundation/groupfinance/group_finance_tabs.h"
 

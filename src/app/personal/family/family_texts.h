@@ -5,7 +5,7 @@
 // list and the confirmed receipt of a payment.
 
 #include "client/json/ordered_json.h"
-#include "foundation/groupfinance/money_step_texts.h"
+#include "foundation/moneystep/money_step_texts.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Zorvane.Widgets
-import Zorvane.GroupFinance
+import Zorvane.MoneyStep
 
 // A gift step's told outcome where it was started (a request's card, the
 // return's button), and the offer of its receipt.

@@ -1,8 +1,8 @@
 #include "personal/giftcards/gift_card_detail_screen_state.h"
 
 #include "foundation/accounts/money_accounts_provider.h"
-#include "foundation/groupfinance/money_step.h"
-#include "foundation/groupfinance/money_step_intent.h"
+#include "foundation/moneystep/money_step.h"
+#include "foundation/moneystep/money_step_intent.h"
 #include "foundation/wallet/wallet_provider.h"
 #include "client/core/wallet_exception.h"
 #include "foundation/auth/auth_provider.h"

@@ -10,7 +10,7 @@
 // session empties the tabs and reloads.
 
 #include "personal/giftcards/gift_context.h"
-#include "foundation/groupfinance/money_step.h"
+#include "foundation/moneystep/money_step.h"
 #include "personal/giftcards/gift_merchant_states.h"
 #include "personal/giftcards/gift_products_state.h"
 #include "personal/giftcards/gift_purchase_state.h"

@@ -1,7 +1,7 @@
 #include "personal/giftcards/gift_merchant_states.h"
 
 #include "foundation/accounts/money_accounts_provider.h"
-#include "foundation/groupfinance/money_step_intent.h"
+#include "foundation/moneystep/money_step_intent.h"
 #include "foundation/auth/auth_provider.h"
 #include "foundation/receipts/confirmed_receipt.h"
 #include "client/core/wallet_exception.h"

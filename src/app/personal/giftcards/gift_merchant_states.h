@@ -13,7 +13,7 @@
 // on the page once a success closed it.
 
 #include "personal/giftcards/gift_context.h"
-#include "foundation/groupfinance/money_step.h"
+#include "foundation/moneystep/money_step.h"
 
 #include "client/json/ordered_json.h"
 

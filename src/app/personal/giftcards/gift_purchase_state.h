@@ -10,7 +10,7 @@
 
 #include "personal/giftcards/gift_context.h"
 #include "client/json/ordered_json.h"
-#include "foundation/groupfinance/money_step.h"
+#include "foundation/moneystep/money_step.h"
 
 #include <QCoroTask>
 #include <QObject>

@@ -5,7 +5,7 @@
 // the confirmed receipt of a gift operation.
 
 #include "client/json/ordered_json.h"
-#include "foundation/groupfinance/money_step_texts.h"
+#include "foundation/moneystep/money_step_texts.h"
 
 #include <QString>
 #include <QStringList>

@@ -16,7 +16,7 @@
 #include "foundation/wallet/offline_wallet_provider.h"
 #include "foundation/wallet/wallet_provider.h"
 #include "client/core/identifiers.h"
-#include "foundation/groupfinance/money_step.h"
+#include "foundation/moneystep/money_step.h"
 #include "personal/payments/payment_step_checks.h"
 
 #include <QTimer>

@@ -27,7 +27,7 @@
 
 class BackgroundPageRefresh;
 class MoneyStepOutcome;
-Q_MOC_INCLUDE("foundation/groupfinance/money_step.h")
+Q_MOC_INCLUDE("foundation/moneystep/money_step.h")
 class FileSelector;
 class QAbstractItemModel;
 class TransactionRowsModel;

@@ -9,7 +9,7 @@
 #include "client/json/ordered_json.h"
 #include "client/core/wallet_exception.h"
 #include "payment_context.h"
-#include "foundation/groupfinance/money_step.h"
+#include "foundation/moneystep/money_step.h"
 
 #include <QCoroTask>
 #include <QDateTime>

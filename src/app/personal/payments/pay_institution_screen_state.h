@@ -15,7 +15,7 @@
 #include "client/json/ordered_json.h"
 #include "payment_context.h"
 #include "payment_step_checks.h"
-#include "foundation/groupfinance/money_step.h"
+#include "foundation/moneystep/money_step.h"
 
 #include <QCoroTask>
 #include <QObject>

@@ -5,7 +5,7 @@
 // of the session: the balance of the review's currency from the wallet and
 // the account debited from the money accounts.
 
-#include "foundation/groupfinance/money_step.h"
+#include "foundation/moneystep/money_step.h"
 #include "payment_context.h"
 
 // The account debited as a review names it ("Compte principal · 2430…").

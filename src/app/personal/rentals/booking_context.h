@@ -6,7 +6,7 @@
 // clock.
 
 #include "foundation/auth/pin_dialog_state.h"
-#include "foundation/groupfinance/money_step_context.h"
+#include "foundation/moneystep/money_step_context.h"
 #include "client/json/ordered_json.h"
 
 #include <QCoroTask>

@@ -7,7 +7,7 @@
 #include "foundation/wallet/wallet_provider.h"
 #include "foundation/shell/exact_money.h"
 #include "client/core/wallet_exception.h"
-#include "foundation/groupfinance/money_step_intent.h"
+#include "foundation/moneystep/money_step_intent.h"
 #include "personal/rentals/booking_rules.h"
 #include "widgets/operation_feedback_host.h"
 #include "widgets/operation_feedback_notice.h"

@@ -11,7 +11,7 @@
 // customer's booking of a provider's service, paid by a deposit and a
 // balance under terms the customer accepts, withdrawn or declined.
 
-#include "foundation/groupfinance/money_step.h"
+#include "foundation/moneystep/money_step.h"
 #include "personal/rentals/booking_context.h"
 #include "personal/rentals/booking_rules.h"
 #include "client/core/wallet_exception.h"

@@ -8,7 +8,7 @@
 #include "client/core/wallet_exception.h"
 #include "client/intents/financial_intent_kind.h"
 #include "client/outcomes/operation_feedback_key.h"
-#include "foundation/groupfinance/money_step_intent.h"
+#include "foundation/moneystep/money_step_intent.h"
 #include "foundation/groupfinance/personal_savings_accounts.h"
 #include "foundation/receipts/confirmed_receipt.h"
 #include "personal/rentals/rental_invitation_state.h"

@@ -8,7 +8,7 @@
 // generation): when any of them moves, the page starts over, and answers
 // of the older page are dropped.
 
-#include "foundation/groupfinance/money_step.h"
+#include "foundation/moneystep/money_step.h"
 #include "personal/rentals/booking_page_state.h"
 #include "personal/rentals/rental_invitation_state.h"
 #include "personal/rentals/rental_records.h"

@@ -9,7 +9,7 @@
 // reservation with its receipt. The page is bound to the session it was built in
 // (user, user type, session epoch): when any of them moves, it starts over.
 
-#include "foundation/groupfinance/money_step.h"
+#include "foundation/moneystep/money_step.h"
 #include "personal/rentals/booking_page_state.h"
 #include "personal/reservations/reservation_form_state.h"
 #include "personal/reservations/reservation_records.h"

@@ -7,7 +7,7 @@
 // changes, signs out or locks, the form turns into "Session modifiée".
 
 #include "client/json/ordered_json.h"
-#include "foundation/groupfinance/money_step.h"
+#include "foundation/moneystep/money_step.h"
 
 #include <QCoroTask>
 #include <QDate>

@@ -1,8 +1,8 @@
 #include "personal/savings/savings_goal_screen_state.h"
 
 #include "foundation/accounts/money_accounts_provider.h"
-#include "foundation/groupfinance/money_step.h"
-#include "foundation/groupfinance/money_step_intent.h"
+#include "foundation/moneystep/money_step.h"
+#include "foundation/moneystep/money_step_intent.h"
 #include "widgets/page_told_outcome.h"
 #include "foundation/auth/auth_provider.h"
 #include "client/core/identifiers.h"

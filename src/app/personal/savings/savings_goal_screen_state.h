@@ -5,7 +5,7 @@
 // the schedule's revision), the dealer of a car project and its payment,
 // the movements page by page and the runs of the automatic funding.
 
-#include "foundation/groupfinance/money_step.h"
+#include "foundation/moneystep/money_step.h"
 #include "personal/savings/savings_context.h"
 #include "personal/savings/savings_guard.h"
 

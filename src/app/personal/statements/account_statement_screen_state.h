@@ -7,7 +7,7 @@
 // store before its confirmation leaves and is only ever resumed with the
 // same key, or verified against the history of its exact period.
 
-#include "foundation/groupfinance/money_step.h"
+#include "foundation/moneystep/money_step.h"
 #include "personal/statements/account_statement_service.h"
 
 #include <QCoroTask>

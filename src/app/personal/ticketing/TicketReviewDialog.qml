@@ -3,7 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Zorvane.Theme
 import Zorvane.Widgets
-import Zorvane.GroupFinance
+import Zorvane.MoneyStep
 
 // The review of an operation of the event sheet before its PIN: what will
 // happen and, for a quote, until when it holds.

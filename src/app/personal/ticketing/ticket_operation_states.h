@@ -10,7 +10,7 @@
 // modifiée", shows no code and offers only its closing action.
 
 #include "client/json/ordered_json.h"
-#include "foundation/groupfinance/money_review_state.h"
+#include "foundation/moneystep/money_review_state.h"
 
 #include <QCoroTask>
 #include <QDateTime>

@@ -5,7 +5,7 @@
 // answer (the holder's last outcome), and the scripted PIN of a test that
 // stands for the review and the PIN card.
 
-#include "foundation/groupfinance/money_step.h"
+#include "foundation/moneystep/money_step.h"
 
 #include <QCoroTask>
 #include <QPointer>

@@ -5,7 +5,7 @@
 // not-found and error states, the 12-second silent refresh and the report,
 // under the page's actor guard. The sections build on it.
 
-#include "foundation/groupfinance/money_step.h"
+#include "foundation/moneystep/money_step.h"
 #include "personal/deposit/funding_proof_preview_state.h"
 #include "tontine_actor_guard.h"
 #include "widgets/operation_review.h"

@@ -3,7 +3,7 @@
 #include "tontine_rules.h"
 
 #include "client/records/record_readers.h"
-#include "foundation/groupfinance/money_step.h"
+#include "foundation/moneystep/money_step.h"
 #include "foundation/shell/exact_money.h"
 #include "foundation/shell/formatter.h"
 

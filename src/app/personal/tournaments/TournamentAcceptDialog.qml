@@ -3,7 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Zorvane.Theme
 import Zorvane.Widgets
-import Zorvane.GroupFinance
+import Zorvane.MoneyStep
 import Zorvane.Ticketing
 
 // What a money step of the tournament will do, before it goes on: the

@@ -20,7 +20,7 @@
 
 #include "client/json/ordered_json.h"
 #include "foundation/groupfinance/group_finance_guard.h"
-#include "foundation/groupfinance/money_step.h"
+#include "foundation/moneystep/money_step.h"
 #include "personal/ticketing/ticket_event_screen_state.h"
 
 #include <QCoroTask>
@@ -47,7 +47,7 @@ enum class FinancialIntentKind;
 class TournamentScreenState : public QObject
 {
     Q_OBJECT
-    Q_MOC_INCLUDE("foundation/groupfinance/money_review_state.h")
+    Q_MOC_INCLUDE("foundation/moneystep/money_review_state.h")
     QML_ELEMENT
     Q_PROPERTY(GroupFinanceGuard *guard READ guard CONSTANT)
     Q_PROPERTY(QString tournamentId READ tournamentId WRITE setTournamentId NOTIFY changed)

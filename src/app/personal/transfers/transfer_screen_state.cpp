@@ -1,7 +1,7 @@
 #include "personal/transfers/transfer_screen_state.h"
 
 #include "platform/secret_clipboard.h"
-#include "foundation/groupfinance/money_step.h"
+#include "foundation/moneystep/money_step.h"
 
 #include "foundation/auth/auth_provider.h"
 #include "foundation/auth/pin_dialog.h"

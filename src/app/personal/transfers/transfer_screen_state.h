@@ -18,7 +18,7 @@
 #include "client/outcomes/operation_outcome.h"
 #include "personal/contacts/contact_intents.h"
 #include "foundation/scanner/zorvane_qr_payload.h"
-#include "foundation/groupfinance/money_step.h"
+#include "foundation/moneystep/money_step.h"
 #include "foundation/receipts/confirmed_receipt.h"
 #include "foundation/shell/confirmation_wait.h"
 #include "widgets/operation_feedback_controller.h"

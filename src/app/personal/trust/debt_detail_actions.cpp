@@ -12,7 +12,7 @@
 #include "client/core/wallet_exception.h"
 #include "debt_service.h"
 #include "client/intents/financial_intent_kind.h"
-#include "foundation/groupfinance/money_step_intent.h"
+#include "foundation/moneystep/money_step_intent.h"
 #include "foundation/shell/exact_money.h"
 #include "foundation/shell/holder_interfaces.h"
 #include "foundation/shell/money_input.h"

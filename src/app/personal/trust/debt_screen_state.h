@@ -7,7 +7,7 @@
 // come back under another session are dropped.
 
 #include "client/json/ordered_json.h"
-#include "foundation/groupfinance/money_step.h"
+#include "foundation/moneystep/money_step.h"
 
 #include <QCoroTask>
 #include <QObject>

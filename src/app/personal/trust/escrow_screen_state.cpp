@@ -2,7 +2,7 @@
 
 #include "client/core/wallet_exception.h"
 #include "client/wallet/write_door.h"
-#include "foundation/groupfinance/money_step_intent.h"
+#include "foundation/moneystep/money_step_intent.h"
 #include "personal/tontines/holder_money_step.h"
 
 #include "foundation/auth/auth_provider.h"

@@ -6,7 +6,7 @@
 // user's role, and the dispute. Every flow captures the session (user and
 // generation) when it starts and drops what comes back under another one.
 
-#include "foundation/groupfinance/money_step.h"
+#include "foundation/moneystep/money_step.h"
 #include "personal/contacts/contact_intents.h"
 #include "foundation/scanner/zorvane_qr_payload.h"
 #include "personal/trust/trust_flow.h"

@@ -1,6 +1,6 @@
 #include "group_purchases_screen_state.h"
 
-#include "foundation/groupfinance/money_step_intent.h"
+#include "foundation/moneystep/money_step_intent.h"
 #include "personal/tontines/holder_money_step.h"
 
 #include "foundation/auth/auth_provider.h"

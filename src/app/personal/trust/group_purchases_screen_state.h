@@ -8,7 +8,7 @@
 // session (user and epoch) when it starts and drops what comes back under
 // another one.
 
-#include "foundation/groupfinance/money_step.h"
+#include "foundation/moneystep/money_step.h"
 #include "personal/contacts/contact_intents.h"
 #include "personal/trust/trust_flow.h"
 #include "personal/trust/trust_list_page_state.h"

@@ -16,7 +16,7 @@
 #include "foundation/shell/wallet_app.h"
 #include "trust_flow.h"
 #include "client/intents/financial_intent_kind.h"
-#include "foundation/groupfinance/money_step_intent.h"
+#include "foundation/moneystep/money_step_intent.h"
 #include "foundation/wallet/financial_intent_provider.h"
 #include "foundation/wallet/wallet_provider.h"
 #include "personal/tontines/holder_money_step.h"

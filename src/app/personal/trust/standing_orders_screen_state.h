@@ -8,7 +8,7 @@
 // changed mandate and submits it as a financial intent keyed by its quote.
 
 #include "client/json/ordered_json.h"
-#include "foundation/groupfinance/money_step.h"
+#include "foundation/moneystep/money_step.h"
 
 #include <QCoroTask>
 #include <QDate>

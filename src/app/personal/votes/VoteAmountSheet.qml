@@ -4,7 +4,7 @@ import QtQuick.Layouts
 import Zorvane.Theme
 import Zorvane.Widgets
 import Zorvane.Votes
-import Zorvane.GroupFinance
+import Zorvane.MoneyStep
 
 // The amount of a paid ballot: the rate, the amount field and its error,
 // and what its step told while the sheet is open (a balance short of it at

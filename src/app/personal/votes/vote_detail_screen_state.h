@@ -12,7 +12,7 @@
 // keeps the amount typed) or, once it went through, on the page with its
 // receipt.
 
-#include "foundation/groupfinance/money_step.h"
+#include "foundation/moneystep/money_step.h"
 
 #include <QCoroTask>
 #include <QDateTime>

@@ -11,6 +11,7 @@
 #include "client/wallet/financial_intent_operations.h"
 #include "client/wallet/write_door.h"
 #include "foundation/shell/background_page_sync.h"
+#include "client/core/failure_description.h"
 #include "vote_rules.h"
 #include "foundation/wallet/financial_intent_feedback.h"
 #include "foundation/wallet/financial_intent_provider.h"
@@ -139,19 +140,6 @@ RevisedAnswer revisedAnswer(const OrderedJson &data, const std::optional<QString
     if (answer.unchanged && (!known || answer.revision != known))
         throw VoteAnswerError(mismatch);
     return answer;
-}
-
-std::optional<int> statusOf(std::exception_ptr failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const WalletException &e) {
-        return e.statusCode();
-    } catch (const TransportFailure &e) {
-        return e.statusCode();
-    } catch (...) {
-        return std::nullopt;
-    }
 }
 
 QString rootBase(bool adminApi)
@@ -382,7 +370,7 @@ QCoro::Task<std::optional<QVariantMap>> VoteProvider::loadVote(QString voteId, b
         }
     }
     if (failure) {
-        const std::optional<int> status = statusOf(failure);
+        const std::optional<int> status = failureHttpStatus(failure);
         const bool gone = status && (*status == 403 || *status == 404);
         if (gone) {
             selectedVote_.reset();

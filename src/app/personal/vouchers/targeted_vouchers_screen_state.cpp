@@ -2,7 +2,7 @@
 
 #include "foundation/auth/auth_provider.h"
 #include "foundation/auth/pin_dialog.h"
-#include "foundation/groupfinance/money_step_intent.h"
+#include "foundation/moneystep/money_step_intent.h"
 #include "client/core/http_client.h"
 #include "client/core/http_types.h"
 #include "client/core/identifiers.h"

@@ -14,7 +14,7 @@
 // page belongs to the user signed in: a change of user clears it.
 
 #include "client/json/ordered_json.h"
-#include "foundation/groupfinance/money_step.h"
+#include "foundation/moneystep/money_step.h"
 #include "personal/savings/savings_context.h"
 
 #include <QCoroTask>

@@ -7,7 +7,7 @@
 #include "client/core/identifiers.h"
 #include "client/core/wallet_exception.h"
 #include "client/intents/financial_intent_kind.h"
-#include "foundation/groupfinance/money_step_intent.h"
+#include "foundation/moneystep/money_step_intent.h"
 #include "foundation/groupfinance/personal_savings_accounts.h"
 #include "foundation/wallet/wallet_provider.h"
 #include "foundation/shell/exact_money.h"

@@ -15,7 +15,7 @@
 // or the active Money account changed on the way.
 
 #include "client/json/ordered_json.h"
-#include "foundation/groupfinance/money_step.h"
+#include "foundation/moneystep/money_step.h"
 #include "personal/savings/savings_context.h"
 #include "personal/weekendpass/weekend_pass_dialog.h"
 #include "personal/weekendpass/weekend_pass_editor_state.h"

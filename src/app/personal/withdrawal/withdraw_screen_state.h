@@ -12,7 +12,7 @@
 // same operation generation. A change of any of them empties the page.
 
 #include "foundation/auth/one_shot_timer.h"
-#include "foundation/groupfinance/money_step.h"
+#include "foundation/moneystep/money_step.h"
 #include "personal/withdrawal/withdrawal_page_parts.h"
 #include "personal/withdrawal/withdrawal_ticket_view.h"
 #include "client/json/ordered_json.h"

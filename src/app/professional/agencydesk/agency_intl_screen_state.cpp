@@ -6,7 +6,7 @@
 
 #include "foundation/auth/auth_provider.h"
 #include "foundation/auth/pin_dialog.h"
-#include "foundation/groupfinance/money_step.h"
+#include "foundation/moneystep/money_step.h"
 #include "professional/structures/money_step_while_busy.h"
 #include "client/core/http_client.h"
 #include "client/wallet/write_door.h"

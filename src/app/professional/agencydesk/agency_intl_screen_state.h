@@ -16,7 +16,7 @@
 // submission (also after leaving and reopening the page) is the same
 // transfer.
 
-#include "foundation/groupfinance/money_step.h"
+#include "foundation/moneystep/money_step.h"
 #include "personal/payments/payment_context.h"
 #include "foundation/scanner/zorvane_qr_payload.h"
 

@@ -3,7 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Zorvane.Theme
 import Zorvane.Widgets
-import Zorvane.GroupFinance
+import Zorvane.MoneyStep
 import Zorvane.BankDesk
 
 // A withdrawal's payout or a deposit's credit as the desk tells it, once,

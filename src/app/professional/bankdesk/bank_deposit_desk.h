@@ -42,7 +42,7 @@
 // and `answerSummary`; the page hands back scans
 // (`takeScan`) and the chooser's closing (`requestsClosed`).
 
-#include "foundation/groupfinance/money_step.h"
+#include "foundation/moneystep/money_step.h"
 #include "professional/bankdesk/bank_actor_scope.h"
 #include "client/json/ordered_json.h"
 #include "client/records/bank_ticket.h"

@@ -18,7 +18,7 @@
 // that does not match the ticket is refused through it, as that step's
 // refusal at its amount; the field shows the outcome's text.
 
-#include "foundation/groupfinance/money_step.h"
+#include "foundation/moneystep/money_step.h"
 #include "personal/deposit/funding_proof_preview_state.h"
 
 #include <QByteArray>

@@ -37,7 +37,7 @@
 // list form (`Style::List`): a withdrawal opened from the list goes to its
 // proof at once, and the outcome reads "Ticket traité".
 
-#include "foundation/groupfinance/money_step.h"
+#include "foundation/moneystep/money_step.h"
 #include "professional/bankdesk/bank_deposit_review_state.h"
 #include "professional/bankdesk/bank_withdrawal_proof_state.h"
 #include "professional/bankdesk/bank_actor_scope.h"

@@ -13,7 +13,7 @@
 #include "foundation/shell/quoted_amounts.h"
 #include "foundation/wallet/wallet_desk.h"
 #include "foundation/wallet/wallet_provider.h"
-#include "foundation/groupfinance/money_step.h"
+#include "foundation/moneystep/money_step.h"
 #include "widgets/page_told_outcome.h"
 
 #include <QCoroSignal>

@@ -17,7 +17,7 @@
 // finds the first outcome; the approval's key is derived from the request.
 
 #include "client/json/ordered_json.h"
-#include "foundation/groupfinance/money_step.h"
+#include "foundation/moneystep/money_step.h"
 #include "personal/deposit/cash_deposit_request_chooser_state.h"
 #include "personal/payments/payment_context.h"
 #include "foundation/scanner/zorvane_qr_payload.h"

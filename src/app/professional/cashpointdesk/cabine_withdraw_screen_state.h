@@ -21,7 +21,7 @@
 // for which no cash was handed.
 
 #include "client/json/ordered_json.h"
-#include "foundation/groupfinance/money_step.h"
+#include "foundation/moneystep/money_step.h"
 #include "personal/payments/payment_context.h"
 #include "foundation/receipts/cash_operation_receipt.h"
 #include "foundation/scanner/zorvane_qr_payload.h"

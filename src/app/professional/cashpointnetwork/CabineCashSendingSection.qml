@@ -4,7 +4,7 @@ import QtQuick.Layouts
 import Zorvane.Theme
 import Zorvane.Widgets
 import Zorvane.CashPoints
-import Zorvane.GroupFinance
+import Zorvane.MoneyStep
 
 // "Envoi d’espèces vers une autre cabine": the form, the quote, or the
 // collection still to reconcile.

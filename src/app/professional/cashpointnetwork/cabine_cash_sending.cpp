@@ -3,7 +3,7 @@
 // record and key, its verification and the restoration of the record.
 
 #include "professional/cashpointnetwork/cabine_network_screen_state.h"
-#include "foundation/groupfinance/money_step.h"
+#include "foundation/moneystep/money_step.h"
 
 #include "client/core/http_client.h"
 #include "client/core/wallet_exception.h"

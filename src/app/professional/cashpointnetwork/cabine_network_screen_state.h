@@ -15,7 +15,7 @@
 // sends the same key, and only a completed or expired outcome removes it.
 
 #include "client/json/ordered_json.h"
-#include "foundation/groupfinance/money_step.h"
+#include "foundation/moneystep/money_step.h"
 #include "personal/payments/payment_context.h"
 #include "foundation/receipts/confirmed_receipt.h"
 

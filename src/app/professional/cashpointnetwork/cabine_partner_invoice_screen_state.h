@@ -17,7 +17,7 @@
 // request left, the outcome is open, so the page says so, hides the invoice
 // and reads it again before any step is offered anew.
 
-#include "foundation/groupfinance/money_step.h"
+#include "foundation/moneystep/money_step.h"
 #include "personal/payments/payment_context.h"
 #include "foundation/receipts/confirmed_receipt.h"
 

@@ -5,7 +5,7 @@ import Zorvane.Theme
 import Zorvane.Widgets
 import Zorvane.Organizations
 import Zorvane.Receipts
-import Zorvane.GroupFinance
+import Zorvane.MoneyStep
 
 // "Guichet": the school's cash desk. The payer shows his own QR, the
 // cashier fills the student and the amount and confirms with his own PIN;

@@ -4,7 +4,7 @@ import QtQuick.Layouts
 import Zorvane.Theme
 import Zorvane.Widgets
 import Zorvane.Organizations
-import Zorvane.GroupFinance
+import Zorvane.MoneyStep
 
 // "Transactions": "Recevoir" and "Retrait" above the account's movements,
 // each with its direction, label, description and signed amount.

@@ -4,7 +4,7 @@ import QtQuick.Layouts
 import Zorvane.Theme
 import Zorvane.Widgets
 import Zorvane.Organizations
-import Zorvane.GroupFinance
+import Zorvane.MoneyStep
 
 // "Retrait organisation": the beneficiary shows his own QR, then the
 // amount, currency, reference and description. "Valider" waits for a

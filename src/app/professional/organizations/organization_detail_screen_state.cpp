@@ -1,6 +1,6 @@
 #include "organization_detail_screen_state.h"
 
-#include "foundation/groupfinance/money_step.h"
+#include "foundation/moneystep/money_step.h"
 
 #include "foundation/auth/auth_provider.h"
 #include "foundation/auth/pin_dialog.h"

@@ -24,7 +24,7 @@
 class AuthProvider;
 class MoneyStepOutcome;
 // Its property of that type needs the whole class where moc reads it.
-Q_MOC_INCLUDE("foundation/groupfinance/money_step.h")
+Q_MOC_INCLUDE("foundation/moneystep/money_step.h")
 struct MoneyStep;
 class OperationReview;
 class OrganizationProvider;

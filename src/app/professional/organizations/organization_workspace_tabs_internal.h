@@ -6,7 +6,7 @@
 #include "organization_detail_screen_state.h"
 
 #include "foundation/auth/auth_provider.h"
-#include "foundation/groupfinance/money_step.h"
+#include "foundation/moneystep/money_step.h"
 #include "organization_provider.h"
 #include "organization_texts.h"
 #include "foundation/receipts/confirmed_receipt.h"

@@ -1,6 +1,6 @@
 #include "company_funding_form_state.h"
 
-#include "foundation/groupfinance/money_step.h"
+#include "foundation/moneystep/money_step.h"
 
 #include "company_funding_unconfirmed.h"
 #include "payroll_rules.h"

@@ -1,7 +1,7 @@
 #include "company_treasury_rules.h"
 
 #include "client/core/identifiers.h"
-#include "foundation/groupfinance/money_step.h"
+#include "foundation/moneystep/money_step.h"
 
 #include "client/outcomes/outcome_members.h"
 #include "foundation/shell/exact_money.h"

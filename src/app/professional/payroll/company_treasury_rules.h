@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/groupfinance/money_step.h"
+#include "foundation/moneystep/money_step.h"
 
 // What the company treasury page accepts of its dashboard and how it shows
 // it: balance lists whose amounts are exact decimal texts (ten-thousandths,

@@ -3,7 +3,7 @@
 #include "foundation/shell/exact_money.h"
 #include "widgets/page_told_outcome.h"
 
-#include "foundation/groupfinance/money_step.h"
+#include "foundation/moneystep/money_step.h"
 
 #include "foundation/shell/next_turn_load.h"
 #include "company_treasury_rules.h"

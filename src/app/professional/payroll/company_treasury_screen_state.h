@@ -19,7 +19,7 @@
 
 #include "professional/bankdesk/bank_deposit_review_state.h"
 #include "client/json/ordered_json.h"
-#include "foundation/groupfinance/money_step.h"
+#include "foundation/moneystep/money_step.h"
 
 #include <QCoroTask>
 #include <QObject>

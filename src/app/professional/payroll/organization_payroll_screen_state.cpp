@@ -6,7 +6,7 @@
 
 #include "foundation/auth/auth_provider.h"
 #include "foundation/auth/pin_dialog.h"
-#include "foundation/groupfinance/money_step.h"
+#include "foundation/moneystep/money_step.h"
 #include "client/core/http_client.h"
 #include "client/core/wallet_exception.h"
 #include "client/json/ordered_json.h"

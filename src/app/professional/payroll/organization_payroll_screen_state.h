@@ -11,7 +11,7 @@
 // key, or after the page closed, changes nothing. A new key wipes the page
 // (the currency stays) and loads it again. One guarded step runs at a time.
 
-#include "foundation/groupfinance/money_step.h"
+#include "foundation/moneystep/money_step.h"
 
 #include <QCoroTask>
 #include <QObject>

@@ -17,7 +17,7 @@
 // generation), present only for a signed-in, unlocked root and a staff
 // number from 1 to 1000; an answer of another scope changes nothing.
 
-#include "foundation/groupfinance/money_step.h"
+#include "foundation/moneystep/money_step.h"
 
 #include <QCoroTask>
 #include <QObject>

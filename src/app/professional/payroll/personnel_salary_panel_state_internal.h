@@ -23,7 +23,7 @@
 #include "platform/secure_store.h"
 #include "foundation/receipts/confirmed_receipt.h"
 #include "widgets/page_told_outcome.h"
-#include "foundation/groupfinance/money_step.h"
+#include "foundation/moneystep/money_step.h"
 #include "widgets/operation_review.h"
 #include "widgets/operation_feedback_notice.h"
 

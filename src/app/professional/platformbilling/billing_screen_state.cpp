@@ -4,7 +4,7 @@
 #include "foundation/auth/app_permissions.h"
 #include "foundation/auth/auth_provider.h"
 #include "foundation/auth/pin_dialog.h"
-#include "foundation/groupfinance/money_step.h"
+#include "foundation/moneystep/money_step.h"
 #include "foundation/wallet/wallet_provider.h"
 #include "client/core/http_client.h"
 #include "client/core/identifiers.h"

@@ -13,7 +13,7 @@
 
 #include "professional/structures/agency_admin_screen_state.h"
 
-#include "foundation/groupfinance/money_step.h"
+#include "foundation/moneystep/money_step.h"
 #include "personal/payments/payment_context.h"
 #include "widgets/operation_review.h"
 

@@ -3,7 +3,7 @@
 // A money step taken by a state that shows itself busy for the length of the
 // step (the agency's international transfer and its payout dialog).
 
-#include "foundation/groupfinance/money_step.h"
+#include "foundation/moneystep/money_step.h"
 
 #include <QCoroTask>
 #include <QPointer>

@@ -22,7 +22,7 @@
 //   }
 
 #include "client/json/ordered_json.h"
-#include "foundation/groupfinance/money_step.h"
+#include "foundation/moneystep/money_step.h"
 #include "personal/payments/payment_context.h"
 #include "personal/payments/payment_step_checks.h"
 

@@ -11,7 +11,7 @@
 #include "structure_funding.h"
 
 #include "client/json/ordered_json.h"
-#include "foundation/groupfinance/money_step.h"
+#include "foundation/moneystep/money_step.h"
 #include "personal/payments/payment_context.h"
 #include "foundation/wallet/wallet_desk.h"
 

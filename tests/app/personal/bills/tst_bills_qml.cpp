@@ -8,7 +8,7 @@
 
 #include "personal/bills/bills_screen_state.h"
 #include "personal/bills/connected_bill_sheet_state.h"
-#include "foundation/groupfinance/money_step.h"
+#include "foundation/moneystep/money_step.h"
 #include "foundation/shell/wallet_app.h"
 #include "widgets/page_told_outcome.h"
 #include "theme/theme_provider.h"

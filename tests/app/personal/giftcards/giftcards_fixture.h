@@ -12,7 +12,7 @@
 #include "client/intents/financial_intent_journal.h"
 #include "personal/giftcards/gift_context.h"
 #include "foundation/groupfinance/group_finance_guard.h"
-#include "foundation/groupfinance/money_step.h"
+#include "foundation/moneystep/money_step.h"
 #include "foundation/wallet/financial_intent_provider.h"
 #include "support/wait_budget.h"
 

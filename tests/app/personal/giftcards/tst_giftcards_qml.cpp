@@ -11,7 +11,7 @@
 #include "personal/giftcards/gift_cards_screen_state.h"
 #include "personal/giftcards/gift_merchant_states.h"
 #include "personal/giftcards/gift_purchase_state.h"
-#include "foundation/groupfinance/money_step_intent.h"
+#include "foundation/moneystep/money_step_intent.h"
 #include "foundation/shell/wallet_app.h"
 #include "support/qml_harness.h"
 #include "theme/theme_provider.h"

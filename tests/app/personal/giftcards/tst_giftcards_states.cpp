@@ -17,7 +17,7 @@
 #include "personal/giftcards/gift_products_state.h"
 #include "personal/giftcards/gift_purchase_state.h"
 #include "personal/giftcards/gift_texts.h"
-#include "foundation/groupfinance/money_step_intent.h"
+#include "foundation/moneystep/money_step_intent.h"
 #include "foundation/receipts/confirmed_receipt.h"
 
 #include <QSignalSpy>

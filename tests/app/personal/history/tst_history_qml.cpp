@@ -4,7 +4,7 @@
 // error panels; every row pressed opens its own operation. Screenshots go
 // under the build folder.
 
-#include "foundation/groupfinance/money_step.h"
+#include "foundation/moneystep/money_step.h"
 #include "history_fixture.h"
 #include "quick_items.h"
 

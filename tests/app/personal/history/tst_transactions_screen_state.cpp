@@ -5,7 +5,7 @@
 
 #include "history_fixture.h"
 
-#include "foundation/groupfinance/money_step.h"
+#include "foundation/moneystep/money_step.h"
 #include "personal/history/history_rules.h"
 
 #include <QAbstractItemModel>

@@ -13,7 +13,7 @@
 #include "foundation/accounts/money_accounts_provider.h"
 #include "client/intents/financial_intent_journal.h"
 #include "foundation/groupfinance/group_finance_guard.h"
-#include "foundation/groupfinance/money_review_state.h"
+#include "foundation/moneystep/money_review_state.h"
 #include "foundation/shell/wallet_app.h"
 #include "support/qml_harness.h"
 #include "support/scripted_platform_services.h"

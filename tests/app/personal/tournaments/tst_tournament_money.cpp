@@ -16,7 +16,7 @@
 #include "foundation/accounts/money_accounts_provider.h"
 #include "client/intents/financial_intent_journal.h"
 #include "foundation/groupfinance/group_finance_guard.h"
-#include "foundation/groupfinance/money_review_state.h"
+#include "foundation/moneystep/money_review_state.h"
 #include "support/test_keychain.h"
 #include "personal/tournaments/tournament_screen_state.h"
 #include "foundation/wallet/financial_intent_provider.h"

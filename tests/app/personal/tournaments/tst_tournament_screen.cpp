@@ -8,7 +8,7 @@
 #include "app/foundation/shell/session_holder_fixture.h"
 
 #include "foundation/groupfinance/group_finance_guard.h"
-#include "foundation/groupfinance/money_review_state.h"
+#include "foundation/moneystep/money_review_state.h"
 #include "foundation/shell/wallet_app.h"
 #include "support/qml_harness.h"
 #include "theme/theme_provider.h"

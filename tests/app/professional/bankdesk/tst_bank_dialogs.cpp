@@ -5,7 +5,7 @@
 
 #include "app/personal/payments/payments_fixture.h"
 
-#include "foundation/groupfinance/money_step.h"
+#include "foundation/moneystep/money_step.h"
 #include "professional/bankdesk/bank_deposit_cancel_state.h"
 #include "professional/bankdesk/bank_deposit_review_state.h"
 #include "professional/bankdesk/bank_ticket_actions_state.h"

@@ -9,7 +9,7 @@
 #include "professional/bankdesk/bank_teller_screen_state.h"
 #include "professional/bankdesk/bank_ticket_processing.h"
 #include "professional/bankdesk/bank_ticket_actions_state.h"
-#include "foundation/groupfinance/money_step.h"
+#include "foundation/moneystep/money_step.h"
 #include "foundation/wallet/wallet_desk.h"
 
 #include "support/fake_wallet_service.h"

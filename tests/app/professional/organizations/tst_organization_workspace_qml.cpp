@@ -8,7 +8,7 @@
 #include "app/personal/payments/payments_fixture.h"
 
 #include "professional/organizations/organization_detail_screen_state.h"
-#include "foundation/groupfinance/money_step.h"
+#include "foundation/moneystep/money_step.h"
 #include "widgets/operation_review.h"
 #include "professional/organizations/organization_provider.h"
 #include "foundation/shell/wallet_app.h"

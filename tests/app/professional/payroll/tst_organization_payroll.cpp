@@ -8,7 +8,7 @@
 #include "payroll_fixture.h"
 
 #include "professional/payroll/payroll_rules.h"
-#include "foundation/groupfinance/money_step.h"
+#include "foundation/moneystep/money_step.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -6,7 +6,7 @@
 #include "client/wallet/wallet_service_base.h"
 #include "operators/root/workspace/root_provider.h"
 #include "client/core/identifiers.h"
-#include "foundation/groupfinance/money_step.h"
+#include "foundation/moneystep/money_step.h"
 #include "foundation/shell/display_labels.h"
 #include "foundation/shell/exact_money.h"
 #include "foundation/shell/formatter.h"

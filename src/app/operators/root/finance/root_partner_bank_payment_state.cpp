@@ -5,7 +5,7 @@
 #include "foundation/accounts/money_accounts_provider.h"
 #include "foundation/auth/auth_provider.h"
 #include "foundation/auth/pin_dialog.h"
-#include "foundation/groupfinance/money_step.h"
+#include "foundation/moneystep/money_step.h"
 #include "foundation/wallet/wallet_provider.h"
 #include "client/core/identifiers.h"
 #include "client/core/wallet_exception.h"

@@ -8,7 +8,7 @@
 #include "app/operators/root/workspace/root_app_fixture.h"
 
 #include "operators/root/audit/root_audit_screen_state.h"
-#include "foundation/groupfinance/money_step.h"
+#include "foundation/moneystep/money_step.h"
 #include "theme/theme_provider.h"
 
 #include "support/qml_harness.h"

@@ -6,7 +6,7 @@
 #include "root_finance_fixture.h"
 
 #include "client/outcomes/write_outcome.h"
-#include "foundation/groupfinance/money_step.h"
+#include "foundation/moneystep/money_step.h"
 #include "operators/root/finance/root_bank_branches_state.h"
 #include "operators/root/finance/root_bank_reconciliation_screen_state.h"
 #include "operators/root/finance/root_finance_editor_state.h"

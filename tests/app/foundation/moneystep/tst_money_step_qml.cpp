@@ -7,7 +7,7 @@
 
 #include "foundation/auth/pin_dialog.h"
 #include "foundation/auth/pin_dialog_state.h"
-#include "foundation/groupfinance/money_step.h"
+#include "foundation/moneystep/money_step.h"
 #include "support/qml_harness.h"
 
 #include <QCoroTask>

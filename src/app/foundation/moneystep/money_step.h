@@ -1,5 +1,10 @@
 #pragma once
 
+// The money step every page takes to move money: the names of the steps
+// (MoneyStepNames), what a step's review states (MoneyStepReview), the
+// step itself (MoneyStep) with the checks before its PIN, and the page's
+// told outcome that runs it (MoneyStepOutcome) and keeps its receipt.
+//
 // The contract every money step keeps, whatever the audience (an
 // individual's transfer, a shop's checkout, a group's contribution, a
 // desk's cash deposit, a payroll, an operator's dotation):
@@ -42,7 +47,7 @@
 //     co_await outcome_->run(this, std::move(step));
 
 #include "client/outcomes/write_outcome.h"
-#include "foundation/groupfinance/money_step_context.h"
+#include "foundation/moneystep/money_step_context.h"
 #include "widgets/operation_feedback_notice.h"
 #include "widgets/operation_review.h"
 #include "widgets/page_told_outcome.h"

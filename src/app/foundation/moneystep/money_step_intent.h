@@ -5,7 +5,7 @@
 // tells it.
 
 #include "client/json/ordered_json.h"
-#include "foundation/groupfinance/money_step.h"
+#include "foundation/moneystep/money_step.h"
 #include "foundation/wallet/financial_intent_provider.h"
 
 #include <QPointer>

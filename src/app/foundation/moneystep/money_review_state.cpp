@@ -1,4 +1,4 @@
-#include "foundation/groupfinance/money_review_state.h"
+#include "foundation/moneystep/money_review_state.h"
 
 #include "foundation/accounts/money_accounts_provider.h"
 #include "foundation/auth/auth_provider.h"
@@ -79,7 +79,7 @@ QCoro::Task<void> MoneyResultState::show(Request request)
     co_await qCoro(this, &MoneyResultState::finished);
 }
 
-MoneyResultState::Request MoneyResultState::requestFor(const GroupFinanceGuard::MoneyContext &context, QString title)
+MoneyResultState::Request MoneyResultState::requestFor(const MoneyOperationContext &context, QString title)
 {
     Request request;
     request.session.actorId = context.actorId;

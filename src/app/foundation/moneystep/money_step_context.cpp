@@ -1,4 +1,4 @@
-#include "foundation/groupfinance/money_step_context.h"
+#include "foundation/moneystep/money_step_context.h"
 
 #include "foundation/accounts/money_accounts_provider.h"
 #include "foundation/auth/auth_provider.h"

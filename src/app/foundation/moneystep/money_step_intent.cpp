@@ -1,9 +1,9 @@
-#include "foundation/groupfinance/money_step_intent.h"
+#include "foundation/moneystep/money_step_intent.h"
 
 #include "client/intents/financial_intent_kind.h"
 #include "client/outcomes/write_outcome.h"
-#include "foundation/groupfinance/group_finance_guard.h"
-#include "foundation/groupfinance/money_review_state.h"
+#include "foundation/moneystep/money_step_session.h"
+#include "foundation/moneystep/money_review_state.h"
 #include "foundation/wallet/wallet_provider.h"
 
 MoneyStep::Send intentMoneyStepSend(FinancialIntentKind kind, QPointer<FinancialIntentProvider> intents,
@@ -14,7 +14,7 @@ MoneyStep::Send intentMoneyStepSend(FinancialIntentKind kind, QPointer<Financial
 {
     return [kind, intents, wallet, body, presentation, check, still, named, key](QString pin) -> QCoro::Task<WriteOutcome> {
         if (!intents)
-            co_return WriteOutcome::refused(GroupFinanceGuard::connectionFailedText);
+            co_return WriteOutcome::refused(MoneyStepSession::connectionFailedText);
         QCoro::Task<OrderedJson> running = intents->execute(body, kind, std::move(pin), key, presentation, check);
         QCoro::Task<WriteOutcome> reading = WriteOutcome::of(std::move(running));
         const WriteOutcome outcome = co_await std::move(reading);
@@ -38,7 +38,7 @@ void intentWriteStep(MoneyStep &step, FinancialIntentKind kind, QPointer<Financi
 {
     step.movesMoney = false;
     if (step.pinNote.isEmpty())
-        step.pinNote = GroupFinanceGuard::pinSubtitle;
+        step.pinNote = MoneyStepSession::pinSubtitle;
     const FinancialIntentProvider::SessionCheck check = [still] { return std::optional<bool>(still && still()); };
     step.send = [kind, intents, body, presentation, check, still, appliedText,
                  completed](QString pin) -> QCoro::Task<WriteOutcome> {
@@ -96,7 +96,7 @@ QCoro::Task<std::optional<MoneyStepRefusal>> moneyStepQuote(QCoro::Task<OrderedJ
     try {
         into = co_await std::move(reading);
     } catch (...) {
-        refusal = GroupFinanceGuard::failureText(std::current_exception());
+        refusal = MoneyStepSession::failureText(std::current_exception());
     }
     if (refusal.isEmpty())
         co_return std::nullopt;

@@ -2,7 +2,7 @@
 // refused before the PIN, how each outcome is told, and that a press is
 // spent while the step runs.
 
-#include "foundation/groupfinance/money_step.h"
+#include "foundation/moneystep/money_step.h"
 #include "foundation/receipts/confirmed_receipt.h"
 #include "widgets/operation_feedback_host.h"
 

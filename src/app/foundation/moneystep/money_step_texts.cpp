@@ -1,4 +1,4 @@
-#include "foundation/groupfinance/money_step_texts.h"
+#include "foundation/moneystep/money_step_texts.h"
 
 #include "foundation/shell/exact_money.h"
 #include "foundation/shell/money_input.h"

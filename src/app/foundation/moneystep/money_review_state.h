@@ -8,7 +8,7 @@
 // out while it is open can no longer be confirmed.
 
 #include "client/json/ordered_json.h"
-#include "foundation/groupfinance/group_finance_guard.h"
+#include "foundation/moneystep/money_step_session.h"
 
 #include <QCoroTask>
 #include <QDateTime>
@@ -103,7 +103,7 @@ public:
 
     // The request of a result titled `title` for the operation started in
     // `context` (the result and currency still to fill).
-    static Request requestFor(const GroupFinanceGuard::MoneyContext &context, QString title);
+    static Request requestFor(const MoneyOperationContext &context, QString title);
 
     // Completes once the dialog is closed.
     QCoro::Task<void> show(Request request);
