@@ -34,12 +34,12 @@ inline QString bankIdOf(const OrderedJson &payload)
 }
 
 inline const QString bankToVerify = QStringLiteral("Résultat à vérifier : la dernière modification de cette banque n’est pas "
-                                           "confirmée. Actualisez la liste avant de réessayer.");
+                                                  "confirmée. Actualisez la liste avant de réessayer.");
 inline const QString bankFailure =
     QStringLiteral("L’enregistrement bancaire n’a pas pu être confirmé. Vos saisies sont conservées.");
 inline const QString documentUnavailable = QStringLiteral("Aperçu de la pièce indisponible.");
 inline const QString criticalChangeToCheck = QStringLiteral("Résultat à vérifier : la décision n’a pas été confirmée. "
-                                                     "Actualisez l’alerte avant de décider à nouveau.");
+                                                            "Actualisez l’alerte avant de décider à nouveau.");
 
 inline OrderedJson emptyList()
 {
