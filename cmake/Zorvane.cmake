@@ -54,7 +54,7 @@ endfunction()
 # folders, never src/ itself. The client's own parts and the tests read src/.
 # scripts/check-include-wall.py checks it on the build's compile commands.
 set(ZORVANE_CLIENT_PRIVATE_HEADERS core/session_store.h core/http_transport.h core/http_client_private.h
-  wallet/wallet_send_path.h intents/secure_financial_intent_storage.h)
+  wallet/wallet_send_path.h intents/secure_financial_intent_storage.h intents/financial_intent_journal_internal.h)
 function(zorvane_make_public_include_root)
   set(root "${CMAKE_BINARY_DIR}/include")
   file(REMOVE_RECURSE "${root}")

@@ -62,7 +62,7 @@ A = "src/app/"
 # PINs that confirm no money: file -> (asks, why).
 NOT_MONEY = {
     A + "operators/manualfulfillment/admin_mobile_money_channels_screen_state.cpp": (1, "a Mobile Money channel's details"),
-    A + "operators/manualfulfillment/manual_fulfillment_admin_screen_state.cpp": (1, "an operator's decision that moves no money: a request taken in charge or over, a verification asked, a result marked uncertain, a deposit refused before any credit (those that move money are steps)"),
+    A + "operators/manualfulfillment/manual_fulfillment_admin_decision.cpp": (1, "an operator's decision that moves no money: a request taken in charge or over, a verification asked, a result marked uncertain, a deposit refused before any credit (those that move money are steps)"),
     A + "operators/root/accountregister/root_reserved_accounts_screen_state.cpp": (1, "a reserved account proposed to a second root"),
     A + "personal/accountlevel/account_downgrade_requests_state.cpp": (1, "a request to change the account's level"),
     A + "personal/accountlevel/account_rules_screen_state.cpp": (1, "the account's type migrated"),

@@ -1,5 +1,7 @@
 #include "widgets/button_accessible.h"
 
+#include "widgets/quick_item_accessible.h"
+
 #include <QAccessible>
 #include <QAccessibleObject>
 #include <QPointer>
@@ -56,12 +58,11 @@ const AttachedState attachedStates[] = {
     {"readOnly", [](QAccessible::State &s) { s.readOnly = true; }},
 };
 
-class ButtonInterface : public QAccessibleObject, public QAccessibleActionInterface
+class ButtonInterface : public QuickItemAccessible
 {
 public:
     explicit ButtonInterface(QQuickItem *item)
-        : QAccessibleObject(item)
-        , item_(item)
+        : QuickItemAccessible(item)
     {
         // A reader keeps the states it was told: tell it when the button
         // becomes usable or not.
@@ -73,30 +74,8 @@ public:
         });
     }
 
-    void *interface_cast(QAccessible::InterfaceType type) override
-    {
-        if (type == QAccessible::ActionInterface)
-            return static_cast<QAccessibleActionInterface *>(this);
-        return QAccessibleObject::interface_cast(type);
-    }
-
-    QWindow *window() const override { return item_ ? item_->window() : nullptr; }
-
     // The nearest ancestor in the tree, or the window for the page's root.
-    QAccessibleInterface *parent() const override
-    {
-        if (!item_)
-            return nullptr;
-        QQuickWindow *window = item_->window();
-        const QQuickItem *root = window ? window->contentItem() : nullptr;
-        for (QQuickItem *p = item_->parentItem(); p; p = p->parentItem()) {
-            if (p == root)
-                return QAccessible::queryAccessibleInterface(window);
-            if (isInTree(p))
-                return QAccessible::queryAccessibleInterface(p);
-        }
-        return nullptr;
-    }
+    QAccessibleInterface *parent() const override { return parentIn(isInTree); }
 
     QList<QQuickItem *> childItems() const
     {
@@ -264,8 +243,6 @@ private:
         else
             QMetaObject::invokeMethod(item, "clicked");
     }
-
-    QPointer<QQuickItem> item_;
 };
 
 QAccessibleInterface *buttonFactory(const QString &className, QObject *object)

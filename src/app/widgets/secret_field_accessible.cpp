@@ -1,5 +1,7 @@
 #include "widgets/secret_field_accessible.h"
 
+#include "widgets/quick_item_accessible.h"
+
 #include <QAccessible>
 #include <QAccessibleObject>
 #include <QCoreApplication>
@@ -31,40 +33,17 @@ bool hasAccessibleAttached(const QQuickItem *item)
     return false;
 }
 
-class SecretFieldInterface : public QAccessibleObject, public QAccessibleActionInterface
+class SecretFieldInterface : public QuickItemAccessible
 {
 public:
     explicit SecretFieldInterface(QQuickItem *item)
-        : QAccessibleObject(item)
-        , item_(item)
+        : QuickItemAccessible(item)
     {
     }
-
-    void *interface_cast(QAccessible::InterfaceType type) override
-    {
-        if (type == QAccessible::ActionInterface)
-            return static_cast<QAccessibleActionInterface *>(this);
-        return QAccessibleObject::interface_cast(type);
-    }
-
-    QWindow *window() const override { return item_ ? item_->window() : nullptr; }
 
     // The nearest ancestor in the tree: one that carries Accessible
     // properties, or the window for the page's root.
-    QAccessibleInterface *parent() const override
-    {
-        if (!item_)
-            return nullptr;
-        QQuickWindow *window = item_->window();
-        const QQuickItem *root = window ? window->contentItem() : nullptr;
-        for (QQuickItem *p = item_->parentItem(); p; p = p->parentItem()) {
-            if (p == root)
-                return QAccessible::queryAccessibleInterface(window);
-            if (hasAccessibleAttached(p))
-                return QAccessible::queryAccessibleInterface(p);
-        }
-        return nullptr;
-    }
+    QAccessibleInterface *parent() const override { return parentIn(hasAccessibleAttached); }
     // Its one child is the eye that shows or hides the text, while shown;
     // nothing else of the field is read.
     QQuickItem *eye() const
@@ -144,9 +123,6 @@ public:
             item_->forceActiveFocus(Qt::OtherFocusReason);
     }
     QStringList keyBindingsForAction(const QString &) const override { return {}; }
-
-private:
-    QPointer<QQuickItem> item_;
 };
 
 QAccessibleInterface *secretFieldFactory(const QString &, QObject *object)

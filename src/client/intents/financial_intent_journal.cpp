@@ -2,6 +2,7 @@
 
 #include "client/core/identifiers.h"
 #include "client/core/wallet_exception.h"
+#include "client/intents/financial_intent_journal_internal.h"
 #include "client/intents/financial_intent_pending_exception.h"
 #include "client/intents/secure_financial_intent_storage.h"
 
@@ -14,12 +15,9 @@
 #include <array>
 #include <coroutine>
 
-namespace {
+using namespace JournalFormat;
 
-constexpr qsizetype mainListLimit = 1000;
-constexpr qsizetype chunkLimit = 100;
-constexpr qsizetype pageLimit = 100;
-constexpr int retentionDays = 90;
+namespace {
 
 const QString unavailableCode = QStringLiteral("financial_journal_unavailable");
 
@@ -97,310 +95,6 @@ FinancialIntentPendingException notAcknowledgeable()
     return FinancialIntentPendingException(QStringLiteral("Une opération incertaine ne peut pas être classée ou effacée."));
 }
 
-[[noreturn]] void badReference()
-{
-    throw JsonFormatError(QStringLiteral("Archive financière invalide."));
-}
-
-quint32 fnv1a(const QByteArray &bytes, quint32 hash)
-{
-    for (char byte : bytes) {
-        hash ^= quint8(byte);
-        hash *= 16777619u;
-    }
-    return hash;
-}
-
-bool isActorId(QStringView text)
-{
-    if (text.isEmpty() || text.size() > 128)
-        return false;
-    for (QChar c : text) {
-        const char16_t u = c.unicode();
-        const bool ok = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9')
-            || u == '.' || u == '_' || u == ':' || u == '@' || u == '-';
-        if (!ok)
-            return false;
-    }
-    return true;
-}
-
-bool isFingerprint(QStringView text)
-{
-    if (text.size() != 16)
-        return false;
-    for (QChar c : text) {
-        if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f')))
-            return false;
-    }
-    return true;
-}
-
-std::optional<qint64> integerMember(const OrderedJson &json, QStringView key)
-{
-    const OrderedJson *value = json.find(key);
-    if (!value || !value->isNumber())
-        return std::nullopt;
-    const QString text = value->numberText();
-    for (QChar c : text) {
-        if (!(c.isDigit() && c.unicode() < 128) && c != u'-')
-            return std::nullopt;
-    }
-    bool ok = false;
-    const qint64 number = text.toLongLong(&ok);
-    return ok ? std::optional<qint64>(number) : std::nullopt;
-}
-
-// A follow-up chunk's reference keeps a small filter of the operations
-// (business identities) its records stand for, so that `begin` reads only
-// the chunks that may hold the same operation: 1024 bits, seven bits set per
-// operation (fewer than one chunk in a hundred read for nothing), stored as
-// 256 hexadecimal digits.
-constexpr int operationFilterBits = 1024;
-constexpr int operationFilterHashes = 7;
-
-std::array<int, operationFilterHashes> operationBits(const QString &businessIdentity)
-{
-    const QByteArray bytes = businessIdentity.toUtf8();
-    const quint32 first = fnv1a(bytes, 0x811c9dc5u);
-    const quint32 step = fnv1a(bytes, 0x9e3779b9u) | 1u;
-    std::array<int, operationFilterHashes> bits{};
-    for (int i = 0; i < operationFilterHashes; ++i)
-        bits[i] = int((first + quint32(i) * step) % operationFilterBits);
-    return bits;
-}
-
-QByteArray operationFilterOf(const std::vector<FinancialIntent> &intents)
-{
-    QByteArray filter(operationFilterBits / 8, '\0');
-    for (const FinancialIntent &intent : intents) {
-        for (int bit : operationBits(intent.businessIdentity()))
-            filter[bit / 8] = char(quint8(filter[bit / 8]) | quint8(1u << (bit % 8)));
-    }
-    return filter;
-}
-
-bool filterMayHold(const QByteArray &filter, const QString &businessIdentity)
-{
-    for (int bit : operationBits(businessIdentity)) {
-        if (!(quint8(filter[bit / 8]) & (1u << (bit % 8))))
-            return false;
-    }
-    return true;
-}
-
-// One chunk as the document names it.
-struct ArchiveReference {
-    QString id;
-    QString actorId;
-    qint64 count = 0;
-    QDateTime latestUpdate;
-    QDateTime newestCreatedAt;
-    QStringList fingerprints;
-    bool followUp = false;
-    // A follow-up chunk's operation filter. Absent in references written
-    // before it was kept (or whenever it fails its checks): the chunk itself
-    // is read then.
-    std::optional<QByteArray> operationFilter;
-    // The reference as the document stores it, once serialized: a reference
-    // stays as it is while the journal works (its thousand key fingerprints
-    // are most of a large document), so the next writes reuse that text.
-    // Cleared by whatever changes a member.
-    mutable QByteArray encoded;
-
-    void setOperationFilter(QByteArray filter)
-    {
-        operationFilter = std::move(filter);
-        encoded.clear();
-    }
-
-    const QByteArray &serialized() const
-    {
-        if (encoded.isEmpty())
-            encoded = toJson().serialize();
-        return encoded;
-    }
-
-    OrderedJson toJson() const
-    {
-        OrderedJson json = OrderedJson::object();
-        json.set(QStringLiteral("key"), id);
-        json.set(QStringLiteral("actor_id"), actorId);
-        json.set(QStringLiteral("count"), OrderedJson::integer(count));
-        json.set(QStringLiteral("latest_update"), financialTimeText(latestUpdate));
-        json.set(QStringLiteral("newest_created_at"), financialTimeText(newestCreatedAt));
-        std::vector<OrderedJson> prints;
-        prints.reserve(fingerprints.size());
-        for (const QString &print : fingerprints)
-            prints.emplace_back(print);
-        json.set(QStringLiteral("key_fingerprints"), OrderedJson::array(std::move(prints)));
-        if (followUp)
-            json.set(QStringLiteral("follow_up"), true);
-        if (followUp && operationFilter)
-            json.set(QStringLiteral("operation_filter"), QString::fromLatin1(operationFilter->toHex()));
-        return json;
-    }
-
-    static ArchiveReference fromJson(const OrderedJson &json)
-    {
-        if (!json.isObject())
-            badReference();
-        ArchiveReference ref;
-        const OrderedJson *id = json.find(u"key");
-        const OrderedJson *actor = json.find(u"actor_id");
-        const OrderedJson *latest = json.find(u"latest_update");
-        const OrderedJson *newest = json.find(u"newest_created_at");
-        const OrderedJson *prints = json.find(u"key_fingerprints");
-        const OrderedJson *followUp = json.find(u"follow_up");
-        const auto count = integerMember(json, u"count");
-        if (!id || !id->isString() || !SecureFinancialIntentStorage::isArchiveId(id->toString()) || !actor
-            || !actor->isString() || !isActorId(actor->toString()) || !count || *count < 1 || *count > chunkLimit
-            || !latest || !latest->isString() || !newest || !newest->isString() || !prints || !prints->isArray())
-            badReference();
-        ref.id = id->toString();
-        ref.actorId = actor->toString();
-        ref.count = *count;
-        const auto latestTime = parseFinancialTime(latest->toString());
-        const auto newestTime = parseFinancialTime(newest->toString());
-        if (!latestTime || !newestTime)
-            badReference();
-        ref.latestUpdate = *latestTime;
-        ref.newestCreatedAt = *newestTime;
-        for (const OrderedJson &print : prints->elements()) {
-            if (!print.isString() || !isFingerprint(print.toString()))
-                badReference();
-            ref.fingerprints.append(print.toString());
-        }
-        if (ref.fingerprints.size() != ref.count)
-            badReference();
-        if (followUp && !followUp->isNull()) {
-            if (!followUp->isBool())
-                badReference();
-            ref.followUp = followUp->toBool();
-        }
-        // Only a hint: a filter that fails its checks is ignored (the chunk
-        // is read), never a reason to refuse the document.
-        const OrderedJson *filter = json.find(u"operation_filter");
-        if (ref.followUp && filter && filter->isString()) {
-            const QString text = filter->toString();
-            const bool hex = text.size() == operationFilterBits / 4
-                && std::all_of(text.begin(), text.end(), [](QChar c) {
-                       return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f');
-                   });
-            if (hex)
-                ref.setOperationFilter(QByteArray::fromHex(text.toLatin1()));
-        }
-        return ref;
-    }
-
-    // Whether the chunk may hold a record of the operation (or of the key).
-    bool mayHold(const QString &businessIdentity, const std::optional<QString> &keyPrint) const
-    {
-        if (!operationFilter)
-            return true;
-        return filterMayHold(*operationFilter, businessIdentity) || (keyPrint && fingerprints.contains(*keyPrint));
-    }
-};
-
-struct JournalDocument {
-    std::vector<FinancialIntent> intents;
-    std::vector<ArchiveReference> archives;
-    // The store answered that it holds no document.
-    bool readAsMissing = false;
-};
-
-// Where an open record lives.
-struct IntentLocation {
-    qsizetype index = 0;
-    std::optional<ArchiveReference> chunk; // absent: the main list
-    std::vector<FinancialIntent> chunkIntents;
-
-    const FinancialIntent &record(const JournalDocument &doc) const
-    {
-        return chunk ? chunkIntents[index] : doc.intents[index];
-    }
-};
-
-void encodeIntents(std::vector<OrderedJson> &out, const std::vector<FinancialIntent> &intents)
-{
-    out.reserve(intents.size());
-    for (const FinancialIntent &intent : intents)
-        out.push_back(intent.toJson());
-}
-
-QString encodeDocument(const JournalDocument &doc)
-{
-    const bool anyFollowUp = std::any_of(doc.archives.begin(), doc.archives.end(),
-                                         [](const ArchiveReference &ref) { return ref.followUp; });
-    std::vector<OrderedJson> intents;
-    encodeIntents(intents, doc.intents);
-    OrderedJson json = OrderedJson::object();
-    json.set(QStringLiteral("version"), OrderedJson::integer(anyFollowUp ? 3 : 2));
-    json.set(QStringLiteral("intents"), OrderedJson::array(std::move(intents)));
-    json.set(QStringLiteral("archives"), OrderedJson::array());
-    // The same compact text as serializing the whole object, the references
-    // put in from their kept texts: `...,"archives":[]}` opened up.
-    QByteArray text = json.serialize();
-    text.chop(2);
-    for (size_t i = 0; i < doc.archives.size(); ++i) {
-        if (i)
-            text += ',';
-        text += doc.archives[i].serialized();
-    }
-    text += "]}";
-    return QString::fromUtf8(text);
-}
-
-QString encodeChunk(const std::vector<FinancialIntent> &intents, bool followUp)
-{
-    std::vector<OrderedJson> records;
-    encodeIntents(records, intents);
-    OrderedJson json = OrderedJson::object();
-    json.set(QStringLiteral("version"), OrderedJson::integer(1));
-    if (followUp)
-        json.set(QStringLiteral("follow_up"), true);
-    json.set(QStringLiteral("intents"), OrderedJson::array(std::move(records)));
-    return QString::fromUtf8(json.serialize());
-}
-
-// Throws JsonFormatError (or WalletException) for anything but a document
-// of version 1 to 3 with readable intents and references.
-JournalDocument decodeDocument(const QString &text)
-{
-    QString error;
-    const auto json = OrderedJson::parse(text.toUtf8(), &error);
-    if (!json || !json->isObject())
-        throw JsonFormatError(QStringLiteral("Journal illisible."));
-    const auto version = integerMember(*json, u"version");
-    const OrderedJson *intents = json->find(u"intents");
-    if (!version || *version < 1 || *version > 3 || !intents || !intents->isArray())
-        throw JsonFormatError(QStringLiteral("Journal illisible."));
-    JournalDocument doc;
-    QSet<QString> keys;
-    doc.intents.reserve(intents->elements().size());
-    for (const OrderedJson &record : intents->elements()) {
-        FinancialIntent intent = FinancialIntent::fromJson(record);
-        if (keys.contains(intent.key()))
-            throw JsonFormatError(QStringLiteral("Journal illisible."));
-        keys.insert(intent.key());
-        doc.intents.push_back(std::move(intent));
-    }
-    if (*version >= 2) {
-        const OrderedJson *archives = json->find(u"archives");
-        if (!archives || !archives->isArray())
-            throw JsonFormatError(QStringLiteral("Journal illisible."));
-        QSet<QString> ids;
-        for (const OrderedJson &entry : archives->elements()) {
-            ArchiveReference ref = ArchiveReference::fromJson(entry);
-            if (ids.contains(ref.id))
-                badReference();
-            ids.insert(ref.id);
-            doc.archives.push_back(std::move(ref));
-        }
-    }
-    return doc;
-}
-
 // Holds the turn of one operation; running out of scope, however the
 // operation ends, lets the next one run (from the event loop, so results
 // reach their callers in call order).
@@ -450,6 +144,26 @@ public:
 private:
     QPointer<QObject> context_;
     std::shared_ptr<Turn> mine_;
+};
+
+// One operation's place in the journal's line: its awaiter waits for the
+// operations before it; running out of scope, it lets the next one run.
+class OperationTurn
+{
+public:
+    OperationTurn(QObject *context, std::pair<std::shared_ptr<Turn>, std::shared_ptr<Turn>> turns)
+        : release_(context, turns.second)
+        , awaiter_{turns.first, {}}
+    {
+    }
+
+    // What the operation awaits.
+    TurnAwaiter &awaiter() { return awaiter_; }
+
+private:
+    // Declared first, so that the awaiter goes before the turn is released.
+    TurnRelease release_;
+    TurnAwaiter awaiter_;
 };
 
 FinancialIntentJournal *sharedJournal = nullptr;
@@ -838,11 +552,9 @@ QCoro::Task<FinancialIntent> FinancialIntentJournal::begin(FinancialIntentScope 
                                                            OrderedJson presentation)
 {
     const std::shared_ptr<Private> d = d_;
-    const auto turns = d->enqueue();
-    TurnRelease release(&d->context, turns.second);
     // Named: GCC 12 destroys a temporary of a co_await expression twice.
-    TurnAwaiter turn{turns.first, {}};
-    co_await turn;
+    OperationTurn turn(&d->context, d->enqueue());
+    co_await turn.awaiter();
 
     JournalDocument doc = co_await d->read();
     const QString identity = financialBusinessIdentity(kind, body);
@@ -900,11 +612,9 @@ QCoro::Task<FinancialIntent> FinancialIntentJournal::begin(FinancialIntentScope 
 QCoro::Task<FinancialIntent> FinancialIntentJournal::update(FinancialIntent next, bool authoritative)
 {
     const std::shared_ptr<Private> d = d_;
-    const auto turns = d->enqueue();
-    TurnRelease release(&d->context, turns.second);
     // Named: GCC 12 destroys a temporary of a co_await expression twice.
-    TurnAwaiter turn{turns.first, {}};
-    co_await turn;
+    OperationTurn turn(&d->context, d->enqueue());
+    co_await turn.awaiter();
 
     JournalDocument doc = co_await d->read();
     const FinancialIntentScope nextScope = next.scope();
@@ -943,11 +653,9 @@ QCoro::Task<FinancialIntent> FinancialIntentJournal::update(FinancialIntent next
 QCoro::Task<void> FinancialIntentJournal::acknowledge(FinancialIntentScope scope, QString key)
 {
     const std::shared_ptr<Private> d = d_;
-    const auto turns = d->enqueue();
-    TurnRelease release(&d->context, turns.second);
     // Named: GCC 12 destroys a temporary of a co_await expression twice.
-    TurnAwaiter turn{turns.first, {}};
-    co_await turn;
+    OperationTurn turn(&d->context, d->enqueue());
+    co_await turn.awaiter();
 
     JournalDocument doc = co_await d->read();
     const auto location = co_await d->findActive(doc, scope, key);
@@ -980,11 +688,9 @@ QCoro::Task<void> FinancialIntentJournal::acknowledge(FinancialIntentScope scope
 QCoro::Task<std::vector<FinancialIntent>> FinancialIntentJournal::activeForActor(QString actorId)
 {
     const std::shared_ptr<Private> d = d_;
-    const auto turns = d->enqueue();
-    TurnRelease release(&d->context, turns.second);
     // Named: GCC 12 destroys a temporary of a co_await expression twice.
-    TurnAwaiter turn{turns.first, {}};
-    co_await turn;
+    OperationTurn turn(&d->context, d->enqueue());
+    co_await turn.awaiter();
 
     const JournalDocument doc = co_await d->read();
     std::vector<FinancialIntent> active = co_await d->activeFor(doc, actorId);
@@ -998,11 +704,9 @@ QCoro::Task<FinancialIntentHistoryPage> FinancialIntentJournal::archivedForActor
     if (offset < 0)
         throw FinancialIntentArgumentError(QStringLiteral("Page de reçus invalide."));
     const std::shared_ptr<Private> d = d_;
-    const auto turns = d->enqueue();
-    TurnRelease release(&d->context, turns.second);
     // Named: GCC 12 destroys a temporary of a co_await expression twice.
-    TurnAwaiter turn{turns.first, {}};
-    co_await turn;
+    OperationTurn turn(&d->context, d->enqueue());
+    co_await turn.awaiter();
 
     const JournalDocument doc = co_await d->read();
     std::vector<ArchiveReference> refs;

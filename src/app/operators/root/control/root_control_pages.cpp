@@ -3,7 +3,7 @@
 #include "operators/root/workspace/root_provider.h"
 #include "operators/root/workspace/root_records.h"
 #include "root_receipt_proof_journal_state.h"
-#include "client/outcomes/unsettled_items.h"
+#include "root_write_notice.h"
 
 #include <QPointer>
 #include <QRegularExpression>
@@ -341,19 +341,9 @@ QCoro::Task<void> RootSectionActionState::run(QString action, std::optional<QStr
     if (!self || !root || root->sessionEpoch() != epoch)
         co_return;
     finish();
-    switch (outcome.kind()) {
-    case WriteOutcome::Kind::Applied:
-        break;
-    case WriteOutcome::Kind::Held:
-        Q_EMIT self->outcomeNotice(outcome.text(), OperationFeedbackTone::Info, key);
-        break;
-    case WriteOutcome::Kind::NotConfirmed:
-        Q_EMIT self->outcomeNotice(UnsettledItems::resultToVerify(), OperationFeedbackTone::Warning, key);
-        break;
-    case WriteOutcome::Kind::Refused:
-        if (!outcome.text().isEmpty())
-            Q_EMIT self->outcomeNotice(outcome.text(), OperationFeedbackTone::Error, key);
-        co_return;
-    }
-    Q_EMIT self->done();
+    const auto tell = [&self, &key](const QString &text, OperationFeedbackTone::Tone tone) {
+        Q_EMIT self->outcomeNotice(text, tone, key);
+    };
+    if (RootWriteNotice::tellOutcome(outcome, tell))
+        Q_EMIT self->done();
 }

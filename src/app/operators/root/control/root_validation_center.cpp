@@ -4,6 +4,7 @@
 #include "operators/root/workspace/root_provider.h"
 #include "operators/root/workspace/root_records.h"
 #include "root_sensitive_approvals.h"
+#include "root_write_notice.h"
 #include "client/outcomes/unsettled_items.h"
 
 #include <QPointer>
@@ -227,19 +228,9 @@ QCoro::Task<void> ValidationTileState::act(QString action, std::optional<QString
     if (!self || !root || root->sessionEpoch() != epoch)
         co_return;
     finish();
-    switch (outcome.kind()) {
-    case WriteOutcome::Kind::Applied:
-        break;
-    case WriteOutcome::Kind::Held:
-        Q_EMIT self->decisionNotice(outcome.text(), OperationFeedbackTone::Info, key);
-        break;
-    case WriteOutcome::Kind::NotConfirmed:
-        Q_EMIT self->decisionNotice(UnsettledItems::resultToVerify(), OperationFeedbackTone::Warning, key);
-        break;
-    case WriteOutcome::Kind::Refused:
-        if (!outcome.text().isEmpty())
-            Q_EMIT self->decisionNotice(outcome.text(), OperationFeedbackTone::Error, key);
-        co_return;
-    }
-    Q_EMIT self->decided();
+    const auto tell = [&self, &key](const QString &text, OperationFeedbackTone::Tone tone) {
+        Q_EMIT self->decisionNotice(text, tone, key);
+    };
+    if (RootWriteNotice::tellOutcome(outcome, tell))
+        Q_EMIT self->decided();
 }

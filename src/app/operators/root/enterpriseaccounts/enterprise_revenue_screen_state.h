@@ -149,6 +149,8 @@ public:
     // The load; `silent` shows no notice on a failure.
     Q_INVOKABLE void refresh();
     QCoro::Task<void> reload(bool silent);
+    // The page read again after a write, then the screen out of busy.
+    QCoro::Task<void> reloadAfterWrite();
     QCoro::Task<void> refreshPageInBackground();
 
     // A button of a panel.

@@ -237,15 +237,12 @@ QCoro::Task<void> RootBankBranchEditorState::saveNow()
     const OrderedJson sent = body();
     QCoro::Task<SaveEnd> request = awaitSave(root->savePartnerBankBranch(bankId, branchId, sent));
     const SaveEnd end = co_await std::move(request);
-    if (!self || generation != generation_ || !shown_)
-        co_return;
-    saving_ = false;
-    if (!root || root->sessionEpoch() != epoch_) {
-        shown_ = false;
+    const auto closed = [this] {
         Q_EMIT changed();
         Q_EMIT finished(false);
+    };
+    if (!takeAnswer(self.data(), generation, root, closed))
         co_return;
-    }
     if (end.confirmed && !end.failed) {
         shown_ = false;
         Q_EMIT changed();

@@ -6,6 +6,7 @@
 // after a change that took effect.
 
 #include "client/json/ordered_json.h"
+#include "root_editor_opening.h"
 
 #include <QCoroTask>
 #include <QHash>
@@ -64,7 +65,7 @@ private:
     QString error_;
 };
 
-class RootBankBranchEditorState : public QObject
+class RootBankBranchEditorState : public QObject, public RootEditorOpening
 {
     Q_OBJECT
     QML_ELEMENT
@@ -114,16 +115,11 @@ Q_SIGNALS:
     void finished(bool applied);
 
 private:
-    QPointer<RootProvider> root_;
-    qint64 epoch_ = -1;
     OrderedJson bank_;
     std::optional<OrderedJson> branch_;
     QHash<QString, QString> texts_;
     bool active_ = false;
-    bool saving_ = false;
     bool awaiting_ = false;
-    bool shown_ = false;
-    quint64 generation_ = 0;
     QString nameError_;
     QString message_;
 };

@@ -293,12 +293,10 @@ QCoro::Task<void> RootFinanceEditorState::saveNow()
     }
     error_.clear();
     std::optional<OrderedJson> sent = body();
-    if (!sent) {
-        Q_EMIT changed();
-        co_return;
-    }
-    saving_ = true;
+    const bool sending = startSave(sent);
     Q_EMIT changed();
+    if (!sending)
+        co_return;
     QPointer<RootFinanceEditorState> self(this);
     QPointer<RootProvider> root = root_;
     const quint64 generation = generation_;
@@ -307,15 +305,12 @@ QCoro::Task<void> RootFinanceEditorState::saveNow()
                                                  : kind == u"limit" ? root->saveLimit(*sent)
                                                                     : root->saveFeeRule(*sent));
     const SaveEnd end = co_await std::move(request);
-    if (!self || generation != generation_ || !shown_)
-        co_return;
-    saving_ = false;
-    if (!root || root->sessionEpoch() != epoch_) {
-        shown_ = false;
+    const auto closed = [this] {
         Q_EMIT changed();
         Q_EMIT closeRequested();
+    };
+    if (!takeAnswer(self.data(), generation, root, closed))
         co_return;
-    }
     if (end.confirmed && !end.failed) {
         shown_ = false;
         const std::optional<QString> message = RootAnswers::message(root->financeSaveResult());

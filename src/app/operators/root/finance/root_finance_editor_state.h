@@ -8,6 +8,7 @@
 // session, before or during the save, closes it without a word.
 
 #include "client/json/ordered_json.h"
+#include "root_editor_opening.h"
 
 #include <QCoroTask>
 #include <QHash>
@@ -22,7 +23,7 @@
 
 class RootProvider;
 
-class RootFinanceEditorState : public QObject
+class RootFinanceEditorState : public QObject, public RootEditorOpening
 {
     Q_OBJECT
     QML_ELEMENT
@@ -77,15 +78,10 @@ Q_SIGNALS:
 private:
     QString fallbackError() const;
 
-    QPointer<RootProvider> root_;
-    qint64 epoch_ = -1;
     QString kind_ = QStringLiteral("fee");
     std::optional<OrderedJson> row_;
     QHash<QString, QString> texts_;
     QString feeMode_ = QStringLiteral("percentage");
     bool active_ = true;
-    bool saving_ = false;
-    bool shown_ = false;
-    quint64 generation_ = 0;
     QString error_;
 };

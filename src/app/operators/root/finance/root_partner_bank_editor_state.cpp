@@ -53,7 +53,7 @@ RootPartnerBankEditorState::~RootPartnerBankEditorState()
 void RootPartnerBankEditorState::open(std::optional<OrderedJson> record)
 {
     root_ = RootProvider::current();
-    sessionRevision_ = root_ ? root_->sessionEpoch() : -1;
+    epoch_ = root_ ? root_->sessionEpoch() : -1;
     record_ = std::move(record);
     ++generation_;
     texts_.clear();
@@ -208,7 +208,7 @@ QCoro::Task<void> RootPartnerBankEditorState::loadOrganizations()
     }
     if (!self || generation != generation_)
         co_return;
-    if (!failed && root && root->sessionEpoch() == sessionRevision_) {
+    if (!failed && root && root->sessionEpoch() == epoch_) {
         QList<OrderedJson> kept;
         for (const char *list : {"commerces", "institutions"})
             for (const OrderedJson &item : RootFinanceRules::objectRows(registry, QString::fromLatin1(list)))
@@ -269,7 +269,7 @@ QCoro::Task<void> RootPartnerBankEditorState::saveNow()
 {
     if (!shown_)
         co_return;
-    if (!root_ || root_->sessionEpoch() != sessionRevision_) {
+    if (!root_ || root_->sessionEpoch() != epoch_) {
         feedback_ = QStringLiteral("La session a changé. Rouvrez la fiche avant de proposer une modification.");
         Q_EMIT changed();
         co_return;
@@ -278,19 +278,17 @@ QCoro::Task<void> RootPartnerBankEditorState::saveNow()
         co_return;
     feedback_.clear();
     std::optional<OrderedJson> sent = body();
-    if (!sent) {
-        Q_EMIT changed();
-        co_return;
-    }
-    saving_ = true;
+    const bool sending = startSave(sent);
     Q_EMIT changed();
+    if (!sending)
+        co_return;
     QPointer<RootPartnerBankEditorState> self(this);
     QPointer<RootProvider> root = root_;
     const quint64 generation = generation_;
     const bool editing = record_.has_value();
     QCoro::Task<SaveEnd> request = awaitSave(editing ? root->updatePartnerBank(*sent) : root->createPartnerBank(*sent));
     const SaveEnd end = co_await std::move(request);
-    if (!self || generation != generation_ || !shown_)
+    if (!answersOpening(self.data(), generation))
         co_return;
     saving_ = false;
     if (end.confirmed && !end.failed) {

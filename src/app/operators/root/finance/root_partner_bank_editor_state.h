@@ -7,6 +7,7 @@
 // read only.
 
 #include "client/json/ordered_json.h"
+#include "root_editor_opening.h"
 #include "widgets/form_rows_model.h"
 
 #include <QCoroTask>
@@ -23,7 +24,7 @@
 
 class RootProvider;
 
-class RootPartnerBankEditorState : public QObject
+class RootPartnerBankEditorState : public QObject, public RootEditorOpening
 {
     Q_OBJECT
     QML_ELEMENT
@@ -82,18 +83,13 @@ Q_SIGNALS:
 private:
     QString errorOf(const QString &key) const;
 
-    QPointer<RootProvider> root_;
-    qint64 sessionRevision_ = -1;
     std::optional<OrderedJson> record_;
     QHash<QString, QString> texts_;
     FormRowsModel fieldRows_{nullptr, QStringLiteral("key")};
     QSet<QString> touched_;
     QList<OrderedJson> organizations_;
     bool loadingOrganizations_ = false;
-    bool saving_ = false;
     bool pending_ = false;
-    bool shown_ = false;
     bool validateAll_ = false;
-    quint64 generation_ = 0;
     QString feedback_;
 };

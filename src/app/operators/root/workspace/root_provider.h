@@ -375,6 +375,10 @@ private:
     // holder's error.
     // `item`, when given, is held while the outcome is not confirmed.
     QCoro::Task<WriteOutcome> outcomeWrite(Request request, QString item = QString());
+    // A write sent under a key of the screen's own, the shell's notices for
+    // it withdrawn once answered; nothing when the holder went or the session
+    // changed meanwhile.
+    QCoro::Task<std::optional<WriteOutcome>> screenOwnedWrite(Request request, SessionMark epoch);
     QCoro::Task<bool> userWrite(Request request, QString otherFailure);
     // A write whose answer is kept in `slot` (reset first) for the screen to read.
     QCoro::Task<bool> recordedWrite(Request request, std::optional<OrderedJson> RootProvider::*slot,
