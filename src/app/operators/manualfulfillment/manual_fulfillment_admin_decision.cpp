@@ -4,7 +4,7 @@
 #include "manual_fulfillment_admin_screen_state.h"
 
 #include "widgets/page_told_outcome.h"
-#include "foundation/groupfinance/money_step.h"
+#include "foundation/moneystep/money_step.h"
 
 #include "manual_pin.h"
 
