@@ -1,5 +1,6 @@
 #include "foundation/groupfinance/group_finance_guard.h"
 
+#include "foundation/shell/field_assign.h"
 #include "widgets/operation_feedback_notice.h"
 
 #include "foundation/auth/auth_provider.h"
@@ -215,18 +216,14 @@ void GroupFinanceGuard::startBusy()
 
 void GroupFinanceGuard::setBusy(bool busy)
 {
-    if (busy_ == busy)
-        return;
-    busy_ = busy;
-    Q_EMIT changed();
+    if (assignField(busy_, busy))
+        Q_EMIT changed();
 }
 
 void GroupFinanceGuard::setLoading(bool loading)
 {
-    if (loading_ == loading)
-        return;
-    loading_ = loading;
-    Q_EMIT changed();
+    if (assignField(loading_, loading))
+        Q_EMIT changed();
 }
 
 void GroupFinanceGuard::setError(std::optional<QString> error)

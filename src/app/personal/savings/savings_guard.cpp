@@ -1,5 +1,6 @@
 #include "personal/savings/savings_guard.h"
 
+#include "foundation/shell/field_assign.h"
 #include "foundation/accounts/money_accounts_provider.h"
 #include "foundation/auth/auth_provider.h"
 #include "foundation/auth/pin_dialog.h"
@@ -100,18 +101,14 @@ bool SavingsGuard::moneyCurrent(qint64 generation, qint64 revision, const QStrin
 
 void SavingsGuard::setBusy(bool busy)
 {
-    if (busy_ == busy)
-        return;
-    busy_ = busy;
-    Q_EMIT changed();
+    if (assignField(busy_, busy))
+        Q_EMIT changed();
 }
 
 void SavingsGuard::setLoading(bool loading)
 {
-    if (loading_ == loading)
-        return;
-    loading_ = loading;
-    Q_EMIT changed();
+    if (assignField(loading_, loading))
+        Q_EMIT changed();
 }
 
 void SavingsGuard::setError(std::optional<QString> error)
