@@ -216,14 +216,12 @@ void GroupFinanceGuard::startBusy()
 
 void GroupFinanceGuard::setBusy(bool busy)
 {
-    if (assignField(busy_, busy))
-        Q_EMIT changed();
+    assignAndNotify(this, &GroupFinanceGuard::changed, busy_, busy);
 }
 
 void GroupFinanceGuard::setLoading(bool loading)
 {
-    if (assignField(loading_, loading))
-        Q_EMIT changed();
+    assignAndNotify(this, &GroupFinanceGuard::changed, loading_, loading);
 }
 
 void GroupFinanceGuard::setError(std::optional<QString> error)
@@ -286,12 +284,18 @@ void GroupFinanceGuard::clearNotice()
 
 void GroupFinanceGuard::dispose()
 {
-    if (disposed_)
-        return;
-    disposed_ = true;
-    ++generation_;
-    if (listener_)
-        disconnect(listener_);
+    endPageGuard(disposed_, generation_, listener_);
+}
+
+bool endPageGuard(bool &disposed, qint64 &generation, QMetaObject::Connection &listener)
+{
+    if (disposed)
+        return false;
+    disposed = true;
+    ++generation;
+    if (listener)
+        QObject::disconnect(listener);
+    return true;
 }
 
 bool GroupFinanceGuard::definiteRefusal(std::exception_ptr failure)
