@@ -83,7 +83,7 @@ NOT_MONEY = {
     A + "personal/ticketing/ticket_event_money.cpp": (1, "an event cancelled (sales stopped, each buyer's refund asked apart: nothing debited)"),
     A + "personal/tournaments/tournament_screen_state.cpp": (2, "a registration confirmed again, with no new debit; the tournament cancelled (each captain's refund asked apart: nothing debited)"),
     A + "professional/bankdesk/bank_ticket_verification.cpp": (1, "a ticket's code verified and taken in charge by the cashier, its holder named (its payout is a step)"),
-    A + "personal/savings/savings_goal_screen_state.cpp": (2, "a goal's scheduled deposits authorised or resumed: nothing debited then"),
+    A + "personal/savings/savings_goal_screen_actions.cpp": (2, "a goal's scheduled deposits authorised or resumed: nothing debited then"),
     A + "personal/draws/tirage_games_screen_state.cpp": (2, "a draw: one token already bought spent, nothing debited (a winning bubble's prize is paid from the game's pot; the tokens bought are a step)"),
     A + "personal/votes/vote_detail_screen_state.cpp": (2, "a free ballot: nothing debited (a paid ballot is a step)"),
     A + "personal/weekendpass/weekend_pass_screen_state.cpp": (1, "a partner's part accepted with the account its share goes to, an offer cancelled (sale closed, each buyer's refund asked apart): nothing debited"),

@@ -1,5 +1,6 @@
 #include "foundation/groupfinance/group_finance_guard.h"
 
+#include "foundation/shell/field_assign.h"
 #include "widgets/operation_feedback_notice.h"
 
 #include "foundation/auth/auth_provider.h"
@@ -215,18 +216,12 @@ void GroupFinanceGuard::startBusy()
 
 void GroupFinanceGuard::setBusy(bool busy)
 {
-    if (busy_ == busy)
-        return;
-    busy_ = busy;
-    Q_EMIT changed();
+    assignAndNotify(this, &GroupFinanceGuard::changed, busy_, busy);
 }
 
 void GroupFinanceGuard::setLoading(bool loading)
 {
-    if (loading_ == loading)
-        return;
-    loading_ = loading;
-    Q_EMIT changed();
+    assignAndNotify(this, &GroupFinanceGuard::changed, loading_, loading);
 }
 
 void GroupFinanceGuard::setError(std::optional<QString> error)
@@ -277,12 +272,18 @@ void GroupFinanceGuard::clearNotice()
 
 void GroupFinanceGuard::dispose()
 {
-    if (disposed_)
-        return;
-    disposed_ = true;
-    ++generation_;
-    if (listener_)
-        disconnect(listener_);
+    endPageGuard(disposed_, generation_, listener_);
+}
+
+bool endPageGuard(bool &disposed, qint64 &generation, QMetaObject::Connection &listener)
+{
+    if (disposed)
+        return false;
+    disposed = true;
+    ++generation;
+    if (listener)
+        QObject::disconnect(listener);
+    return true;
 }
 
 bool GroupFinanceGuard::definiteRefusal(std::exception_ptr failure)

@@ -25,6 +25,10 @@
 class AuthProvider;
 class MoneyAccountsHolder;
 
+// Ends a page's guard once: the answers of its generation become stale and
+// it stops listening to the session. False when it had ended already.
+bool endPageGuard(bool &disposed, qint64 &generation, QMetaObject::Connection &listener);
+
 class GroupFinanceGuard : public QObject
 {
     Q_OBJECT

@@ -1,6 +1,7 @@
 #include "group_finance_requests.h"
 
 #include "client/core/wallet_exception.h"
+#include "client/wallet/write_door.h"
 
 #include <QSet>
 
@@ -11,6 +12,19 @@ RequestOptions forActor(const QString &actorId)
     RequestOptions options;
     options.extras.expectedActorId = actorId;
     return options;
+}
+
+QCoro::Task<WriteOutcome> writeForActor(HttpClient &http, QString path, OrderedJson body, QString actorId,
+                                        QString item, QString interruptedText)
+{
+    WriteRequest request;
+    request.path = std::move(path);
+    request.body = std::move(body);
+    request.actorId = std::move(actorId);
+    request.item = std::move(item);
+    request.notConfirmedText = std::move(interruptedText);
+    QCoro::Task<WriteOutcome> writing = WriteDoor::send(http, std::move(request));
+    co_return co_await std::move(writing);
 }
 
 OrderedJson pageQuery(int offset, int limit)

@@ -6,17 +6,24 @@
 
 #include "client/core/http_types.h"
 #include "client/json/ordered_json.h"
+#include "client/outcomes/write_outcome.h"
 
 #include <QCoroTask>
 
 #include <QList>
 #include <QString>
 
+class HttpClient;
+
 namespace GroupFinanceRequests {
 
 // Options of a request sent for `actorId` only (the client drops the answer
 // when another user is signed in by then).
 RequestOptions forActor(const QString &actorId);
+// A POST of `body` to `path` through the write door, for `actorId` only, on
+// `item`; a write whose answer never came ends in `interruptedText`.
+QCoro::Task<WriteOutcome> writeForActor(HttpClient &http, QString path, OrderedJson body, QString actorId,
+                                        QString item, QString interruptedText);
 // `offset` and `limit` of one page.
 OrderedJson pageQuery(int offset, int limit);
 // The envelope's `error` when present and not null, else its `message`,

@@ -50,6 +50,16 @@ QString DisplayLabels::ofName(QStringView name)
     return (elided.contains(first) ? QStringLiteral("d’") : QStringLiteral("de ")) + trimmed;
 }
 
+QString DisplayLabels::joinedParts(const QStringList &parts)
+{
+    QStringList kept;
+    for (const QString &part : parts) {
+        if (!part.trimmed().isEmpty())
+            kept.append(part.trimmed());
+    }
+    return kept.join(QStringLiteral(" · "));
+}
+
 QString DisplayLabels::status(QStringView word)
 {
     static const Table table{

@@ -9,6 +9,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 #include <QtQml/qqmlregistration.h>
 
@@ -29,6 +30,9 @@ QString shortReference(QStringView id);
 // "de " before a name, elided before a vowel or a mute h: "d’Amani",
 // "d’Hélène", "de Bintou"; the name trimmed, as written.
 QString ofName(QStringView name);
+// The parts that hold a text, trimmed, joined by " · " ("Kinshasa · Gombe");
+// empty parts leave no separator behind.
+QString joinedParts(const QStringList &parts);
 
 } // namespace DisplayLabels
 

@@ -6,6 +6,7 @@
 #include "client/core/wallet_exception.h"
 #include "client/outcomes/unsettled_items.h"
 #include "client/wallet/write_door.h"
+#include "foundation/groupfinance/group_finance_requests.h"
 #include "foundation/shell/wallet_app.h"
 
 namespace {
@@ -155,13 +156,8 @@ QCoro::Task<std::optional<OrderedJson>> CagnotteService::readStep(QString path, 
 QCoro::Task<std::optional<OrderedJson>> CagnotteService::writeData(QString path, OrderedJson body, QString actorId,
                                                                    QString item) const
 {
-    WriteRequest request;
-    request.path = std::move(path);
-    request.body = std::move(body);
-    request.actorId = std::move(actorId);
-    request.item = std::move(item);
-    request.notConfirmedText = interruptedText;
-    QCoro::Task<WriteOutcome> writing = WriteDoor::send(client_, std::move(request));
+    QCoro::Task<WriteOutcome> writing = GroupFinanceRequests::writeForActor(
+        client_, std::move(path), std::move(body), std::move(actorId), std::move(item), interruptedText);
     const WriteOutcome outcome = co_await std::move(writing);
     co_return appliedPayload(outcome);
 }

@@ -1,4 +1,5 @@
 #include "personal/deposit/cash_availability_screen_state.h"
+#include "foundation/shell/display_labels.h"
 #include "foundation/shell/formatter.h"
 #include "foundation/shell/exact_money.h"
 
@@ -37,16 +38,6 @@ QString nameOf(const OrderedJson &record)
         return location;
     const QString agency = record.value(u"agency_name").toString().trimmed();
     return agency.isEmpty() ? QStringLiteral("Cabine") : agency;
-}
-
-QString joinedTitle(const QStringList &parts)
-{
-    QStringList kept;
-    for (const QString &part : parts) {
-        if (!part.trimmed().isEmpty())
-            kept.append(part.trimmed());
-    }
-    return kept.join(QStringLiteral(" · "));
 }
 
 } // namespace
@@ -184,7 +175,7 @@ QVariantList CashAvailabilityScreenState::requests() const
     for (const OrderedJson &request : requests_) {
         const QString amount = CashAnswer::asText(request.value(u"amount"));
         const QString currency = request.value(u"currency").toString();
-        const QString title = joinedTitle({financialMoneyText(amount, currency), nameOf(request), request.value(u"city").toString()});
+        const QString title = DisplayLabels::joinedParts({financialMoneyText(amount, currency), nameOf(request), request.value(u"city").toString()});
         out.append(QVariantMap{
             {QStringLiteral("title"), title},
             {QStringLiteral("line"), stateLine(request.value(u"state").toString(), request.value(u"expires_at"))},

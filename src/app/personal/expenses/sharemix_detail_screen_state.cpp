@@ -484,9 +484,7 @@ QCoro::Task<> ShareMixDetailScreenState::doChangeStatus(bool decline)
     const std::optional<QString> typed = co_await std::move(asking);
     if (!typed || !still())
         co_return;
-    guard_->setBusy(true);
-    guard_->setError(std::nullopt);
-    try {
+    std::function<QCoro::Task<bool>()> action = [&]() -> QCoro::Task<bool> {
         OrderedJson body = OrderedJson::object();
         if (decline)
             body.set(QStringLiteral("participant_id"), part->value(u"participant_id"));
@@ -502,7 +500,21 @@ QCoro::Task<> ShareMixDetailScreenState::doChangeStatus(bool decline)
         QCoro::Task<std::optional<OrderedJson>> running =
             flow_->execute(operation, body, kind, *typed, presentation, success, check);
         const std::optional<OrderedJson> result = co_await std::move(running);
-        if (result && self && guard_->current(generation))
+        co_return result.has_value();
+    };
+    QCoro::Task<> acting = actBusy(generation, std::move(action));
+    co_await std::move(acting);
+}
+
+QCoro::Task<> ShareMixDetailScreenState::actBusy(qint64 generation, std::function<QCoro::Task<bool>()> action)
+{
+    QPointer<ShareMixDetailScreenState> self(this);
+    guard_->setBusy(true);
+    guard_->setError(std::nullopt);
+    try {
+        QCoro::Task<bool> acting = action();
+        const bool done = co_await std::move(acting);
+        if (done && self && guard_->current(generation))
             load();
     } catch (...) {
         if (self && guard_->current(generation))
@@ -532,19 +544,13 @@ QCoro::Task<> ShareMixDetailScreenState::doReauthorize()
     const std::optional<QString> typed = co_await std::move(asking);
     if (!typed || !still())
         co_return;
-    guard_->setBusy(true);
-    guard_->setError(std::nullopt);
-    try {
+    std::function<QCoro::Task<bool>()> action = [&]() -> QCoro::Task<bool> {
         QCoro::Task<void> sending = service()->reauthorize(operation.actorId, expenseId_, *typed);
         co_await std::move(sending);
-        if (self && guard_->current(generation))
-            load();
-    } catch (...) {
-        if (self && guard_->current(generation))
-            guard_->fail(std::current_exception());
-    }
-    if (self && !guard_->disposed())
-        guard_->setBusy(false);
+        co_return true;
+    };
+    QCoro::Task<> acting = actBusy(generation, std::move(action));
+    co_await std::move(acting);
 }
 
 QVariantMap ShareMixDetailScreenState::view() const

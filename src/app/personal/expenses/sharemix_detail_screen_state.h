@@ -160,6 +160,9 @@ private:
     QCoro::Task<> doPay();
     QCoro::Task<> doChangeStatus(bool decline);
     QCoro::Task<> doReauthorize();
+    // Runs `action` with the guard busy: a true end reloads the page, a
+    // failure is the guard's while the page is current.
+    QCoro::Task<> actBusy(qint64 generation, std::function<QCoro::Task<bool>()> action);
     std::optional<ShareMixOperationContext> capture() const;
     ShareMixFlow::SessionCheck contextCheck(qint64 generation, const ShareMixOperationContext &context);
 

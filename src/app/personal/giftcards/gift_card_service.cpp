@@ -78,13 +78,8 @@ QCoro::Task<OrderedJson> GiftCardService::readStep(QString actorId, QString path
 
 QCoro::Task<OrderedJson> GiftCardService::write(QString actorId, QString path, OrderedJson body, QString item) const
 {
-    WriteRequest request;
-    request.path = std::move(path);
-    request.body = std::move(body);
-    request.actorId = std::move(actorId);
-    request.item = std::move(item);
-    request.notConfirmedText = interruptedText;
-    QCoro::Task<WriteOutcome> writing = WriteDoor::send(client_, std::move(request));
+    QCoro::Task<WriteOutcome> writing = GroupFinanceRequests::writeForActor(
+        client_, std::move(path), std::move(body), std::move(actorId), std::move(item), interruptedText);
     const WriteOutcome outcome = co_await std::move(writing);
     co_return appliedData(outcome);
 }

@@ -1,5 +1,6 @@
 #include "pay_institution_screen_state.h"
 
+#include "foundation/moneystep/guarded_step_run.h"
 #include "client/core/identifiers.h"
 #include "client/core/wallet_exception.h"
 #include "client/wallet/financial_intent_operations.h"
@@ -529,13 +530,9 @@ QCoro::Task<> PayInstitutionScreenState::doSubmit()
 
     submitting_ = true;
     Q_EMIT changed();
-    MoneyStepOutcome::Result result = MoneyStepOutcome::Result::Abandoned;
-    try {
-        QCoro::Task<MoneyStepOutcome::Result> running = outcome_->run(this, std::move(step));
-        result = co_await std::move(running);
-    } catch (...) {
-        result = MoneyStepOutcome::Result::NotConfirmed;
-    }
+    QCoro::Task<MoneyStepOutcome::Result> running =
+        runMoneyStepOr(*outcome_, this, std::move(step), MoneyStepOutcome::Result::NotConfirmed);
+    const MoneyStepOutcome::Result result = co_await std::move(running);
     if (!self)
         co_return;
     using Result = MoneyStepOutcome::Result;

@@ -174,7 +174,7 @@ void ProfileEditScreenState::setCurrent(bool current)
     if (!profileRequestIsCurrent(generation))
         return;
     if (purpose == u"phone") {
-        reloadAfterPhoneChange(generation);
+        reread(generation, Reread::SignInData);
     } else if (purpose == u"approvals") {
         if (!photo_ && changes().isEmpty())
             load();
@@ -456,12 +456,24 @@ QCoro::Task<void> ProfileEditScreenState::runLoad()
     loading_ = true;
     failed_ = false;
     Q_EMIT changed();
+    QCoro::Task<void> reading = reread(generation, Reread::Whole);
+    co_await std::move(reading);
+}
+
+QCoro::Task<void> ProfileEditScreenState::reread(int generation, Reread what)
+{
     QPointer<ProfileEditScreenState> self(this);
     try {
         QJsonObject map;
         QCoro::Task<bool> reading = readProfile(source_, generation, map);
         if (!co_await std::move(reading))
             co_return;
+        if (what == Reread::SignInData) {
+            // Only the sign-in data shown changes; the draft and its baseline stay.
+            shown_ = map;
+            Q_EMIT changed();
+            co_return;
+        }
         restoreDraft(map);
         baseline_ = map;
         shown_ = map;
@@ -473,6 +485,10 @@ QCoro::Task<void> ProfileEditScreenState::runLoad()
     } catch (...) {
         if (!self || !self->profileRequestIsCurrent(generation))
             co_return;
+        if (what == Reread::SignInData) {
+            showNotice(QStringLiteral("Actualisation des coordonnées impossible."));
+            co_return;
+        }
         loading_ = false;
         failed_ = true;
         Q_EMIT changed();
@@ -663,24 +679,6 @@ void ProfileEditScreenState::showRootApprovals()
 {
     if (!saving_)
         open(QStringLiteral("/root/sensitive-approvals"), QStringLiteral("approvals"));
-}
-
-QCoro::Task<void> ProfileEditScreenState::reloadAfterPhoneChange(int generation)
-{
-    QPointer<ProfileEditScreenState> self(this);
-    try {
-        QJsonObject map;
-        QCoro::Task<bool> reading = readProfile(source_, generation, map);
-        if (!co_await std::move(reading))
-            co_return;
-        // Only the sign-in data shown changes; the draft and its baseline stay.
-        shown_ = map;
-        Q_EMIT changed();
-    } catch (...) {
-        if (!self || !self->profileRequestIsCurrent(generation))
-            co_return;
-        showNotice(QStringLiteral("Actualisation des coordonnées impossible."));
-    }
 }
 
 void ProfileEditScreenState::showNotice(const QString &text)

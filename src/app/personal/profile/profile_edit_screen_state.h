@@ -172,7 +172,10 @@ private:
     QString shownText(const char *key) const;
     QCoro::Task<void> runLoad();
     QCoro::Task<void> runSave(int generation);
-    QCoro::Task<void> reloadAfterPhoneChange(int generation);
+    // What a second read of the profile replaces: the whole draft (the
+    // editor's load), or only the sign-in data shown (after a phone change).
+    enum class Reread { Whole, SignInData };
+    QCoro::Task<void> reread(int generation, Reread what);
     bool showsSection(QStringView word) const;
     QStringList allowedFields() const;
     // The text fields shown now, in their order.

@@ -17,30 +17,14 @@
 RentalInvitationState::RentalInvitationState(BookingContext context, QString actorId,
                                              std::function<bool()> scopeCurrent, RentalService *service,
                                              QObject *parent)
-    : QObject(parent)
-    , context_(std::move(context))
-    , actorId_(std::move(actorId))
-    , scopeCurrent_(std::move(scopeCurrent))
+    : BookingFormState(std::move(context), std::move(actorId), std::move(scopeCurrent), parent)
     , service_(service)
     , firstMonth_(BookingRules::kinshasaMonth(context_.now()))
     , key_(PageToldOutcome::newKey(u"rental-invitation"))
 {
-    picker_ = new ZorvaneContactPickerState(this);
-    if (context_.auth)
-        connect(context_.auth, &AuthProvider::changed, this, &RentalInvitationState::changed);
-    if (context_.accounts)
-        connect(context_.accounts, &MoneyAccountsProvider::changed, this, &RentalInvitationState::changed);
 }
 
-RentalInvitationState::~RentalInvitationState()
-{
-    closed_ = true;
-}
-
-bool RentalInvitationState::isCurrent() const
-{
-    return !closed_ && scopeCurrent_ && scopeCurrent_();
-}
+RentalInvitationState::~RentalInvitationState() = default;
 
 void RentalInvitationState::setLabel(const QString &text)
 {
@@ -185,30 +169,9 @@ bool RentalInvitationState::canSubmit() const
 
 void RentalInvitationState::chooseTenant()
 {
-    if (!editable() || !isCurrent() || pickerOpen_)
+    if (!editable() || !isCurrent() || pickerOpen())
         return;
-    QPointer<RentalInvitationState> self(this);
-    RentalService *service = service_;
-    const QString actor = actorId_;
-    ZorvaneContactPickerState::CurrentCheck check = [self] { return self && self->isCurrent(); };
-    ZorvaneContactPickerState::Loader loader = [service, actor](QString search) { return service->contacts(actor, search); };
-    picker_->close();
-    picker_->deleteLater();
-    picker_ = new ZorvaneContactPickerState(context_.auth, *context_.client, check, loader, this);
-    pickerOpen_ = true;
-    connect(picker_, &ZorvaneContactPickerState::chosen, this, [this](const RentContact &contact) {
-        setTenant(contact);
-        closePicker();
-    });
-    Q_EMIT pickerChanged();
-}
-
-void RentalInvitationState::closePicker()
-{
-    if (!pickerOpen_)
-        return;
-    pickerOpen_ = false;
-    Q_EMIT pickerChanged();
+    openPicker(service_, [this](const RentContact &contact) { setTenant(contact); });
 }
 
 bool RentalInvitationState::validate()
@@ -299,13 +262,4 @@ QCoro::Task<void> RentalInvitationState::send()
         submitting_ = false;
         Q_EMIT changed();
     }
-}
-
-void RentalInvitationState::close()
-{
-    if (submitting_)
-        return;
-    closePicker();
-    closed_ = true;
-    Q_EMIT closed();
 }

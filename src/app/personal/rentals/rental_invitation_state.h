@@ -8,9 +8,8 @@
 // stay locked and "Réessayer" sends the same request again.
 
 #include "client/json/ordered_json.h"
-#include "personal/contacts/contact_picker_state.h"
 #include "personal/contacts/rent_contact.h"
-#include "personal/rentals/booking_context.h"
+#include "personal/rentals/booking_form_state.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -23,12 +22,11 @@
 class RentalService;
 
 
-class RentalInvitationState : public QObject
+class RentalInvitationState : public BookingFormState
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Créé par la page des loyers")
-    Q_PROPERTY(bool current READ isCurrent NOTIFY changed)
     Q_PROPERTY(QString label READ label WRITE setLabel NOTIFY changed)
     Q_PROPERTY(QString rent READ rent WRITE setRent NOTIFY changed)
     Q_PROPERTY(QString firstMonth READ firstMonth WRITE setFirstMonth NOTIFY changed)
@@ -50,8 +48,6 @@ class RentalInvitationState : public QObject
     Q_PROPERTY(QString dayError READ dayError NOTIFY changed)
     Q_PROPERTY(QString submitText READ submitText NOTIFY changed)
     Q_PROPERTY(bool canSubmit READ canSubmit NOTIFY changed)
-    Q_PROPERTY(ZorvaneContactPickerState *picker READ picker NOTIFY pickerChanged)
-    Q_PROPERTY(bool pickerOpen READ pickerOpen NOTIFY pickerChanged)
 
 public:
     static inline const QString genericText =
@@ -61,7 +57,6 @@ public:
                           RentalService *service, QObject *parent);
     ~RentalInvitationState() override;
 
-    bool isCurrent() const;
     const QString &label() const { return label_; }
     void setLabel(const QString &text);
     const QString &rent() const { return rent_; }
@@ -93,30 +88,20 @@ public:
     QString submitText() const;
     bool canSubmit() const;
     const std::optional<OrderedJson> &preparedBody() const { return body_; }
-    ZorvaneContactPickerState *picker() const { return picker_; }
-    bool pickerOpen() const { return pickerOpen_; }
 
     Q_INVOKABLE void chooseTenant();
-    Q_INVOKABLE void closePicker();
     Q_INVOKABLE void submit();
-    Q_INVOKABLE void close();
 
     QCoro::Task<void> send();
 
 Q_SIGNALS:
-    void changed();
-    void pickerChanged();
     void created(const QString &key, const QString &rentalId);
-    void closed();
 
 private:
     bool validate();
+    bool requestOnItsWay() const override { return submitting_; }
 
-    BookingContext context_;
-    QString actorId_;
-    std::function<bool()> scopeCurrent_;
     RentalService *service_ = nullptr;
-    ZorvaneContactPickerState *picker_ = nullptr;
     QString label_;
     QString rent_;
     QString firstMonth_;
@@ -133,6 +118,4 @@ private:
     QString monthError_;
     QString dayError_;
     bool submitting_ = false;
-    bool pickerOpen_ = false;
-    bool closed_ = false;
 };

@@ -23,31 +23,15 @@ const std::array<ReservationCategory, 3> categoryOrder{ReservationCategory::venu
 ReservationFormState::ReservationFormState(BookingContext context, QString actorId,
                                            std::function<bool()> screenCurrent, ReservationService *service,
                                            QObject *parent)
-    : QObject(parent)
-    , context_(std::move(context))
-    , actorId_(std::move(actorId))
-    , screenCurrent_(std::move(screenCurrent))
+    : BookingFormState(std::move(context), std::move(actorId), std::move(screenCurrent), parent)
     , service_(service)
     , key_(PageToldOutcome::newKey(u"reservation"))
 {
     if (context_.client)
         contacts_ = std::make_unique<RentalService>(*context_.client);
-    picker_ = new ZorvaneContactPickerState(this);
-    if (context_.auth)
-        connect(context_.auth, &AuthProvider::changed, this, &ReservationFormState::changed);
-    if (context_.accounts)
-        connect(context_.accounts, &MoneyAccountsProvider::changed, this, &ReservationFormState::changed);
 }
 
-ReservationFormState::~ReservationFormState()
-{
-    closed_ = true;
-}
-
-bool ReservationFormState::isCurrent() const
-{
-    return !closed_ && screenCurrent_ && screenCurrent_();
-}
+ReservationFormState::~ReservationFormState() = default;
 
 QString ReservationFormState::customerText() const
 {
@@ -179,31 +163,12 @@ void ReservationFormState::setTerms(const QString &text)
 
 void ReservationFormState::chooseContact()
 {
-    if (!editable() || pickerOpen_ || !contacts_)
+    if (!editable() || pickerOpen() || !contacts_)
         return;
-    QPointer<ReservationFormState> self(this);
-    RentalService *contacts = contacts_.get();
-    const QString actor = actorId_;
-    ZorvaneContactPickerState::CurrentCheck check = [self] { return self && self->isCurrent(); };
-    ZorvaneContactPickerState::Loader loader = [contacts, actor](QString search) { return contacts->contacts(actor, search); };
-    picker_->close();
-    picker_->deleteLater();
-    picker_ = new ZorvaneContactPickerState(context_.auth, *context_.client, check, loader, this);
-    connect(picker_, &ZorvaneContactPickerState::chosen, this, [this](const RentContact &contact) {
+    openPicker(contacts_.get(), [this](const RentContact &contact) {
         if (isCurrent())
             setCustomer(contact);
-        closePicker();
     });
-    pickerOpen_ = true;
-    Q_EMIT pickerChanged();
-}
-
-void ReservationFormState::closePicker()
-{
-    if (!pickerOpen_)
-        return;
-    pickerOpen_ = false;
-    Q_EMIT pickerChanged();
 }
 
 void ReservationFormState::chooseDate()
@@ -304,13 +269,4 @@ QCoro::Task<void> ReservationFormState::send()
         sending_ = false;
         Q_EMIT changed();
     }
-}
-
-void ReservationFormState::close()
-{
-    if (sending_)
-        return;
-    closePicker();
-    closed_ = true;
-    Q_EMIT closed();
 }

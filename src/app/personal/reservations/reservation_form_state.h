@@ -9,9 +9,8 @@
 // and "Vérifier l’envoi" sends the same request again.
 
 #include "client/json/ordered_json.h"
-#include "personal/contacts/contact_picker_state.h"
 #include "personal/contacts/rent_contact.h"
-#include "personal/rentals/booking_context.h"
+#include "personal/rentals/booking_form_state.h"
 
 #include <QCoroTask>
 #include <QDate>
@@ -29,15 +28,12 @@ class RentalService;
 class ReservationService;
 
 
-class ReservationFormState : public QObject
+class ReservationFormState : public BookingFormState
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Créé par la page des réservations")
-    Q_PROPERTY(bool current READ isCurrent NOTIFY changed)
     Q_PROPERTY(QString customerText READ customerText NOTIFY changed)
-    Q_PROPERTY(ZorvaneContactPickerState *picker READ picker NOTIFY pickerChanged)
-    Q_PROPERTY(bool pickerOpen READ pickerOpen NOTIFY pickerChanged)
     Q_PROPERTY(int categoryIndex READ categoryIndex WRITE setCategoryIndex NOTIFY changed)
     Q_PROPERTY(QString serviceLabel READ serviceLabel WRITE setServiceLabel NOTIFY changed)
     Q_PROPERTY(QString dateText READ dateText NOTIFY changed)
@@ -69,7 +65,6 @@ public:
                          ReservationService *service, QObject *parent);
     ~ReservationFormState() override;
 
-    bool isCurrent() const;
     QString customerText() const;
     void setCustomer(const RentContact &contact);
     int categoryIndex() const { return category_; }
@@ -105,35 +100,25 @@ public:
         return pending_ ? QStringLiteral("Vérifier l’envoi") : QStringLiteral("Envoyer la proposition");
     }
     bool datePickerOpen() const { return datePickerOpen_; }
-    ZorvaneContactPickerState *picker() const { return picker_; }
-    bool pickerOpen() const { return pickerOpen_; }
     const std::optional<OrderedJson> &pendingBody() const { return pending_; }
 
     Q_INVOKABLE void chooseContact();
-    Q_INVOKABLE void closePicker();
     Q_INVOKABLE void chooseDate();
     // The picker's answer (an invalid date: closed without a choice).
     Q_INVOKABLE void datePicked(const QDate &date);
     Q_INVOKABLE void submit();
-    Q_INVOKABLE void close();
 
     QCoro::Task<void> send();
 
 Q_SIGNALS:
-    void changed();
-    void pickerChanged();
     void created(const QString &key, const QString &reservationId);
-    void closed();
 
 private:
     bool validate();
+    bool requestOnItsWay() const override { return sending_; }
 
-    BookingContext context_;
-    QString actorId_;
-    std::function<bool()> screenCurrent_;
     ReservationService *service_ = nullptr;
     std::unique_ptr<RentalService> contacts_;
-    ZorvaneContactPickerState *picker_ = nullptr;
     std::optional<RentContact> customer_;
     int category_ = 0;
     QString serviceLabel_;
@@ -151,7 +136,5 @@ private:
     QString key_; // the notices' key of the request being made
     std::optional<OrderedJson> pending_;
     bool sending_ = false;
-    bool closed_ = false;
-    bool pickerOpen_ = false;
     bool datePickerOpen_ = false;
 };

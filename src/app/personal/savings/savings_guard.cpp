@@ -1,8 +1,10 @@
 #include "personal/savings/savings_guard.h"
 
+#include "foundation/shell/field_assign.h"
 #include "foundation/accounts/money_accounts_provider.h"
 #include "foundation/auth/auth_provider.h"
 #include "foundation/auth/pin_dialog.h"
+#include "foundation/groupfinance/group_finance_guard.h"
 #include "foundation/groupfinance/personal_savings_accounts.h"
 #include "personal/savings/savings_service.h"
 
@@ -100,26 +102,17 @@ bool SavingsGuard::moneyCurrent(qint64 generation, qint64 revision, const QStrin
 
 void SavingsGuard::setBusy(bool busy)
 {
-    if (busy_ == busy)
-        return;
-    busy_ = busy;
-    Q_EMIT changed();
+    assignAndNotify(this, &SavingsGuard::changed, busy_, busy);
 }
 
 void SavingsGuard::setLoading(bool loading)
 {
-    if (loading_ == loading)
-        return;
-    loading_ = loading;
-    Q_EMIT changed();
+    assignAndNotify(this, &SavingsGuard::changed, loading_, loading);
 }
 
 void SavingsGuard::setError(std::optional<QString> error)
 {
-    if (error_ == error)
-        return;
-    error_ = std::move(error);
-    Q_EMIT changed();
+    assignAndNotify(this, &SavingsGuard::changed, error_, std::move(error));
 }
 
 QCoro::Task<void> SavingsGuard::mutate(Action action, QString successText)
@@ -212,10 +205,5 @@ void SavingsGuard::notify(const QString &text)
 
 void SavingsGuard::dispose()
 {
-    if (disposed_)
-        return;
-    disposed_ = true;
-    ++generation_;
-    if (listener_)
-        disconnect(listener_);
+    endPageGuard(disposed_, generation_, listener_);
 }

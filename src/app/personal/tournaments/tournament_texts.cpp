@@ -1,4 +1,5 @@
 #include "personal/tournaments/tournament_texts.h"
+#include "foundation/shell/display_labels.h"
 
 #include "foundation/shell/exact_money.h"
 #include "foundation/shell/formatter.h"
@@ -12,16 +13,6 @@ namespace {
 QString text(const OrderedJson &record, QStringView key)
 {
     return record.value(key).scalarText();
-}
-
-QString joined(const QStringList &parts)
-{
-    QStringList kept;
-    for (const QString &part : parts) {
-        if (!part.trimmed().isEmpty())
-            kept.append(part.trimmed());
-    }
-    return kept.join(QStringLiteral(" · "));
 }
 
 } // namespace
@@ -51,7 +42,7 @@ QVariantMap TournamentTexts::listRow(const OrderedJson &row)
         marks << invitation;
     return {
         {QStringLiteral("title"), text(row, u"title")},
-        {QStringLiteral("subtitle"), joined({text(row, u"discipline"), text(row, u"city")}) + u'\n'
+        {QStringLiteral("subtitle"), DisplayLabels::joinedParts({text(row, u"discipline"), text(row, u"city")}) + u'\n'
                                          + date(row.value(u"starts_at"))},
         {QStringLiteral("invitation"), invitation},
         {QStringLiteral("extra"), marks.join(u'\n')},
@@ -74,7 +65,7 @@ QVariantMap TournamentTexts::detail(const OrderedJson &tournament, const QString
 
     QVariantMap view;
     view.insert(QStringLiteral("title"), text(tournament, u"title"));
-    view.insert(QStringLiteral("place"), joined({text(tournament, u"tournament_discipline"), text(tournament, u"venue"),
+    view.insert(QStringLiteral("place"), DisplayLabels::joinedParts({text(tournament, u"tournament_discipline"), text(tournament, u"venue"),
                                                  text(tournament, u"city")}));
     view.insert(QStringLiteral("period"), date(tournament.value(u"starts_at")) + QStringLiteral(" – ")
                                               + date(tournament.value(u"ends_at")) + QStringLiteral(" (Kinshasa)"));

@@ -57,6 +57,14 @@ void RootVoteFinalistsState::toggle(const QString &voteId, bool on)
     Q_EMIT changed();
 }
 
+QPointer<VoteProvider> RootVoteFinalistsState::startRequest()
+{
+    busy_ = true;
+    error_.clear();
+    Q_EMIT changed();
+    return holder_;
+}
+
 void RootVoteFinalistsState::preview()
 {
     QCoro::Task<void> task = doPreview();
@@ -67,11 +75,8 @@ QCoro::Task<void> RootVoteFinalistsState::doPreview()
 {
     if (!canPreview() || review_ || closed_ || !holder_)
         co_return;
-    busy_ = true;
-    error_.clear();
-    Q_EMIT changed();
+    QPointer<VoteProvider> holder = startRequest();
     QPointer<RootVoteFinalistsState> self(this);
-    QPointer<VoteProvider> holder = holder_;
     const QStringList ids = selected_;
     const QString voteId = voteId_;
     std::optional<VoteFinalistReview> review;
@@ -103,11 +108,8 @@ QCoro::Task<void> RootVoteFinalistsState::doImport()
 {
     if (busy_ || !review_ || closed_ || !holder_)
         co_return;
-    busy_ = true;
-    error_.clear();
-    Q_EMIT changed();
+    QPointer<VoteProvider> holder = startRequest();
     QPointer<RootVoteFinalistsState> self(this);
-    QPointer<VoteProvider> holder = holder_;
     const VoteFinalistReview review = *review_;
     bool imported = false;
     try {

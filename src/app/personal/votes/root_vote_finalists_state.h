@@ -60,6 +60,10 @@ Q_SIGNALS:
     void finished(bool imported);
 
 private:
+    // Marks the dialog busy with no error for one request to the holder,
+    // and hands the holder back.
+    QPointer<VoteProvider> startRequest();
+
     QPointer<VoteProvider> holder_;
     QString voteId_;
     QVariantList rounds_;

@@ -1,5 +1,6 @@
 #include "root_partner_bank_payment_state.h"
 
+#include "foundation/moneystep/guarded_step_run.h"
 #include "root_finance_rules.h"
 
 #include "foundation/accounts/money_accounts_provider.h"
@@ -433,13 +434,9 @@ QCoro::Task<void> RootPartnerBankPaymentState::payNow()
     }
     paying_ = true;
     Q_EMIT changed();
-    MoneyStepOutcome::Result result = MoneyStepOutcome::Result::Abandoned;
-    try {
-        QCoro::Task<MoneyStepOutcome::Result> running = outcome_->run(this, std::move(step));
-        result = co_await std::move(running);
-    } catch (...) {
-        result = MoneyStepOutcome::Result::Abandoned;
-    }
+    QCoro::Task<MoneyStepOutcome::Result> running =
+        runMoneyStepOr(*outcome_, this, std::move(step), MoneyStepOutcome::Result::Abandoned);
+    const MoneyStepOutcome::Result result = co_await std::move(running);
     if (!self)
         co_return;
     paying_ = false;
