@@ -14,7 +14,7 @@
 #include "foundation/auth/pin_dialog_state.h"
 #include "client/services/financial_funding_service.h"
 #include "operators/manualfulfillment/manual_fulfillment_admin_screen_state.h"
-#include "operators/manualfulfillment/manual_service_screen_state.h"
+#include "personal/deposit/manual_service_screen_state.h"
 #include "foundation/shell/wallet_app.h"
 #include "support/http_client_test_access.h"
 #include "support/solid_png.h"

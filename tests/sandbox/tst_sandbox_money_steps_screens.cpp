@@ -20,7 +20,7 @@
 #include "foundation/shell/wallet_app.h"
 #include "widgets/keys_landing.h"
 #include "operators/manualfulfillment/manual_fulfillment_admin_screen_state.h"
-#include "operators/manualfulfillment/manual_service_screen_state.h"
+#include "personal/deposit/manual_service_screen_state.h"
 #include "professional/payroll/company_treasury_screen_state.h"
 #include "professional/bankdesk/bank_deposit_desk.h"
 #include "professional/bankdesk/bank_deposit_review_state.h"

@@ -58,6 +58,12 @@ QUrl &kycInsufficientSheetUrl()
     return url;
 }
 
+QUrl &receiptActionsUrl()
+{
+    static QUrl url;
+    return url;
+}
+
 bool &shellUpdateOffered()
 {
     static bool offered = false;
@@ -187,4 +193,14 @@ QUrl ShellSlots::kycInsufficientSheet()
 void ShellSlots::setKycInsufficientSheet(const QUrl &url)
 {
     kycInsufficientSheetUrl() = url;
+}
+
+QUrl ShellSlots::receiptActions()
+{
+    return receiptActionsUrl();
+}
+
+void ShellSlots::setReceiptActions(const QUrl &url)
+{
+    receiptActionsUrl() = url;
 }

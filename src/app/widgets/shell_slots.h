@@ -6,7 +6,8 @@
 // strip above every page of the navigation shell, the notification and
 // message bells of the header actions, the avatar menu of the header bars,
 // the update offer above every page, the sheet that explains a refusal for a
-// too low identity level), by the
+// too low identity level, the actions under a confirmed receipt of the
+// receipt dialog), by the
 // address of their QML file. A module sets them when its holders are
 // provided, before any page loads; an empty address leaves the slot empty.
 
@@ -31,6 +32,7 @@ class ShellSlots : public QObject
     Q_PROPERTY(QUrl avatarMenu READ avatarMenu CONSTANT)
     Q_PROPERTY(QUrl messageBell READ messageBell CONSTANT)
     Q_PROPERTY(QUrl kycInsufficientSheet READ kycInsufficientSheet CONSTANT)
+    Q_PROPERTY(QUrl receiptActions READ receiptActions CONSTANT)
 
 public:
     explicit ShellSlots(QObject *parent = nullptr);
@@ -45,6 +47,7 @@ public:
     static QUrl avatarMenu();
     static QUrl messageBell();
     static QUrl kycInsufficientSheet();
+    static QUrl receiptActions();
     static void setAccountSwitcher(const QUrl &url);
     static void setContextBanner(const QUrl &url);
     static void setHoldBanner(const QUrl &url);
@@ -54,6 +57,7 @@ public:
     static void setAvatarMenu(const QUrl &url);
     static void setMessageBell(const QUrl &url);
     static void setKycInsufficientSheet(const QUrl &url);
+    static void setReceiptActions(const QUrl &url);
     // Whether the module of the update banner has an offer now (the run's
     // automatic check found a newer build); the shell loads the banner
     // then, and nothing of that module before.

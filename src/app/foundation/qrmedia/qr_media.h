@@ -87,10 +87,10 @@ public:
 inline constexpr const char *codecLibrary = "zorvane_qr_codec";
 inline constexpr const char *cameraLibrary = "zorvane_qr_camera";
 
-// The app's side: each library, loaded the first time it is asked for; null
-// when it is missing or of another interface version (logged once): no code
-// is then drawn or read (personal/transfers/qr_code_image.cpp), no camera listed
-// (foundation/scanner/multimedia_qr_camera_backend.cpp).
+// The app's side (foundation/scanner/multimedia_qr_camera_backend.cpp): each
+// library, loaded the first time it is asked for; null when it is missing or
+// of another interface version (logged once): no code is then drawn
+// (personal/transfers/qr_code_image.cpp) or read, no camera listed.
 Codec *codec();
 CameraLibrary *cameras();
 

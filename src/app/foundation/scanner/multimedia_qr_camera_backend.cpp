@@ -17,6 +17,12 @@
 
 namespace QrMedia {
 
+Codec *codec()
+{
+    static Codec *const loaded = OnDemandLibrary::instance<Codec>(codecLibrary, codecLibrary, interfaceVersion);
+    return loaded;
+}
+
 CameraLibrary *cameras()
 {
     static CameraLibrary *const loaded =

@@ -106,7 +106,8 @@ Page {
     // The one receipt dialog, opened by the "Reçu" action of a notice:
     // loaded by address the first time a receipt is shown, so that nothing
     // of it (a dialog, its scrolling text, its buttons) nor of the receipts
-    // module, whose actions it shows, is loaded at start-up.
+    // module, whose actions it shows from the shell's slot, is loaded at
+    // start-up.
     Loader {
         id: receiptSlot
         active: false
@@ -120,7 +121,7 @@ Page {
         id: receiptActions
         Loader {
             id: actions
-            source: "qrc:/qt/qml/Zorvane/Receipts/ConfirmedReceiptActions.qml"
+            source: ShellSlots.receiptActions
             Binding {
                 target: actions.item
                 when: actions.item !== null && receiptSlot.item !== null

@@ -7,7 +7,7 @@
 // unconfirmed keeps its id and values: the next add reuses them until a
 // load shows the channel.
 
-#include "manual_fulfillment.h"
+#include "personal/deposit/manual_fulfillment.h"
 #include "manual_pin.h"
 
 #include <QCoroTask>

@@ -1,6 +1,6 @@
 #include "admin_mobile_money_screen_state.h"
 
-#include "manual_fulfillment.h"
+#include "personal/deposit/manual_fulfillment.h"
 
 #include "foundation/auth/app_permissions.h"
 #include "foundation/auth/auth_provider.h"

@@ -11,7 +11,7 @@
 // the signed-in operator, his role and the lock: a late answer changes
 // nothing.
 
-#include "manual_fulfillment.h"
+#include "personal/deposit/manual_fulfillment.h"
 #include "manual_pin.h"
 
 #include "foundation/moneystep/money_step.h"

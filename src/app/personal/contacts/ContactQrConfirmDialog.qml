@@ -3,7 +3,6 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Zorvane.Theme
 import Zorvane.Widgets
-import Zorvane.Transfers
 import Zorvane.Contacts
 
 // The holder of the scanned QR as the service confirmed it, to add as a
@@ -27,10 +26,18 @@ ContactDialog {
 
     ColumnLayout {
         width: parent.width
-        ZorvaneQrIdentityCard {
-            identity: root.screenState.qrIdentity
-            framed: false
+        // The transfers module's identity card, given by its address.
+        Loader {
+            id: card
+            source: ContactSlots.qrIdentityCard
             Layout.fillWidth: true
+            Layout.maximumWidth: implicitWidth
+            Binding {
+                target: card.item
+                when: card.item !== null
+                property: "identity"
+                value: root.screenState.qrIdentity
+            }
         }
     }
 

@@ -9,8 +9,8 @@
 #include "client/core/wallet_exception.h"
 #include "client/wallet/wallet_service.h"
 #include "personal/contacts/chat_contact_intent.h"
+#include "personal/contacts/contact_slots.h"
 #include "foundation/shell/launch_links.h"
-#include "personal/ticketing/ticketing_service.h"
 #include "widgets/widget_navigator.h"
 
 using ContactRows::ContactFacts;
@@ -453,8 +453,10 @@ BeneficiariesScreenState::contactShareOptions(QString action, QString actor)
             throw WalletException(sharesFailedText);
         rows = *found;
     } else {
-        const TicketingService events(client_);
-        QCoro::Task<QList<OrderedJson>> reading = events.mine(actor, 0);
+        const ContactSlots::EventsReader organisedEvents = ContactSlots::organisedEvents();
+        if (!organisedEvents)
+            throw WalletException(sharesFailedText);
+        QCoro::Task<QList<OrderedJson>> reading = organisedEvents(client_, actor);
         rows = co_await std::move(reading);
     }
     const QString wanted = pots ? QStringLiteral("open") : QStringLiteral("active");

@@ -5,8 +5,8 @@ import Zorvane.Theme
 import Zorvane.Widgets
 import Zorvane.Deposit
 
-// Manual Mobile Money requests: the user-side manual service screen of the
-// admin space, set to the Mobile Money kind.
+// Manual Mobile Money requests: the customer's manual service screen, set to
+// the Mobile Money kind.
 Item {
     id: root
     objectName: "mobile-money-screen"

@@ -4,10 +4,10 @@
 
 QUrl MobileMoneyScreenState::serviceScreen()
 {
-    return QUrl(QStringLiteral("qrc:/qt/qml/Zorvane/Manual/ManualServiceScreen.qml"));
+    return QUrl(QStringLiteral("qrc:/qt/qml/Zorvane/Deposit/ManualServiceScreen.qml"));
 }
 
 bool MobileMoneyScreenState::available()
 {
-    return QFile::exists(QStringLiteral(":/qt/qml/Zorvane/Manual/ManualServiceScreen.qml"));
+    return QFile::exists(QStringLiteral(":/qt/qml/Zorvane/Deposit/ManualServiceScreen.qml"));
 }

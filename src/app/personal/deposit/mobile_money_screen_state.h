@@ -1,8 +1,8 @@
 #pragma once
 
-// The Mobile Money entry holds no logic of its own: it shows the admin
-// space's user-side manual service screen set to the Mobile Money kind,
-// once that screen is part of the application.
+// The Mobile Money entry holds no logic of its own: it shows the customer's
+// manual service screen (ManualServiceScreen, beside it) set to the Mobile
+// Money kind, once that screen is part of the application.
 
 #include <QObject>
 #include <QUrl>

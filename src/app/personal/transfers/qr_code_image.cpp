@@ -1,20 +1,9 @@
 #include "qr_code_image.h"
 
-#include "platform/on_demand_library.h"
 #include "foundation/qrmedia/qr_media.h"
 
 #include <QPainter>
 #include <QPainterPath>
-
-namespace QrMedia {
-
-Codec *codec()
-{
-    static Codec *const loaded = OnDemandLibrary::instance<Codec>(codecLibrary, codecLibrary, interfaceVersion);
-    return loaded;
-}
-
-} // namespace QrMedia
 
 namespace QrCodeImage {
 

@@ -7,7 +7,7 @@
 
 #include "app/foundation/shell/session_holder_fixture.h"
 
-#include "operators/manualfulfillment/manual_fulfillment.h"
+#include "personal/deposit/manual_fulfillment.h"
 #include "support/task_runner.h"
 
 #include "client/core/wallet_exception.h"

@@ -13,7 +13,7 @@
 #include "operators/manualfulfillment/manual_fulfillment_admin_screen_state.h"
 #include "operators/admin/admin_provider.h"
 #include "operators/manualfulfillment/legacy_mobile_money_history_state.h"
-#include "operators/manualfulfillment/manual_service_screen_state.h"
+#include "personal/deposit/manual_service_screen_state.h"
 #include "widgets/page_told_outcome.h"
 
 #include "platform/preferences_store.h"

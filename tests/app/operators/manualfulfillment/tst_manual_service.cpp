@@ -7,7 +7,7 @@
 
 #include "../../personal/payments/payments_fixture.h"
 
-#include "operators/manualfulfillment/manual_service_screen_state.h"
+#include "personal/deposit/manual_service_screen_state.h"
 #include "foundation/shell/exact_money.h"
 #include "widgets/operation_feedback_notice.h"
 

@@ -4,7 +4,7 @@ import QtQuick.Layouts
 import Zorvane.Theme
 import Zorvane.Widgets
 import Zorvane.Wallet
-import Zorvane.Manual
+import Zorvane.Deposit
 
 // The customer's manual Mobile Money requests: the form (operation, Money
 // account, currency, operator, number, amount, the transfer reference of a
