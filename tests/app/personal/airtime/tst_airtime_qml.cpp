@@ -82,29 +82,6 @@ void serveListing(FakeWalletService &service)
                     {"invoices", QJsonObject{{"invoices", QJsonArray{paid}}, {"has_more", false}}}}));
 }
 
-// Whether `item` is drawn wholly inside `card` (half a pixel spare).
-bool drawnInside(const QQuickItem *item, const QQuickItem *card)
-{
-    const QRectF at = item->mapRectToItem(card, QRectF(0, 0, item->width(), item->height()));
-    return at.left() >= -0.5 && at.top() >= -0.5 && at.right() <= card->width() + 0.5
-           && at.bottom() <= card->height() + 0.5;
-}
-
-// The visible items of class `type` below `item`.
-QList<QQuickItem *> visibleOfType(QQuickItem *item, const char *type)
-{
-    QList<QQuickItem *> found;
-    if (!item || !item->isVisible())
-        return found;
-    if (item->inherits(type))
-        found.append(item);
-    for (QQuickItem *child : item->childItems())
-        found += visibleOfType(child, type);
-    return found;
-}
-QList<QQuickItem *> visibleButtons(QQuickItem *item) { return visibleOfType(item, "QQuickAbstractButton"); }
-QList<QQuickItem *> visibleTexts(QQuickItem *item) { return visibleOfType(item, "QQuickText"); }
-
 // The vertical scroll bar below `item` that shows part of its content.
 QQuickItem *scrollingBar(QQuickItem *item)
 {
