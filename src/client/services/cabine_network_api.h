@@ -26,6 +26,8 @@ public:
 
     // `path` below "/v1/cabine-network/", without a leading slash.
     QCoro::Task<OrderedJson> get(QString actorId, QString path, OrderedJson query = OrderedJson::object());
+    // A read sent as a POST (a lookup, a quote, a pickup code recovered).
+    // The app writes through write() or collect(), never here.
     QCoro::Task<OrderedJson> post(QString actorId, QString path, OrderedJson body);
     // A money step of the cash point (a sending's hand-over or return)
     // through the client's one door for writes: its outcome read there, its

@@ -304,8 +304,9 @@ QCoro::Task<> CashAvailabilityScreenState::sendTask(QString user, QString locati
     std::optional<QString> failure;
     try {
         const std::shared_ptr<CabineNetworkApi> network = network_;
-        QCoro::Task<OrderedJson> posting = network->post(user, QStringLiteral("availability"), body);
-        co_await std::move(posting);
+        QCoro::Task<WriteOutcome> asking = network->write(user, QStringLiteral("availability"), body);
+        const WriteOutcome outcome = co_await std::move(asking);
+        outcome.throwUnlessApplied();
     } catch (...) {
         failure = failureText(std::current_exception());
     }

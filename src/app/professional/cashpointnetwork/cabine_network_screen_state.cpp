@@ -122,12 +122,8 @@ QCoro::Task<OrderedJson> CabineNetworkScreenState::get(QString path, OrderedJson
 
 QCoro::Task<OrderedJson> CabineNetworkScreenState::post(QString path, OrderedJson body)
 {
-    OrderedJson full = OrderedJson::object();
-    full.set(QStringLiteral("agency_id"), OrderedJson(agency_));
-    for (const auto &member : body.members())
-        full.set(member.first, member.second);
     const std::shared_ptr<CabineNetworkApi> api = api_;
-    QCoro::Task<OrderedJson> request = api->post(actorId_, QStringLiteral("operator/") + path, std::move(full));
+    QCoro::Task<OrderedJson> request = api->post(actorId_, QStringLiteral("operator/") + path, operatorBody(body));
     OrderedJson answer = co_await std::move(request);
     co_return answer;
 }

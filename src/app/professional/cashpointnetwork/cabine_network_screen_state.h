@@ -286,6 +286,8 @@ private:
     // A sending's answer referenced by its id, for its receipt.
     static OrderedJson referencedByTransfer(const OrderedJson &answer);
     QCoro::Task<OrderedJson> get(QString path, OrderedJson query);
+    // A read sent as a POST (a lookup, a quote, a pickup code recovered);
+    // every write of the page goes through write(), the client's door.
     QCoro::Task<OrderedJson> post(QString path, OrderedJson body);
     // The same for a money step, through the door: its outcome as read there.
     QCoro::Task<WriteOutcome> write(QString path, OrderedJson body);

@@ -161,8 +161,9 @@ QCoro::Task<void> CabineNetworkScreenState::searchTask(bool next)
 
 QCoro::Task<void> CabineNetworkScreenState::postThenRefresh(QString path, OrderedJson body, std::shared_ptr<bool> alive)
 {
-    QCoro::Task<OrderedJson> sending = post(std::move(path), std::move(body));
-    co_await std::move(sending);
+    QCoro::Task<WriteOutcome> sending = write(std::move(path), std::move(body));
+    const WriteOutcome outcome = co_await std::move(sending);
+    outcome.throwUnlessApplied();
     if (*alive && current()) {
         QCoro::Task<void> reloading = refreshBody();
         co_await std::move(reloading);

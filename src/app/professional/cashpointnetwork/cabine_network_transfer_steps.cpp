@@ -68,8 +68,17 @@ QCoro::Task<void> CabineNetworkScreenState::transferActionTask(OrderedJson trans
             for (const auto &member : extra.members())
                 body.set(member.first, member.second);
             entered.reset();
-            QCoro::Task<OrderedJson> sending = post(QStringLiteral("transfer-action"), body);
-            const OrderedJson answer = co_await std::move(sending);
+            // Recovering the pickup code reads; a claim or a release
+            // changes the sending, through the door.
+            OrderedJson answer;
+            if (action == u"reveal") {
+                QCoro::Task<OrderedJson> reading = post(QStringLiteral("transfer-action"), body);
+                answer = co_await std::move(reading);
+            } else {
+                QCoro::Task<WriteOutcome> sending = write(QStringLiteral("transfer-action"), body);
+                const WriteOutcome outcome = co_await std::move(sending);
+                answer = outcome.appliedOrThrow();
+            }
             if (*alive && current()) {
                 receipt_ = answer;
                 Q_EMIT changed();
